@@ -1,0 +1,34 @@
+// The start-up splash `LoadDatabase`: shows the version while the built-in
+// database loads, then waits for its OK, which brings up the main window.
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace orva {
+
+class LoadDatabase : public QFrame {
+    Q_OBJECT
+public:
+    // mainWindow: the window that OK shows (not owned).
+    explicit LoadDatabase(QWidget* mainWindow);
+
+    // The load handler: shows the splash with the version, runs the table
+    // loaders with OK disabled and enables OK when they are done.
+    void Form_Load();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // OK: show the main window, hide the splash and unload it.
+    void cmndOK_Click();
+
+    QWidget* mainWindow_;
+    QLabel* label1_ = nullptr;
+    QPushButton* cmndOK_ = nullptr;
+};
+
+}  // namespace orva

@@ -1,0 +1,69 @@
+#include "app/Startup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "database/LiquidInteraction.h"
+#include "database/PhaseConstants.h"
+#include "database/ThermoConstants.h"
+#include "engine/numerics/MachinePrecision.h"
+
+namespace orva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isWritableDirectory(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return false;
+    fs::path probe = dir / ".orva-write-test";
+    {
+        std::ofstream f(probe);
+        if (!f) return false;
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+std::string ChooseProgramDirectory(const std::string& exeDir, const std::string& fallbackDir) {
+    if (isWritableDirectory(exeDir)) return exeDir;
+    std::error_code ec;
+    fs::create_directories(fallbackDir, ec);
+    return fallbackDir;
+}
+
+void InitiallizeCore(const std::string& programDir) {
+    MachinePrecision();
+    VersionText = VersionTextValue;
+    TrapErrors = ReportErrors = ReportProblemPhases = true;
+    PrinterWarned = GraphPrinterWarned = false;
+    AssimilateFlag = false;
+    WorkDir = programDir;
+    WorkDrive.clear();
+    UserDir = WorkDir;
+    UserDrive = WorkDrive;
+    UserFilePath = "Reset.orv";
+    UserFileTitle = "Reset.orv";
+}
+
+void LoadDatabaseTables() {
+    LoadThermoConstants();
+    ThermodynamicData();
+    LoadPhaseConstants();
+    // The BigD partition-coefficient loader takes its place here.
+}
+
+void ApplyStartupCorrections() {
+    NComponents(4) = 3;
+    LiqW(5, 13) = 60000.0;
+    LiqW(13, 5) = 60000.0;
+}
+
+}  // namespace orva

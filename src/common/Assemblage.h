@@ -1,0 +1,49 @@
+// The system's composition and the assemblage that the equilibrium engine
+// keeps between calls, with the liquid's state and the system sums.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Moles of the 15 liquid components in the whole system.
+inline Array1<Real, 1, 15> BulkComponents;
+
+// The standard liquid chain: oxide wt (or grams) -> oxide moles -> liquid
+// component moles -> mole fractions -> chemical potentials.
+inline Array1<Real, 1, 15> LiquidWt;    // oxide wt% as entered, grams during a run
+inline Array1<Real, 1, 15> OxideMoles;  // mol
+inline Array1<Real, 1, 15> LiquidMoles; // mol of liquid components
+inline Array1<Real, 1, 15> LiquidX;     // mole fractions
+inline Array1<Real, 1, 15> LiquidMu;        // J/mol
+inline Array1<Real, 1, 15> LiquidPartialH;  // J/mol
+inline Array1<Real, 1, 15> LiquidPartialS;  // J/(mol K)
+inline Real LiquidMass;                     // g
+
+// The assemblage: phases besides the liquid, in the order they were added.
+inline int NPhases = 0;
+inline Array1<int, 0, 15> PhaseList;
+// The minimiser's unknowns: 1..15 liquid components, then the end-members of
+// each listed phase in PhaseList order.
+inline Array1<Real, 1, 90> ComponentMoles;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompMoles;
+inline Array1<Real, 1, 15> SolidComponents;
+
+// Per-phase rows (phase, component) and affinities, filled by the saturation
+// search.
+inline Array1<Real, 1, 38> PhaseAffinity;  // J; 1e6 not evaluated, 100 barred
+inline Array2<Real, 1, 38, 1, 15> PhaseCompX;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompMu;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompH;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompS;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompV;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompCp;
+inline Array2<Real, 1, 38, 1, 15> PhaseCompG0;
+
+// System sums (J, g, J/bar, J, J/K, J/K). On a path that fixes H, S or V the
+// fixed one holds the target.
+inline Real SystemG, SystemMass, SystemVolume, SystemEnthalpy, SystemEntropy, SystemCp;
+// The liquid's share of the sums.
+inline Real LiquidGibbs, LiquidVolume, LiquidEnthalpy, LiquidEntropy, LiquidHeatCapacity;
+
+}  // namespace orva

@@ -1,0 +1,24 @@
+#include "common/ErrorTrap.h"
+
+#include "common/Host.h"
+
+namespace orva {
+
+void ErrorReport(const std::string& text) {
+    AbortFlag = true;
+    SetStatus(text);
+    MsgBox(text + "\n   ....Aborting", MsgButtons::OK, MsgIcon::None);
+}
+
+std::string FaultReportText(const Fault& fault, std::string_view routine) {
+    std::string s = fault.text();
+    s += " error in subroutine ";
+    s += routine;
+    return s;
+}
+
+void ReportFault(const Fault& fault, std::string_view routine) {
+    ErrorReport(FaultReportText(fault, routine));
+}
+
+}  // namespace orva

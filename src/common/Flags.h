@@ -1,0 +1,23 @@
+// Cancel flags, error switches and the machine precision: shared by every
+// subsystem.
+#pragma once
+
+namespace orva {
+
+// Halt button (and the answers that halt a run); tested by long loops.
+inline bool HaltFlag = false;
+// Set by ErrorReport and by error handlers; tested like HaltFlag.
+inline bool AbortFlag = false;
+// Continue button while a run pauses after a step.
+inline bool ContinueFlag = false;
+
+// Start-up switches, True for the whole life of the program.
+inline bool TrapErrors = true;
+inline bool ReportErrors = true;
+inline bool ReportProblemPhases = true;
+
+// Relative precision of the double arithmetic, measured once at start-up by
+// MachinePrecision.
+inline double MachEps = 0.0;
+
+}  // namespace orva

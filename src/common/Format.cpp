@@ -1,0 +1,112 @@
+#include "common/Format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace orva {
+
+namespace {
+
+struct Pattern {
+    std::string prefix, suffix;
+    int minInt = 0;          // '0' placeholders before the point
+    bool grouped = false;    // ',' among the integer placeholders
+    bool hasPoint = false;
+    int minDec = 0, maxDec = 0;
+};
+
+bool isPlaceholder(char c) { return c == '0' || c == '#'; }
+
+Pattern parse(std::string_view p) {
+    Pattern r;
+    std::size_t i = 0;
+    while (i < p.size() && !isPlaceholder(p[i]) && p[i] != '.' && p[i] != ',') r.prefix += p[i++];
+    for (; i < p.size() && (isPlaceholder(p[i]) || p[i] == ','); ++i) {
+        if (p[i] == '0') ++r.minInt;
+        if (p[i] == ',') r.grouped = true;
+    }
+    if (i < p.size() && p[i] == '.') {
+        r.hasPoint = true;
+        for (++i; i < p.size() && isPlaceholder(p[i]); ++i) {
+            ++r.maxDec;
+            if (p[i] == '0') r.minDec = r.maxDec;
+        }
+    }
+    r.suffix = std::string(p.substr(i));
+    return r;
+}
+
+// Decimal digits of |value| rounded half away from zero to `decimals`
+// places, after a first rounding to 15 significant digits. Returns the
+// integer part and the fraction digits separately.
+void decimalDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf = d.dddddddddddddde[+-]xx
+    std::string mant;
+    mant += buf[0];
+    mant.append(buf + 2, 14);
+    int exp10 = std::atoi(buf + 17);
+    // digits with the point after position (exp10 + 1)
+    int pointPos = exp10 + 1;
+    std::string digits = mant;
+    if (pointPos <= 0) {
+        digits = std::string(static_cast<std::size_t>(-pointPos), '0') + digits;
+        pointPos = 0;
+    }
+    if (static_cast<int>(digits.size()) < pointPos) digits.resize(static_cast<std::size_t>(pointPos), '0');
+    std::string ip = digits.substr(0, static_cast<std::size_t>(pointPos));
+    std::string fp = digits.substr(static_cast<std::size_t>(pointPos));
+    if (static_cast<int>(fp.size()) < decimals + 1) fp.resize(static_cast<std::size_t>(decimals + 1), '0');
+    bool roundUp = fp[static_cast<std::size_t>(decimals)] >= '5';
+    fp.resize(static_cast<std::size_t>(decimals));
+    std::string all = ip + fp;
+    if (roundUp) {
+        int k = static_cast<int>(all.size()) - 1;
+        while (k >= 0 && all[static_cast<std::size_t>(k)] == '9') all[static_cast<std::size_t>(k--)] = '0';
+        if (k >= 0)
+            all[static_cast<std::size_t>(k)]++;
+        else
+            all.insert(all.begin(), '1');
+    }
+    intPart = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
+    fracPart = all.substr(all.size() - static_cast<std::size_t>(decimals));
+    std::size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+}
+
+}  // namespace
+
+std::string Format(double value, std::string_view pattern) {
+    std::string_view p = pattern;
+    if (p == "fixed" || p == "Fixed") p = "0.00";
+    if (p == "standard" || p == "Standard") p = "#,##0.00";
+    Pattern pat = parse(p);
+
+    std::string ip, fp;
+    decimalDigits(value, pat.maxDec, ip, fp);
+    while (static_cast<int>(fp.size()) > pat.minDec && !fp.empty() && fp.back() == '0') fp.pop_back();
+    bool isZero = ip.empty() && fp.find_first_not_of('0') == std::string::npos;
+
+    while (static_cast<int>(ip.size()) < pat.minInt) ip.insert(ip.begin(), '0');
+    if (pat.grouped && ip.size() > 3) {
+        std::string g;
+        int n = static_cast<int>(ip.size());
+        for (int k = 0; k < n; ++k) {
+            if (k > 0 && (n - k) % 3 == 0) g += ',';
+            g += ip[static_cast<std::size_t>(k)];
+        }
+        ip = g;
+    }
+    std::string s;
+    if (value < 0 && !isZero) s += '-';
+    s += pat.prefix;
+    s += ip;
+    if (pat.hasPoint) s += '.';
+    s += fp;
+    s += pat.suffix;
+    return s;
+}
+
+}  // namespace orva

@@ -1,0 +1,66 @@
+// The host: everything the computation needs from the windows.
+//
+// The core never talks to a window directly. Message boxes and their answers,
+// the beep, the status line, the engine's progress report and the yields to
+// the event loop all go through the one Host installed with SetHost. The Qt
+// main window implements it; the tests install a scripted host that records
+// every message and answers questions from a list.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace orva {
+
+enum class MsgButtons { OK, OKCancel, YesNo };
+enum class MsgIcon { None, Warning, Information };
+enum class MsgResult { OK, Cancel, Yes, No };
+
+// What ShowProgress puts on the progress panel, already formatted. The panel's
+// bar picture has x from 70 (left) to 300 (right) and y from 25 (bottom) to 70
+// (top); the geometry below is in those units.
+struct ProgressBar {
+    int x = 0;            // left edge of the phase's column: 20 i + 60
+    int level = 0;        // 0..23: ln |affinity| + 7, rounded, clamped
+    std::string abbrev;   // the phase's abbreviation, blanks trimmed
+};
+
+struct ProgressView {
+    bool labelsChanged = false;  // false when Count <= 0: only the bars are cleared
+    std::string count, temperature, pressure, norm, djNorm, steplength, components, constraints;
+    bool djNormRed = false;
+    bool constraintsRed = false;
+    bool noSaturatedPhases = false;  // write "no saturated phases" instead of bars
+    int phaseCount = 0;              // bars[0 .. phaseCount-1] are valid
+    std::array<ProgressBar, 15> bars{};
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // A modal message box with the application title; returns the button.
+    virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) = 0;
+    virtual void Beep() = 0;
+    // Clears the status line and writes text at its start.
+    virtual void SetStatus(const std::string& text) = 0;
+    // Yields once to the event loop: the point where Halt and other live
+    // controls act during a computation.
+    virtual void DoEvents() = 0;
+    // Redraws the progress panel (the yield that follows is ShowProgress's).
+    virtual void ShowProgress(const ProgressView& view) = 0;
+};
+
+// The installed host. Without one, a silent host answers OK to everything.
+Host& host();
+// Installs h (not owned); nullptr restores the silent host.
+void SetHost(Host* h);
+
+// Shorthands that read like the message-box calls of the windows.
+MsgResult MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::None);
+void Beep();
+void SetStatus(const std::string& text);
+void DoEvents();
+
+}  // namespace orva

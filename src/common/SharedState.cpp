@@ -1,0 +1,75 @@
+#include "common/SharedState.h"
+
+#include "common/Assemblage.h"
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "common/StandardStates.h"
+
+namespace orva {
+
+void ClearDatabaseTables() {
+    OxideName.clear();
+    OxideMW.clear();
+    MnrlName.clear();
+    MnrlFormula.clear();
+    for (auto* t : {&MnrlMW, &MnrlH0, &MnrlS0, &MnrlV0, &MnrlK0, &MnrlK1, &MnrlK2, &MnrlK3, &MnrlV1,
+                    &MnrlV2, &MnrlV3, &MnrlV4, &MnrlTLambda, &MnrlTransH, &MnrlL1, &MnrlL2})
+        t->clear();
+    LiqCompName.clear();
+    for (auto* t : {&LiqCompV, &LiqCompTfus, &LiqCompSfus, &LiqCompCp, &LiqCompDVDT, &LiqCompDVDP,
+                    &LiqCompD2VDTDP, &LiqCompD2VDP2})
+        t->clear();
+    DuanEps.clear();
+    DuanSigma.clear();
+    DuanK1.clear();
+    DuanK2.clear();
+    LiqW.clear();
+    LiqCO2Terms.clear();
+    LiqFeSTerms.clear();
+    PhaseName.clear();
+    PhaseAbbrev.clear();
+    NComponents.clear();
+    IdealModel.clear();
+    PhaseCompName.clear();
+    PhaseCompIndex.clear();
+    PhaseCompMW.clear();
+    EndmemberStoich.clear();
+    TraceSymbol.clear();
+}
+
+void ResetSharedState() {
+    ClearDatabaseTables();
+
+    for (auto* t : {&EndmemberG0, &EndmemberH0, &EndmemberS0, &EndmemberV0, &EndmemberCp0}) t->clear();
+    for (auto* t : {&LiquidG0, &LiquidH0, &LiquidS0, &LiquidV, &LiquidCp0}) t->clear();
+    GO2 = 0.0;
+
+    for (auto* t : {&BulkComponents, &LiquidWt, &OxideMoles, &LiquidMoles, &LiquidX, &LiquidMu,
+                    &LiquidPartialH, &LiquidPartialS, &SolidComponents})
+        t->clear();
+    LiquidMass = 0.0;
+    NPhases = 0;
+    PhaseList.clear();
+    ComponentMoles.clear();
+    PhaseAffinity.clear();
+    for (auto* t : {&PhaseCompMoles, &PhaseCompX, &PhaseCompMu, &PhaseCompH, &PhaseCompS, &PhaseCompV,
+                    &PhaseCompCp, &PhaseCompG0})
+        t->clear();
+    for (Real* r : {&SystemG, &SystemMass, &SystemVolume, &SystemEnthalpy, &SystemEntropy, &SystemCp,
+                    &LiquidGibbs, &LiquidVolume, &LiquidEnthalpy, &LiquidEntropy, &LiquidHeatCapacity})
+        *r = 0.0;
+
+    IsobaricFlag = true;
+    IsenthalpicFlag = IsentropicFlag = IsochoricFlag = false;
+    FractionateFlag = MeltFlag = AssimilateFlag = StopOnProblem = false;
+    PhaseExcluded.clear();
+    PyxModel = 1;
+    TStart = TStop = TInc = PStart = PStop = PInc = CurrentT = CurrentP = 0.0;
+
+    HaltFlag = AbortFlag = ContinueFlag = false;
+    TrapErrors = ReportErrors = ReportProblemPhases = true;
+    MachEps = 0.0;
+}
+
+}  // namespace orva

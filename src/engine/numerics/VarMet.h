@@ -1,0 +1,36 @@
+// Variable-metric (quasi-Newton) minimiser: an inverse-Hessian estimate
+// updated by the BFGS formula turns the gradient into a search direction; a
+// backtracking line search (first step 0.01, shortened by 0.3) with an
+// Armijo-type test chooses the step.
+//
+// The objective comes as a callback. The callers choose it by Index: 6 or 12
+// the ordering energy of the rhombohedral oxide, any other index the
+// unmixing objective of that phase, 0 the built-in test objective (passed
+// when no objective is given).
+#pragma once
+
+#include "common/Arrays.h"
+#include "common/FunctionRef.h"
+
+namespace orva {
+
+// Objective: value into F; Mode -1 asks for the value alone, Mode 0 for value
+// and gradient (an objective may write the gradient on every call). It sets
+// Flag to -1 when it cannot evaluate the point (Flag is 0 on entry).
+using VarMetObjective = FunctionRef<void(int Index, double Tk, double Pb, int N, Vec<Real> X,
+                                         double& F, Vec<Real> Grad, Vec<Real> Params, int Mode,
+                                         int& Flag)>;
+
+// Index, Tk, Pb, N read; X(1..N) start point in, last accepted point out
+// (elements below 1e-7 in magnitude returned as 0); FMin the value there;
+// Params handed to the objective unchanged; Tol 0 means 1e-6 and is written
+// back; Flag 0 success, -1 the objective failed at the start point or a
+// fault was trapped (reported as "... error in subroutine VarMet.").
+void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
+            double& Tol, int& Flag, VarMetObjective objective = {});
+
+// Rosenbrock's function (1 - x1)^2 + 100 (x2 - x1^2)^2 with its gradient by
+// central differences of 1e-6: the test objective of Index 0.
+void RosenbrockTest(Vec<Real> X, double& F, Vec<Real> Grad, int& Flag);
+
+}  // namespace orva

@@ -1,0 +1,61 @@
+#include "app/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+using StartupTest = test::CleanState;
+
+TEST_F(StartupTest, CoreStartUpSetsPrecisionVersionSwitchesAndPaths) {
+    TrapErrors = false;
+    AssimilateFlag = true;
+    InitiallizeCore("/some/dir");
+    EXPECT_EQ(MachEps, std::ldexp(1.0, -52));
+    EXPECT_EQ(VersionText, "7.07");
+    EXPECT_TRUE(TrapErrors);
+    EXPECT_TRUE(ReportErrors);
+    EXPECT_TRUE(ReportProblemPhases);
+    EXPECT_FALSE(AssimilateFlag);
+    EXPECT_EQ(WorkDir, "/some/dir");
+    EXPECT_EQ(UserDir, "/some/dir");
+    EXPECT_EQ(UserFilePath, "Reset.orv");
+    EXPECT_EQ(UserFileTitle, "Reset.orv");
+}
+
+TEST_F(StartupTest, CorrectionsFollowTheLoadersAndOverrideThem) {
+    LoadDatabaseTables();
+    // The loaders leave the MgCr2O4-H2O interaction at 0.
+    EXPECT_EQ(LiqW(5, 13), 0.0);
+    NComponents(4) = 8;
+    ApplyStartupCorrections();
+    EXPECT_EQ(LiqW(5, 13), 60000.0);
+    EXPECT_EQ(LiqW(13, 5), 60000.0);
+    EXPECT_EQ(NComponents(4), 3);
+}
+
+TEST_F(StartupTest, ProgramDirectoryFallsBackWhenTheExecutablesIsNotWritable) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / "orva-startup-test";
+    fs::remove_all(base);
+    fs::create_directories(base / "exe");
+    EXPECT_EQ(ChooseProgramDirectory((base / "exe").string(), (base / "user").string()),
+              (base / "exe").string());
+    // A directory that does not exist cannot be written: the per-user one
+    // is created and used.
+    EXPECT_EQ(ChooseProgramDirectory((base / "missing").string(), (base / "user").string()),
+              (base / "user").string());
+    EXPECT_TRUE(fs::is_directory(base / "user"));
+    fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace orva
