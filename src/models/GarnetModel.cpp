@@ -1,9 +1,7 @@
 #include "models/GarnetModel.h"
 
-#include "common/Assemblage.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
-#include "common/StandardStates.h"
 
 namespace orva {
 
@@ -18,9 +16,6 @@ constexpr double RGarnet = 8.3143;
 // fraction above which one end-member is taken as ideal.
 constexpr double kMaxFractionSum = 1.01;
 constexpr double kNearlyPure = 0.99;
-
-// Species rows of grossular, pyrope and almandine.
-constexpr int GarnetSpecies[4] = {44, 53, 54, 0};
 
 // W_ij = WH + WS*T + WV*(P - 1): the interaction parameter that multiplies
 // X_i X_j^2 in the excess energy (J/mol, J/(mol K), J/(mol bar)). Rows and
@@ -51,8 +46,6 @@ double ternary(const WMatrix& W, int i, int j, int k) {
 //   - 2 sum over ordered pairs of the others W_ij x_i x_j^2
 //   + (1 - 2 x_m) sum over pairs j<k of the others C_mjk x_j x_k
 //   - 2 C_ijk x_i x_j x_k for the three others.
-// It is linear in W, so the same routine gives the temperature and pressure
-// derivatives when handed the WS and WV parts.
 double excessPotential(const WMatrix& W, const double (&x)[NGarnet + 1], int m) {
     int o[3];
     int n = 0;
@@ -109,13 +102,11 @@ void ActGarnet(double Tk, double Pb, double X1, double X2, double X3, double X4,
     }
 
     const double dP = Pb - 1.0;
-    WMatrix W{}, WS{}, WV{};
+    WMatrix W{};
     for (int i = 1; i <= NGarnet; ++i) {
         for (int j = 1; j <= NGarnet; ++j) {
             const Interaction& p = kW[i][j];
             W[i][j] = p.WH + p.WS * Tk + p.WV * dP;
-            WS[i][j] = p.WS;
-            WV[i][j] = p.WV;
         }
     }
 
@@ -130,14 +121,6 @@ void ActGarnet(double Tk, double Pb, double X1, double X2, double X3, double X4,
         const double RTlnGamma = excessPotential(W, x, m);
         *act[m] = pow(xm, 3.0) * exp(div(RTlnGamma, RT));
 
-        // Partial molar properties: the excess potential splits as
-        // H_ex - T S_ex with S_ex = -d/dT and V_ex = d/dP of it.
-        const double sEx = -excessPotential(WS, x, m);
-        const double vEx = excessPotential(WV, x, m);
-        const int s = GarnetSpecies[m - 1];
-        PhaseCompH(GarnetPhase, m) = EndmemberH0(s) + RTlnGamma + Tk * sEx;
-        PhaseCompS(GarnetPhase, m) = EndmemberS0(s) - 3.0 * RGarnet * ln(xm) + sEx;
-        PhaseCompV(GarnetPhase, m) = EndmemberV0(s) + vEx;
     }
 }
 
