@@ -109,6 +109,41 @@ bool configurationalSum(int i, const SpinelSiteFractions& f, double& C) {
     RaiseSubscriptFault();
 }
 
+// Appends x in the display pattern "0.000", with the same digits as
+// Format(x, "0.000"): the formula is written on every evaluation, so the
+// values a site fraction takes are rounded here without allocating. A value
+// within reach of a rounding tie, where Format's first rounding to 15
+// significant digits could decide, or a large one, goes through Format.
+void appendFraction(std::string& text, double x) {
+    const double magnitude = std::fabs(x);
+    if (magnitude < 1000.0) {
+        const double thousandths = magnitude * 1000.0;
+        const double whole = std::floor(thousandths);
+        const double rest = thousandths - whole;
+        if (std::fabs(rest - 0.5) > 1e-7) {
+            long k = static_cast<long>(whole) + (rest > 0.5 ? 1 : 0);
+            char digits[16];
+            int n = 0;
+            if (x < 0.0 && k != 0) digits[n++] = '-';
+            long integer = k / 1000, decimals = k % 1000;
+            char reversed[8];
+            int r = 0;
+            do {
+                reversed[r++] = static_cast<char>('0' + integer % 10);
+                integer /= 10;
+            } while (integer != 0);
+            while (r > 0) digits[n++] = reversed[--r];
+            digits[n++] = '.';
+            digits[n++] = static_cast<char>('0' + decimals / 100);
+            digits[n++] = static_cast<char>('0' + decimals / 10 % 10);
+            digits[n++] = static_cast<char>('0' + decimals % 10);
+            text.append(digits, static_cast<std::size_t>(n));
+            return;
+        }
+    }
+    text += Format(x, "0.000");
+}
+
 // Potential of end-member i pure and in its own ordered state, kcal/mol.
 // Where that state is not fixed by the formula alone, OrderSpinel finds it
 // at the pure composition, sharing Flag; false when that run failed.
@@ -186,7 +221,7 @@ void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {
     SiteFormula.clear();
     auto put = [&SiteFormula](const char* label, double x) {
         SiteFormula += label;
-        SiteFormula += Format(x, "0.000");
+        appendFraction(SiteFormula, x);
     };
     put("[Mg:", f.TetMg);
     put(" Fe'':", f.TetFe2);

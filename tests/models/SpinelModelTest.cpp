@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/Fault.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "models/SpinelOrdering.h"
 #include "support/Fixtures.h"
 
@@ -293,6 +296,32 @@ TEST_F(SpinelModelTest, SiteFormulaShowsTetrahedralThenPerOctahedralSiteFraction
     EXPECT_EQ(text,
               "[Mg:0.457 Fe'':0.001 Al:-0.250 Fe''':0.793][Mg:0.123 Fe'':1.000 Al:12.346 Fe''':0.000 Cr:0.300 "
               "Ti:0.200]2");
+}
+
+// The formula's numbers are rounded by a shortcut of the display format;
+// over ties, near-ties, signs and large values they must read the same.
+TEST_F(SpinelModelTest, SiteFormulaNumbersReadAsTheDisplayFormatWritesThem) {
+    std::vector<double> values = {0.0, -0.0, 1e-13, -1e-13, 0.0014999999999999999, 2.675, 999.9995,
+                                  999.9994999, 1234.5678, -1234.5678, 12.3455, 0.1235, -0.0005};
+    for (int k = 0; k <= 2000; ++k) {
+        values.push_back(k / 1000.0 + 0.0005);  // decimal ties
+        values.push_back(k / 2000.0);
+        values.push_back(-k / 2000.0);
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-1.0, 2.0);
+    for (int k = 0; k < 2000; ++k) values.push_back(spread(random));
+
+    const char* const labels[] = {"[Mg:", " Fe'':", " Al:", " Fe''':", "][Mg:", " Fe'':", " Al:", " Fe''':", " Cr:", " Ti:"};
+    for (double v : values) {
+        SpinelSiteFractions f{v, v, v, v, v, v, v, v, v, v, v};
+        std::string text;
+        SpinelSiteFormula(f, text);
+        std::string expected;
+        for (const char* label : labels) expected += label + Format(v, "0.000");
+        expected += "]2";
+        ASSERT_EQ(text, expected) << std::setprecision(17) << v;
+    }
 }
 
 // Near absolute zero the model's exponentials overflow: the thermodynamics
