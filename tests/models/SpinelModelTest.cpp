@@ -184,7 +184,7 @@ TEST_F(SpinelModelTest, WorkedCases) {
         {"pure FeAl2O4", 1000, {0, 0, 0, 0}, 0, Outcome::Computed, Hrcn, {Spn, Cmt, Usp, Mt, Mgtnt, Mgfer, Mgcmt}},
         {"pure FeAl2O4", 1600, {0, 0, 0, 0}, 0, Outcome::Computed, Hrcn, {Spn, Cmt, Usp, Mt, Mgtnt, Mgfer, Mgcmt}},
         {"pure MgCr2O4", 1300, {1, 1, 0, 0}, 0, Outcome::Computed, Mgcmt, {Spn, Cmt, Usp, Mt, Hrcn, Mgtnt, Mgfer}},
-        {"pure MgAl2O4, inverted enough to settle", 1600, {1, 0, 0, 0}, 0, Outcome::Computed, Spn, {Cmt, Usp, Mt, Mgtnt, Mgfer, Mgcmt}},
+        {"pure MgAl2O4 at 1600 K, settling without a negative Fe2+ fraction", 1600, {1, 0, 0, 0}, 0, Outcome::Computed, Spn, {Cmt, Usp, Mt, Mgtnt, Mgfer, Mgcmt}},
         {"no Cr: no chromites", 1300, {0.5, 0, 0.1, 0.2}, 0, Outcome::Computed, 0, {Cmt, Mgcmt}},
         {"no Ti: no titanates", 1300, {0.5, 0.2, 0, 0.2}, 0, Outcome::Computed, 0, {Usp, Mgtnt}},
         {"no Fe3+: no ferrites", 1300, {0.5, 0.2, 0.1, 0}, 0, Outcome::Computed, 0, {Mt, Mgfer}},
