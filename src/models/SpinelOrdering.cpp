@@ -145,6 +145,19 @@ void OrderSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, dou
             // A run that has not settled in 101 sweeps is not a failure: the
             // last sweep's state stands, and nothing tells the caller.
 
+            // The pure Mg end-members hold no Fe2+: their sweeps set sMg from
+            // the exchange variable of the sweep before, so the settled state
+            // would leave a spurious Fe2+ fraction of the size of the last
+            // change (about -1e-8) and the end-member's own composition would
+            // fail as a negative site fraction. Close the relation on the
+            // settled variable.
+            if (pureSpinel)
+                sMg = 2.0 * sAl - 1.0;
+            else if (pureMgChromite)
+                sMg = 2.0 * sCr - 1.0;
+            else if (pureMgFerrite)
+                sMg = 2.0 * sFe3 - 1.0;
+
             TetMg = (Xmg + sMg) / 2.0;
             TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
             TetAl = XAl - sAl;

@@ -224,21 +224,17 @@ TEST_F(SpinelModelTest, WorkedCases) {
     EXPECT_FALSE(AbortFlag);
 }
 
-// Pure MgAl2O4 and MgFe2O4 follow the Mg exchange one sweep behind, so at
-// convergence Fe2+ appears on one site with a small negative fraction: below
-// about 1450 K for MgAl2O4, and always for MgFe2O4, their own composition is
-// reported as a failed ordering.
-TEST_F(SpinelModelTest, PureMgAluminateAndFerriteFailAsNegativeSiteFractions) {
-    for (double Tk : {1000.0, 1300.0}) {
-        Result r = activities(Tk, {1, 0, 0, 0});
-        EXPECT_EQ(r.flag, -1) << Tk;
-        EXPECT_EQ(r.a[Spn], 0.0) << Tk;
-        EXPECT_EQ(r.formula, kOldFormula);
-    }
+// Pure MgAl2O4 and MgFe2O4 settle their exchange one sweep behind the Mg
+// variable; the settled state must still hold no Fe2+, so each gives its own
+// activity 1 at every temperature.
+TEST_F(SpinelModelTest, PureMgAluminateAndFerriteHaveActivityOne) {
     for (double Tk : {1000.0, 1300.0, 1600.0}) {
-        Result r = activities(Tk, {1, 0, 0, 1});
-        EXPECT_EQ(r.flag, -1) << Tk;
-        EXPECT_EQ(r.a[Mgfer], 0.0) << Tk;
+        Result r = activities(Tk, {1, 0, 0, 0});
+        EXPECT_EQ(r.flag, 0) << Tk;
+        EXPECT_NEAR(r.a[Spn], 1.0, 1e-6) << Tk;
+        r = activities(Tk, {1, 0, 0, 1});
+        EXPECT_EQ(r.flag, 0) << Tk;
+        EXPECT_NEAR(r.a[Mgfer], 1.0, 1e-6) << Tk;
     }
 }
 

@@ -185,15 +185,15 @@ TEST_F(SpinelOrderingTest, OnlyExactMgEndmemberCompositionsTakeTheirOwnExchange)
     Ordering near = order(1300, {0.9999999, 0.0, 0.0, 0.0});
     ASSERT_EQ(pure.flag, 0);
     ASSERT_EQ(near.flag, 0);
-    // Pure MgAl2O4: Mg-Al inversion of about a third at 1300 K, sMg following
-    // sAl one sweep behind, so the Fe2+ fractions are the last step's change.
+    // Pure MgAl2O4: Mg-Al inversion of about a third at 1300 K, and no Fe2+
+    // on either site once the run has settled.
     EXPECT_GT(pure.f.TetAl, 0.2);
     EXPECT_NEAR(pure.f.TetMg, pure.s.sAl, 1e-6);
     EXPECT_EQ(pure.f.TetAl, 1.0 - pure.s.sAl);
     EXPECT_NEAR(pure.f.OctMg, (1.0 - pure.s.sAl) / 2.0, 1e-6);
     EXPECT_EQ(pure.f.OctAl, (1.0 + pure.s.sAl) / 2.0);
-    EXPECT_NE(pure.f.TetFe2, 0.0);
-    EXPECT_NEAR(pure.f.TetFe2, -2.0 * pure.f.OctFe2, 1e-15);
+    EXPECT_NEAR(pure.f.TetFe2, 0.0, 1e-15);
+    EXPECT_NEAR(pure.f.OctFe2, 0.0, 1e-15);
     // A hair less Mg: the general iteration stays with the normal spinel.
     EXPECT_LT(near.f.TetAl, 1e-6);
 
