@@ -214,6 +214,23 @@ TEST_F(Householder, HFTIGivesTheMinimumLengthSolutionOfARankDeficientSystem) {
     EXPECT_NEAR(rnorm(1), 0.0, 1e-14);
 }
 
+TEST_F(Householder, HFTISolvesAnUnderdeterminedSystemByItsShortestSolution) {
+    // One equation x1 + 2 x2 = 5: the shortest solution is 5 (1, 2) / 5.
+    DynArray2<Real> A(1, 1, 1, 2);
+    DynArray1<Real> B(1, 2), H(1, 2), G(1, 2), rnorm(1, 1);
+    DynArray1<int> ip(1, 1);
+    A(1, 1) = 1;
+    A(1, 2) = 2;
+    B(1) = 5;
+    B(2) = 99;  // room for the solution; its value does not matter
+    int krank = 0;
+    HFTI(A, 1, 2, B, 1e-12, krank, rnorm, H, G, ip);
+    EXPECT_EQ(krank, 1);
+    EXPECT_NEAR(B(1), 1.0, 1e-14);
+    EXPECT_NEAR(B(2), 2.0, 1e-14);
+    EXPECT_EQ(rnorm(1), 0.0);
+}
+
 TEST_F(Householder, HFTIWithAllColumnsBelowTheToleranceReturnsZero) {
     DynArray2<Real> A(1, 2, 1, 2);
     DynArray1<Real> B(1, 2), H(1, 2), G(1, 2), rnorm(1, 1);
