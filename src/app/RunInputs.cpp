@@ -1,9 +1,9 @@
 #include "app/RunInputs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
-#include <algorithm>
 #include <cmath>
 
 #include "app/Startup.h"
