@@ -49,6 +49,7 @@ void ResetSharedState() {
                     &LiquidPartialH, &LiquidPartialS, &SolidComponents})
         t->clear();
     LiquidMass = 0.0;
+    OxideTotalWt = 0.0;
     NPhases = 0;
     PhaseList.clear();
     ComponentMoles.clear();
