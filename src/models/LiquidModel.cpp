@@ -42,11 +42,15 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
     TrappedReport("u_Liquid.", [&] {
         const double RT = R * Tk;
 
+        // The fractions are read once: the sums below visit them many times.
+        double x[16];
+        for (int k = 1; k <= 15; ++k) x[k] = X(k);
+
         // Excess energy of the regular solution among 1..13, whatever Which.
         double Gex = 0.0;
         for (int i = 1; i <= 12; ++i) {
-            const double xi = X(i);
-            for (int j = i + 1; j <= 13; ++j) Gex += xi * X(j) * LiqW(i, j);
+            const double xi = x[i];
+            for (int j = i + 1; j <= 13; ++j) Gex += xi * x[j] * LiqW(i, j);
         }
         checked(Gex);
 
@@ -56,19 +60,19 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         bool haveL = false;
         auto lnWaterFree = [&] {
             if (!haveL) {
-                L = ln(1.0 - X(kH2O));
+                L = ln(1.0 - x[kH2O]);
                 haveL = true;
             }
             return L;
         };
 
         auto anhydrous = [&](int j) {
-            const double xj = X(j);
+            const double xj = x[j];
             if (xj > 0.0) {
                 const double lx = ln(xj);
                 const double l = lnWaterFree();
                 double w = 0.0;
-                for (int k = 1; k <= 13; ++k) w += LiqW(k, j) * X(k);
+                for (int k = 1; k <= 13; ++k) w += LiqW(k, j) * x[k];
                 Mu(j) = LiquidG0(j) + RT * lx + w - Gex + RT * l;
                 S(j) = LiquidS0(j) - R * lx - R * l;
                 H(j) = Mu(j) + Tk * S(j);
@@ -80,11 +84,11 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         };
 
         auto water = [&] {
-            const double xw = X(kH2O);
+            const double xw = x[kH2O];
             if (xw > 0.0) {
                 const double lx = ln(xw);
                 double w = 0.0;
-                for (int k = 1; k <= 15; ++k) w += LiqW(k, kH2O) * X(k);
+                for (int k = 1; k <= 15; ++k) w += LiqW(k, kH2O) * x[k];
                 Mu(kH2O) = LiquidG0(kH2O) + kTwoR * Tk * lx + w - Gex;
                 S(kH2O) = LiquidS0(kH2O) - kTwoR * lx;
                 H(kH2O) = Mu(kH2O) + Tk * S(kH2O);
@@ -98,12 +102,12 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         // CO2: no -Gex and no ln(1 - X_H2O) term; the melt it dissolves in is
         // described by the CO2-free fractions x'_k = X_k / Y of 1..12.
         auto carbonDioxide = [&] {
-            const double xc = X(kCO2);
+            const double xc = x[kCO2];
             if (xc > 0.0) {
-                const double xw = X(kH2O);
+                const double xw = x[kH2O];
                 const double Y = 1.0 - xw - xc;
                 double xp[13];
-                for (int k = 1; k <= 12; ++k) xp[k] = div(X(k), Y);
+                for (int k = 1; k <= 12; ++k) xp[k] = div(x[k], Y);
                 double withWater = 0.0, a = 0.0, b = 0.0;
                 for (int k = 1; k <= 12; ++k) {
                     withWater += xp[k] * LiqW(kH2O, k);
@@ -127,12 +131,12 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         };
 
         auto ironSulfide = [&] {
-            const double xs = X(kFeS);
+            const double xs = x[kFeS];
             if (xs > 0.0) {
                 const double lx = ln(xs);
                 const double l = lnWaterFree();
                 double f = 0.0;
-                for (int k = 1; k <= 15; ++k) f += LiqFeSTerms(0, k) * X(k);
+                for (int k = 1; k <= 15; ++k) f += LiqFeSTerms(0, k) * x[k];
                 Mu(kFeS) = LiquidG0(kFeS) + RT * lx + f - Gex + RT * l;
                 S(kFeS) = LiquidS0(kFeS) - R * lx - R * l;
                 H(kFeS) = Mu(kFeS) + Tk * S(kFeS);
