@@ -1,7 +1,7 @@
 #include "models/SiteFormulaText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace orva {
@@ -19,8 +19,11 @@ SiteFormulaText& SiteFormulaText::operator<<(const char* literal) {
 
 SiteFormulaText& SiteFormulaText::operator<<(double value) {
     // The 15 significant digits of |value|: d.dddddddddddddde+xx.
+    // (to_chars rounds correctly, as printf's "%.14e" does, without the
+    // locale and format parsing.)
     char sci[32];
-    std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+    const auto end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    *end = '\0';
     const int exp10 = std::atoi(sci + 17);
 
     // All digits with the decimal point after `point` of them, padded with

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -364,12 +365,28 @@ TEST(SiteFormulaTextTest, NumbersAsTheDisplayFormatShowsThem) {
     const double values[] = {0, 1, 2, 0.0375, 0.0005, 0.00049999, 0.9995, 1.9996, 9.9996, 99.9995,
                              -0.0004, -0.0005, -0.25, -1.2345, 0.1 + 0.2, 1e-20, 123456.78951,
                              0.30000000000000004, 2.675, 1.0005, 5e-324, -0.0, 3.14159265358979};
-    for (double v : values) {
+    std::vector<double> all(std::begin(values), std::end(values));
+    // Every multiple of 0.0005 (the rounding halves, as decimals) up to 2.5,
+    // both signs, and a deterministic scatter over several magnitudes.
+    for (int k = 0; k <= 5000; ++k) {
+        all.push_back(k * 0.0005);
+        all.push_back(-k * 0.0005);
+    }
+    unsigned long long seed = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double u = static_cast<double>(seed >> 11) / 9007199254740992.0;
+        all.push_back((u - 0.5) * std::pow(10.0, k % 7 - 3));
+    }
+    for (double v : all) {
         SiteFormulaText t;
         t << "[" << v << "]";
         std::string s;
         t.AssignTo(s);
-        EXPECT_EQ(s, "[" + Format(v, "0.000") + "]") << v;
+        std::string expected = "[";
+        expected += Format(v, "0.000");
+        expected += "]";
+        EXPECT_EQ(s, expected) << v;
     }
 }
 
