@@ -13,6 +13,11 @@
 namespace orva {
 
 namespace {
+// Rounding allowance of the composition-sum test.
+constexpr double kSumRoundingTolerance = 1e-12;
+}  // namespace
+
+namespace {
 
 // Set while an ActPyx call is in progress. The call yields to the event loop
 // between the energy model and the activities; anything that reaches ActPyx
@@ -77,8 +82,11 @@ void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, do
 
     Trapped(
         [&] {
+            // The callers form X1 as 1 minus the others, so an in-range
+            // composition can sum to 1 plus a rounding step or two; only a
+            // real excess is out of range.
             const double sum = X1 + X2 + X3 + X4 + X5 + X6 + X7;
-            if (sum < 0 || sum > 1) Flag = -1;
+            if (sum < 0 || sum > 1 + kSumRoundingTolerance) Flag = -1;
             if (X1 < -2 || X1 > 1) Flag = -1;
             if (X2 < 0 || X2 > 2) Flag = -1;
             for (double x : {X3, X4, X5, X6, X7})

@@ -88,6 +88,7 @@ TEST_F(Pyroxene, WorkedCases) {
          "[Ca:1.000 Mg:1.000 Fe:0.000]Si2O6", 0, 0},
         {"X2 above 2", PyxX(-1.5, 2.5, 0, 0, 0, 0, 0), 8, -1, nullptr, kUnset, kUnset},
         {"sum 1.2", PyxX(0.5, 0.3, 0, 0, 0, 0, 0.4), 8, -1, nullptr, kUnset, kUnset},
+        {"sum 1 + 1e-9: a real excess", PyxX(0.5, 0.3, 0, 0, 0, 0, 0.2 + 1e-9), 8, -1, nullptr, kUnset, kUnset},
         {"X1 below -2", PyxX(-2.1, 2, 0, 0, 0, 0, 1), 8, -1, nullptr, kUnset, kUnset},
         {"order solve fails (empty Al on T at the start): formula kept", Pyx(0.3, 0, 0.1, 0.1, 0.2, 0.1), 8, -1,
          nullptr, kUnset, kUnset},
@@ -126,6 +127,19 @@ TEST_F(Pyroxene, WorkedCases) {
     }
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
+}
+
+// A composition whose fractions sum to 1 plus a rounding step (X1 formed as 1
+// minus the others) is in range and gives the same activities.
+TEST_F(Pyroxene, SumAboveOneByRoundingIsInRange) {
+    PyxCall exact = Augite();
+    PyxCall rounded = Augite();
+    rounded.X[1] = std::nextafter(std::nextafter(rounded.X[1], 2.0), 2.0);
+    CallActPyx(1400, 1, exact);
+    CallActPyx(1400, 1, rounded);
+    ASSERT_EQ(exact.flag, 0);
+    EXPECT_EQ(rounded.flag, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(rounded.a[i], exact.a[i], 1e-12) << i;
 }
 
 TEST_F(Pyroxene, CaFreePyroxeneIsTheOrthopyroxene) {
