@@ -134,7 +134,7 @@ TEST_F(Pyroxene, WorkedCases) {
 TEST_F(Pyroxene, SumAboveOneByRoundingIsInRange) {
     PyxCall exact = Augite();
     PyxCall rounded = Augite();
-    rounded.X[1] = std::nextafter(std::nextafter(rounded.X[1], 2.0), 2.0);
+    rounded.X[1] += 4e-16;  // the sum is then 1 + 2 ulp
     CallActPyx(1400, 1, exact);
     CallActPyx(1400, 1, rounded);
     ASSERT_EQ(exact.flag, 0);
