@@ -1,5 +1,5 @@
 // Albite Al-Si ordering as a Landau expansion in two order parameters Q1, Q2
-// (after Salje et al., 1985, as used with the Berman database):
+// (after Salje et al., 1985):
 //
 //   H(T, Q) = 1713.5 Q1^4 - 3427.1145 Q1^2 - 17149.521 Q2^2 - 2325.25 Q2^4
 //             + (43600/6) Q2^6 + cH(T) Q1 Q2                          J/mol

@@ -1,5 +1,5 @@
 // Corresponding-states equation of state for fluids of H2O, CO2, H2S, SO2, CO
-// and CH4 (the form of Duan, Moller and Weare, 1992, with CH4 as reference
+// and CH4 (the form of Duan, Moller and Weare, 1996, with CH4 as reference
 // fluid). A mixture is mapped on the reference fluid by its mixed potential
 // depth eps_m (K) and diameter sigma_m (angstrom); the reduced volume comes
 // from a one-dimensional minimisation of the residual of the reference
@@ -89,7 +89,10 @@ void DuanFugacity(double Tk, double Pb, Vec<Real> X, double& V, Vec<Real> LnPhi,
     };
 
     // Reverse-communication search with its own state; an exhausted search
-    // (flag -2) goes on with the best volume found.
+    // (flag -2) goes on with the best volume found. The search is local: in a
+    // cold dense fluid (H2O below about 600 K above a few hundred bar, CO2
+    // and H2S near room temperature) it can stop at a false minimum of the
+    // residual, and the volume and ln(phi) there are not the equation's.
     BrentState search;
     int flag = 0;
     double vr = kVrStart;
@@ -138,8 +141,9 @@ void DuanFugacity(double Tk, double Pb, Vec<Real> X, double& V, Vec<Real> LnPhi,
     }
 
     // Residual enthalpy of the mixture at T and P: with ln(phi) =
-    // Phi(Tr, Vr) + Z - 1 - ln Z and Phi stationary along the solved volume,
-    // -R T^2 d(ln phi)/dT at constant P is R T (Tr Dt + Z - 1).
+    // Phi(Tr, Vr) + Z - 1 - ln Z, where Phi = integral of (Z - 1)/V from Vr to
+    // infinity, and Vr a root of the equation, -R T^2 d(ln phi)/dT at
+    // constant P is R T (Tr Dt + Z - 1).
     HRes = checked(R * Tk * (Tr * Dt + Z - 1.0));
 }
 
