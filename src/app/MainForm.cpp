@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <cstdlib>
+#include <utility>
 
 #include "app/LoadDatabaseForm.h"
 #include "app/ProgressPanelForm.h"
@@ -97,7 +98,6 @@ void MainForm::buildWindow() {
     auto* ivFrame = new QGroupBox(QStringLiteral("Intensive Variables"), client);
     ivFrame->setObjectName("IntensiveVariablesFrame");
     place(ivFrame, 1800, 120, 7335, 2655);
-    intensiveVariablesFrame_ = ivFrame;
 
     // Top row of the frame: the oxygen-buffer list between the liquidus and
     // redox buttons, all under the progress panel while a run goes on.
@@ -112,9 +112,9 @@ void MainForm::buildWindow() {
     pictProgress_ = new ProgressPanel(ivFrame);
     place(pictProgress_, 2400, 120, 4815, 2415);
 
-    sstab1_ = new QTabWidget(client);
-    sstab1_->setObjectName("SSTab1");
-    place(sstab1_, 1800, 2880, 9255, 4335);
+    auto* sstab1 = new QTabWidget(client);
+    sstab1->setObjectName("SSTab1");
+    place(sstab1, 1800, 2880, 9255, 4335);
     rtOutput_ = new QTextEdit;
     rtOutput_->setObjectName("rtOutput");
     rtOutput_->setReadOnly(true);
@@ -122,11 +122,11 @@ void MainForm::buildWindow() {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(9.0);
     rtOutput_->setFont(fixed);
-    sstab1_->addTab(rtOutput_, QStringLiteral("Text Output"));
-    sstab1_->addTab(plotPicture("pOutputMassSolids"), QStringLiteral("Mass Solids"));
-    sstab1_->addTab(plotPicture("pOutputAFM"), QStringLiteral("AFM Plot"));
-    sstab1_->addTab(plotPicture("pOutputSpider"), QStringLiteral("Spider Plot"));
-    sstab1_->addTab(plotPicture("pOutputIsotopes"), QStringLiteral("Isotopes"));
+    sstab1->addTab(rtOutput_, QStringLiteral("Text Output"));
+    sstab1->addTab(plotPicture("pOutputMassSolids"), QStringLiteral("Mass Solids"));
+    sstab1->addTab(plotPicture("pOutputAFM"), QStringLiteral("AFM Plot"));
+    sstab1->addTab(plotPicture("pOutputSpider"), QStringLiteral("Spider Plot"));
+    sstab1->addTab(plotPicture("pOutputIsotopes"), QStringLiteral("Isotopes"));
 
     // Button row: Execute, the pause box and Reset join Continue and Halt
     // with the run commands.

@@ -16,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTextEdit;
 
 namespace orva {
@@ -66,10 +65,8 @@ private:
     bool ending_ = false;  // the quit question was answered OK
 
     QPointer<LoadDatabase> splash_;
-    QWidget* intensiveVariablesFrame_ = nullptr;
     ProgressPanel* pictProgress_ = nullptr;
     QComboBox* fO2_ = nullptr;
-    QTabWidget* sstab1_ = nullptr;
     QTextEdit* rtOutput_ = nullptr;
     QPushButton* cmdContinue_ = nullptr;
     QPushButton* cmdHalt_ = nullptr;

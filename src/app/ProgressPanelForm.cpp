@@ -95,6 +95,8 @@ void ProgressPicture::paintEvent(QPaintEvent* /*event*/) {
 ProgressPanel::ProgressPanel(QWidget* parent)
     : QGroupBox(QStringLiteral("Free Energy Minimization Progress"), parent) {
     setObjectName("pictProgress");
+    // The panel stands in for the controls under it while a run goes on.
+    setAutoFillBackground(true);
     const int r1 = kFirstRow, r2 = r1 + kRowHeight, r3 = r2 + kRowHeight, r4 = r3 + kRowHeight;
     lblCount_ = addRow("Count:", "lblCount", "0", kLeftCaption, r1, kLeftValueWidth);
     lblTemp_ = addRow("Temperature:", "lblTemp", "1200.00", kLeftCaption, r2, kLeftValueWidth);

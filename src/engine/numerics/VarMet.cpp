@@ -31,8 +31,11 @@ void RosenbrockTest(Vec<Real> X, double& F, Vec<Real> Grad, int& /*Flag*/) {
 
 void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
             double& Tol, int& Flag, VarMetObjective objective) {
-    DynArray2<Real> BINV(1, N, 1, N);
-    DynArray1<Real> GR(1, N), XOLD(1, N), C(1, N), T(1, N);
+    // Fixed work storage: the problems are small (order parameters or the
+    // fractions of one phase), and the rhombohedral oxide calls this four
+    // times per activity evaluation, so nothing is allocated.
+    Array2<Real, 1, VarMetMaxUnknowns, 1, VarMetMaxUnknowns> BINV;
+    Array1<Real, 1, VarMetMaxUnknowns> GR, XOLD, C, T;
     if (Tol == 0.0) Tol = 1e-6;
 
     auto evaluate = [&](int mode) {
@@ -45,6 +48,7 @@ void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, V
 
     Trapped(
         [&] {
+            if (N < 1 || N > VarMetMaxUnknowns) RaiseSubscriptFault();
             evaluate(-1);
             if (Flag == -1) return;
             double F = FMin;

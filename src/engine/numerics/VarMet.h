@@ -14,6 +14,9 @@
 
 namespace orva {
 
+// Largest number of unknowns (the fractions of one phase).
+inline constexpr int VarMetMaxUnknowns = 15;
+
 // Objective: value into F; Mode -1 asks for the value alone, Mode 0 for value
 // and gradient (an objective may write the gradient on every call). It sets
 // Flag to -1 when it cannot evaluate the point (Flag is 0 on entry).

@@ -1,0 +1,165 @@
+#include "models/RhombOxideModel.h"
+
+#include "common/Arrays.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/ErrorTrap.h"
+#include "engine/numerics/VarMet.h"
+#include "models/RhombOxideOrdering.h"
+
+namespace orva {
+
+namespace {
+
+// Every minimisation starts from 90% of full order.
+constexpr double kStartFraction = 0.9;
+// Minimiser tolerances: the order of the given composition, and the coarser
+// order of each pure titanate.
+constexpr double kMixtureTol = 1e-4;
+constexpr double kStandardStateTol = 0.01;
+// Objective index of the pure-titanate runs, for either phase.
+constexpr int kStandardStateIndex = 6;
+// Ordering energy of each pure titanate (J): its RT ln gamma is
+// W (1 - s)^2 at order s.
+constexpr double kPureOrderingEnergy = 17000.0;
+
+// RT ln gamma (J) of hematite, ilmenite, geikielite and pyrophanite, as
+// polynomials in the fractions X1..X3 and the order parameters s1..s3: one
+// row per term, in the order the monomials are formed below. They are the
+// chemical potentials of the ordering energy at its equilibrium order, less
+// the configurational part, with the ordered pure end-members at zero.
+constexpr int kTerms = 37;
+constexpr double kGammaCoef[kTerms][4] = {
+    //  hem       ilm       gkl       pph
+    {0.0, 22000.0, 22000.0, 22000.0},         // 1
+    {0.0, -10000.0, 15000.0, -7800.0},        // X1
+    {0.0, 15000.0, -10000.0, 15000.0},        // X2
+    {0.0, -7800.0, 15000.0, -10000.0},        // X3
+    {0.0, -26000.0, -40000.0, -34000.0},      // s1
+    {0.0, -40000.0, -26000.0, -40000.0},      // s2
+    {0.0, -34000.0, -40000.0, -26000.0},      // s3
+    {5000.0, 5000.0, 5000.0, 5000.0},         // X1^2
+    {5000.0, 5000.0, 5000.0, 5000.0},         // X2^2
+    {5000.0, 5000.0, 5000.0, 5000.0},         // X3^2
+    {-15000.0, -15000.0, -15000.0, -15000.0}, // X1 X2
+    {7800.0, 7800.0, 7800.0, 7800.0},         // X1 X3
+    {-15000.0, -15000.0, -15000.0, -15000.0}, // X2 X3
+    {0.0, -8000.0, 0.0, 0.0},                 // X1 s1
+    {0.0, -28000.0, 0.0, 0.0},                // X2 s1
+    {0.0, -8000.0, 0.0, 0.0},                 // X3 s1
+    {0.0, 0.0, -44000.0, 0.0},                // X1 s2
+    {0.0, 0.0, -8000.0, 0.0},                 // X2 s2
+    {0.0, 0.0, -44000.0, 0.0},                // X3 s2
+    {0.0, 0.0, 0.0, -8000.0},                 // X1 s3
+    {0.0, 0.0, 0.0, -28000.0},                // X2 s3
+    {0.0, 0.0, 0.0, -8000.0},                 // X3 s3
+    {13000.0, 9000.0, -1000.0, 9000.0},       // s1^2
+    {13000.0, -9000.0, 9000.0, -9000.0},      // s2^2
+    {13000.0, 9000.0, -1000.0, 9000.0},       // s3^2
+    {40000.0, 40000.0, 40000.0, 40000.0},     // s1 s2
+    {34000.0, 34000.0, 34000.0, 34000.0},     // s1 s3
+    {40000.0, 40000.0, 40000.0, 40000.0},     // s2 s3
+    {8000.0, 8000.0, 8000.0, 8000.0},         // X1 s1^2
+    {28000.0, 28000.0, 28000.0, 28000.0},     // X2 s1^2
+    {8000.0, 8000.0, 8000.0, 8000.0},         // X3 s1^2
+    {44000.0, 44000.0, 44000.0, 44000.0},     // X1 s2^2
+    {8000.0, 8000.0, 8000.0, 8000.0},         // X2 s2^2
+    {44000.0, 44000.0, 44000.0, 44000.0},     // X3 s2^2
+    {8000.0, 8000.0, 8000.0, 8000.0},         // X1 s3^2
+    {28000.0, 28000.0, 28000.0, 28000.0},     // X2 s3^2
+    {8000.0, 8000.0, 8000.0, 8000.0},         // X3 s3^2
+};
+enum { kHem = 0, kIlm = 1, kGkl = 2, kPph = 3 };
+
+}  // namespace
+
+void RhombOxideActivitiesAtOrder(double Tk, double X1, double X2, double X3, double s1, double s2,
+                                 double s3, double& aIlm, double& aGkl, double& aPph, double& aHem) {
+    const double m[kTerms] = {
+        1.0,     X1,      X2,      X3,      s1,           s2,           s3,           X1 * X1,
+        X2 * X2, X3 * X3, X1 * X2, X1 * X3, X2 * X3,      X1 * s1,      X2 * s1,      X3 * s1,
+        X1 * s2, X2 * s2, X3 * s2, X1 * s3, X2 * s3,      X3 * s3,      s1 * s1,      s2 * s2,
+        s3 * s3, s1 * s2, s1 * s3, s2 * s3, X1 * s1 * s1, X2 * s1 * s1, X3 * s1 * s1, X1 * s2 * s2,
+        X2 * s2 * s2, X3 * s2 * s2, X1 * s3 * s3, X2 * s3 * s3, X3 * s3 * s3,
+    };
+    double RTlnGamma[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int t = 0; t < kTerms; ++t)
+        for (int k = 0; k < 4; ++k) RTlnGamma[k] += kGammaCoef[t][k] * m[t];
+    for (double& g : RTlnGamma) checked(g);
+
+    const double RT = mul(R, Tk);
+    const double sumX = X1 + X2 + X3;
+    const double sumS = s1 + s2 + s3;
+    const double Xh = 1.0 - sumX;
+    // Fe3+ on both sublattices.
+    aHem = mul(Xh * Xh, exp(div(RTlnGamma[kHem], RT)));
+    // Divalent cation on sublattice A, (X_i + s_i)/2, times Ti on B,
+    // (sumX + sumS)/2.
+    aIlm = mul((sumX + sumS) * (X1 + s1) / 4, exp(div(RTlnGamma[kIlm], RT)));
+    aGkl = mul((sumX + sumS) * (X2 + s2) / 4, exp(div(RTlnGamma[kGkl], RT)));
+    aPph = mul((sumX + sumS) * (X3 + s3) / 4, exp(div(RTlnGamma[kPph], RT)));
+}
+
+void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2, double X3,
+                   double& s1, double& s2, double& s3, double& aIlm, double& aGkl, double& aPph,
+                   double& aHem, int& Flag) {
+    TrappedReport("ActRhombOxide.", [&] {
+        auto objective = [](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
+                            Vec<Real> Params, int, int& flag) { RhombOrder(X, F, Grad, Params, flag); };
+
+        RhombParams P;
+        FillRhombParams(P, Tk, X1, X2, X3);
+        Array1<Real, 1, 3> S;
+        S(1) = kStartFraction * X1;
+        S(2) = kStartFraction * X2;
+        S(3) = kStartFraction * X3;
+        double FMin = 0.0;
+        double tol = kMixtureTol;
+        Flag = 0;
+        VarMet(Index, Tk, Pb, N, S, FMin, P, tol, Flag, objective);
+        s1 = S(1);
+        s2 = S(2);
+        s3 = S(3);
+
+        if (Flag == -1) {
+            // The minimiser failed. Order parameters within their bounds (the
+            // start values, or where a trapped fault left them) are still
+            // usable; none are for a composition outside the solution, whose
+            // start point the ordering energy rejects: negative fractions
+            // fail the bounds, titanates summing above 1 (negative hematite)
+            // are caught here.
+            const bool withinBounds =
+                -X1 <= s1 && s1 <= X1 && -X2 <= s2 && s2 <= X2 && -X3 <= s3 && s3 <= X3;
+            if (!withinBounds || X1 + X2 + X3 > 1.0) {
+                Flag = -1;
+                return;
+            }
+        }
+
+        RhombOxideActivitiesAtOrder(Tk, X1, X2, X3, s1, s2, s3, aIlm, aGkl, aPph, aHem);
+
+        // Standard states: each titanate pure and in its own equilibrium
+        // order at Tk. Hematite needs none: its activity is 1 when pure.
+        const double RT = mul(R, Tk);
+        double* const titanateActivity[4] = {nullptr, &aIlm, &aGkl, &aPph};
+        for (int k = 1; k <= 3; ++k) {
+            for (int j = 1; j <= 3; ++j) {
+                P(2 + j) = j == k ? 1.0 : 0.0;
+                S(j) = j == k ? kStartFraction : 0.0;
+            }
+            Flag = 0;
+            double ssTol = kStandardStateTol;
+            VarMet(kStandardStateIndex, Tk, Pb, 3, S, FMin, P, ssTol, Flag, objective);
+            // No order for the pure titanate (a fault in the minimiser, which
+            // it has reported): no standard state to refer the activities to.
+            if (Flag == -1) return;
+            const double so = S(k);
+            const double aPure =
+                mul((1 + so) * (1 + so) / 4, exp(div(kPureOrderingEnergy * (1 - so) * (1 - so), RT)));
+            *titanateActivity[k] = div(*titanateActivity[k], aPure);
+        }
+        Flag = 0;
+    });
+}
+
+}  // namespace orva

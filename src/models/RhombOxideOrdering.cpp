@@ -1,0 +1,172 @@
+#include "models/RhombOxideOrdering.h"
+
+#include "common/Constants.h"
+#include "common/ErrorTrap.h"
+
+namespace orva {
+
+namespace {
+
+// The model's fixed energies, positions 6..29 of the parameter vector
+// (J per formula unit; positions 7, 9 and 11 are entropies in J/K).
+constexpr int kFirstFixed = 6;
+constexpr double kFixedEnergies[RhombParamsSize - kFirstFixed + 1] = {
+    17000.0, 0.0,               //  6,  7  W1: ordering of ilmenite
+    17000.0, 0.0,               //  8,  9  W2: ordering of geikielite
+    17000.0, 0.0,               // 10, 11  W3: ordering of pyrophanite
+    -19000.0, -19000.0, -19000.0,  // 12..14  K1, K2, K3: order against hematite
+    5000.0, 5000.0, 5000.0,     // 15..17  V1, V2, V3: titanate-hematite
+    12000.0,                    // 18  Q12: Fe2+ order against geikielite
+    8000.0,                     // 19  Q21: Mg order against ilmenite
+    17000.0,                    // 20  Q13: Fe2+ order against pyrophanite
+    17000.0,                    // 21  Q31: Mn order against ilmenite
+    8000.0,                     // 22  Q23: Mg order against pyrophanite
+    12000.0,                    // 23  Q32: Mn order against geikielite
+    25000.0, 5000.0,            // 24, 25  U12, L12: ilmenite-geikielite
+    2200.0, 2200.0,             // 26, 27  U13, L13: ilmenite-pyrophanite
+    25000.0, 5000.0,            // 28, 29  U23, L23: geikielite-pyrophanite
+};
+
+}  // namespace
+
+void FillRhombParams(Vec<Real> P, double Tk, double X1, double X2, double X3) {
+    P(1) = Tk;
+    P(2) = 1.0;
+    P(3) = X1;
+    P(4) = X2;
+    P(5) = X3;
+    for (int i = kFirstFixed; i <= RhombParamsSize; ++i) P(i) = kFixedEnergies[i - kFirstFixed];
+}
+
+void RhombOrder(Vec<Real> S, double& G, Vec<Real> Grad, Vec<Real> Params, int& Flag) {
+    TrappedReport("RhombOrder.", [&] {
+        const double T = Params(1);
+        // Titanates 1..3 (ilmenite, geikielite, pyrophanite); element 0 unused.
+        double X[4] = {0.0, Params(3), Params(4), Params(5)};
+        const double s[4] = {0.0, S(1), S(2), S(3)};
+
+        const double sumX = X[1] + X[2] + X[3];
+        if (sumX < 0.0 || sumX > 1.0) {
+            Flag = -1;
+            return;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            if (s[i] < 0.0 || s[i] > X[i]) {
+                Flag = -1;
+                return;
+            }
+        }
+        const double Xh = 1.0 - sumX;
+
+        // One threshold splits present from absent, so that exactly one of
+        // the fifteen presence patterns applies to every point of the domain.
+        bool present[4] = {false, false, false, false};
+        int nPresent = 0;
+        for (int i = 1; i <= 3; ++i) {
+            present[i] = X[i] > RhombPresentFraction;
+            if (present[i]) ++nPresent;
+        }
+        const bool hemPresent = Xh > RhombPresentFraction;
+
+        if (nPresent == 0) {
+            // Hematite alone: the reference of the energy, with nothing to order.
+            G = 0.0;
+            Grad(1) = 0.0;
+            Grad(2) = 0.0;
+            Grad(3) = 0.0;
+            Flag = 0;
+            return;
+        }
+        if (!hemPresent && nPresent == 1) {
+            // A single titanate: taken as exactly pure, so that traces of
+            // the others below the threshold do not leave a sum short of 1.
+            for (int i = 1; i <= 3; ++i)
+                if (present[i]) X[i] = 1.0;
+        }
+
+        // Energy variables: an absent species carries neither amount nor order.
+        double x[4] = {0.0, 0.0, 0.0, 0.0};
+        double sg[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int i = 1; i <= 3; ++i) {
+            if (present[i]) {
+                x[i] = X[i];
+                sg[i] = s[i];
+            }
+        }
+        const double xh = hemPresent ? 1.0 - x[1] - x[2] - x[3] : 0.0;
+
+        const double W1 = Params(6) - mul(T, Params(7));
+        const double W2 = Params(8) - mul(T, Params(9));
+        const double W3 = Params(10) - mul(T, Params(11));
+        const double K1 = Params(12), K2 = Params(13), K3 = Params(14);
+        const double V1 = Params(15), V2 = Params(16), V3 = Params(17);
+        const double Q12 = Params(18), Q21 = Params(19), Q13 = Params(20);
+        const double Q31 = Params(21), Q23 = Params(22), Q32 = Params(23);
+        const double U12 = Params(24), L12 = Params(25);
+        const double U13 = Params(26), L13 = Params(27);
+        const double U23 = Params(28), L23 = Params(29);
+
+        // Coefficients of s_i^2 and of the order cross terms (J).
+        const double c[4] = {
+            0.0,
+            checked(2 * W1 * x[1] - 3 * W1 - 2 * K1 * xh + 2 * Q12 * x[2] + 2 * Q13 * x[3]),
+            checked(2 * W2 * x[2] - 3 * W2 - 2 * K2 * xh + 2 * Q21 * x[1] + 2 * Q23 * x[3]),
+            checked(2 * W3 * x[3] - 3 * W3 - 2 * K3 * xh + 2 * Q31 * x[1] + 2 * Q32 * x[2]),
+        };
+        const double M12 = L12 - U12 - Q12 - Q21;
+        const double M13 = L13 - U13 - Q13 - Q31;
+        const double M23 = L23 - U23 - Q23 - Q32;
+
+        // Energy of mixing and ordering, J. For a pure titanate it reduces
+        // to W_i (1 - s_i^2): W_i is disorder over full order.
+        const double E = checked(W1 * x[1] + W2 * x[2] + W3 * x[3] + V1 * x[1] * xh + V2 * x[2] * xh +
+                                 V3 * x[3] * xh + U12 * x[1] * x[2] + U13 * x[1] * x[3] +
+                                 U23 * x[2] * x[3] + sg[1] * sg[1] * c[1] + sg[2] * sg[2] * c[2] +
+                                 sg[3] * sg[3] * c[3] + M12 * sg[1] * sg[2] + M13 * sg[1] * sg[3] +
+                                 M23 * sg[2] * sg[3]);
+
+        // Configurational part, sum of y ln y over both sublattices (present
+        // species only); Fe3+ sits with fraction X_h on each.
+        double C = 0.0;
+        if (hemPresent) C += 2 * Xh * ln(Xh);
+        double lnA[4] = {0.0, 0.0, 0.0, 0.0};
+        double lnB[4] = {0.0, 0.0, 0.0, 0.0};
+        double tA = 0.0, tB = 0.0;
+        for (int i = 1; i <= 3; ++i) {
+            if (!present[i]) continue;
+            const double a = (X[i] + s[i]) / 2;
+            const double b = (X[i] - s[i]) / 2;
+            lnA[i] = ln(a);
+            lnB[i] = ln(b);
+            C += a * lnA[i] + b * lnB[i];
+            tA += (X[i] - s[i]) / 2;
+            tB += (X[i] + s[i]) / 2;
+        }
+        const double lnTA = ln(tA);
+        const double lnTB = ln(tB);
+        C += tA * lnTA + tB * lnTB;
+
+        const double RT = mul(R, T);
+        G = checked(E + mul(RT, C)) / 1000.0;
+
+        const double M[4][4] = {
+            {0.0, 0.0, 0.0, 0.0},
+            {0.0, 0.0, M12, M13},
+            {0.0, M12, 0.0, M23},
+            {0.0, M13, M23, 0.0},
+        };
+        for (int i = 1; i <= 3; ++i) {
+            if (!present[i]) {
+                Grad(i) = 0.0;
+                continue;
+            }
+            double dE = 2 * sg[i] * c[i];
+            for (int j = 1; j <= 3; ++j) dE += M[i][j] * sg[j];
+            const double dC = (lnA[i] - lnB[i] + lnTB - lnTA) / 2;
+            Grad(i) = checked(dE + mul(RT, dC)) / 1000.0;
+        }
+        Flag = 0;
+    });
+}
+
+}  // namespace orva

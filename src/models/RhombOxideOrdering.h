@@ -1,0 +1,60 @@
+// Ordering energy of the rhombohedral oxide solution ilmenite (FeTiO3) -
+// geikielite (MgTiO3) - pyrophanite (MnTiO3) - hematite (Fe2O3), after
+// Sack & Ghiorso: the Gibbs energy of one formula unit (two cations) at a
+// given composition and a given order of Fe2+, Mg and Mn against Ti over the
+// two sublattices A and B, with its gradient in the three order parameters.
+// It is the objective the variable-metric minimiser orders the oxide with.
+//
+// Order parameter s_i = (fraction of cation i on A) - (fraction on B):
+// 0 is full disorder, s_i = X_i full order (cation i all on A, its Ti on B).
+// Site fractions: cation i (X_i + s_i)/2 on A and (X_i - s_i)/2 on B; Ti
+// sum(X_i - s_i)/2 on A and sum(X_i + s_i)/2 on B; Fe3+ X_h on both.
+//
+// Units: energies in J per formula unit inside, returned in kJ; T in K;
+// R = 8.3143 J/(mol K).
+// Status: Flag 0 on success, -1 for a point outside the model's domain (then
+// G and Grad are not written); a trapped fault leaves Flag as it was.
+#pragma once
+
+#include "common/Arrays.h"
+#include "common/CheckedMath.h"
+
+namespace orva {
+
+// The parameter vector handed unchanged through the minimiser to RhombOrder.
+// Positions:
+//    1      T, K
+//    2      not read (1.0)
+//    3..5   X1, X2, X3: fractions of ilmenite, geikielite, pyrophanite
+//    6, 7   W1 = P(6) - T*P(7): ordering energy of ilmenite (J, J/K)
+//    8, 9   W2, geikielite          10, 11  W3, pyrophanite
+//   12..14  K1, K2, K3: order-hematite terms of Fe2+, Mg, Mn
+//   15..17  V1, V2, V3: ilmenite-, geikielite-, pyrophanite-hematite
+//   18..23  Q12, Q21, Q13, Q31, Q23, Q32: order of cation i against
+//           end-member j (Fe2+ vs gkl, Mg vs ilm, Fe2+ vs pph, Mn vs ilm,
+//           Mg vs pph, Mn vs gkl)
+//   24, 25  U12, L12: ilmenite-geikielite interaction, order cross term
+//   26, 27  U13, L13: ilmenite-pyrophanite
+//   28, 29  U23, L23: geikielite-pyrophanite
+inline constexpr int RhombParamsSize = 29;
+using RhombParams = Array1<Real, 1, RhombParamsSize>;
+
+// Fills the whole vector as the activity model builds it: T, 1.0, the three
+// titanate fractions and the model's fixed energies at positions 6..29.
+void FillRhombParams(Vec<Real> P, double Tk, double X1, double X2, double X3);
+
+// A species counts as present when its fraction exceeds this, absent
+// otherwise. Order parameters of a cation that scarce would be below the
+// resolution of the minimiser, which returns anything under 1e-7 as 0.
+inline constexpr double RhombPresentFraction = 1e-7;
+
+// S(1..3) = s1..s3 read; G (kJ) and Grad(1..3) = dG/ds_i (kJ) written;
+// Params read at positions 1 and 3..29; Flag written 0, or -1 outside the
+// domain (X1 + X2 + X3 outside 0..1, or some s_i outside 0..X_i). An absent
+// titanate gets a zero gradient element; hematite alone gives G = 0.
+// Carries its own error trap: a fault (the logarithm of a zero site fraction
+// at s_i = X_i, for instance) is reported as
+// "<fault> error in subroutine RhombOrder."; Flag stays as it was.
+void RhombOrder(Vec<Real> S, double& G, Vec<Real> Grad, Vec<Real> Params, int& Flag);
+
+}  // namespace orva

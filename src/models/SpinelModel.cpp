@@ -1,0 +1,296 @@
+#include "models/SpinelModel.h"
+
+#include <cmath>
+
+#include "common/CheckedMath.h"
+#include "common/ErrorTrap.h"
+#include "common/Fault.h"
+#include "common/Format.h"
+
+namespace orva {
+
+namespace {
+
+// Gas constant of the activity model, kcal/(mol K) (the ordering equilibria
+// use 0.001987).
+constexpr double kGasConstant = 0.00198726;
+
+// A site fraction this far below zero is a failed ordering, not rounding.
+constexpr double kSiteTolerance = 1e-12;
+
+constexpr double kLn2 = 0.693147180559945309417;
+
+// End-member numbers: the component order of the spinel phase.
+enum SpinelEndmember : int { Spn = 1, Cmt, Usp, Mt, Hrcn, Mgtnt, Mgfer, Mgcmt };
+
+// c_i, kcal/mol.
+constexpr double kConstant[NSpinelEndmembers] = {-6.45, -8.7, 20.8, 10.0, -4.2, 20.55, 12.0, -10.95};
+
+// l_ik, kcal/mol; rows spn..mgcmt, columns Xmg, Xcr, Xti, Xfe3, sMg, sAl, sCr, sFe3.
+// Each row is -H n_i, H the Hessian of q and n_i the end-member's coordinates.
+constexpr double kLinear[NSpinelEndmembers][NSpinelVariables] = {
+    {4.1, -3.6, -2.7, 8.85, 0.45, -0.45, 4.85, -12.7},          // spn
+    {9.55, -14.3, -22.1, -11.3, 1.6, -9.9, -8.3, -11.7},        // cmt
+    {9.875, -18.3, -41.6, -24.8, 0.325, -12.9, -3.8, -5.7},     // usp
+    {8.5, -20.0, -24.8, -20.0, 0.45, -0.1, 8.7, -1.7},          // mt
+    {7.3, 0.7, -12.9, -0.1, 1.25, -9.0, -10.6, -9.1},           // hrcn
+    {3.475, -22.6, -21.85, -7.8, 0.325, 1.7, 19.6, -10.0},      // mgtnt
+    {5.3, -20.0, -15.25, -11.95, 1.25, 5.95, 16.65, -2.4},      // mgfer
+    {6.35, -18.6, -11.9, -2.35, 0.8, -1.35, 7.15, -15.3},       // mgcmt
+};
+
+// Q_jk, kcal/mol, upper triangle (a diagonal entry multiplies the square).
+constexpr double kQuadratic[NSpinelVariables][NSpinelVariables] = {
+    // Xmg   Xcr    Xti     Xfe3   sMg     sAl    sCr    sFe3
+    {1.6, 2.15, -9.875, -8.5, 0.0, -7.3, -11.7, 2.15},  // Xmg
+    {0.0, 10.0, 18.3, 20.0, 2.15, -0.7, -5.7, -6.3},    // Xcr
+    {0.0, 0.0, 20.8, 24.8, -0.325, 12.9, 3.8, 5.7},     // Xti
+    {0.0, 0.0, 0.0, 10.0, -0.45, 0.1, -8.7, 1.7},       // Xfe3
+    {0.0, 0.0, 0.0, 0.0, 0.4, -1.25, -3.75, 1.45},      // sMg
+    {0.0, 0.0, 0.0, 0.0, 0.0, 4.5, 10.6, 9.1},          // sAl
+    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 7.0, 18.0},          // sCr
+    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},           // sFe3
+};
+
+// The end-members in the order their activities are evaluated.
+constexpr int kEvaluationOrder[NSpinelEndmembers] = {Hrcn, Spn, Usp, Mt, Mgtnt, Mgfer, Cmt, Mgcmt};
+
+double quadraticPart(const double (&v)[NSpinelVariables]) {
+    double q = 0.0;
+    for (int j = 0; j < NSpinelVariables; ++j)
+        for (int k = j; k < NSpinelVariables; ++k) q += kQuadratic[j][k] * v[j] * v[k];
+    return q;
+}
+
+double potential(int i, const double (&v)[NSpinelVariables], double q) {
+    double M = kConstant[i - 1];
+    for (int k = 0; k < NSpinelVariables; ++k) M += kLinear[i - 1][k] * v[k];
+    return M + q;
+}
+
+// Configurational sum C of end-member i: the logarithms of the site
+// fractions of its cations on the sites it occupies. False, and C
+// untouched, when one of those sites holds none of the cation.
+bool configurationalSum(int i, const SpinelSiteFractions& f, double& C) {
+    switch (i) {
+        case Spn:
+            if (!(f.TetMg > 0.0 && f.OctAl > 0.0)) return false;
+            C = ln(f.TetMg) + 2.0 * ln(f.OctAl);
+            return true;
+        case Cmt:
+            if (!(f.TetFe2 > 0.0 && f.OctCr > 0.0)) return false;
+            C = ln(f.TetFe2) + 2.0 * ln(f.OctCr);
+            return true;
+        case Usp:
+            if (!(f.TetFe2 > 0.0 && f.OctFe2 > 0.0 && f.OctTi > 0.0)) return false;
+            C = ln(f.TetFe2) + ln(f.OctFe2) + ln(f.OctTi);
+            return true;
+        case Mt:
+            if (!(f.TetFe3 > 0.0 && f.OctFe3 > 0.0 && f.OctFe2 > 0.0)) return false;
+            C = ln(f.TetFe3) + ln(f.OctFe3) + ln(f.OctFe2);
+            return true;
+        case Hrcn:
+            if (!(f.TetFe2 > 0.0 && f.OctAl > 0.0)) return false;
+            C = ln(f.TetFe2) + 2.0 * ln(f.OctAl);
+            return true;
+        case Mgtnt:
+            if (!(f.TetMg > 0.0 && f.OctMg > 0.0 && f.OctTi > 0.0)) return false;
+            C = ln(f.TetMg) + ln(f.OctMg) + ln(f.OctTi);
+            return true;
+        case Mgfer:
+            if (!(f.TetFe3 > 0.0 && f.OctMg > 0.0 && f.OctFe3 > 0.0)) return false;
+            C = ln(f.TetFe3) + ln(f.OctMg) + ln(f.OctFe3);
+            return true;
+        case Mgcmt:
+            if (!(f.TetMg > 0.0 && f.OctCr > 0.0)) return false;
+            C = ln(f.TetMg) + 2.0 * ln(f.OctCr);
+            return true;
+    }
+    RaiseSubscriptFault();
+}
+
+// Appends x in the display pattern "0.000", with the same digits as
+// Format(x, "0.000"): the formula is written on every evaluation, so the
+// values a site fraction takes are rounded here without allocating. A value
+// within reach of a rounding tie, where Format's first rounding to 15
+// significant digits could decide, or a large one, goes through Format.
+void appendFraction(std::string& text, double x) {
+    const double magnitude = std::fabs(x);
+    if (magnitude < 1000.0) {
+        const double thousandths = magnitude * 1000.0;
+        const double whole = std::floor(thousandths);
+        const double rest = thousandths - whole;
+        if (std::fabs(rest - 0.5) > 1e-7) {
+            long k = static_cast<long>(whole) + (rest > 0.5 ? 1 : 0);
+            char digits[16];
+            int n = 0;
+            if (x < 0.0 && k != 0) digits[n++] = '-';
+            long integer = k / 1000, decimals = k % 1000;
+            char reversed[8];
+            int r = 0;
+            do {
+                reversed[r++] = static_cast<char>('0' + integer % 10);
+                integer /= 10;
+            } while (integer != 0);
+            while (r > 0) digits[n++] = reversed[--r];
+            digits[n++] = '.';
+            digits[n++] = static_cast<char>('0' + decimals / 100);
+            digits[n++] = static_cast<char>('0' + decimals / 10 % 10);
+            digits[n++] = static_cast<char>('0' + decimals % 10);
+            text.append(digits, static_cast<std::size_t>(n));
+            return;
+        }
+    }
+    text += Format(x, "0.000");
+}
+
+// Potential of end-member i pure and in its own ordered state, kcal/mol.
+// Where that state is not fixed by the formula alone, OrderSpinel finds it
+// at the pure composition, sharing Flag; false when that run failed.
+bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
+    const double RT = kGasConstant * Tk;
+    SpinelOrderVariables s;
+    SpinelSiteFractions f;
+    auto order = [&](double xmg, double xcr, double xti, double xfe3) {
+        OrderSpinel(Tk, xmg, xcr, xti, xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl,
+                    f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, Flag);
+        return Flag != -1;
+    };
+    switch (i) {
+        case Hrcn: {
+            // Fe2+ on the tetrahedral site for the fraction r = sAl, Al there
+            // for the rest.
+            if (!order(0.0, 0.0, 0.0, 0.0)) return false;
+            double r = s.sAl;
+            mu0 = RT * (2.0 * ln(1.0 + r) + ln(r) - 2.0 * kLn2) + 4.5 * r * r - 9.0 * r - 4.2;
+            return true;
+        }
+        case Spn: {
+            if (!order(1.0, 0.0, 0.0, 0.0)) return false;
+            double r = s.sAl;
+            mu0 = RT * (2.0 * ln(1.0 + r) + ln(r) - 2.0 * kLn2) + 3.6 * r * r - 7.2 * r - 0.8;
+            return true;
+        }
+        case Usp:
+            // Inverse: Fe2+ tetrahedral, Fe2+ and Ti sharing the octahedra.
+            mu0 = -2.0 * RT * kLn2;
+            return true;
+        case Mt: {
+            if (!order(0.0, 0.0, 0.0, 1.0)) return false;
+            double r = s.sFe3;
+            mu0 = RT * (2.0 * ln(1.0 - r) + ln(1.0 + r) - 2.0 * kLn2);
+            return true;
+        }
+        case Mgtnt:
+            mu0 = 13.1 - 2.0 * RT * kLn2;
+            return true;
+        case Mgfer: {
+            if (!order(1.0, 0.0, 0.0, 1.0)) return false;
+            double r = s.sFe3;
+            mu0 = RT * (2.0 * ln(1.0 - r) + ln(1.0 + r) - 2.0 * kLn2) + 4.5 * r * r + 8.05;
+            return true;
+        }
+        case Cmt:
+            mu0 = -20.0;
+            return true;
+        case Mgcmt:
+            mu0 = -13.1;
+            return true;
+    }
+    RaiseSubscriptFault();
+}
+
+}  // namespace
+
+double SpinelConstantCoef(int i) {
+    if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
+    return kConstant[i - 1];
+}
+
+double SpinelLinearCoef(int i, int k) {
+    if (i < 1 || i > NSpinelEndmembers || k < 1 || k > NSpinelVariables) RaiseSubscriptFault();
+    return kLinear[i - 1][k - 1];
+}
+
+double SpinelQuadraticCoef(int j, int k) {
+    if (j < 1 || j > NSpinelVariables || k < 1 || k > NSpinelVariables) RaiseSubscriptFault();
+    return kQuadratic[j - 1][k - 1];
+}
+
+void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {
+    SiteFormula.clear();
+    auto put = [&SiteFormula](const char* label, double x) {
+        SiteFormula += label;
+        appendFraction(SiteFormula, x);
+    };
+    put("[Mg:", f.TetMg);
+    put(" Fe'':", f.TetFe2);
+    put(" Al:", f.TetAl);
+    put(" Fe''':", f.TetFe3);
+    put("][Mg:", f.OctMg);
+    put(" Fe'':", f.OctFe2);
+    put(" Al:", f.OctAl);
+    put(" Fe''':", f.OctFe3);
+    put(" Cr:", f.OctCr);
+    put(" Ti:", f.OctTi);
+    SiteFormula += "]2";
+}
+
+void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& aSpn,
+               double& aCmt, double& aUsp, double& aMt, double& aHrcn, double& aMgtnt,
+               double& aMgfer, double& aMgcmt, int& Flag, std::string& SiteFormula) {
+    Flag = 0;
+
+    // Bounds of a formula unit of three cations; every test is made.
+    if (1.0 - (Xmg + Xcr + Xti + Xfe3) < -1.0 || 1.0 - (Xmg + Xcr + Xti + Xfe3) > 1.0) Flag = -1;
+    if (Xmg < 0.0 || Xmg > 2.0) Flag = -1;
+    if (Xcr < 0.0 || Xcr > 1.0) Flag = -1;
+    if (Xti < 0.0 || Xti > 1.0) Flag = -1;
+    if (Xfe3 < 0.0 || Xfe3 > 1.0) Flag = -1;
+    if (Flag == -1) return;
+
+    double* const activity[NSpinelEndmembers + 1] = {nullptr, &aSpn,  &aCmt,   &aUsp,  &aMt,
+                                                     &aHrcn,  &aMgtnt, &aMgfer, &aMgcmt};
+    auto failAll = [&] {
+        Flag = -1;
+        for (int i = 1; i <= NSpinelEndmembers; ++i) *activity[i] = 0.0;
+    };
+
+    Trapped(
+        [&] {
+            SpinelOrderVariables s;
+            SpinelSiteFractions f;
+            OrderSpinel(Tk, Xmg, Xcr, Xti, Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2,
+                        f.TetAl, f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi,
+                        f.OctCr, Flag);
+            if (Flag == -1) return failAll();
+
+            const double fractions[] = {f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr, f.OctMg,
+                                        f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr};
+            for (double x : fractions)
+                if (x < -kSiteTolerance) return failAll();
+
+            SpinelSiteFormula(f, SiteFormula);
+
+            const double v[NSpinelVariables] = {Xmg, Xcr, Xti, Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3};
+            const double q = quadraticPart(v);
+            const double RT = kGasConstant * Tk;
+            for (int i : kEvaluationOrder) {
+                double C = 0.0;
+                if (!configurationalSum(i, f, C)) {
+                    *activity[i] = 0.0;  // no site for it: absent, not a failure
+                    continue;
+                }
+                double mu = potential(i, v, q) + RT * C;
+                double mu0 = 0.0;
+                // A reference state that could not be ordered leaves no valid
+                // activity for this end-member, whatever later runs report:
+                // the whole evaluation fails like an ordering failure.
+                if (!referencePotential(i, Tk, mu0, Flag)) return failAll();
+                *activity[i] = exp(div(mu - mu0, RT));
+            }
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+}  // namespace orva

@@ -1,0 +1,54 @@
+// Spinel solid solutions (Mg, Fe2+)(Al, Cr, Ti, Fe3+)2O4 after Sack & Ghiorso,
+// with cation ordering between the tetrahedral and octahedral sites.
+//
+// The non-configurational potential of each end-member is a quadratic
+// polynomial in the composition (Xmg, Xcr, Xti, Xfe3) and the ordering
+// variables (sMg, sAl, sCr, sFe3) that OrderSpinel finds; the activity is
+// taken relative to the same potential of the pure end-member in its own
+// ordered state. Energies in kcal/mol with R = 0.00198726 kcal/(mol K); no
+// pressure term. Status: Flag 0 success, -1 failure.
+#pragma once
+
+#include <string>
+
+#include "models/SpinelOrdering.h"
+
+namespace orva {
+
+// End-members in the component order of the spinel phase and of the outputs
+// of ActSpinel: spn MgAl2O4, cmt FeCr2O4, usp Fe2TiO4, mt Fe3O4, hrcn FeAl2O4,
+// mgtnt Mg2TiO4, mgfer MgFe2O4, mgcmt MgCr2O4.
+inline constexpr int NSpinelEndmembers = 8;
+
+// Variables of the energy polynomial, in this order: Xmg, Xcr, Xti, Xfe3,
+// sMg, sAl, sCr, sFe3.
+inline constexpr int NSpinelVariables = 8;
+
+// The energy polynomial M_i(v) = c_i + sum_k l_ik v_k + q(v), kcal/mol, with
+// q(v) = sum over j <= k of Q_jk v_j v_k, the same for every end-member.
+// i is the end-member (1..8), j and k the variables (1..8).
+double SpinelConstantCoef(int i);
+double SpinelLinearCoef(int i, int k);
+double SpinelQuadraticCoef(int j, int k);  // 0 for j > k
+
+// The site formula: "[Mg:0.000 Fe'':0.000 Al:0.000 Fe''':0.000][Mg:0.000
+// Fe'':0.000 Al:0.000 Fe''':0.000 Cr:0.000 Ti:0.000]2" (one line), the
+// tetrahedral site and then the fractions per octahedral site. TetCr is not
+// shown.
+void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula);
+
+// Tk (K) and the composition read: Xmg = Mg per formula unit (0..2),
+// Xcr = Cr / 2, Xti = Ti, Xfe3 = Fe3+ / 2 (each 0..1).
+// aSpn..aMgcmt: the activities. Flag: 0 success, -1 failure.
+// SiteFormula: written when the ordering succeeded with valid site fractions.
+//
+// On failure: a composition out of bounds leaves every output untouched; a
+// failed ordering run (the phase's own or a reference state's) or a negative
+// site fraction sets all eight activities to 0; a trapped run-time fault
+// keeps the activities computed before it and leaves the others as they
+// were. An end-member whose sites are empty gets activity 0 without failure.
+void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& aSpn,
+               double& aCmt, double& aUsp, double& aMt, double& aHrcn, double& aMgtnt,
+               double& aMgfer, double& aMgcmt, int& Flag, std::string& SiteFormula);
+
+}  // namespace orva

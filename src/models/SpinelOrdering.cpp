@@ -1,0 +1,176 @@
+#include "models/SpinelOrdering.h"
+
+#include <cmath>
+
+#include "common/CheckedMath.h"
+#include "common/ErrorTrap.h"
+
+namespace orva {
+
+namespace {
+
+// Gas constant of the ordering equilibria, kcal/(mol K). The activity model
+// uses 0.00198726; the two stay as they were fitted.
+constexpr double kGasConstant = 0.001987;
+
+// A variable has settled when its change over a sweep is within 1e-6 of its
+// value, or below 1e-12 in absolute terms (for variables near zero).
+constexpr double kRelativeTolerance = 1e-6;
+constexpr double kAbsoluteTolerance = 1e-12;
+
+// Below this the quadratic's leading coefficient is treated as zero.
+constexpr double kSmallLeading = 1e-16;
+
+bool settled(double now, double before) {
+    double change = std::fabs(now - before);
+    return change <= kRelativeTolerance * std::fabs(now) || change <= kAbsoluteTolerance;
+}
+
+// Equilibrium constant of an exchange whose energy is G kcal/mol.
+double exchangeConstant(double G, double Tk) { return exp(div(G, kGasConstant * Tk)); }
+
+// Root of a s^2 + b s + c = 0: the smaller-magnitude branch, which is the
+// physical one for these exchanges; the linear root when the quadratic
+// degenerates or has no real root.
+double exchangeRoot(double a, double b, double c) {
+    double d = mul(b, b) - mul(mul(4.0, a), c);
+    if (d < 0.0 || std::fabs(a) <= kSmallLeading) return div(-c, b);
+    return div(-b - sqrt(std::fabs(d)), mul(2.0, a));
+}
+
+}  // namespace
+
+void OrderSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& sMg,
+                 double& sAl, double& sCr, double& sFe3, double& TetMg, double& TetFe2,
+                 double& TetAl, double& TetFe3, double& TetCr, double& OctMg, double& OctFe2,
+                 double& OctAl, double& OctFe3, double& OctTi, double& OctCr, int& Flag) {
+    Flag = 0;
+    Trapped(
+        [&] {
+            const double XAl = 1.0 - Xcr - Xti - Xfe3;
+
+            // The three Mg end-members without Fe2+ have no Fe2+ to exchange
+            // with: there Mg trades places directly with Al, Cr or Fe3+, and
+            // sMg is tied to that cation's variable. Only exact compositions
+            // take these branches.
+            const bool pureSpinel = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 0.0;
+            const bool pureMgChromite = Xmg == 1.0 && Xcr == 1.0 && Xti == 0.0 && Xfe3 == 0.0;
+            const bool pureMgFerrite = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 1.0;
+
+            if (pureSpinel) {
+                sMg = 1.0;  // normal spinel: Mg tetrahedral, Al octahedral
+                sAl = 1.0;
+                sCr = 0.0;
+                sFe3 = 0.0;
+            } else if (pureMgChromite) {
+                sMg = 1.0;
+                sAl = 0.0;
+                sCr = 1.0;
+                sFe3 = 0.0;
+            } else if (pureMgFerrite) {
+                sMg = -1.0;  // inverse: Mg octahedral
+                sAl = 0.0;
+                sCr = 0.0;
+                sFe3 = 0.0;
+            } else {
+                sMg = Xmg / 2.0;
+                sAl = Xmg;
+                sCr = Xcr;  // all Cr octahedral, for good
+                sFe3 = 0.0;
+            }
+
+            int n = 0;
+            bool converged = false;
+            while (!converged && n <= 100) {
+                const double oldMg = sMg, oldAl = sAl, oldFe3 = sFe3;
+
+                // Mg-Fe2+ exchange: TetFe2 OctMg = K1 TetMg OctFe2, times 8.
+                if (pureSpinel) {
+                    sMg = 2.0 * sAl - 1.0;
+                } else if (pureMgChromite) {
+                    sMg = 2.0 * sCr - 1.0;
+                } else if (pureMgFerrite) {
+                    sMg = 2.0 * sFe3 - 1.0;
+                } else {
+                    double S = sAl + sCr + sFe3;
+                    double G1 = -4.25 - 4.3 * Xcr + 0.9 * Xfe3 + 0.65 * Xti - 1.6 * sMg + 2.5 * sAl +
+                                7.5 * sCr - 2.9 * sFe3;
+                    double K1 = exchangeConstant(G1, Tk);
+                    double a = 1.0 - K1;
+                    double b = -(2.0 * Xti + 2.0 * S) - mul(K1, 2.0 - 2.0 * S);
+                    double c = Xmg * (2.0 * Xti - Xmg + 2.0 * S) - mul(mul(K1, Xmg), 2.0 - Xmg - 2.0 * S);
+                    sMg = exchangeRoot(a, b, c);
+                }
+
+                if (pureSpinel) {
+                    // Mg-Al exchange: TetAl OctMg = K TetMg OctAl with sMg = 2 sAl - 1.
+                    double G = 3.6 * (1.0 - 2.0 * sAl) - 4.4;
+                    double K = exchangeConstant(G, Tk);
+                    sAl = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
+                } else {
+                    // Fe2+-Al exchange: TetAl OctFe2 = K2 TetFe2 OctAl, times 2.
+                    // G2 is hercynite's potential in the activity model.
+                    double G2 = -4.2 + 7.3 * Xmg + 0.7 * Xcr - 12.9 * Xti - 0.1 * Xfe3 + 1.25 * sMg -
+                                9.0 * sAl - 10.6 * sCr - 9.1 * sFe3;
+                    double K2 = exchangeConstant(G2, Tk);
+                    double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sCr - sFe3;  // 2 OctFe2 at sAl = 0
+                    double E = Xti - Xmg / 2.0 - sMg / 2.0 + sCr + sFe3;  // TetFe2 at sAl = 0
+                    double a = 1.0 - K2;
+                    double b = -(XAl + F) - mul(K2, XAl + E);
+                    double c = XAl * (F - mul(K2, E));
+                    sAl = exchangeRoot(a, b, c);
+                }
+
+                if (pureMgFerrite) {
+                    // Mg-Fe3+ exchange: TetFe3 OctMg = K TetMg OctFe3 with sMg = 2 sFe3 - 1.
+                    double G = 4.5 * (1.0 - 2.0 * sFe3) - 0.7;
+                    double K = exchangeConstant(G, Tk);
+                    sFe3 = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
+                } else {
+                    // Fe2+-Fe3+ exchange: TetFe3 OctFe2 = K4 TetFe2 OctFe3, times 2.
+                    double G4 = 7.95 - 2.15 * Xmg + 6.3 * Xcr - 5.7 * Xti - 1.7 * Xfe3 - 1.45 * sMg -
+                                9.1 * sAl - 18.0 * sCr;
+                    double K4 = exchangeConstant(G4, Tk);
+                    double E = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr;  // TetFe2 at sFe3 = 0
+                    double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sAl - sCr;  // 2 OctFe2 at sFe3 = 0
+                    double a = 1.0 - K4;
+                    double b = -(Xfe3 + F) - mul(K4, Xfe3 + E);
+                    double c = Xfe3 * (F - mul(K4, E));
+                    sFe3 = exchangeRoot(a, b, c);
+                }
+
+                n = n + 1;
+                converged = settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
+            }
+            // A run that has not settled in 101 sweeps is not a failure: the
+            // last sweep's state stands, and nothing tells the caller.
+
+            // The pure Mg end-members hold no Fe2+: their sweeps set sMg from
+            // the exchange variable of the sweep before, so the settled state
+            // would leave a spurious Fe2+ fraction of the size of the last
+            // change (about -1e-8) and the end-member's own composition would
+            // fail as a negative site fraction. Close the relation on the
+            // settled variable.
+            if (pureSpinel)
+                sMg = 2.0 * sAl - 1.0;
+            else if (pureMgChromite)
+                sMg = 2.0 * sCr - 1.0;
+            else if (pureMgFerrite)
+                sMg = 2.0 * sFe3 - 1.0;
+
+            TetMg = (Xmg + sMg) / 2.0;
+            TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
+            TetAl = XAl - sAl;
+            TetFe3 = Xfe3 - sFe3;
+            TetCr = Xcr - sCr;
+            OctMg = (Xmg - sMg) / 4.0;
+            OctFe2 = (2.0 - Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0;
+            OctAl = (XAl + sAl) / 2.0;
+            OctFe3 = (Xfe3 + sFe3) / 2.0;
+            OctTi = Xti / 2.0;
+            OctCr = (Xcr + sCr) / 2.0;
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+}  // namespace orva

@@ -1,0 +1,273 @@
+#include "models/SpinelOrdering.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "common/Fault.h"
+#include "common/Flags.h"
+#include "models/SpinelModel.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+struct Composition {
+    double Xmg, Xcr, Xti, Xfe3;
+};
+
+struct Ordering {
+    SpinelOrderVariables s;
+    SpinelSiteFractions f;
+    int flag = 99;
+};
+
+// One run; the ordering variables and fractions start as the given
+// sentinels so that what the routine leaves alone shows.
+Ordering order(double Tk, const Composition& x, double sentinel = -7.0) {
+    Ordering o;
+    o.s = {sentinel, sentinel, sentinel, sentinel};
+    double* fr[] = {&o.f.TetMg, &o.f.TetFe2, &o.f.TetAl, &o.f.TetFe3, &o.f.TetCr, &o.f.OctMg,
+                    &o.f.OctFe2, &o.f.OctAl, &o.f.OctFe3, &o.f.OctTi, &o.f.OctCr};
+    for (double* p : fr) *p = sentinel;
+    OrderSpinel(Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3, o.s.sMg, o.s.sAl, o.s.sCr, o.s.sFe3, o.f.TetMg,
+                o.f.TetFe2, o.f.TetAl, o.f.TetFe3, o.f.TetCr, o.f.OctMg, o.f.OctFe2, o.f.OctAl,
+                o.f.OctFe3, o.f.OctTi, o.f.OctCr, o.flag);
+    return o;
+}
+
+double xlnx(double x) { return x > 0.0 ? x * std::log(x) : 0.0; }
+
+// Gibbs energy of ordering at fixed composition, kcal/mol, with the ordering
+// routine's gas constant: the linear terms of the ordering variables, minus
+// the quadratic part of the model's energy polynomial, plus ideal mixing on
+// one tetrahedral and two octahedral sites. The coefficient of sAl is
+// hercynite's constant, that of sMg follows from the constants of the Mg
+// end-members (mgtnt - usp = 2 Xmg; mgfer - mt = Xmg - sMg); that of sFe3,
+// 7.95, belongs to the Fe2+-Fe3+ exchange alone. The exchange equilibria of
+// the routine are the conditions dG/ds = 0 of this function.
+double orderingEnergy(double Tk, const Composition& x, double sMg, double sAl, double sFe3) {
+    const double sCr = x.Xcr;
+    const double gMg = (SpinelConstantCoef(6) - SpinelConstantCoef(3)) / 2.0 + SpinelConstantCoef(4) -
+                       SpinelConstantCoef(7);
+    const double gAl = SpinelConstantCoef(5);
+    const double gFe3 = 7.95;
+    const double v[9] = {0.0, x.Xmg, x.Xcr, x.Xti, x.Xfe3, sMg, sAl, sCr, sFe3};
+    double q = 0.0;
+    for (int j = 1; j <= 8; ++j)
+        for (int k = j; k <= 8; ++k) q += SpinelQuadraticCoef(j, k) * v[j] * v[k];
+    const double XAl = 1.0 - x.Xcr - x.Xti - x.Xfe3;
+    const double tet[] = {(x.Xmg + sMg) / 2.0, x.Xti - x.Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3,
+                          XAl - sAl, x.Xfe3 - sFe3, x.Xcr - sCr};
+    const double oct[] = {(x.Xmg - sMg) / 4.0,
+                          (2.0 - x.Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0,
+                          (XAl + sAl) / 2.0, (x.Xfe3 + sFe3) / 2.0, x.Xti / 2.0, (x.Xcr + sCr) / 2.0};
+    double mixing = 0.0;
+    for (double t : tet) mixing += xlnx(t);
+    for (double o : oct) mixing += 2.0 * xlnx(o);
+    return gMg * sMg + gAl * sAl + gFe3 * sFe3 - q + 0.001987 * Tk * mixing;
+}
+
+double tetSum(const SpinelSiteFractions& f) { return f.TetMg + f.TetFe2 + f.TetAl + f.TetFe3 + f.TetCr; }
+double octSum(const SpinelSiteFractions& f) {
+    return f.OctMg + f.OctFe2 + f.OctAl + f.OctFe3 + f.OctTi + f.OctCr;
+}
+
+class SpinelOrderingTest : public test::CleanState {};
+
+TEST_F(SpinelOrderingTest, SitesAreFullAndCrStaysOctahedralWhateverTheCallerPassesIn) {
+    const struct {
+        double Tk;
+        Composition x;
+    } cases[] = {
+        {1300, {0.5, 0.2, 0.1, 0.15}}, {1000, {0.3, 0.1, 0.2, 0.3}}, {1600, {0.9, 0.4, 0.05, 0.05}},
+        {1300, {0.0, 0.0, 0.0, 0.0}},  {1300, {1.0, 0.0, 0.0, 0.0}}, {1300, {1.0, 1.0, 0.0, 0.0}},
+        {1300, {1.0, 0.0, 0.0, 1.0}},  {1300, {0.0, 0.0, 1.0, 0.0}}, {1300, {0.0, 1.0, 0.0, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Tk << " K, " << c.x.Xmg << " " << c.x.Xcr << " " << c.x.Xti
+                                        << " " << c.x.Xfe3);
+        Ordering a = order(c.Tk, c.x, -7.0);
+        Ordering b = order(c.Tk, c.x, 3.0);
+        EXPECT_EQ(a.flag, 0);
+        EXPECT_NEAR(tetSum(a.f), 1.0, 1e-12);
+        EXPECT_NEAR(octSum(a.f), 1.0, 1e-12);
+        EXPECT_EQ(a.s.sCr, c.x.Xcr);
+        EXPECT_EQ(a.f.TetCr, 0.0);
+        EXPECT_EQ(a.f.OctCr, c.x.Xcr);
+        EXPECT_EQ(a.f.OctTi, c.x.Xti / 2.0);
+        // Every run starts from its own start values.
+        EXPECT_EQ(a.s.sMg, b.s.sMg);
+        EXPECT_EQ(a.s.sAl, b.s.sAl);
+        EXPECT_EQ(a.s.sFe3, b.s.sFe3);
+        EXPECT_EQ(a.f.TetFe2, b.f.TetFe2);
+        EXPECT_EQ(a.f.OctFe2, b.f.OctFe2);
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// The exchange constants of the routine are written out by hand; the energy
+// polynomial of the activity model is a table. If the two disagree anywhere
+// (a mistyped coefficient in G1, G2 or G4, or in the table), the state the
+// routine finds is no longer the minimum of the ordering energy.
+TEST_F(SpinelOrderingTest, OrderedStateMinimisesTheOrderingEnergy) {
+    enum class Freedom { All, SAlOnly, SFe3Only, MgAlLine, MgFe3Line };
+    const struct {
+        const char* what;
+        double Tk;
+        Composition x;
+        Freedom freedom;
+    } cases[] = {
+        {"Cr-Ti-Fe3+ bearing, Mg-rich", 1000, {0.5, 0.2, 0.1, 0.15}, Freedom::All},
+        {"Cr-Ti-Fe3+ bearing, Mg-rich", 1300, {0.5, 0.2, 0.1, 0.15}, Freedom::All},
+        {"Fe-rich titanomagnetite", 1000, {0.3, 0.1, 0.2, 0.3}, Freedom::All},
+        {"Fe-rich titanomagnetite", 1600, {0.3, 0.1, 0.2, 0.3}, Freedom::All},
+        {"Mg-Al spinel with Cr", 1300, {0.8, 0.3, 0.05, 0.1}, Freedom::All},
+        {"Mg-Al spinel with Cr", 1600, {0.8, 0.3, 0.05, 0.1}, Freedom::All},
+        {"Ti-rich", 1300, {0.2, 0.05, 0.3, 0.3}, Freedom::All},
+        {"Mg-chromite-rich", 1000, {0.9, 0.4, 0.05, 0.05}, Freedom::All},
+        {"magnetite-rich", 1300, {0.1, 0.05, 0.1, 0.5}, Freedom::All},
+        {"Mg-ferrite-rich, Cr- and Ti-free", 1300, {0.7, 0.0, 0.0, 0.7}, Freedom::All},
+        {"hercynite: only Al can move", 1300, {0.0, 0.0, 0.0, 0.0}, Freedom::SAlOnly},
+        {"magnetite: only Fe3+ can move", 1300, {0.0, 0.0, 0.0, 1.0}, Freedom::SFe3Only},
+        {"MgAl2O4: Mg and Al trade places", 1300, {1.0, 0.0, 0.0, 0.0}, Freedom::MgAlLine},
+        {"MgAl2O4: Mg and Al trade places", 1800, {1.0, 0.0, 0.0, 0.0}, Freedom::MgAlLine},
+        {"MgFe2O4: Mg and Fe3+ trade places", 1300, {1.0, 0.0, 0.0, 1.0}, Freedom::MgFe3Line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " at " << c.Tk << " K");
+        Ordering o = order(c.Tk, c.x);
+        ASSERT_EQ(o.flag, 0);
+        // Base point and the directions (dsMg, dsAl, dsFe3) open to it. For
+        // the Fe2+-free Mg end-members the base point is put on the line
+        // sMg = 2 s - 1 that the routine follows one sweep behind.
+        double base[3] = {o.s.sMg, o.s.sAl, o.s.sFe3};
+        std::vector<std::array<double, 3>> directions;
+        switch (c.freedom) {
+            case Freedom::All:
+                directions = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, -1, 0}, {0, 1, 1}, {1, 0, -1}};
+                break;
+            case Freedom::SAlOnly: directions = {{0, 1, 0}}; break;
+            case Freedom::SFe3Only: directions = {{0, 0, 1}}; break;
+            case Freedom::MgAlLine:
+                base[0] = 2.0 * o.s.sAl - 1.0;
+                base[2] = 0.0;
+                directions = {{2, 1, 0}};
+                break;
+            case Freedom::MgFe3Line:
+                base[0] = 2.0 * o.s.sFe3 - 1.0;
+                base[1] = 0.0;
+                directions = {{2, 0, 1}};
+                break;
+        }
+        auto G = [&](const std::array<double, 3>& d, double t) {
+            return orderingEnergy(c.Tk, c.x, base[0] + t * d[0], base[1] + t * d[1], base[2] + t * d[2]);
+        };
+        for (const auto& d : directions) {
+            SCOPED_TRACE(testing::Message() << "direction " << d[0] << " " << d[1] << " " << d[2]);
+            const double h = 1e-6;
+            double slope = (G(d, h) - G(d, -h)) / (2 * h);
+            EXPECT_NEAR(slope, 0.0, 2e-4);
+            const double G0 = G(d, 0.0);
+            EXPECT_GT(G(d, 1e-3), G0);
+            EXPECT_GT(G(d, -1e-3), G0);
+        }
+    }
+}
+
+// The start and update rules of the three Fe2+-free Mg end-members hold only
+// at exactly those compositions; a hair away the general exchanges apply,
+// which need Fe2+ to move Mg and cannot invert a nearly Fe2+-free spinel.
+TEST_F(SpinelOrderingTest, OnlyExactMgEndmemberCompositionsTakeTheirOwnExchange) {
+    Ordering pure = order(1300, {1.0, 0.0, 0.0, 0.0});
+    Ordering near = order(1300, {0.9999999, 0.0, 0.0, 0.0});
+    ASSERT_EQ(pure.flag, 0);
+    ASSERT_EQ(near.flag, 0);
+    // Pure MgAl2O4: Mg-Al inversion of about a third at 1300 K, and no Fe2+
+    // on either site once the run has settled.
+    EXPECT_GT(pure.f.TetAl, 0.2);
+    EXPECT_NEAR(pure.f.TetMg, pure.s.sAl, 1e-6);
+    EXPECT_EQ(pure.f.TetAl, 1.0 - pure.s.sAl);
+    EXPECT_NEAR(pure.f.OctMg, (1.0 - pure.s.sAl) / 2.0, 1e-6);
+    EXPECT_EQ(pure.f.OctAl, (1.0 + pure.s.sAl) / 2.0);
+    EXPECT_NEAR(pure.f.TetFe2, 0.0, 1e-15);
+    EXPECT_NEAR(pure.f.OctFe2, 0.0, 1e-15);
+    // A hair less Mg: the general iteration stays with the normal spinel.
+    EXPECT_LT(near.f.TetAl, 1e-6);
+
+    Ordering mgfer = order(1300, {1.0, 0.0, 0.0, 1.0});
+    ASSERT_EQ(mgfer.flag, 0);
+    EXPECT_EQ(mgfer.f.TetFe3, 1.0 - mgfer.s.sFe3);
+    EXPECT_NEAR(mgfer.f.TetMg, mgfer.s.sFe3, 1e-6);
+    EXPECT_GT(mgfer.f.TetFe3, 0.5);  // mostly inverse
+    EXPECT_GT(order(1300, {0.9999999, 0.0, 0.0, 1.0}).f.TetMg, 0.999);
+
+    Ordering mgcmt = order(1300, {1.0, 1.0, 0.0, 0.0});
+    ASSERT_EQ(mgcmt.flag, 0);
+    EXPECT_EQ(mgcmt.f.TetMg, 1.0);
+    EXPECT_EQ(mgcmt.f.TetFe2, 0.0);
+    EXPECT_EQ(mgcmt.f.OctMg, 0.0);
+}
+
+TEST_F(SpinelOrderingTest, PureFeEndmembersOrderAsTheirOwnExchangesSay) {
+    // Hercynite: no Mg to move, Fe2+ and Al share the sites.
+    Ordering hrcn = order(1300, {0.0, 0.0, 0.0, 0.0});
+    ASSERT_EQ(hrcn.flag, 0);
+    EXPECT_NEAR(hrcn.s.sMg, 0.0, 1e-15);
+    EXPECT_NEAR(hrcn.f.TetFe2, hrcn.s.sAl, 1e-15);
+    EXPECT_EQ(hrcn.f.OctAl, (1.0 + hrcn.s.sAl) / 2.0);
+    EXPECT_GT(hrcn.f.TetFe2, 0.8);  // mostly normal
+    // Magnetite: mostly inverse, Fe3+ tetrahedral.
+    Ordering mt = order(1300, {0.0, 0.0, 0.0, 1.0});
+    ASSERT_EQ(mt.flag, 0);
+    EXPECT_EQ(mt.f.TetFe3, 1.0 - mt.s.sFe3);
+    EXPECT_EQ(mt.f.OctFe3, (1.0 + mt.s.sFe3) / 2.0);
+    EXPECT_GT(mt.f.TetFe3, 0.9);
+}
+
+// A composition whose Gauss-Seidel sweeps creep (this one still moves sMg by
+// ~1e-7 per sweep at the 101st): the last sweep's state is returned as a
+// success, close to the equilibrium though not within the tolerance.
+TEST_F(SpinelOrderingTest, SweepLimitIsSilent) {
+    const Composition x{0.7, 0.0, 0.0, 0.7};
+    Ordering o = order(1000, x);
+    EXPECT_EQ(o.flag, 0);
+    EXPECT_NEAR(tetSum(o.f), 1.0, 1e-12);
+    EXPECT_NEAR(octSum(o.f), 1.0, 1e-12);
+    const double h = 1e-6;
+    double slope = (orderingEnergy(1000, x, o.s.sMg + h, o.s.sAl, o.s.sFe3) -
+                    orderingEnergy(1000, x, o.s.sMg - h, o.s.sAl, o.s.sFe3)) /
+                   (2 * h);
+    EXPECT_NEAR(slope, 0.0, 1e-3);
+    EXPECT_GT(std::fabs(slope), 1e-6);  // not settled
+}
+
+// Near absolute zero the Fe2+-Fe3+ exchange constant of magnetite overflows.
+TEST_F(SpinelOrderingTest, FaultEndsTheRunWithoutWritingSiteFractions) {
+    Ordering o = order(4.0, {0.0, 0.0, 0.0, 1.0}, -7.0);
+    EXPECT_EQ(o.flag, -1);
+    // The variables hold the state at the fault (start values, then the
+    // first sweep's sMg and sAl), the fractions the caller's values.
+    EXPECT_NEAR(o.s.sMg, 0.0, 1e-12);
+    EXPECT_NEAR(o.s.sAl, 0.0, 1e-12);
+    EXPECT_EQ(o.s.sCr, 0.0);
+    EXPECT_EQ(o.s.sFe3, 0.0);
+    EXPECT_EQ(o.f.TetMg, -7.0);
+    EXPECT_EQ(o.f.TetFe3, -7.0);
+    EXPECT_EQ(o.f.OctCr, -7.0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+
+    TrapErrors = false;
+    try {
+        order(4.0, {0.0, 0.0, 0.0, 1.0});
+        ADD_FAILURE() << "fault not passed on";
+    } catch (const Fault& f) {
+        EXPECT_EQ(f.kind(), FaultKind::Overflow);
+    }
+}
+
+}  // namespace
+}  // namespace orva
