@@ -1,5 +1,7 @@
 #include "output/ResultTables.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
