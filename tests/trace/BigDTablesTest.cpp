@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Startup.h"
 #include "common/TraceTables.h"
 #include "support/Fixtures.h"
 
@@ -115,6 +116,15 @@ TEST_F(BigDTablesTest, UnusedColumnAndCationRowsStayZeroAndReloadingChangesNothi
         }
     }
     EXPECT_EQ(BigDCoefB(1, 12), -0.71);
+}
+
+using BigDStartupTest = test::CleanState;
+
+TEST_F(BigDStartupTest, StartUpLoadersFillTheTables) {
+    EXPECT_EQ(BigDCoefB(1, 12), 0.0);
+    LoadDatabaseTables();
+    EXPECT_EQ(BigDCoefB(1, 12), -0.71);
+    EXPECT_EQ(BigDCoefA(3, 37), 16050.0);
 }
 
 }  // namespace
