@@ -18,6 +18,7 @@
 #include "output/ResultFiles.h"
 #include "output/ResultTables.h"
 #include "output/TextReport.h"
+#include "output/TraceMassBalance.h"
 
 namespace orva {
 
@@ -50,9 +51,6 @@ void startingStateHistoryCallPoint(const StepRecord&) {}
 // MassHistory header and row StepNumber - 1.
 void stepHistoryRowsCallPoint(const StepRecord&) {}
 
-// BigD (when BigDOption(0) is False) and the trace-element mass balance,
-// which updates LiquidTrace from PhaseMass and PartitionCoef.
-void traceElementMassBalanceCallPoint(StepRecord&) {}
 
 // The spider-plot values SpiderY(0..40) from LiquidTrace / BulkTrace and
 // RunHistory.StartSystemMass.
@@ -302,7 +300,8 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
     }
 
     stepHistoryRowsCallPoint(s);
-    traceElementMassBalanceCallPoint(s);
+    // BigD when enabled, then the liquid's trace elements from the phase masses.
+    TraceMassBalance(s.CurrentT, s.CurrentP, PhaseMass, s.LiquidTrace);
     spiderPlotValuesCallPoint(s);
     WriteTraceElementReport(RunFiles.Output, s);
     isotopeHistoryRowCallPoint(s);

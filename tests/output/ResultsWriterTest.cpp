@@ -71,6 +71,9 @@ protected:
         IdealModel(7) = false;
         UpdatePhaseConstants();
 
+        // BigD off and no partition coefficients: every element is
+        // incompatible, so the balance makes the liquid's C0 / F.
+        BigDOption(0) = true;
         for (int e = 1; e <= 40; ++e) {
             BulkTrace(e) = 1.5 * e;
             LiqAssimTrace(e) = 2.0 * e;
@@ -594,7 +597,10 @@ TEST_F(ResultsWriterTest, TableRowsCarryTheStepsQuantities) {
     std::string row = "1, 1200.00, 1000.00, 79.0000, 29.0000, 2.7241, " + fixed(lnEta / 2.303) +
                       ", -1200000.00, -950000.00, 70.0000, 115.00, " + fixed(logfO2) + ", ";
     EXPECT_EQ(liquid[3].substr(0, row.size()), row);
-    EXPECT_EQ(liquid[3].substr(liquid[3].find(", , ")), std::string(", ") + basalt + traces + isotopes);
+    // The step's traces after the balance: C0 / F with F = 79 / 100.
+    std::string stepTraces;
+    for (int e = 1; e <= 40; ++e) stepTraces += ", " + Format(1.5 * e / 0.79, "#####.00000");
+    EXPECT_EQ(liquid[3].substr(liquid[3].find(", , ")), std::string(", ") + basalt + stepTraces + isotopes);
 
     std::vector<std::string> bulk = lines(flushed("Bulk.csv"));
     ASSERT_EQ(bulk.size(), 5u);
