@@ -58,7 +58,10 @@ protected:
     void SetUp() override {
         CleanState::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("orva-results-") + info->name());
+        std::string name = std::string("orva-results-") + info->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        dir_ = fs::temp_directory_path() / name;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         LoadDatabaseTables();
