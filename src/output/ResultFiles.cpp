@@ -63,6 +63,27 @@ std::string ToSystemCodePage(std::string_view utf8) {
     return out;
 }
 
+std::string FromSystemCodePage(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        char32_t c = b < 0x80 ? b : b < 0xA0 ? Cp1252High[b - 0x80] : b;
+        if (c == 0) c = U'?';
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool ResultFile::Open(const std::string& path, std::string& failure) {
     Close();
     errno = 0;

@@ -66,4 +66,8 @@ inline ResultFiles RunFiles;
 // byte already and passed on unchanged.
 std::string ToSystemCodePage(std::string_view utf8);
 
+// The reverse: code page 1252 text (a result file as written) in UTF-8, for
+// showing and printing it. The five unassigned bytes become "?".
+std::string FromSystemCodePage(std::string_view bytes);
+
 }  // namespace orva

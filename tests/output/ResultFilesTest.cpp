@@ -31,6 +31,14 @@ TEST(ResultFiles, TextsAreWrittenInCodePage1252) {
     for (const auto& c : cases) EXPECT_EQ(ToSystemCodePage(c.utf8), c.expected) << c.guards;
 }
 
+TEST(ResultFiles, CodePageTextReadsBackAsUtf8) {
+    // Every character the code page has survives the round trip; the
+    // unassigned bytes read as "?".
+    const std::string text = "T (\xC2\xB0" "C) \xC3\xA9 \xE2\x82\xAC \xE2\x80\x93 plain\r\n";
+    EXPECT_EQ(FromSystemCodePage(ToSystemCodePage(text)), text);
+    EXPECT_EQ(FromSystemCodePage("\x81\xB0"), "?\xC2\xB0");
+}
+
 TEST(ResultFiles, LineAndItemWritesEndInCrLf) {
     fs::path dir = fs::temp_directory_path() / "orva-resultfiles-writes";
     fs::remove_all(dir);
