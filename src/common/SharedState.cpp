@@ -39,6 +39,8 @@ void ClearDatabaseTables() {
     PhaseCompMW.clear();
     EndmemberStoich.clear();
     TraceSymbol.clear();
+    BigDCoefA.clear();
+    BigDCoefB.clear();
 }
 
 void ResetSharedState() {
