@@ -111,7 +111,7 @@ void ResetSharedState() {
     CsvSeparator = ", ";
     RunHistory.clear();
 
-    HaltFlag = AbortFlag = ContinueFlag = false;
+    HaltFlag = AbortFlag = ContinueFlag = RunActive = false;
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     MachEps = 0.0;
 }
