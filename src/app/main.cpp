@@ -17,5 +17,11 @@ int main(int argc, char** argv) {
 
     orva::MainForm mainForm(programDir);
     mainForm.Form_Load();
-    return app.exec();
+    try {
+        return app.exec();
+    } catch (const orva::ProgramEnding&) {
+        // The quit question was answered OK while a window other than the
+        // main window was computing: its computation has unwound to here.
+        return 0;
+    }
 }

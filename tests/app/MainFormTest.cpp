@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/FormTestSupport.h"
 #include "app/MainForm.h"
 #include "common/Arrays.h"
 #include "common/Assemblage.h"
@@ -33,74 +34,11 @@
 namespace orva {
 namespace {
 
-QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
-    return *app;
-}
-
-struct SeenBox {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool expected = true;
-};
-
-// Answers modal message boxes from a queue while they are up; a box that
-// nobody expected is recorded and dismissed so that a test cannot hang.
-class ModalAnswers {
-public:
-    ModalAnswers() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    void Answer(QMessageBox::StandardButton b) { queue_.push_back(b); }
-    bool AllUsed() const { return queue_.empty(); }
-    std::vector<SeenBox> seen;
-
-private:
-    void poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == handled_) return;
-        handled_ = box;
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                        !queue_.empty()});
-        if (queue_.empty()) {
-            box->reject();
-            return;
-        }
-        QAbstractButton* b = box->button(queue_.front());
-        queue_.pop_front();
-        if (b)
-            b->click();
-        else
-            box->reject();
-    }
-    QTimer timer_;
-    std::deque<QMessageBox::StandardButton> queue_;
-    QPointer<QMessageBox> handled_;
-};
-
-// The window with the program's end replaced by a record of it: the test has
-// no event loop to leave.
-class TestMainForm : public MainForm {
-public:
-    using MainForm::MainForm;
-    int ended = 0;
-
-protected:
-    void EndProgram() override { ++ended; }
-};
-
-QWidget* findSplash() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "LoadDatabase") return w;
-    return nullptr;
-}
+using test::application;
+using test::findSplash;
+using test::ModalAnswers;
+using test::SeenBox;
+using test::TestMainForm;
 
 bool isRgb(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
 
@@ -136,6 +74,7 @@ protected:
     void SetUp() override {
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
+        test::WriteWorkingFile(dir.path().toStdString());
         form = std::make_unique<TestMainForm>(dir.path().toStdString());
     }
     void TearDown() override {
@@ -426,6 +365,8 @@ TEST_F(MainFormTest, QuitBeforeSplashOkUnloadsSplash) {
     form->Form_Unload(I);
     EXPECT_EQ(I, 0);
     EXPECT_EQ(form->ended, 1);
+    EXPECT_FALSE(splash.isNull() ? false : splash->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull());
 }
 
