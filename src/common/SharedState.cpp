@@ -106,7 +106,7 @@ void ResetSharedState() {
     StepNumber = 0;
     ErasePlotHistories();
 
-    HaltFlag = AbortFlag = ContinueFlag = false;
+    HaltFlag = AbortFlag = ContinueFlag = RunActive = false;
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     MachEps = 0.0;
 }
