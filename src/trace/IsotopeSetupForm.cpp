@@ -81,4 +81,13 @@ void IsotopeSetup::UpdateDisplay() {
     for (int b = 1; b <= 3; ++b) boxes_->Box(b)->setText(QString::fromStdString(IsotopeText(b, s)));
 }
 
+void IsotopeSetup::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing a dialog without a default button makes its first button the
+    // default; a focused button still takes Enter for itself.
+    if (visible)
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (!b->hasFocus()) b->setDefault(false);
+}
+
 }  // namespace orva

@@ -128,4 +128,13 @@ void TraceForm::UpdateDisplay() {
     cmdUseInitial_->setVisible(set == TraceSet::LiquidAssimilant);
 }
 
+void TraceForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing a dialog without a default button makes its first button the
+    // default; a focused button still takes Enter for itself.
+    if (visible)
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (!b->hasFocus()) b->setDefault(false);
+}
+
 }  // namespace orva

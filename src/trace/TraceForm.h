@@ -36,6 +36,10 @@ public:
     QPushButton* cmdUseInitial() const { return cmdUseInitial_; }
     QPushButton* cmdOK() const { return cmdOK_; }
 
+    // The dialog has no default button: on showing, none is made one, so
+    // Enter away from the boxes and buttons clicks nothing.
+    void setVisible(bool visible) override;
+
 public slots:
     // Esc and the window's close do not hide the dialog: only OK does.
     void reject() override {}

@@ -257,10 +257,17 @@ TEST_F(TraceDialogsFormTest, TraceBoxesRejectAndEnterAndEscNeverHide) {
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(5));
     pressKey(f.tbInput(5), Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
-    // Enter on an option button reaches no default button.
+    // Enter on an option button reaches no default button: neither OK nor
+    // the copy button.
+    f.optAsLiq()->click();
+    f.hide();
+    LiqAssimTrace(5) = 9.0;
+    ShowTraceElements();
+    activate(f);
     clickFocus(f.optAsLiq());
     pressEnter(f.optAsLiq());
     EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(LiqAssimTrace(5), 9.0);
     f.cmdOK()->click();
     EXPECT_FALSE(f.isVisible());
 }
@@ -324,6 +331,10 @@ TEST_F(TraceDialogsFormTest, RatioTypedThenAnotherSystemChosenLandsUnderTheFirst
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(1));
     EXPECT_EQ(str(f.tbInput(1)->text()), "0.000000");
     pressKey(f.tbInput(1), Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    // Enter on the list reaches no default button either.
+    clickFocus(f.cbIsotope());
+    pressEnter(f.cbIsotope());
     EXPECT_TRUE(f.isVisible());
 }
 
