@@ -52,13 +52,26 @@ bool EntryBoxFamily::eventFilter(QObject* watched, QEvent* event) {
             // not leaving the box: the focus stays in it within the dialog.
             auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-            if (!checking_) check(index, TraceKeyLeave);
+            // A box left without an edit keeps its stored value: validating
+            // its display text would store the rounded figure (0.00004 shown
+            // as "0.0000" would become 0).
+            if (!checking_ && box->isModified()) check(index, TraceKeyLeave);
             break;
         }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                if (!checking_) check(index, TraceKeyEnter);
+                if (checking_) return true;
+                if (box->isModified()) {
+                    check(index, TraceKeyEnter);
+                } else {
+                    // Unedited: move on as a valid entry does, storing nothing.
+                    auto next = boxes_.upper_bound(index);
+                    if (next != boxes_.end()) {
+                        next->second->setFocus(Qt::TabFocusReason);
+                        next->second->selectAll();
+                    }
+                }
                 return true;
             }
             break;

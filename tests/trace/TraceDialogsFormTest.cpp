@@ -64,6 +64,7 @@ void activate(QWidget& w) {
 void type(QLineEdit* box, const char* text) {
     box->setFocus(Qt::MouseFocusReason);
     box->setText(QString::fromUtf8(text));
+    box->setModified(true);  // as typing does
 }
 
 // A click on another control first takes the focus there.
@@ -115,6 +116,23 @@ TEST_F(TraceDialogsFormTest, CoefficientTypedThenAnotherPhaseChosenLandsUnderThe
     EXPECT_EQ(PartitionCoef(3, 1), 2.5);
     EXPECT_EQ(PartitionCoef(3, 5), 0.05);
     EXPECT_EQ(str(f.tbInput(3)->text()), "0.0500");
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// A box passed through without an edit keeps the stored value, although its
+// display shows it rounded to four decimals.
+TEST_F(TraceDialogsFormTest, UneditedBoxKeepsItsStoredValue) {
+    PartitionCoef(3, 1) = 0.00004;
+    ShowPartitionCoefs();
+    PartitionCoefsForm& f = PartitionCoefsDialog();
+    activate(f);
+    EXPECT_EQ(str(f.tbInput(3)->text()), "0.0000");
+    f.tbInput(3)->setFocus(Qt::TabFocusReason);
+    pressEnter(f.tbInput(3));
+    EXPECT_EQ(QApplication::focusWidget(), f.tbInput(4));
+    clickFocus(f.tbInput(3));
+    clickFocus(f.ComboboxPhases());
+    EXPECT_EQ(PartitionCoef(3, 1), 0.00004);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
