@@ -7,6 +7,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
+#include "common/TraceTables.h"
 #include "database/LiquidInteraction.h"
 #include "database/PhaseConstants.h"
 #include "database/ThermoConstants.h"
@@ -51,6 +52,13 @@ void InitiallizeCore(const std::string& programDir) {
     UserDrive = WorkDrive;
     UserFilePath = "Reset.orv";
     UserFileTitle = "Reset.orv";
+    // The isotope systems and the trace elements that carry them (Sr, Nd, Pb).
+    static const char* const names[] = {"87/86Sr", "143/144Nd", "206/204Pb", "207/204Pb", "208/204Pb"};
+    static const int carriers[] = {11, 19, 32, 32, 32};
+    for (int s = 0; s <= 4; ++s) {
+        IsotopeName(s) = names[s];
+        IsotopeElement(s) = carriers[s];
+    }
 }
 
 void LoadDatabaseTables() {

@@ -26,7 +26,8 @@ inline bool GraphPrinterWarned = false;
 std::string ChooseProgramDirectory(const std::string& exeDir, const std::string& fallbackDir);
 
 // Steps 1-3 of the start-up: MachinePrecision, the version text, the error
-// switches, the printing warnings, AssimilateFlag and the paths.
+// switches, the printing warnings, AssimilateFlag and the paths; and the
+// isotope systems' names and carrier elements.
 void InitiallizeCore(const std::string& programDir);
 
 // The splash's load work: the table loaders, each to completion, in the

@@ -12,6 +12,8 @@ inline Array1<Real, 1, 15> BulkComponents;
 // The standard liquid chain: oxide wt (or grams) -> oxide moles -> liquid
 // component moles -> mole fractions -> chemical potentials.
 inline Array1<Real, 1, 15> LiquidWt;    // oxide wt% as entered, grams during a run
+// Oxide total (wt%) of the composition last normalised or entered.
+inline Real OxideTotalWt;
 inline Array1<Real, 1, 15> OxideMoles;  // mol
 inline Array1<Real, 1, 15> LiquidMoles; // mol of liquid components
 inline Array1<Real, 1, 15> LiquidX;     // mole fractions

@@ -109,4 +109,45 @@ std::string Format(double value, std::string_view pattern) {
     return s;
 }
 
+std::string NumberText(double value) {
+    if (value == 0.0) return " 0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf = d.dddddddddddddde[+-]xx: 15 significant digits, correctly rounded.
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, 14);
+    int exp10 = std::atoi(buf + 17);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string s = value < 0 ? "-" : " ";
+    if (exp10 >= -4 && exp10 < 15) {
+        if (exp10 >= 0) {
+            auto intLen = static_cast<std::size_t>(exp10 + 1);
+            if (digits.size() <= intLen) {
+                s += digits;
+                s.append(intLen - digits.size(), '0');
+            } else {
+                s += digits.substr(0, intLen);
+                s += '.';
+                s += digits.substr(intLen);
+            }
+        } else {
+            s += '.';
+            s.append(static_cast<std::size_t>(-exp10 - 1), '0');
+            s += digits;
+        }
+    } else {
+        s += digits[0];
+        if (digits.size() > 1) {
+            s += '.';
+            s += digits.substr(1);
+        }
+        char e[16];
+        std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
+        s += e;
+    }
+    return s;
+}
+
 }  // namespace orva

@@ -19,4 +19,13 @@ namespace orva {
 
 std::string Format(double value, std::string_view pattern);
 
+// A number as the program writes it into its text files: a blank for zero or
+// a positive value, "-" for a negative one, then the value rounded to 15
+// significant digits with trailing zeros (and a bare point) dropped, a point
+// as decimal separator whatever the locale, no zero before the point below 1
+// (" .5", "-.25"). Magnitudes from 1e-4 up to (not including) 1e15 are
+// written out; the others take the form mantissa, "E", sign and at least two
+// exponent digits (" 1E+15", "-2.5E-07").
+std::string NumberText(double value);
+
 }  // namespace orva

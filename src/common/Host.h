@@ -35,6 +35,17 @@ struct ProgressView {
     std::array<ProgressBar, 15> bars{};
 };
 
+// What a file dialog is asked to show. Filter: "Description|pattern|..."
+// pairs; DefaultExt is appended to a name typed without one.
+struct FileDialogRequest {
+    bool save = false;             // a save dialog (else an open dialog)
+    bool overwritePrompt = false;  // save: ask before replacing a file
+    std::string initialDir;
+    std::string filter;
+    std::string defaultExt;        // ".orv"; empty for none
+    std::string fileName;          // initial name, e.g. "*.orv"
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -49,6 +60,25 @@ public:
     virtual void DoEvents() = 0;
     // Redraws the progress panel (the yield that follows is ShowProgress's).
     virtual void ShowProgress(const ProgressView& view) = 0;
+
+    // The file dialog: the chosen file's full path, or "" when cancelled.
+    virtual std::string ChooseFile(const FileDialogRequest& request) {
+        (void)request;
+        return {};
+    }
+    // The printer dialog: false when cancelled.
+    virtual bool ChoosePrinter() { return false; }
+    // Prints text on the chosen printer in the given fixed-pitch font and
+    // size, as one block, then ends the page and the document. False with
+    // the system's description of the failure in `failure`.
+    virtual bool PrintText(const std::string& text, const std::string& fontName, double pointSize,
+                           std::string& failure) {
+        (void)text;
+        (void)fontName;
+        (void)pointSize;
+        failure = "No printer available";
+        return false;
+    }
 };
 
 // The installed host. Without one, a silent host answers OK to everything.

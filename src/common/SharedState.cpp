@@ -2,9 +2,12 @@
 
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
+#include "common/AssimilantTables.h"
 #include "common/Flags.h"
+#include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
+#include "common/TraceTables.h"
 
 namespace orva {
 
@@ -49,6 +52,7 @@ void ResetSharedState() {
                     &LiquidPartialH, &LiquidPartialS, &SolidComponents})
         t->clear();
     LiquidMass = 0.0;
+    OxideTotalWt = 0.0;
     NPhases = 0;
     PhaseList.clear();
     ComponentMoles.clear();
@@ -66,6 +70,39 @@ void ResetSharedState() {
     PhaseExcluded.clear();
     PyxModel = 1;
     TStart = TStop = TInc = PStart = PStop = PInc = CurrentT = CurrentP = 0.0;
+    dPdT = HInc = dPdH = SInc = dPdS = VInc = dTdV = 0.0;
+    OxygenBuffer = "Absent";
+    CsvUseComma = true;
+    CsvUseSemicolon = false;
+    GraphIndex = 0;
+    PlotTStart = PlotTEnd = 0.0;
+    LiquidTrace.clear();
+    LiquidIsotope.clear();
+    InputsLoaded = false;
+
+    BulkTrace.clear();
+    LiqAssimTrace.clear();
+    SolAssimTrace.clear();
+    PartitionCoef.clear();
+    BigDOption.clear();
+    PyxTiO2.clear();
+    IsotopeRatio.clear();
+    IsotopeName.clear();
+    IsotopeElement.clear();
+
+    AssimSteps = 0;
+    for (Real* r : {&MassEruptedPerStep, &LiqAssimMass, &SolAssimMass, &LiqAssimT, &SolAssimT, &LiqAssimH,
+                    &LiqAssimS, &LiqAssimV, &SolAssimH, &SolAssimS, &SolAssimV, &LiquidAddedTotal,
+                    &SolidAddedTotal, &MassEruptedTotal})
+        *r = 0.0;
+    LiqAssimOxides.clear();
+    SolAssimOxides.clear();
+    AssimPhase.clear();
+    AssimPhaseMass.clear();
+    AssimPhaseX.clear();
+
+    StepNumber = 0;
+    ErasePlotHistories();
 
     HaltFlag = AbortFlag = ContinueFlag = false;
     TrapErrors = ReportErrors = ReportProblemPhases = true;

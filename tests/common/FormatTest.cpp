@@ -33,5 +33,34 @@ TEST(Format, PatternsRenderAsDisplayed) {
     for (const auto& c : cases) EXPECT_EQ(Format(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
 }
 
+TEST(Format, NumberTextAsWrittenIntoTextFiles) {
+    struct Case {
+        double value;
+        const char* expected;
+        const char* guards;
+    } cases[] = {
+        {0.0, " 0", "zero has the sign blank"},
+        {-0.0, " 0", "negative zero is zero"},
+        {500.0, " 500", "integral: no point"},
+        {-20.0, "-20", "minus sign in place of the blank"},
+        {0.5, " .5", "no zero before the point"},
+        {-0.25, "-.25", ""},
+        {1273.15, " 1273.15", "trailing zeros dropped"},
+        {1.0 / 3.0, " .333333333333333", "15 significant digits"},
+        {1023.15 + 1.0 / 3.0, " 1023.48333333333", ""},
+        {2.0 / 3.0, " .666666666666667", "rounded, not cut"},
+        {0.1 * 3.0, " .3", "binary noise below 15 digits vanishes"},
+        {999999999999999.0, " 999999999999999", "largest written out"},
+        {1e15, " 1E+15", "exponent form from 1e15"},
+        {-1.5e20, "-1.5E+20", ""},
+        {1e100, " 1E+100", "three exponent digits"},
+        {0.0001, " .0001", "smallest written out"},
+        {0.00001, " 1E-05", "at least two exponent digits"},
+        {1.7e-5, " 1.7E-05", ""},
+        {9.999999999999999e14, " 1E+15", "rounding carries into the exponent"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.expected) << c.value << ": " << c.guards;
+}
+
 }  // namespace
 }  // namespace orva

@@ -1,0 +1,131 @@
+#include "app/files/Directories.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace orva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText() {
+    int e = errno;
+    return std::generic_category().message(e != 0 ? e : EIO);
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+    std::error_code ec;
+    fs::path p = fs::current_path(ec);
+    return ec ? std::string() : p.string();
+}
+
+bool MakeCurrent(const std::string& dir, std::string& failure) {
+    std::error_code ec;
+    if (dir.empty()) {
+        failure = std::make_error_code(std::errc::no_such_file_or_directory).message();
+        return false;
+    }
+    fs::current_path(dir, ec);
+    if (ec) {
+        failure = ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string DriveOf(const std::string& path) { return fs::path(path).root_name().string(); }
+
+std::string DirectoryOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string FileTitleOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string PathIn(const std::string& dir, const std::string& name) {
+    fs::path p(name);
+    if (p.is_absolute()) return p.string();
+    return (fs::path(dir) / p).string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure) {
+    errno = 0;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        failure = errnoText();
+        return false;
+    }
+    std::ostringstream s;
+    s << f.rdbuf();
+    if (f.bad()) {
+        failure = errnoText();
+        return false;
+    }
+    content = s.str();
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
+                    std::string& failure) {
+    errno = 0;
+    openFailed = false;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        openFailed = true;
+        failure = errnoText();
+        return false;
+    }
+    f.write(content.data(), static_cast<std::streamsize>(content.size()));
+    f.close();
+    if (!f) {
+        failure = errnoText();
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to, std::string& failure) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        failure = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const std::string& path, std::string& failure) {
+    std::error_code ec;
+    if (!fs::remove(path, ec) && ec) {
+        failure = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string& failure) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        failure = ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orva

@@ -1,0 +1,34 @@
+// The program's current directory and whole-file reads, writes and copies,
+// each reporting a failure by the system's description of it.
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+std::string CurrentDirectory();
+// Makes dir the current directory; false with the failure's description.
+bool MakeCurrent(const std::string& dir, std::string& failure);
+
+// Parts of a path: its drive ("C:" where paths have drive letters, empty
+// elsewhere), its directory and its file name without directory.
+std::string DriveOf(const std::string& path);
+std::string DirectoryOf(const std::string& path);
+std::string FileTitleOf(const std::string& path);
+// name in dir; a name that is already absolute stays as it is.
+std::string PathIn(const std::string& dir, const std::string& name);
+// Both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
+bool FileExists(const std::string& path);
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure);
+// Creates or truncates path and writes content; false when the file could
+// not be opened (openFailed) or written.
+bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
+                    std::string& failure);
+bool CopyFileTo(const std::string& from, const std::string& to, std::string& failure);
+bool RemoveFile(const std::string& path, std::string& failure);
+// Replaces `to` by `from` in one step.
+bool RenameFile(const std::string& from, const std::string& to, std::string& failure);
+
+}  // namespace orva

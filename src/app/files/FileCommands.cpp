@@ -1,0 +1,286 @@
+#include "app/files/FileCommands.h"
+
+#include <new>
+
+#include "app/RunInputs.h"
+#include "app/Startup.h"
+#include "app/WindowHooks.h"
+#include "app/files/Directories.h"
+#include "app/files/SavedInputFile.h"
+#include "common/Flags.h"
+#include "common/Host.h"
+#include "common/PlotHistories.h"
+#include "common/RunOptions.h"
+
+namespace orva {
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+const char* const InputFilter = "Reset files (*.orv)|*.orv|All Files (*.*)|*.*";
+const char* const OutputFilter = "Output files (*.txt)|*.txt|All Files (*.*)|*.*";
+const std::string ReportFileName = "Output.txt";
+const std::string ReportScratchName = "Output.tmp";
+
+// A failure that ends a command with the system's description alone.
+struct CommandFailure {
+    std::string description;
+};
+
+void check(bool ok, const std::string& failure) {
+    if (!ok) throw CommandFailure{failure};
+}
+
+void rememberProgramDirectory() {
+    UserDir = WorkDir;
+    UserDrive = DriveOf(WorkDir);
+}
+
+// The remembered directory made current; one that cannot be entered any more
+// gives way silently to the program directory.
+void enterRememberedDirectory() {
+    if (UserDir.empty()) rememberProgramDirectory();
+    std::string failure;
+    if (!MakeCurrent(UserDir, failure)) rememberProgramDirectory();
+    check(MakeCurrent(UserDir, failure), failure);
+}
+
+void rememberChosenFile(const std::string& chosen) {
+    UserFilePath = chosen;
+    UserFileTitle = FileTitleOf(chosen);
+    UserDrive = DriveOf(chosen);
+    UserDir = DirectoryOf(chosen);
+}
+
+// from -> scratch -> to, then the scratch copy is deleted. A target that is
+// the source itself needs no copy (and must not be truncated by one).
+void copyThroughScratch(const std::string& from, const std::string& scratch, const std::string& to) {
+    if (SameFile(from, to)) return;
+    std::string failure;
+    if (SameFile(scratch, to)) {
+        check(CopyFileTo(from, to, failure), failure);
+        return;
+    }
+    check(CopyFileTo(from, scratch, failure), failure);
+    if (!CopyFileTo(scratch, to, failure)) {
+        std::string ignored;
+        RemoveFile(scratch, ignored);
+        throw CommandFailure{failure};
+    }
+    check(RemoveFile(scratch, failure), failure);
+}
+
+FileDialogRequest inputFileDialog(bool save) {
+    FileDialogRequest d;
+    d.save = save;
+    d.overwritePrompt = save;
+    d.initialDir = UserDir;
+    d.filter = InputFilter;
+    d.defaultExt = ".orv";
+    d.fileName = "*.orv";
+    return d;
+}
+
+void showFailure(const CommandFailure& f) { MsgBox(f.description, MsgButtons::OK, MsgIcon::None); }
+
+// Reads the report; false after the "I/O error" message.
+bool readReport(std::string& content) {
+    std::string failure;
+    if (!ReadWholeFile(PathIn(WorkDir, ReportFileName), content, failure)) {
+        MsgBox("I/O error: " + ReportFileName + " " + failure, MsgButtons::OK, MsgIcon::None);
+        AbortFlag = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ReportText(const std::string& fileContent) {
+    std::string out;
+    out.reserve(fileContent.size() + fileContent.size() / 16);
+    std::size_t p = 0;
+    while (p < fileContent.size()) {
+        std::size_t e = fileContent.find('\n', p);
+        std::size_t next = e == std::string::npos ? fileContent.size() : e + 1;
+        if (e == std::string::npos) e = fileContent.size();
+        std::size_t len = e - p;
+        if (len > 0 && fileContent[p + len - 1] == '\r') --len;
+        out.append(fileContent, p, len);
+        out += CRLF;
+        p = next;
+    }
+    return out;
+}
+
+void mnuOpen_Click() {
+    try {
+        enterRememberedDirectory();
+        std::string chosen = host().ChooseFile(inputFileDialog(false));
+        if (chosen.empty()) return;
+
+        std::string failure;
+        check(MakeCurrent(WorkDir, failure), failure);
+        std::string content;
+        check(ReadWholeFile(chosen, content, failure), failure);
+
+        // The whole file is read before anything changes: a file that fails
+        // leaves the inputs in memory and the working copy as they were.
+        SavedInputs s;
+        CaptureSavedInputs(s);
+        SetResetDefaults(s);
+        s.UserFilePath = chosen;
+        s.UserFileTitle = FileTitleOf(chosen);
+        s.UserDrive = DriveOf(chosen);
+        s.UserDir = DirectoryOf(chosen);
+        if (!ParseSavedInputFile(content, s, failure)) {
+            ReadFailureWarning(failure);
+            UpdateDisplay();
+            return;
+        }
+
+        // The working copy becomes the chosen file, replaced in one step.
+        std::string scratch = PathIn(WorkDir, ScratchFileName);
+        bool openFailed = false;
+        if (!WriteWholeFile(scratch, content, openFailed, failure)) {
+            std::string ignored;
+            if (!openFailed) RemoveFile(scratch, ignored);
+            throw CommandFailure{failure};
+        }
+        if (!RenameFile(scratch, PathIn(WorkDir, WorkingFileName), failure)) {
+            std::string ignored;
+            RemoveFile(scratch, ignored);
+            throw CommandFailure{failure};
+        }
+
+        ErasePlotHistories();
+        LiquidIsotope.clear();
+        CallHook(WindowHooks.SetCaption, "Orva - " + s.UserFileTitle);
+        CompleteRead(s, CurrentT, CurrentP);
+        UpdateDisplay();
+    } catch (const CommandFailure& f) {
+        showFailure(f);
+    }
+}
+
+void mnuSave_Click() {
+    int flag = 0;
+    SaveData(flag);
+    // A working copy that was not written must not be copied over the
+    // user's file.
+    if (flag != 0) return;
+    try {
+        enterRememberedDirectory();
+        copyThroughScratch(PathIn(WorkDir, WorkingFileName), PathIn(WorkDir, ScratchFileName),
+                           PathIn(UserDir, UserFilePath));
+    } catch (const CommandFailure& f) {
+        showFailure(f);
+    }
+}
+
+void mnuSaveInputAs_Click() {
+    try {
+        enterRememberedDirectory();
+        std::string chosen = host().ChooseFile(inputFileDialog(true));
+        if (chosen.empty()) return;
+
+        std::string oldPath = UserFilePath, oldTitle = UserFileTitle, oldDrive = UserDrive, oldDir = UserDir;
+        rememberChosenFile(chosen);
+        int flag = 0;
+        SaveData(flag);
+        if (flag != 0) {
+            // Nothing was written: the remembered file stays the previous one.
+            UserFilePath = oldPath;
+            UserFileTitle = oldTitle;
+            UserDrive = oldDrive;
+            UserDir = oldDir;
+            return;
+        }
+        std::string working = PathIn(WorkDir, WorkingFileName);
+        if (!SameFile(working, UserFilePath)) {
+            std::string failure;
+            check(CopyFileTo(working, UserFilePath, failure), failure);
+        }
+        CallHook(WindowHooks.SetCaption, Caption());
+    } catch (const CommandFailure& f) {
+        showFailure(f);
+    }
+}
+
+void Reset_Click() {
+    double Tk = 0.0, Pb = 0.0;
+    ResetData(Tk, Pb);
+}
+
+void mnuViewOutput_Click() {
+    UserDir = CurrentDirectory();
+    UserDrive = DriveOf(UserDir);
+    std::string ignored;
+    MakeCurrent(WorkDir, ignored);
+    std::string text;
+    try {
+        std::string content;
+        if (!readReport(content)) return;
+        text = ReportText(content);
+    } catch (const std::bad_alloc&) {
+        MsgBox(std::string("Output.txt too large to view!") + CRLF + "Use any text editor to view the Output.txt file.",
+               MsgButtons::OK, MsgIcon::Warning);
+        return;
+    }
+    std::string failure;
+    if (!MakeCurrent(UserDir, failure)) {
+        MsgBox(failure, MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    CallHook(WindowHooks.ShowOutputText, text);
+}
+
+void mnuSaveLastRun_Click() {
+    try {
+        enterRememberedDirectory();
+        FileDialogRequest d;
+        d.save = true;
+        d.overwritePrompt = true;
+        d.initialDir = UserDir;
+        d.filter = OutputFilter;
+        d.defaultExt = ".txt";
+        d.fileName = "*.txt";
+        std::string chosen = host().ChooseFile(d);
+        if (chosen.empty()) return;
+        UserDrive = DriveOf(chosen);
+        UserDir = DirectoryOf(chosen);
+
+        std::string report = PathIn(WorkDir, ReportFileName);
+        if (!FileExists(report)) {
+            MsgBox(std::string("Output.txt not found in program directory!") + CRLF +
+                       "File either has been deleted or not yet created by program.",
+                   MsgButtons::OK, MsgIcon::Warning);
+            return;
+        }
+        copyThroughScratch(report, PathIn(WorkDir, ReportScratchName), chosen);
+    } catch (const CommandFailure& f) {
+        showFailure(f);
+    }
+}
+
+void mnuPrint_Click() {
+    if (!PrinterWarned) {
+        MsgBox(std::string("Printer services are limited...") + CRLF + "You can get better output by importing" + CRLF +
+                   "the 'Output.txt' file into any common text editor.",
+               MsgButtons::OK, MsgIcon::Warning);
+        PrinterWarned = true;
+    }
+    if (UserDir.empty()) rememberProgramDirectory();
+    std::string failure;
+    MakeCurrent(WorkDir, failure);
+    std::string content;
+    if (!readReport(content)) return;
+    if (!host().ChoosePrinter()) return;
+    if (!host().PrintText(ReportText(content), "Courier", 6.0, failure)) {
+        MsgBox(failure, MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    if (!MakeCurrent(UserDir, failure)) MsgBox(failure, MsgButtons::OK, MsgIcon::None);
+}
+
+}  // namespace orva

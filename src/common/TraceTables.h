@@ -1,0 +1,34 @@
+// Trace elements and isotopes: the concentrations of the three sources, the
+// partition coefficients, the BigD model's options and the isotope ratios.
+// Filled by the trace-element, partition-coefficient and isotope dialogs and
+// by the saved-input file; read by the run and the results writer.
+#pragma once
+
+#include <string>
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Concentrations (any unit, ppm by convention) by TraceElementIndex 1..40:
+// the initial magma, the liquid assimilant, the solid assimilant.
+inline Array1<Real, 1, 40> BulkTrace;
+inline Array1<Real, 1, 40> LiqAssimTrace;
+inline Array1<Real, 1, 40> SolAssimTrace;
+
+// Solid/liquid partition coefficients (element, phase); never negative.
+inline Array2<Real, 1, 40, 1, 38> PartitionCoef;
+
+// BigD options 0..14 (0: the model switched off) and the typical TiO2 wt% of
+// orthopyroxene, pigeonite and augite.
+inline Array1<bool, 0, 14> BigDOption;
+inline Array1<Real, 1, 3> PyxTiO2;
+
+// Isotope ratios (source, system): sources 0 initial magma, 1 liquid
+// assimilant, 2 solid assimilant; systems 0..4 as in IsotopeName.
+inline Array2<Real, 0, 2, 0, 4> IsotopeRatio;
+inline Array1<std::string, 0, 4> IsotopeName;
+// TraceElementIndex of the element that carries each isotope system.
+inline Array1<int, 0, 4> IsotopeElement;
+
+}  // namespace orva

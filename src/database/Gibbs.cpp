@@ -1,0 +1,236 @@
+// Standard-state G, H, S, V and Cp of every species of the database at one
+// temperature and pressure.
+//
+// Most end-members follow the Berman form: the heat-capacity integrals from
+// 298.15 K, an optional lambda transition (its heat capacity enters H and S
+// but, as the database was fitted, not the reported Cp), and the integral of
+// V0 [1 + V1 (P-1) + V2 (P-1)^2 + V3 (T-298.15) + V4 (T-298.15)^2] over P.
+// The liquid components, the fluid species, the silica polymorphs and
+// pyrrhotite have routes of their own; albite, nepheline, sanidine, gehlenite
+// and dolomite receive order-disorder or transition terms; five species are
+// built from others. The order of the steps is fixed: later steps overwrite
+// or add to earlier ones, and on a fault the entries written so far stay.
+//
+// Units: K, bar, J/mol, J/(mol K), J/bar.
+#include "database/Gibbs.h"
+
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/ErrorTrap.h"
+#include "common/StandardStates.h"
+#include "database/AlbiteOrder.h"
+#include "database/BermanIntegrals.h"
+#include "database/FluidSpecies.h"
+#include "database/LiquidStandardStates.h"
+#include "database/Pyrrhotite.h"
+#include "database/SilicaPolymorphs.h"
+
+namespace orva {
+
+namespace {
+
+void endmember(int k, const TemperaturePowers& tp, double P) {
+    const BermanRow r = LoadBermanRow(k);
+    const double T = tp.t;
+    const double dT = T - TRef;
+    const double dP = P - 1.0;
+
+    double h1 = r.H0 + BermanEnthalpyIntegral(r, tp);
+    double s1 = r.S0 + BermanEntropyIntegral(r, tp);
+    if (r.TL != 0.0) {
+        if (T > r.TL) {
+            h1 += LambdaEnthalpyIntegral(r, r.TL) + r.Ht;
+            s1 += LambdaEntropyIntegral(r, r.TL) + div(r.Ht, r.TL);
+        } else {
+            h1 += LambdaEnthalpyIntegral(r, T);
+            s1 += LambdaEntropyIntegral(r, T);
+        }
+    }
+
+    const double gP = r.V0 * ((1.0 + r.V3 * dT + r.V4 * dT * dT - r.V1 + r.V2) * dP +
+                              (r.V1 / 2.0 - r.V2) * (P * P - 1.0) + r.V2 * (P * P * P - 1.0) / 3.0);
+    const double dVdT = r.V0 * (r.V3 + 2.0 * r.V4 * dT);
+    EndmemberV0(k) = r.V0 * (1.0 + r.V1 * dP + r.V2 * dP * dP + r.V3 * dT + r.V4 * dT * dT);
+    EndmemberG0(k) = h1 - T * s1 + gP;
+    EndmemberCp0(k) = BermanCp(r, tp) - 2.0 * T * r.V0 * r.V4 * dP;
+    EndmemberH0(k) = h1 + gP - T * dVdT * dP;
+    EndmemberS0(k) = s1 - dVdT * dP;
+}
+
+// O2 gas at 1 bar on the scale H(298.15 K) = 0, S(298.15 K) = 205.15 J/(mol K),
+// Cp = 23.10248 + 804.8876 T^-1/2 + 1762835 T^-2 - 18172.9196 T^-1 - 0.002676 T.
+double oxygenGibbs(const TemperaturePowers& tp) {
+    const double t = tp.t;
+    const double h = 23.10248 * (t - TRef) + 1609.7752 * (tp.sqrtT - kSqrtTRef) -
+                     1762835.0 * (tp.invT - kInvTRef) - 18172.9196 * tp.lnRatio - 0.001338 * (t * t - TRef * TRef);
+    const double s = 205.15 + 23.10248 * tp.lnRatio - 1609.7752 * (tp.invSqrtT - kInvSqrtTRef) -
+                     881417.5 * (tp.invT2 - kInvTRef2) + 18172.9196 * (tp.invT - kInvTRef) - 0.002676 * (t - TRef);
+    return h - t * s;
+}
+
+// Excess heat capacity dCp = c0 + c1 T^-1/2 + c2 T^-2 + c3 T + c4 T^2 of an
+// order-disorder change between T0 and Tc; above Tc the disordering is
+// complete and its enthalpy and entropy stay at their Tc values.
+struct DisorderTerms {
+    double T0, Tc, c0, c1, c2, c3, c4;
+
+    double cp(double T) const {
+        return c0 + c1 * div(1.0, orva::sqrt(T)) + c2 * div(1.0, T * T) + c3 * T + c4 * T * T;
+    }
+    // Enthalpy and entropy gained from T0 to min(T, Tc).
+    void integrals(double T, double& dH, double& dS) const {
+        const double Tm = T > Tc ? Tc : T;
+        const double sqrtTm = orva::sqrt(Tm), sqrtT0 = orva::sqrt(T0);
+        const double invTm = div(1.0, Tm), invT0 = div(1.0, T0);
+        dH = c0 * (Tm - T0) + 2.0 * c1 * (sqrtTm - sqrtT0) - c2 * (invTm - invT0) +
+             (c3 / 2.0) * (Tm * Tm - T0 * T0) + (c4 / 3.0) * (Tm * Tm * Tm - T0 * T0 * T0);
+        dS = c0 * ln(div(Tm, T0)) - 2.0 * c1 * (div(1.0, sqrtTm) - div(1.0, sqrtT0)) -
+             (c2 / 2.0) * (invTm * invTm - invT0 * invT0) + c3 * (Tm - T0) + (c4 / 2.0) * (Tm * Tm - T0 * T0);
+    }
+};
+
+constexpr DisorderTerms kSanidine{298.15, 1436.0, 282.98, -4830.0, 3621000.0, -0.15733, 3.477e-5};
+constexpr DisorderTerms kGehlenite{698.0, 1600.0, -221.74, 0.0, 17291000.0, 0.3695, -0.0001469};
+constexpr DisorderTerms kDolomite{298.0, 1423.0, -9.42, 0.0, 385000.0, 0.01732, 5.02e-6};
+
+// Sanidine's disordering also has a volume, dV = dH / W.
+constexpr double kSanidineW = 410630.0;  // bar
+
+constexpr double kNephelineT = 1180.15;    // K
+constexpr double kNephelineH = 2393.0;     // J/mol
+
+void sanidine(double T, double P) {
+    constexpr int k = 23;
+    const DisorderTerms& d = kSanidine;
+    if (!(T > d.T0)) return;
+    double dH, dS;
+    d.integrals(T, dH, dS);
+    const double dV = dH / kSanidineW;
+    EndmemberG0(k) += dH - T * dS + (P - 1.0) * dV;
+    EndmemberH0(k) += dH + (P - 1.0) * dV;
+    EndmemberS0(k) += dS;
+    EndmemberV0(k) += dV;
+    if (T < d.Tc) {
+        // The temperature derivatives of the volume term (P - 1) dH / W.
+        const double dCp = d.cp(T);
+        const double dCpdT = 2415.0 * orva::pow(T, -1.5) - 7242000.0 * div(1.0, T * T * T) - 0.15733 + 6.954e-5 * T;
+        EndmemberCp0(k) += dCp;
+        EndmemberH0(k) -= dCp * (P - 1.0) * T / kSanidineW;
+        EndmemberS0(k) -= dCp * (P - 1.0) / kSanidineW;
+        EndmemberCp0(k) -= dCpdT * (P - 1.0) * T / kSanidineW;
+    }
+}
+
+void disorder(int k, const DisorderTerms& d, double T) {
+    if (T > d.T0) {
+        double dH, dS;
+        d.integrals(T, dH, dS);
+        EndmemberG0(k) += dH - T * dS;
+        EndmemberH0(k) += dH;
+        EndmemberS0(k) += dS;
+    }
+    if (T > d.T0 && T < d.Tc) EndmemberCp0(k) += d.cp(T);
+}
+
+void combine(Array1<Real, 1, 91>& X) {
+    X(56) = 2.0 * X(45) + X(32) - 2.0 * X(31);
+    X(57) = X(45) + X(40) - X(31);
+    X(5) = X(45) + X(30) - X(31);
+}
+
+void standardStates(double Tk, double Pb, double Pb2) {
+    // Liquid components at (Tk, Pb), then their copies as species 77..91.
+    LiquidStandardStates(Tk, Pb);
+    for (int k = 1; k <= 15; ++k) {
+        EndmemberG0(76 + k) = LiquidG0(k);
+        EndmemberH0(76 + k) = LiquidH0(k);
+        EndmemberS0(76 + k) = LiquidS0(k);
+        EndmemberV0(76 + k) = LiquidV(k);
+        EndmemberCp0(76 + k) = LiquidCp0(k);
+    }
+
+    // Every end-member row but the two fluids, at (Tk, Pb2).
+    const TemperaturePowers tp(Tk);
+    for (int k = 1; k <= 76; ++k) {
+        if (k == 13 || k == 14) continue;
+        endmember(k, tp, Pb2);
+    }
+
+    // The fluid species.
+    struct Fluid {
+        const char* name;
+        int species;
+    };
+    static constexpr Fluid kFluids[6] = {{"H2O", 13}, {"CO2", 14}, {"H2S", 69},
+                                         {"SO2", 70}, {"CO", 71},  {"CH4", 73}};
+    for (const Fluid& f : kFluids) {
+        const int k = f.species;
+        GibbsFluidSpecies(Tk, Pb2, f.name, EndmemberV0(k), EndmemberH0(k), EndmemberS0(k),
+                          EndmemberCp0(k), EndmemberG0(k), false);
+    }
+
+    GO2 = oxygenGibbs(tp);
+
+    GibbsSilica(Tk, Pb2);
+
+    // Nepheline: a first-order transition at 1180.15 K.
+    if (Tk > kNephelineT) {
+        EndmemberG0(24) += kNephelineH - Tk * kNephelineH / kNephelineT;
+        EndmemberS0(24) += kNephelineH / kNephelineT;
+        EndmemberH0(24) += kNephelineH;
+    }
+
+    // Albite: ordering below 1290 K.
+    double dG = 0, dH = 0, dS = 0, dCp = 0, dCpdT = 0, dV = 0, dVdT = 0, dVdP = 0, d2VdT2 = 0,
+           d2VdTdP = 0, d2VdP2 = 0;
+    AlbiteOrderCorrection(Pb2, Tk, dG, dH, dS, dCp, dCpdT, dV, dVdT, dVdP, d2VdT2, d2VdTdP, d2VdP2);
+    EndmemberG0(21) += dG;
+    EndmemberH0(21) += dH;
+    EndmemberS0(21) += dS;
+    EndmemberV0(21) += dV;
+    EndmemberCp0(21) += dCp;
+
+    sanidine(Tk, Pb2);
+    disorder(43, kGehlenite, Tk);
+    disorder(75, kDolomite, Tk);
+
+    GibbsPyrrhotite(Tk, Pb2, EndmemberV0(65), EndmemberCp0(65), EndmemberH0(65), EndmemberS0(65),
+                    EndmemberG0(65));
+
+    // FeS-Liq: the FeS liquid component, 35 kJ lower in enthalpy.
+    {
+        const double h = LiquidH0(15) - 35000.0;
+        const double s = LiquidS0(15);
+        EndmemberH0(67) = h;
+        EndmemberV0(67) = LiquidV(15);
+        EndmemberS0(67) = s;
+        EndmemberCp0(67) = LiquidCp0(15);
+        EndmemberG0(67) = h - Tk * s;
+    }
+    // FeO: half of Fe2SiO4 - SiO2 (liquid components 6 and 1), 20 kJ higher in
+    // enthalpy. G is formed from the 1-bar H and S.
+    {
+        const double h = (LiquidH0(6) - LiquidH0(1)) / 2.0 + 20000.0;
+        const double s = (LiquidS0(6) - LiquidS0(1)) / 2.0;
+        EndmemberH0(68) = h;
+        EndmemberV0(68) = (LiquidV(6) - LiquidV(1)) / 2.0;
+        EndmemberS0(68) = s;
+        EndmemberCp0(68) = (LiquidCp0(6) - LiquidCp0(1)) / 2.0;
+        EndmemberG0(68) = h - Tk * s;
+    }
+
+    // MgTitanate, MgFerrite and Picrochromite from the spinel-group species.
+    combine(EndmemberH0);
+    combine(EndmemberV0);
+    combine(EndmemberS0);
+    combine(EndmemberCp0);
+    combine(EndmemberG0);
+}
+
+}  // namespace
+
+void Gibbs(double Tk, double Pb, double Pb2) {
+    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb, Pb2); });
+}
+
+}  // namespace orva

@@ -1,0 +1,624 @@
+#include "models/PyroxeneEnergy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/ErrorTrap.h"
+#include "common/StandardStates.h"
+
+namespace orva {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The 93 monomials. Variables are numbered X2..X7, S1, S2 = 0..7; each
+// monomial lists up to three of them (a repeated variable is a power). The
+// order is that of the coefficient blocks: GibbsCpxEx's own 36, then the
+// blocks of GibbsCpxEx1, GibbsCpxEx2, CpxExTermsA and CpxExTermsB, each in its
+// output order.
+
+enum Var : int { vX2, vX3, vX4, vX5, vX6, vX7, vS1, vS2, kNVars, vNone = -1 };
+
+#define ORVA_CPX_TERMS(T)                                                                  \
+    /* GibbsCpxEx */                                                                       \
+    T(One, vNone, vNone, vNone) T(X2, vX2, vNone, vNone) T(X3, vX3, vNone, vNone)          \
+    T(X4, vX4, vNone, vNone) T(X5, vX5, vNone, vNone) T(X7, vX7, vNone, vNone)             \
+    T(S1, vS1, vNone, vNone) T(S2, vS2, vNone, vNone)                                      \
+    T(X2X2, vX2, vX2, vNone) T(X2X3, vX2, vX3, vNone) T(X2X4, vX2, vX4, vNone)             \
+    T(X2X5, vX2, vX5, vNone) T(X2X7, vX2, vX7, vNone) T(X2S1, vX2, vS1, vNone)             \
+    T(X2S2, vX2, vS2, vNone) T(X3X3, vX3, vX3, vNone) T(X3X4, vX3, vX4, vNone)             \
+    T(X3X5, vX3, vX5, vNone) T(X3X7, vX3, vX7, vNone) T(X3S1, vX3, vS1, vNone)             \
+    T(X3S2, vX3, vS2, vNone) T(X4X4, vX4, vX4, vNone) T(X4X5, vX4, vX5, vNone)             \
+    T(X4X7, vX4, vX7, vNone) T(X4S1, vX4, vS1, vNone) T(X4S2, vX4, vS2, vNone)             \
+    T(X5X5, vX5, vX5, vNone) T(X5X7, vX5, vX7, vNone) T(X5S1, vX5, vS1, vNone)             \
+    T(X5S2, vX5, vS2, vNone) T(X7X7, vX7, vX7, vNone) T(X7S1, vX7, vS1, vNone)             \
+    T(X7S2, vX7, vS2, vNone) T(S1S1, vS1, vS1, vNone) T(S1S2, vS1, vS2, vNone)             \
+    T(S2S2, vS2, vS2, vNone)                                                               \
+    /* GibbsCpxEx1 */                                                                      \
+    T(X6, vX6, vNone, vNone) T(X2X6, vX2, vX6, vNone) T(X3X6, vX3, vX6, vNone)             \
+    T(X4X6, vX4, vX6, vNone) T(X5X6, vX5, vX6, vNone) T(X6X6, vX6, vX6, vNone)             \
+    T(X6X7, vX6, vX7, vNone) T(X6S1, vX6, vS1, vNone) T(X6S2, vX6, vS2, vNone)             \
+    /* GibbsCpxEx2 */                                                                      \
+    T(X4X4X7, vX4, vX4, vX7) T(X4X4S2, vX4, vX4, vS2) T(X4X5X7, vX4, vX5, vX7)             \
+    T(X4X5S2, vX4, vX5, vS2) T(X4X7X7, vX4, vX7, vX7) T(X4X7S2, vX4, vX7, vS2)             \
+    T(X4S2S2, vX4, vS2, vS2) T(X5X5X7, vX5, vX5, vX7) T(X5X5S2, vX5, vX5, vS2)             \
+    T(X5X7X7, vX5, vX7, vX7) T(X5X7S2, vX5, vX7, vS2) T(X5S2S2, vX5, vS2, vS2)             \
+    T(X7X7X7, vX7, vX7, vX7) T(X7X7S2, vX7, vX7, vS2) T(X7S2S2, vX7, vS2, vS2)             \
+    /* CpxExTermsA */                                                                      \
+    T(X2X6X7, vX2, vX6, vX7) T(X2X6S2, vX2, vX6, vS2) T(X3X6X7, vX3, vX6, vX7)             \
+    T(X3X6S2, vX3, vX6, vS2) T(X4X6X7, vX4, vX6, vX7) T(X4X6S2, vX4, vX6, vS2)             \
+    T(X5X6X7, vX5, vX6, vX7) T(X5X6S2, vX5, vX6, vS2) T(X6X6X7, vX6, vX6, vX7)             \
+    T(X6X6S2, vX6, vX6, vS2) T(X6X7X7, vX6, vX7, vX7) T(X6X7S2, vX6, vX7, vS2)             \
+    T(X6S2S2, vX6, vS2, vS2)                                                               \
+    /* CpxExTermsB */                                                                      \
+    T(X2X2X7, vX2, vX2, vX7) T(X2X2S2, vX2, vX2, vS2) T(X2X3X7, vX2, vX3, vX7)             \
+    T(X2X3S2, vX2, vX3, vS2) T(X2X4X7, vX2, vX4, vX7) T(X2X4S2, vX2, vX4, vS2)             \
+    T(X2X5X7, vX2, vX5, vX7) T(X2X5S2, vX2, vX5, vS2) T(X2X7X7, vX2, vX7, vX7)             \
+    T(X2X7S2, vX2, vX7, vS2) T(X2S2S2, vX2, vS2, vS2) T(X3X3X7, vX3, vX3, vX7)             \
+    T(X3X3S2, vX3, vX3, vS2) T(X3X4X7, vX3, vX4, vX7) T(X3X4S2, vX3, vX4, vS2)             \
+    T(X3X5X7, vX3, vX5, vX7) T(X3X5S2, vX3, vX5, vS2) T(X3X7X7, vX3, vX7, vX7)             \
+    T(X3X7S2, vX3, vX7, vS2) T(X3S2S2, vX3, vS2, vS2)
+
+enum Term : int {
+#define ORVA_CPX_ENUM(name, a, b, c) t##name,
+    ORVA_CPX_TERMS(ORVA_CPX_ENUM)
+#undef ORVA_CPX_ENUM
+        kNTerms
+};
+
+struct Monomial {
+    int v[3];
+};
+
+constexpr Monomial kMonomials[kNTerms] = {
+#define ORVA_CPX_MONO(name, a, b, c) {{a, b, c}},
+    ORVA_CPX_TERMS(ORVA_CPX_MONO)
+#undef ORVA_CPX_MONO
+};
+
+static_assert(kNTerms == 93, "the energy polynomial has 93 terms");
+static_assert(tX6 == 36 && tX4X4X7 == 45 && tX2X6X7 == 60 && tX2X2X7 == 73,
+              "coefficient blocks in builder order");
+
+using Coefficients = double[kNTerms];
+
+// Interaction parameters w1..w12 (J) at T (K) and P (bar); w[0] unused.
+struct Interactions {
+    double w[13];
+};
+
+Interactions interactions(double Tk, double Pb) {
+    Interactions p{};
+    double* w = p.w;
+    w[1] = -9205 + 0.04184 * Pb;
+    w[2] = 6485 - 0.04184 * Pb;
+    w[3] = -418;
+    w[4] = -16466 + 4.321 * Tk - 0.03853 * Pb;
+    w[5] = 8201 - 7.297 * Tk;
+    w[6] = 28116 - 0.03766 * Pb;
+    w[7] = -2929 + 0.03347 * Pb;
+    w[8] = 18891 + 0.01255 * Pb;
+    w[9] = -2249 + 0.01046 * Pb;
+    w[10] = 4812 - 0.01464 * Pb;
+    w[11] = 7029;
+    w[12] = 21119 + 2 * Tk - 0.05129 * Pb;
+    return p;
+}
+
+// Standard-state Gibbs energies (J) of the end-members and of the pigeonite
+// references the polynomial is built on, at the T and P of the last Gibbs
+// call.
+struct StandardStates {
+    double di, hd, abf, bf, es, jd, cen, dp, hp, ep;
+};
+
+StandardStates standardStates() {
+    return {EndmemberG0(63), EndmemberG0(64), EndmemberG0(18), EndmemberG0(19), EndmemberG0(20),
+            EndmemberG0(58), EndmemberG0(37), EndmemberG0(60), EndmemberG0(61), EndmemberG0(62)};
+}
+
+// The builders' formulas, each block in its output order.
+
+void jadeiteTerms(const Interactions& p, const StandardStates& g, double* c) {
+    const double* w = p.w;
+    c[0] = -13220.5 - 0.5 * g.di - 0.5 * g.abf + 0.5 * g.bf - 0.5 * g.es + g.jd;  // X6
+    c[1] = -1910.25 - 0.5 * w[11];                                                // X2 X6
+    c[2] = -1839.25;                                                              // X3 X6
+    c[3] = 23252.5;                                                               // X4 X6
+    c[4] = -16226.25;                                                             // X5 X6
+    c[5] = 13735.875;                                                             // X6^2
+    c[6] = -3371.5 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] - 0.25 * w[6] - 0.5 * w[7] -
+           0.25 * w[8] + w[9] + 0.25 * w[11] + 0.5 * w[12] + 0.5 * g.di - 0.5 * g.dp;  // X6 X7
+    c[7] = -7322;                                                                      // X6 S1
+    c[8] = 7943.125 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] + 0.25 * w[6] + 0.5 * w[7] -
+           0.25 * w[8] + w[9] + 0.25 * w[11];  // X6 S2
+}
+
+void cubicTermsX4X5X7(const Interactions& p, double* c) {
+    const double* w = p.w;
+    c[0] = 0.5 * w[7];                                                   // X4^2 X7
+    c[1] = -0.5 * w[7];                                                  // X4^2 S2
+    c[2] = w[7] - 0.25 * w[9];                                           // X4 X5 X7
+    c[3] = -w[7] - 0.25 * w[9];                                          // X4 X5 S2
+    c[4] = -0.125 * w[2] + 0.125 * w[5] + 0.25 * w[7] + 0.625 * w[9];   // X4 X7^2
+    c[5] = -0.125 * w[2] + 0.125 * w[5] - 1.5 * w[7] + 1.5 * w[9];      // X4 X7 S2
+    c[6] = 1.25 * w[7] + 0.875 * w[9];                                   // X4 S2^2
+    c[7] = 0.5 * w[7] - 0.5 * w[9];                                      // X5^2 X7
+    c[8] = -0.5 * w[7] - 0.5 * w[9];                                     // X5^2 S2
+    c[9] = -0.25 * w[2] + 0.25 * w[5] + 0.25 * w[7] - 0.25 * w[9];      // X5 X7^2
+    c[10] = -0.25 * w[2] + 0.25 * w[5] - 1.5 * w[7] + 0.5 * w[9];       // X5 X7 S2
+    c[11] = 1.25 * w[7] + 0.75 * w[9];                                   // X5 S2^2
+    c[12] = 0.25 * w[2] - 0.25 * w[5] - 1.5 * w[7] + 1.5 * w[9];        // X7^3
+    c[13] = 0.25 * w[2] - 0.25 * w[5] - w[7] + 3 * w[9];                // X7^2 S2
+    c[14] = 2.5 * w[7] + 1.5 * w[9];                                     // X7 S2^2
+}
+
+void cubicTermsX6(const Interactions& p, double* c) {
+    const double* w = p.w;
+    c[0] = 0.5 * w[7] - 0.5 * w[9];                                      // X2 X6 X7
+    c[1] = -0.5 * w[7] + 0.5 * w[9];                                     // X2 X6 S2
+    c[2] = 0.5 * w[7];                                                   // X3 X6 X7
+    c[3] = -0.5 * w[7];                                                  // X3 X6 S2
+    c[4] = 0.5 * w[7] - 0.25 * w[9];                                     // X4 X6 X7
+    c[5] = -0.5 * w[7] - 0.25 * w[9];                                    // X4 X6 S2
+    c[6] = 0.5 * w[7] - 0.5 * w[9];                                      // X5 X6 X7
+    c[7] = -0.5 * w[7] - 0.5 * w[9];                                     // X5 X6 S2
+    c[8] = 0.125 * w[7] - 0.1875 * w[9];                                 // X6^2 X7
+    c[9] = -0.125 * w[7] - 0.1875 * w[9];                                // X6^2 S2
+    c[10] = -0.125 * w[2] + 0.125 * w[5] + 0.125 * w[7] - 0.125 * w[9]; // X6 X7^2
+    c[11] = -0.125 * w[2] + 0.125 * w[5] - 0.75 * w[7] + 0.25 * w[9];   // X6 X7 S2
+    c[12] = 0.625 * w[7] + 0.375 * w[9];                                 // X6 S2^2
+}
+
+void cubicTermsX2X3(const Interactions& p, double* c) {
+    const double* w = p.w;
+    c[0] = -0.5 * w[7] + 0.5 * w[9];                                     // X2^2 X7
+    c[1] = 0.5 * w[7] - 0.5 * w[9];                                      // X2^2 S2
+    c[2] = w[7] - w[9];                                                  // X2 X3 X7
+    c[3] = -w[7] - w[9];                                                 // X2 X3 S2
+    c[4] = w[7] - w[9];                                                  // X2 X4 X7
+    c[5] = -w[7] - w[9];                                                 // X2 X4 S2
+    c[6] = w[7] - w[9];                                                  // X2 X5 X7
+    c[7] = -w[7] - w[9];                                                 // X2 X5 S2
+    c[8] = -0.5 * w[2] + 0.5 * w[5] + 2.75 * w[7] - 2.75 * w[9];        // X2 X7^2
+    c[9] = -2.5 * w[7] - 1.5 * w[9];                                     // X2 X7 S2
+    c[10] = -0.25 * w[7] + 0.25 * w[9];                                  // X2 S2^2
+    c[11] = 0.5 * w[7];                                                  // X3^2 X7
+    c[12] = -0.5 * w[7];                                                 // X3^2 S2
+    c[13] = w[7] + 0.25 * w[9];                                          // X3 X4 X7
+    c[14] = -w[7] + 0.25 * w[9];                                         // X3 X4 S2
+    c[15] = w[7] - 0.25 * w[9];                                          // X3 X5 X7
+    c[16] = -w[7] - 0.25 * w[9];                                         // X3 X5 S2
+    c[17] = -0.125 * w[2] + 0.125 * w[5] + 0.25 * w[7] + 0.625 * w[9];  // X3 X7^2
+    c[18] = -0.125 * w[2] + 0.125 * w[5] - 1.5 * w[7] + 1.5 * w[9];     // X3 X7 S2
+    c[19] = 1.25 * w[7] + 0.875 * w[9];                                  // X3 S2^2
+}
+
+// The 36 coefficients that GibbsCpxEx computes itself.
+void ownTerms(const Interactions& p, const StandardStates& g, Coefficients& c) {
+    const double* w = p.w;
+    c[tOne] = g.di;
+    c[tX2] = w[11] - g.di + g.hd;
+    c[tX3] = 16318 - g.di + g.abf;
+    c[tX4] = 18828 - g.di + g.bf;
+    c[tX5] = 23597 - g.di + g.es;
+    c[tX7] = 0.25 * w[1] + 0.25 * w[3] + 0.25 * w[4] + 0.5 * w[6] + 0.5 * w[7] + 0.5 * w[8] -
+             1.5 * w[9] - 0.5 * w[11] - 2 * g.di + g.cen + g.dp;
+    c[tS1] = -2677;
+    c[tS2] = 0.25 * w[1] + 0.25 * w[3] + 0.25 * w[4] - 0.5 * w[6] - 0.5 * w[7] + 0.5 * w[8] -
+             1.5 * w[9] - 0.5 * w[11];
+    c[tX2X2] = -w[11];
+    c[tX2X3] = -5434 - 0.5 * w[11];
+    c[tX2X4] = -14734 - 0.5 * w[11];
+    c[tX2X5] = -13118.5 - w[11];
+    c[tX2X7] = -0.5 * w[1] + 0.5 * w[4] - 2 * w[7] + 2 * w[9] + w[11] + g.di - g.hd - g.dp + g.hp;
+    c[tX2S1] = -3819.5;
+    c[tX2S2] = -0.5 * w[3] + 2 * w[7] + 2 * w[9] + w[11];
+    c[tX3X3] = -16318;
+    c[tX3X4] = -18357;
+    c[tX3X5] = -5465.5;
+    c[tX3X7] = 19533.5 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] - 0.5 * w[6] - w[7] -
+               0.5 * w[8] + w[9] + 0.25 * w[11] + w[12] + g.di - g.dp;
+    c[tX3S1] = -19744.5;
+    c[tX3S2] = 7200.5 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] + 0.5 * w[6] + w[7] -
+               0.5 * w[8] + w[9] + 0.25 * w[11];
+    c[tX4X4] = -18828;
+    c[tX4X5] = -15952;
+    c[tX4X7] = 24185.5 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] - 0.5 * w[6] - w[7] -
+               0.5 * w[8] + w[9] + 0.25 * w[11] + w[12] + g.di - g.dp;
+    c[tX4S1] = 3347;
+    c[tX4S2] = 7632.5 - 0.125 * w[1] - 0.125 * w[3] + 0.125 * w[4] + 0.5 * w[6] + w[7] -
+               0.5 * w[8] + w[9] + 0.25 * w[11];
+    c[tX5X5] = -9937;
+    c[tX5X7] = 16052.25 - 0.25 * w[1] - 0.25 * w[3] + 0.25 * w[4] - 0.5 * w[6] - w[7] -
+               0.5 * w[8] + 2 * w[9] + 0.5 * w[11] + w[12] + g.di - g.dp;
+    c[tX5S1] = -2065.5;
+    c[tX5S2] = 155.25 - 0.25 * w[1] - 0.25 * w[3] + 0.25 * w[4] + 0.5 * w[6] + w[7] -
+               0.5 * w[8] + 2 * w[9] + 0.5 * w[11];
+    c[tX7X7] = 0.25 * w[1] + 0.25 * w[2] - 0.25 * w[4] + 0.25 * w[5] - 0.5 * w[6] + 0.75 * w[7] -
+               0.5 * w[8] + 0.25 * w[9] + 0.25 * w[10] - 0.25 * w[11] + g.di - g.cen - g.dp + g.ep;
+    c[tX7S1] = 4240.75;
+    c[tX7S2] = 0.25 * w[1] + 0.25 * w[2] + 0.25 * w[3] - 0.25 * w[4] + 0.25 * w[5] + 0.5 * w[6] +
+               1.5 * w[7] - 0.5 * w[8] - 1.5 * w[9] - 0.5 * w[11];
+    c[tS1S1] = -8917.5;
+    c[tS1S2] = -669.5;
+    c[tS2S2] = 0.25 * w[3] - 2.25 * w[7] - 1.75 * w[9] - 0.25 * w[10] - 0.25 * w[11];
+}
+
+// Every coefficient, without the builders' traps: for the order solve, whose
+// faults are silent.
+void allTerms(double Tk, double Pb, Coefficients& c) {
+    const Interactions p = interactions(Tk, Pb);
+    const StandardStates g = standardStates();
+    ownTerms(p, g, c);
+    jadeiteTerms(p, g, &c[tX6]);
+    cubicTermsX4X5X7(p, &c[tX4X4X7]);
+    cubicTermsX6(p, &c[tX2X6X7]);
+    cubicTermsX2X3(p, &c[tX2X2X7]);
+}
+
+// G and its exact gradient at v (X2..X7, S1, S2).
+void evaluate(const Coefficients& c, const double (&v)[kNVars], double& G, double (&g)[kNVars]) {
+    G = 0.0;
+    std::fill(std::begin(g), std::end(g), 0.0);
+    for (int t = 0; t < kNTerms; ++t) {
+        const int a = kMonomials[t].v[0], b = kMonomials[t].v[1], d = kMonomials[t].v[2];
+        const double ct = c[t];
+        if (a == vNone) {
+            G += ct;
+        } else if (b == vNone) {
+            G += ct * v[a];
+            g[a] += ct;
+        } else if (d == vNone) {
+            G += ct * v[a] * v[b];
+            g[a] += ct * v[b];
+            g[b] += ct * v[a];
+        } else {
+            G += ct * v[a] * v[b] * v[d];
+            g[a] += ct * v[b] * v[d];
+            g[b] += ct * v[a] * v[d];
+            g[d] += ct * v[a] * v[b];
+        }
+    }
+}
+
+// dG/dS1 and dG/dS2 at fixed X2..X7 as polynomials in the order parameters:
+// d[r][i][j] multiplies S1^i S2^j in dG/dS(r+1). No monomial holds S1 with a
+// third variable and S2^3 has no term, so both derivatives are linear in S1
+// and S2.
+struct OrderGradient {
+    double d[2][2][2];
+
+    double at(int r, double s1, double s2) const {
+        return d[r][0][0] + d[r][0][1] * s2 + s1 * (d[r][1][0] + d[r][1][1] * s2);
+    }
+};
+
+OrderGradient orderGradient(const Coefficients& c, const double (&x)[kNVars]) {
+    OrderGradient og{};
+    for (int t = 0; t < kNTerms; ++t) {
+        const int* m = kMonomials[t].v;
+        for (int r = 0; r < 2; ++r) {
+            const int s = r == 0 ? vS1 : vS2;
+            for (int p = 0; p < 3; ++p) {
+                if (m[p] != s) continue;
+                // Differentiate this factor away; the others split into the
+                // fixed composition and powers of S1 and S2.
+                double f = c[t];
+                int p1 = 0, p2 = 0;
+                for (int q = 0; q < 3; ++q) {
+                    if (q == p || m[q] == vNone) continue;
+                    if (m[q] == vS1)
+                        ++p1;
+                    else if (m[q] == vS2)
+                        ++p2;
+                    else
+                        f *= x[m[q]];
+                }
+                og.d[r][p1][p2] += f;
+            }
+        }
+    }
+    return og;
+}
+
+// Variables of the end-members at which the chemical potentials are taken:
+// diopside, hedenbergite, Al-buffonite, buffonite, essenite, jadeite,
+// clinoenstatite.
+constexpr double kEndmemberPoints[7][kNVars] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},          // di
+    {1, 0, 0, 0, 0, 0, 0, 0},          // hd
+    {0, 1, 0, 0, 0, 0, 0, 0},          // Al-bf
+    {0, 0, 1, 0, 0, 0, 0, 0},          // bf
+    {0, 0, 0, 1, 0, 0, 1, 0},          // ess: all Fe3+ on M1, all Al on T
+    {0, 0.5, -0.5, 0.5, 1, 0, -1, 0},  // jd
+    {0, 0, 0, 0, 0, 1, 0, -1},         // cen: Mg on both octahedral sites
+};
+
+// Energy (J/mol) of the Al-Fe3+ disorder that refers essenite to its ordered
+// state: - R T ln((1+s)^2/2) - 35670 s^2 at its order parameter s.
+constexpr double kEsseniteOrderEnergy = 35670;
+
+// Secant iteration controls of the order solve.
+constexpr int kMaxS1Steps = 100;
+constexpr int kMaxS2Steps = 10;
+constexpr double kS1Tolerance = 1e-6;
+constexpr double kS2Tolerance = 1e-5;
+constexpr double kS1FirstStepFromZero = -0.0005;
+constexpr double kS1FirstStepFromMiddle = 0.0001;
+constexpr double kS2StartOffset = 0.0005;
+constexpr double kS2FirstStep = 0.002;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Coefficient builders. Each copies its block, in output order, to its
+// arguments; the composition and order arguments are not read.
+
+void GibbsCpxEx1(double Tk, double Pb, double, double, double, double, double, double, double,
+                 double, double, double& cX6, double& cX2X6, double& cX3X6, double& cX4X6,
+                 double& cX5X6, double& cX6X6, double& cX6X7, double& cX6S1, double& cX6S2,
+                 int& Flag) {
+    Trapped(
+        [&] {
+            double c[9];
+            jadeiteTerms(interactions(Tk, Pb), standardStates(), c);
+            double* out[] = {&cX6, &cX2X6, &cX3X6, &cX4X6, &cX5X6, &cX6X6, &cX6X7, &cX6S1, &cX6S2};
+            for (int i = 0; i < 9; ++i) *out[i] = c[i];
+        },
+        [&](const Fault& f) {
+            Flag = -1;
+            ReportFault(f, "GibbsCpxEx1.");
+        });
+}
+
+void GibbsCpxEx2(double Tk, double Pb, double, double, double, double, double, double, double,
+                 double, double, double& cX4X4X7, double& cX4X4S2, double& cX4X5X7,
+                 double& cX4X5S2, double& cX4X7X7, double& cX4X7S2, double& cX4S2S2,
+                 double& cX5X5X7, double& cX5X5S2, double& cX5X7X7, double& cX5X7S2,
+                 double& cX5S2S2, double& cX7X7X7, double& cX7X7S2, double& cX7S2S2, int& Flag) {
+    Trapped(
+        [&] {
+            double c[15];
+            cubicTermsX4X5X7(interactions(Tk, Pb), c);
+            double* out[] = {&cX4X4X7, &cX4X4S2, &cX4X5X7, &cX4X5S2, &cX4X7X7,
+                             &cX4X7S2, &cX4S2S2, &cX5X5X7, &cX5X5S2, &cX5X7X7,
+                             &cX5X7S2, &cX5S2S2, &cX7X7X7, &cX7X7S2, &cX7S2S2};
+            for (int i = 0; i < 15; ++i) *out[i] = c[i];
+        },
+        [&](const Fault& f) {
+            Flag = -1;
+            ReportFault(f, "GibbsCpxEx2.");
+        });
+}
+
+void CpxExTermsA(double Tk, double Pb, double, double, double, double, double, double, double,
+                 double, double, double& cX2X6X7, double& cX2X6S2, double& cX3X6X7,
+                 double& cX3X6S2, double& cX4X6X7, double& cX4X6S2, double& cX5X6X7,
+                 double& cX5X6S2, double& cX6X6X7, double& cX6X6S2, double& cX6X7X7,
+                 double& cX6X7S2, double& cX6S2S2, int& Flag) {
+    Trapped(
+        [&] {
+            double c[13];
+            cubicTermsX6(interactions(Tk, Pb), c);
+            double* out[] = {&cX2X6X7, &cX2X6S2, &cX3X6X7, &cX3X6S2, &cX4X6X7,
+                             &cX4X6S2, &cX5X6X7, &cX5X6S2, &cX6X6X7, &cX6X6S2,
+                             &cX6X7X7, &cX6X7S2, &cX6S2S2};
+            for (int i = 0; i < 13; ++i) *out[i] = c[i];
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+void CpxExTermsB(double Tk, double Pb, double, double, double, double, double, double, double,
+                 double, double, double& cX2X2X7, double& cX2X2S2, double& cX2X3X7,
+                 double& cX2X3S2, double& cX2X4X7, double& cX2X4S2, double& cX2X5X7,
+                 double& cX2X5S2, double& cX2X7X7, double& cX2X7S2, double& cX2S2S2,
+                 double& cX3X3X7, double& cX3X3S2, double& cX3X4X7, double& cX3X4S2,
+                 double& cX3X5X7, double& cX3X5S2, double& cX3X7X7, double& cX3X7S2,
+                 double& cX3S2S2, int& Flag) {
+    Trapped(
+        [&] {
+            double c[20];
+            cubicTermsX2X3(interactions(Tk, Pb), c);
+            double* out[] = {&cX2X2X7, &cX2X2S2, &cX2X3X7, &cX2X3S2, &cX2X4X7, &cX2X4S2, &cX2X5X7,
+                             &cX2X5S2, &cX2X7X7, &cX2X7S2, &cX2S2S2, &cX3X3X7, &cX3X3S2, &cX3X4X7,
+                             &cX3X4S2, &cX3X5X7, &cX3X5S2, &cX3X7X7, &cX3X7S2, &cX3S2S2};
+            for (int i = 0; i < 20; ++i) *out[i] = c[i];
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+// ---------------------------------------------------------------------------
+// Energy and chemical potentials.
+
+void GibbsCpxEx(double Tk, double Pb, double X1, double X2, double X3, double X4, double X5,
+                double X6, double X7, double S1, double S2, double& dGdX2, double& dGdX3,
+                double& dGdX4, double& dGdX5, double& dGdX6, double& dGdX7, double& dGdS1,
+                double& dGdS2, double& G, double& muDi, double& muHd, double& muAlBuf,
+                double& muBuf, double& muEss, double& muJd, double& muCen, int& Flag) {
+    Trapped(
+        [&] {
+            const Interactions p = interactions(Tk, Pb);
+            const StandardStates g0 = standardStates();
+            Coefficients c;
+            GibbsCpxEx2(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX4X4X7], c[tX4X4S2],
+                        c[tX4X5X7], c[tX4X5S2], c[tX4X7X7], c[tX4X7S2], c[tX4S2S2], c[tX5X5X7],
+                        c[tX5X5S2], c[tX5X7X7], c[tX5X7S2], c[tX5S2S2], c[tX7X7X7], c[tX7X7S2],
+                        c[tX7S2S2], Flag);
+            if (Flag == -1) return;
+            GibbsCpxEx1(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX6], c[tX2X6], c[tX3X6],
+                        c[tX4X6], c[tX5X6], c[tX6X6], c[tX6X7], c[tX6S1], c[tX6S2], Flag);
+            if (Flag == -1) return;
+            CpxExTermsA(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX2X6X7], c[tX2X6S2],
+                        c[tX3X6X7], c[tX3X6S2], c[tX4X6X7], c[tX4X6S2], c[tX5X6X7], c[tX5X6S2],
+                        c[tX6X6X7], c[tX6X6S2], c[tX6X7X7], c[tX6X7S2], c[tX6S2S2], Flag);
+            if (Flag == -1) return;
+            CpxExTermsB(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX2X2X7], c[tX2X2S2],
+                        c[tX2X3X7], c[tX2X3S2], c[tX2X4X7], c[tX2X4S2], c[tX2X5X7], c[tX2X5S2],
+                        c[tX2X7X7], c[tX2X7S2], c[tX2S2S2], c[tX3X3X7], c[tX3X3S2], c[tX3X4X7],
+                        c[tX3X4S2], c[tX3X5X7], c[tX3X5S2], c[tX3X7X7], c[tX3X7S2], c[tX3S2S2],
+                        Flag);
+            if (Flag == -1) return;
+            ownTerms(p, g0, c);
+
+            const double v[kNVars] = {X2, X3, X4, X5, X6, X7, S1, S2};
+            double energy;
+            double grad[kNVars];
+            evaluate(c, v, energy, grad);
+            dGdX2 = grad[vX2];
+            dGdX3 = grad[vX3];
+            dGdX4 = grad[vX4];
+            dGdX5 = grad[vX5];
+            dGdX6 = grad[vX6];
+            dGdX7 = grad[vX7];
+            dGdS1 = grad[vS1];
+            dGdS2 = grad[vS2];
+            G = energy;
+
+            // mu'(i) = G + sum over v of (v at end-member i - v) dG/dv: the
+            // tangent plane of G at the composition, read at each end-member.
+            double* mu[7] = {&muDi, &muHd, &muAlBuf, &muBuf, &muEss, &muJd, &muCen};
+            for (int i = 0; i < 7; ++i) {
+                double m = energy;
+                for (int k = 0; k < kNVars; ++k) m += (kEndmemberPoints[i][k] - v[k]) * grad[k];
+                *mu[i] = m;
+            }
+
+            // Essenite's reference: the ordered crystal at this T and P.
+            double s = 0.0, s2 = 0.0;
+            double sites[12] = {};
+            CpxOrderSolve(Tk, Pb, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, s, s2, sites[0], sites[1],
+                          sites[2], sites[3], sites[4], sites[5], sites[6], sites[7], sites[8],
+                          sites[9], sites[10], sites[11], Flag);
+            muEss = muEss - R * Tk * ln((1.0 + s) * (1.0 + s) / 2.0) - kEsseniteOrderEnergy * s * s;
+        },
+        [&](const Fault& f) {
+            Flag = -1;
+            ReportFault(f, "GibbsCpxEx.");
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Order parameters.
+
+void CpxOrderSolve(double Tk, double Pb, double, double X2, double X3, double X4, double X5,
+                   double X6, double X7, double& S1, double& S2, double& AlT, double& Fe3T,
+                   double& SiT, double& AlM1, double& Fe3M1, double& TiM1, double& Fe2M1,
+                   double& MgM1, double& NaM2, double& Fe2M2, double& MgM2, double& CaM2,
+                   int& Flag) {
+    Trapped(
+        [&] {
+            Coefficients c;
+            allTerms(Tk, Pb, c);
+            const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
+            const OrderGradient dG = orderGradient(c, x);
+            const double halfRT = 0.5 * R * Tk;
+
+            // Stationarity of G - T Sconf in S1. The T and M1 fractions of Al
+            // and Fe3+ enter by absolute value, so only an exactly empty site
+            // faults.
+            auto F1 = [&](double s1, double s2) {
+                return dG.at(0, s1, s2) +
+                       halfRT * (ln(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
+                                 ln(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
+                                 ln(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) +
+                                 ln(std::fabs(2 * s1 + 2 * X5 + X6) / 4));
+            };
+            // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
+            auto F2 = [&](double s1, double s2) {
+                const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
+                const double feM1 = (2 * X2 - X7 - s2) / 2;
+                const double mgM2 = (X7 - s2) / 2;
+                const double feM2 = (X7 + s2) / 2;
+                return dG.at(1, s1, s2) + halfRT * (ln(mgM1) - ln(feM1) - ln(mgM2) + ln(feM2));
+            };
+
+            // S1 at a given S2, by secant steps.
+            auto solveS1 = [&](double s2) {
+                double s1 = 0.0;
+                if (!(X5 + X3 != 0 && X5 + X4 != 0)) return s1;
+                double step;
+                if (2 * s1 + 4 * X3 + 2 * X5 - X6 >= 0 && -2 * s1 + 4 * X4 + 2 * X5 - X6 >= 0 &&
+                    -2 * s1 + 2 * X5 + X6 >= 0 && 2 * s1 + 2 * X5 + X6 >= 0) {
+                    step = kS1FirstStepFromZero;
+                } else {
+                    // Middle of the interval on which all four fractions are
+                    // non-negative.
+                    const double lo = std::max(-(2 * X5 + 4 * X3 - X6) / 2, -(2 * X5 + X6) / 2);
+                    const double hi = std::min((2 * X5 + 4 * X4 - X6) / 2, (2 * X5 + X6) / 2);
+                    s1 = (lo + hi) / 2;
+                    step = kS1FirstStepFromMiddle;
+                }
+                double prevS1 = s1;
+                double prevF = F1(s1, s2);
+                s1 += step;
+                for (int n = 0; n < kMaxS1Steps; ++n) {
+                    const double f = F1(s1, s2);
+                    const double slope = div(f - prevF, s1 - prevS1);
+                    prevS1 = s1;
+                    prevF = f;
+                    s1 -= div(f, slope);
+                    if (std::fabs(s1 - prevS1) < kS1Tolerance) break;
+                }
+                return s1;
+            };
+
+            // S2 starts 0.0005 above -min(X7, ...), just inside its lower
+            // limit -X7 where M2 holds almost no Fe2+, and its first step
+            // (+0.002) moves inwards. Started at +min(X7, ...) instead, the
+            // Mg fraction of M2 would be negative under the first logarithm
+            // for every pyroxene with 0 < X7 < 1.
+            double s2 = X7 == 0 ? 0.0 : -std::min(X7, 2 + X3 - X4 - 2 * X5 + X6 - X7) + kS2StartOffset;
+            double s1 = 0.0;
+            double prevS2 = 0.0, prevF2 = 0.0;
+            bool first = true;
+            int steps = 0;
+            for (;;) {
+                s1 = solveS1(s2);
+                if (X7 == 0) {
+                    s2 = 0.0;
+                    break;
+                }
+                if (X7 == 1) {
+                    s2 = -1.0;
+                    break;
+                }
+                const double f = F2(s1, s2);
+                if (first) {
+                    prevS2 = s2;
+                    prevF2 = f;
+                    s2 += kS2FirstStep;
+                    first = false;
+                    continue;
+                }
+                const double slope = div(f - prevF2, s2 - prevS2);
+                prevS2 = s2;
+                prevF2 = f;
+                s2 -= div(f, slope);
+                ++steps;
+                if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
+            }
+
+            S1 = s1;
+            S2 = s2;
+            const bool noAl = X3 + X5 == 0;
+            const bool noFe3 = X4 + X5 == 0;
+            AlT = noAl ? 0.0 : (2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+            Fe3T = noFe3 ? 0.0 : (-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+            SiT = (4 - 2 * X3 - 2 * X4 - 2 * X5 + X6) / 4;
+            AlM1 = noAl ? 0.0 : (-2 * s1 + 2 * X5 + X6) / 4;
+            Fe3M1 = noFe3 ? 0.0 : (2 * s1 + 2 * X5 + X6) / 4;
+            TiM1 = (X3 + X4) / 2;
+            Fe2M1 = (2 * X2 - X7 - s2) / 2;
+            MgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
+            NaM2 = X6;
+            Fe2M2 = (X7 + s2) / 2;
+            MgM2 = X7 == 0 ? 0.0 : (X7 - s2) / 2;
+            CaM2 = 1 - X6 - X7;
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+}  // namespace orva

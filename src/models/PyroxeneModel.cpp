@@ -1,0 +1,235 @@
+#include "models/PyroxeneModel.h"
+
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Host.h"
+#include "common/StandardStates.h"
+#include "models/OrthopyroxeneModel.h"
+#include "models/PyroxeneEnergy.h"
+#include "models/SiteFormulaText.h"
+
+namespace orva {
+
+namespace {
+// Rounding allowance of the composition-sum test.
+constexpr double kSumRoundingTolerance = 1e-12;
+}  // namespace
+
+namespace {
+
+// Set while an ActPyx call is in progress. The call yields to the event loop
+// between the energy model and the activities; anything that reaches ActPyx
+// from that yield (the results writer's site formula, another command's
+// activity) must not interleave with it, since both would write
+// EndmemberG0(39).
+bool actPyxActive = false;
+
+class ActiveCall {
+public:
+    explicit ActiveCall(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ActiveCall() { flag_ = false; }
+    ActiveCall(const ActiveCall&) = delete;
+    ActiveCall& operator=(const ActiveCall&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Species of the standard states read here.
+constexpr int kDiopside = 63, kHedenbergite = 64, kAlBuffonite = 18, kBuffonite = 19,
+              kEssenite = 20, kJadeite = 58, kClinoenstatite = 37, kFerrosilite = 39;
+
+// The twelve site fractions in CpxOrderSolve's order.
+struct Sites {
+    double AlT, Fe3T, SiT, AlM1, Fe3M1, TiM1, Fe2M1, MgM1, NaM2, Fe2M2, MgM2, CaM2;
+};
+
+void caFreeFormula(double X2, std::string& SiteFormula) {
+    SiteFormulaText t;
+    t << "[Mg:" << 2 - X2 << " Fe:" << X2 << "]Si2O6";
+    t.AssignTo(SiteFormula);
+}
+
+void siteFormula(const Sites& s, std::string& SiteFormula) {
+    SiteFormulaText t;
+    const double mg = s.MgM1 + s.MgM2;
+    const double fe = s.Fe2M1 + s.Fe2M2;
+    // The count of the high-Ca pyroxene decides the long form, whichever
+    // pyroxene is being computed.
+    if (NComponents(HiCaPyroxenePhase) > 4) {
+        t << "[Ca:" << s.CaM2 << " Mg:" << mg << " Fe:" << fe << " Ti:" << s.TiM1 << " Na:" << s.NaM2
+          << " Al:" << s.AlM1 << " Fe3+:" << s.Fe3M1 << "][Al:" << s.AlT << " Fe3+:" << s.Fe3T
+          << " Si:" << s.SiT << "]O6";
+    } else {
+        t << "[Ca:" << s.CaM2 << " Mg:" << mg << " Fe:" << fe << "]Si2O6";
+    }
+    t.AssignTo(SiteFormula);
+}
+
+}  // namespace
+
+void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, double X5, double X6,
+            double X7, double& S1, double& S2, double& aDi, double& aHd, double& aAlBuf, double& aBuf,
+            double& aEss, double& aJd, double& aCen, double& aFs, int& Flag, std::string& SiteFormula) {
+    aDi = aHd = aAlBuf = aBuf = aEss = aJd = aCen = aFs = 0;
+    if (actPyxActive) {
+        Flag = -1;
+        return;
+    }
+    ActiveCall active(actPyxActive);
+
+    Trapped(
+        [&] {
+            // The callers form X1 as 1 minus the others, so an in-range
+            // composition can sum to 1 plus a rounding step or two; only a
+            // real excess is out of range.
+            const double sum = X1 + X2 + X3 + X4 + X5 + X6 + X7;
+            if (sum < 0 || sum > 1 + kSumRoundingTolerance) Flag = -1;
+            if (X1 < -2 || X1 > 1) Flag = -1;
+            if (X2 < 0 || X2 > 2) Flag = -1;
+            for (double x : {X3, X4, X5, X6, X7})
+                if (x < 0 || x > 1) Flag = -1;
+            if (Flag == -1) return;
+
+            // No Ca, Na, Al or Fe3+: an orthopyroxene of enstatite fraction
+            // 1 - X2/2.
+            if (X1 == -X2 && X7 == 1) {
+                ActOpx(Tk, Pb, 1 - X2 / 2, aCen, aFs, Flag);
+                caFreeFormula(X2, SiteFormula);
+                return;
+            }
+
+            Sites s;
+            CpxOrderSolve(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, s.AlT, s.Fe3T, s.SiT, s.AlM1,
+                          s.Fe3M1, s.TiM1, s.Fe2M1, s.MgM1, s.NaM2, s.Fe2M2, s.MgM2, s.CaM2, Flag);
+            if (Flag == -1) return;
+            siteFormula(s, SiteFormula);
+
+            double dX2, dX3, dX4, dX5, dX6, dX7, dS1, dS2, G;
+            double muDi, muHd, muAlBuf, muBuf, muEss, muJd, muCen;
+            GibbsCpxEx(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, dX2, dX3, dX4, dX5, dX6, dX7, dS1,
+                       dS2, G, muDi, muHd, muAlBuf, muBuf, muEss, muJd, muCen, Flag);
+            DoEvents();
+            if (Flag == -1) return;
+
+            // Configurational terms mu_c = -R T Phi, from the site fractions
+            // as the order parameters give them (T counted twice).
+            const double RT = R * Tk;
+            const double s1 = S1, s2 = S2;
+            const double alT = (2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+            const double fe3T = (-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+            const double alM1 = (-2 * s1 + 2 * X5 + X6) / 4;
+            const double fe3M1 = (2 * s1 + 2 * X5 + X6) / 4;
+            const double tiM1 = (X3 + X4) / 2;
+            const double fe2M1 = (2 * X2 - X7 - s2) / 2;
+            const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
+            const double mgM2 = (X7 - s2) / 2;
+            const double caM2 = 1 - X6 - X7;
+            const double t1 = (2 - X3 - X4) / 2;
+            const double t2 = 1 - X6;
+            const double t3 = (2 - 2 * X3 - 2 * X4 - 2 * X5 - X6) / 2;
+            const double t4 = (2 - X3 - X4 - 2 * X5 - X6) / 2;
+            const double u2 = (X3 + X4 + 2 * X5 - X6) / 2;
+            const double u3 = (2 * X3 + 2 * X4 + 2 * X5 - X6) / 4;
+            const double u4 = (X3 + X4 + 2 * X5 + X6) / 2;
+
+            double cDi = 0, cHd = 0, cAlBuf = 0, cBuf = 0, cEss = 0, cJd = 0, cCen = 0;
+            if (X1 != -X2) {
+                const double common = ln(t2) + ln(t1) - ln(t3) + ln(t4);
+                cDi = -RT * (common - ln(mgM1) - ln(caM2));
+                cHd = -RT * (common - ln(fe2M1) - ln(caM2));
+            }
+            if (X3 > 0)
+                cAlBuf = -RT * (0.5 * ln(t1) - 0.5 * ln(tiM1) + ln(t2) + 0.5 * ln(t4) - ln(alT) -
+                                0.5 * ln(u2) + ln(u3) + 0.5 * ln(u4) - 0.5 * ln(mgM1) - ln(caM2));
+            if (X4 > 0)
+                cBuf = -RT * (0.5 * ln(t1) - 0.5 * ln(tiM1) + ln(t2) + 0.5 * ln(t4) - 0.5 * ln(u2) +
+                              ln(u3) - ln(fe3T) + 0.5 * ln(u4) - 0.5 * ln(mgM1) - ln(caM2));
+            if (X5 > 0)
+                cEss = -RT * (ln(t2) + ln(t1) - ln(alT) - ln(u2) + ln(u3) - ln(fe3M1) + ln(u4) -
+                              ln(caM2));
+            if (X6 > 0) cJd = -RT * (ln(t1) - ln(X6) - ln(alM1) + ln(u4));
+            if (X7 > 0 && X7 < 1)
+                cCen = -RT * (ln(t2) + ln(t1) - ln(t3) + ln(t4) - ln(mgM1) - ln(mgM2));
+
+            const double uDi = muDi + cDi, uHd = muHd + cHd, uCen = muCen + cCen;
+            const double g0Di = EndmemberG0(kDiopside), g0Hd = EndmemberG0(kHedenbergite);
+            const double g0Cen = EndmemberG0(kClinoenstatite);
+            auto activity = [&](double mu, double g0) { return exp(div(mu - g0, RT)); };
+            if (X1 != 0 && X1 > -2) aDi = activity(uDi, g0Di);
+            if (X2 > 0 && X2 < 2) aHd = activity(uHd, g0Hd);
+            if (X3 > 0) aAlBuf = activity(muAlBuf + cAlBuf, EndmemberG0(kAlBuffonite));
+            if (X4 > 0) aBuf = activity(muBuf + cBuf, EndmemberG0(kBuffonite));
+            if (X5 > 0) aEss = activity(muEss + cEss, EndmemberG0(kEssenite));
+            if (X6 > 0) aJd = activity(muJd + cJd, EndmemberG0(kJadeite));
+            if (X1 >= -2 && X7 > 0 && X2 <= 2) aCen = activity(uCen, g0Cen);
+
+            // Ferrosilite by the reciprocal reaction fs = 2 hd - 2 di + cen,
+            // its standard state likewise; that standard state replaces the
+            // database's ferrosilite until the next Gibbs call.
+            if (X2 > 0 && X7 > 0) {
+                const double uFs = 2 * (uHd - uDi) + uCen;
+                const double g0Fs = 2 * (g0Hd - g0Di) + g0Cen;
+                aFs = activity(uFs, g0Fs);
+                EndmemberG0(kFerrosilite) = g0Fs;
+            }
+        },
+        [&](const Fault&) { Flag = -1; });
+}
+
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag, std::string& SiteFormula) {
+    double S1 = 0, S2 = 0;
+    double aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs;
+    if (NComp == 4) {
+        const double X2 = X(2) + 2 * X(4);
+        const double X7 = X(3) + X(4);
+        const double X1 = 1 - X2 - X7;
+        ActPyx(Tk, Pb, X1, X2, 0, 0, 0, 0, X7, S1, S2, aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs,
+               Flag, SiteFormula);
+        Act(1) = aDi;
+        Act(2) = aHd;
+        Act(3) = aCen;
+        Act(4) = aFs;
+    } else {
+        const double X1 = X(1), X2 = X(2);
+        const double X7 = 1 - X(1) - X(2);
+        ActPyx(Tk, Pb, X1, X2, 0, 0, 0, 0, X7, S1, S2, aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs,
+               Flag, SiteFormula);
+        Act(1) = aDi;
+        Act(2) = aHd;
+        Act(3) = aCen;
+    }
+}
+
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag, std::string& SiteFormula) {
+    double X1, X2, X3, X4, X5, X6, X7;
+    if (NComp == 8) {
+        const double X8 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
+        X2 = X(2) + 2 * X8;
+        X3 = X(3);
+        X4 = X(4);
+        X5 = X(5);
+        X6 = X(6);
+        X7 = Phase == HiCaPyroxenePhase ? 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6)) : X(7) + X8;
+        X1 = 1 - X2 - X3 - X4 - X5 - X6 - X7;
+    } else {
+        X1 = X(1);
+        X2 = X(2);
+        X3 = X(3);
+        X4 = X(4);
+        X5 = X(5);
+        X6 = X(6);
+        X7 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6));
+    }
+    double S1 = 0, S2 = 0;
+    double a[8];
+    ActPyx(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+           Flag, SiteFormula);
+    for (int i = 1; i <= 8; ++i) Act(i) = a[i - 1];
+}
+
+}  // namespace orva

@@ -1,0 +1,422 @@
+#include "app/files/SavedInputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/RunInputs.h"
+#include "app/files/FileCommands.h"
+#include "common/Flags.h"
+#include "app/files/FileFixture.h"
+
+namespace orva {
+namespace {
+
+using test::FileFixture;
+
+std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+class SavedInputFileTest : public FileFixture {
+protected:
+    // The state of a first start without a working copy, then saved.
+    std::string DefaultFile() {
+        double Tk = 0, Pb = 0;
+        ResetData(Tk, Pb);
+        SaveData();
+        return ReadBytes(inProg("Reset.orv"));
+    }
+    // The rich inputs saved at their own remembered location, loaded once.
+    std::string RichFile() {
+        FillRichInputs();
+        InputsLoaded = true;
+        UpdateDisplay();
+        SaveData();
+        std::string bytes = ReadBytes(inProg("Reset.orv"));
+        WriteBytes(richPath(), bytes);
+        return bytes;
+    }
+    // The file that the values in memory would give.
+    static std::string MemoryAsFile() {
+        SavedInputs s;
+        CaptureSavedInputs(s);
+        return FormatSavedInputFile(s);
+    }
+};
+
+TEST_F(SavedInputFileTest, DefaultFileLinesFollowTheColumnLayout) {
+    std::string bytes = DefaultFile();
+    ASSERT_EQ(hostScript.messages.size(), 1u);  // the missing working copy
+    auto lines = Lines(bytes);
+    ASSERT_EQ(lines.size(), 185u);
+    // Every line ends in CR LF, the last one included, and no bare LF occurs.
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    std::size_t lf = 0, crlf = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n') ++lf, crlf += (i > 0 && bytes[i - 1] == '\r');
+    EXPECT_EQ(lf, 185u);
+    EXPECT_EQ(crlf, 185u);
+
+    struct Golden {
+        int line;
+        std::string text;
+    } golden[] = {
+        {1, "Data from last start of execution or save option (NiO and CoO not currently used):"},
+        // values start in the print zones at columns 1, 15, 29, 43
+        {2, " 1273.15," + Spaces(5) + " 500," + Spaces(9) + " 1073.15," + Spaces(5) + "-20"},
+        {3, " 500," + Spaces(9) + " 0," + Spaces(11) + " 0"},
+        {5, "SiO2  ," + Spaces(7) + " 0," + Spaces(11) + " 0," + Spaces(11) + " 0"},
+        {19, "S     ," + Spaces(7) + " 0," + Spaces(11) + " 0," + Spaces(11) + " 0"},
+        {21, "Olivine        ," + Spaces(12) + "False"},
+        {28, "NephelineSS    ," + Spaces(12) + "True"},
+        {58, "Liquid2        ," + Spaces(12) + "False"},
+        {61, "Isobaric       ," + Spaces(12) + "True"},
+        {62, "Isentropic     ," + Spaces(12) + "False," + Spaces(8) + "-1," + Spaces(11) + " 0"},
+        {63, "Isenthalpic    ," + Spaces(12) + "False," + Spaces(8) + "-4000," + Spaces(8) + " 0"},
+        // V step in cm3: -0.1 J/bar is -1 cm3
+        {64, "Isochoric      ," + Spaces(12) + "False," + Spaces(8) + "-1," + Spaces(11) + " 0"},
+        {67, "FO2:           ," + Spaces(12) + "Absent"},
+        {68, "ApproachParam  ," + Spaces(12) + " 5 "},
+        {69, "Graph index    ," + Spaces(12) + " 0 "},
+        {70, "T liquid assimilant   ," + Spaces(5) + " 1073.15"},
+        {72, "AssimSteps     ," + Spaces(12) + " 1"},
+        {75, "Mass Erupted/step ," + Spaces(9) + " 0"},
+        {76, "Stop if problem," + Spaces(12) + "False"},
+        {125, "Olivine        ,   False,    0,    2 ,   0,    0"},
+        {127, "AlkaliFeldspar ,   False,    0,    1 ,   0"},
+        {162, "H-Solid Assimilant,    0"},
+        {165, "H-Liquid Assimilant,    0"},
+        {169, "False, False, False, False, False, False, False, False, False, False, False, False, False, False, False"},
+        {170, " 1 "},
+        {174, " 0 ,  0 ,  0 ,  0 ,  0 "},
+        {179, "Pyx model,  1 "},
+        {180, "Data delimitor"},
+        {181, "True, False"},
+        {182, "Reset.orv"},
+        {183, "Reset.orv"},
+        {184, ""},
+        {185, prog()},
+    };
+    for (const auto& g : golden) EXPECT_EQ(lines[static_cast<std::size_t>(g.line - 1)], g.text) << "line " << g.line;
+
+    // Symbol lines: each symbol padded to two characters and followed by a tab.
+    EXPECT_EQ(lines[77].substr(0, 18), "Cl\tF \tSc\tTi\tV \tCr\t");
+    EXPECT_EQ(lines[77].size(), 40u * 3);
+    EXPECT_EQ(lines[84].substr(0, 22), "Phase           Cl\tF \t");
+    // Value lines: "," and a tab between values, none after the last.
+    std::string ones;
+    for (int e = 1; e <= 40; ++e) ones += e == 1 ? " 1" : ",\t 1";
+    EXPECT_EQ(lines[78], ones);
+    EXPECT_EQ(lines[85].substr(0, 25), "Olivine        , 0,\t 0,\t ");
+    EXPECT_EQ(lines[177].substr(0, 24), "False, True, True, False");
+}
+
+TEST_F(SavedInputFileTest, ValuesLineUpInPrintZonesAsInTheExample) {
+    DefaultFile();
+    LiquidWt(1) = 49.5;
+    SaveData();
+    auto lines = Lines(ReadBytes(inProg("Reset.orv")));
+    // SiO2 padded to six and a comma in 1-7, the sign blank and 49.5 in 15-19,
+    // a comma in 20, " 0," in 29-31 and " 0" in 43-44.
+    EXPECT_EQ(lines[4], "SiO2  ,        49.5,         0,            0");
+    EXPECT_EQ(lines[4].find("49.5"), 15u);
+    EXPECT_EQ(lines[4].size(), 44u);
+}
+
+TEST_F(SavedInputFileTest, WriteReadWriteIsByteIdentical) {
+    for (bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich" : "defaults");
+        std::string first = rich ? RichFile() : DefaultFile();
+        // Scramble memory: every value the file holds changes.
+        std::string title = UserFileTitle, path = UserFilePath;
+        ResetSharedState();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+        InitiallizeCore(prog());
+        UserFileTitle = title;
+        UserFilePath = path;
+        TStart = 5.0;
+        LiquidWt(3) = 99.0;
+        PartitionCoef(40, 38) = 7.0;
+        InputsLoaded = true;  // keep the file's path and assimilation choice
+        hostScript.messages.clear();
+        double Tk = 0, Pb = 0;
+        ResetData(Tk, Pb);
+        EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
+        SaveData();
+        EXPECT_EQ(ReadBytes(inProg("Reset.orv")), first);
+        EXPECT_EQ(Tk, TStart);
+        EXPECT_EQ(Pb, PStart);
+    }
+}
+
+TEST_F(SavedInputFileTest, ReadRestoresValuesAndScalings) {
+    RichFile();
+    SavedInputs s;
+    CaptureSavedInputs(s);
+    SavedInputs r;
+    std::string failure;
+    ASSERT_TRUE(ParseSavedInputFile(FormatSavedInputFile(s), r, failure)) << failure;
+    EXPECT_EQ(r.TStart, 1423.15);
+    // 15 significant digits of a third
+    EXPECT_NEAR(r.TStop, 1023.15 + 1.0 / 3.0, 1e-11);
+    EXPECT_EQ(r.dPdH, 1.5e-7);
+    EXPECT_DOUBLE_EQ(r.VInc, -0.037);  // saved as -.37 cm3
+    EXPECT_DOUBLE_EQ(r.dTdV, 12.5);    // saved as 1.25 K per cm3
+    EXPECT_EQ(r.OxygenBuffer, "QFM-2");
+    EXPECT_EQ(r.GraphIndex, 7);
+    EXPECT_EQ(r.AssimSteps, 12);
+    EXPECT_EQ(r.PyxModel, 3);
+    EXPECT_TRUE(r.AssimilateFlag);
+    EXPECT_TRUE(r.IsentropicFlag);
+    EXPECT_FALSE(r.CsvUseComma);
+    EXPECT_TRUE(r.CsvUseSemicolon);
+    EXPECT_EQ(r.AssimPhaseX(4, 8), 1.0 / 8 + 0.008);
+    EXPECT_EQ(r.IsotopeRatio(2, 4), 38.4 * 1.02);
+    // A directory holding a comma comes back whole.
+    EXPECT_EQ(r.UserDir, commaDir());
+}
+
+TEST_F(SavedInputFileTest, FirstCompleteReadStartsIsobaricWithoutAssimilation) {
+    RichFile();
+    InputsLoaded = false;
+    double Tk = 0, Pb = 0;
+    ResetData(Tk, Pb);
+    EXPECT_TRUE(IsobaricFlag);
+    EXPECT_FALSE(IsentropicFlag || IsenthalpicFlag || IsochoricFlag);
+    EXPECT_FALSE(AssimilateFlag);
+    EXPECT_TRUE(InputsLoaded);
+    EXPECT_EQ(firstTabSelections, 1);
+    EXPECT_EQ(isotopeRefreshes, 1);
+    EXPECT_GE(refreshes, 1);
+    // The phase constants follow the file's options.
+    EXPECT_EQ(NComponents(4), 8);
+    EXPECT_EQ(NComponents(3), 3);
+    EXPECT_EQ(NComponents(29), 6);
+    // Reset restores the saved path and assimilation.
+    Reset_Click();
+    EXPECT_TRUE(IsentropicFlag);
+    EXPECT_FALSE(IsobaricFlag);
+    EXPECT_TRUE(AssimilateFlag);
+}
+
+TEST_F(SavedInputFileTest, MissingWorkingCopyGivesDefaultsAndOneWarning) {
+    TStart = 5.0;
+    LiquidWt(1) = 50.0;  // compositions keep their values
+    PInc = 3.0;          // so does everything the defaults do not name
+    double Tk = 1, Pb = 1;
+    ResetData(Tk, Pb);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text, "RESET.ORV file not found\r\n   Check all input values for correctness");
+    EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(hostScript.beeps, 1);
+    EXPECT_EQ(Tk, 1273.15);
+    EXPECT_EQ(Pb, 500.0);
+    EXPECT_EQ(TStart, 1273.15);
+    EXPECT_EQ(TStop, 1073.15);
+    EXPECT_EQ(TInc, -20.0);
+    EXPECT_EQ(HInc, -4000.0);
+    EXPECT_EQ(SInc, -1.0);
+    EXPECT_EQ(VInc, -0.1);
+    EXPECT_EQ(AssimSteps, 1);
+    EXPECT_EQ(LiqAssimT, 1073.15);
+    EXPECT_EQ(BulkTrace(40), 1.0);
+    EXPECT_EQ(LiquidTrace(1), 1.0);
+    EXPECT_EQ(PyxTiO2(2), 1.0);
+    EXPECT_EQ(LiquidWt(1), 50.0);
+    EXPECT_EQ(PInc, 3.0);
+    EXPECT_FALSE(InputsLoaded);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(isotopeRefreshes, 0);
+    EXPECT_EQ(firstTabSelections, 0);
+}
+
+TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
+    std::string good = RichFile();
+    auto replaceLine = [&good](int line, const std::string& text) {
+        auto lines = Lines(good);
+        lines[static_cast<std::size_t>(line - 1)] = text;
+        std::string out;
+        for (const auto& l : lines) out += l + "\r\n";
+        return out;
+    };
+    auto firstLines = [&good](int n) {
+        auto lines = Lines(good);
+        std::string out;
+        for (int i = 0; i < n; ++i) out += lines[static_cast<std::size_t>(i)] + "\r\n";
+        return out;
+    };
+    std::string sixteen = "Olivine        ,   False,    0,    16 ,  ";
+    for (int j = 1; j <= 16; ++j) sixteen += (j > 1 ? ",   " : "") + std::string(" .0625");
+
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string description;  // empty: the file reads completely
+    } cases[] = {
+        {"truncated after line 120", firstLines(120), "Input past end of file"},
+        {"last line missing", firstLines(184), "Input past end of file"},
+        {"Boolean neither True, False nor a number", replaceLine(61, "Isobaric       ,            Maybe"), "Type mismatch"},
+        {"unknown oxygen buffer", replaceLine(67, "FO2:           ,            QFM+4"), "Invalid property value"},
+        {"assimilant phase with 16 values", replaceLine(125, sixteen), "Subscript out of range"},
+        {"text where a number stands", replaceLine(3, " abc,          0,            0"), "Type mismatch"},
+        {"number beyond a double", replaceLine(170, " 1E400 "), "Overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool viaOpen : {false, true}) {
+            SCOPED_TRACE(viaOpen ? "Open" : "Reset");
+            // Memory holds the rich inputs and the working copy is good.
+            WriteBytes(inProg("Reset.orv"), good);
+            double Tk = 0, Pb = 0;
+            ResetData(Tk, Pb);
+            std::string before = MemoryAsFile();
+            CurrentT = 1111.0;
+            CurrentP = 222.0;
+            hostScript.messages.clear();
+            hostScript.beeps = 0;
+            if (viaOpen) {
+                WriteBytes(inUser("bad.orv"), c.file);
+                hostScript.ChooseFileAnswer(inUser("bad.orv"));
+                mnuOpen_Click();
+            } else {
+                WriteBytes(inProg("Reset.orv"), c.file);
+                Reset_Click();
+            }
+            ASSERT_EQ(hostScript.messages.size(), 1u);
+            EXPECT_EQ(hostScript.messages[0].text,
+                      c.description + " error opening or reading RESET.ORV\r\n   Check all input values for correctness");
+            EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(hostScript.beeps, 1);
+            EXPECT_EQ(MemoryAsFile(), before);
+            EXPECT_EQ(CurrentT, 1111.0);
+            EXPECT_EQ(CurrentP, 222.0);
+            // The working copy is left as it was: the good one after a
+            // failed Open, the bad one itself after a failed Reset.
+            EXPECT_EQ(ReadBytes(inProg("Reset.orv")), viaOpen ? good : c.file);
+        }
+    }
+}
+
+TEST_F(SavedInputFileTest, NegativePartitionCoefficientReadsAsZeroOthersAsWritten) {
+    std::string good = RichFile();
+    auto lines = Lines(good);
+    // Line 86 (olivine) starts with Cl; line 70 holds the liquid assimilant's T.
+    lines[85] = "Olivine        ,-.5" + lines[85].substr(lines[85].find(",\t"));
+    lines[69] = "T liquid assimilant   ,     -3.25";
+    std::string file;
+    for (const auto& l : lines) file += l + "\r\n";
+    WriteBytes(inProg("Reset.orv"), file);
+    Reset_Click();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_EQ(PartitionCoef(1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(PartitionCoef(2, 1), (2 % 17) * 0.013 + 2e-6);
+    EXPECT_EQ(LiqAssimT, -3.25);
+}
+
+TEST_F(SavedInputFileTest, AbsentRememberedFileFallsBackToTheWorkingCopy) {
+    std::string good = RichFile();
+    struct Case {
+        const char* what;
+        int line;
+        std::string text;
+    } cases[] = {
+        {"empty remembered directory (an empty last line)", 185, ""},
+        {"remembered file moved away", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lines = Lines(good);
+        if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        std::string file;
+        for (const auto& l : lines) file += l + "\r\n";
+        WriteBytes(inProg("Reset.orv"), file);
+        if (c.line == 0) std::filesystem::remove(richPath());
+        UserFilePath = richPath();
+        UserFileTitle = "rich.orv";
+        hostScript.messages.clear();
+        double Tk = 0, Pb = 0;
+        ResetData(Tk, Pb);
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, "the file: " + richPath() +
+                                                   " is absent or has been moved from originally stored location."
+                                                   "\r\n   Re-save file to reset file location");
+        EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(UserFileTitle, "Reset.orv");
+        EXPECT_EQ(UserDir, prog());
+        EXPECT_EQ(UserFilePath, inProg("Reset.orv"));
+        EXPECT_EQ(caption, "Orva - Reset.orv");
+        // The rest of the file is read and applied.
+        EXPECT_EQ(TStart, 1423.15);
+    }
+}
+
+TEST_F(SavedInputFileTest, StartUpWithAnUnreadableWorkingCopyKeepsItAndUsesDefaults) {
+    WriteBytes(inProg("Reset.orv"), "Data from last start\r\n 1273.15, 500\r\n");
+    TStart = 0.0;
+    double Tk = 0, Pb = 0;
+    ResetData(Tk, Pb);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text.substr(0, 22), "Input past end of file");
+    EXPECT_EQ(TStart, 1273.15);
+    EXPECT_EQ(Tk, 1273.15);
+    EXPECT_EQ(Pb, 500.0);
+    EXPECT_FALSE(InputsLoaded);
+    EXPECT_TRUE(Exists(inProg("Reset.orv")));
+}
+
+TEST_F(SavedInputFileTest, StoredZeroAssimilationStepsAreWrittenAsOne) {
+    DefaultFile();
+    AssimSteps = 0;
+    SaveData();
+    EXPECT_EQ(AssimSteps, 1);
+    EXPECT_EQ(Lines(ReadBytes(inProg("Reset.orv")))[71], "AssimSteps     ," + Spaces(12) + " 1");
+}
+
+TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
+    std::string good = DefaultFile();
+    TStart = 1500.0;
+    struct Case {
+        const char* what;
+        std::string blocker;  // a directory where the writer needs a file
+        std::string message;
+        MsgIcon icon;
+        bool abort;
+        int beeps;
+    } cases[] = {
+        {"scratch file cannot be created", "Reset.tmp", "I/O error: Reset.orv Is a directory", MsgIcon::None, true, 0},
+        {"working copy cannot be replaced", "Reset.orv",
+         "Unable to open or write to file RESET.ORV\r\n         Data has not been saved", MsgIcon::Warning, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        namespace fs = std::filesystem;
+        fs::remove_all(inProg("Reset.orv"));
+        fs::remove_all(inProg("Reset.tmp"));
+        if (c.blocker == "Reset.orv") {
+            fs::create_directories(inProg("Reset.orv") + "/keep");
+        } else {
+            WriteBytes(inProg("Reset.orv"), good);
+            fs::create_directories(inProg(c.blocker));
+        }
+        hostScript.messages.clear();
+        hostScript.beeps = 0;
+        AbortFlag = false;
+        int flag = 0;
+        SaveData(flag);
+        EXPECT_EQ(flag, -1);
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, c.message);
+        EXPECT_EQ(hostScript.messages[0].icon, c.icon);
+        EXPECT_EQ(AbortFlag, c.abort);
+        EXPECT_EQ(hostScript.beeps, c.beeps);
+        if (c.blocker != "Reset.orv") {
+            EXPECT_EQ(ReadBytes(inProg("Reset.orv")), good);
+        }
+        if (c.blocker != "Reset.tmp") {
+            EXPECT_FALSE(Exists(inProg("Reset.tmp")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orva
