@@ -1,0 +1,182 @@
+// The silicate-liquid model.
+//
+// A regular solution of the components SiO2 .. Ca3(PO4)2 and H2O (1..13)
+// with interaction energies W(i, j) (J/mol) that carry no temperature
+// dependence:
+//   Gex = sum over pairs i < j <= 13 of X_i X_j W(i, j),
+//   mu_j = G0_j + RT ln X_j + sum_k W(k, j) X_k - Gex + RT ln(1 - X_H2O).
+// Water mixes with a doubled ideal term (2RT ln X_H2O), and the anhydrous
+// components and FeS carry RT ln(1 - X_H2O) besides their own ideal term. CO2 has
+// its own mixing expression: interactions with water and with the CO2-free
+// anhydrous melt, whose solubility terms a_k + b_k ln P (P in bar) are linear
+// in the CO2-free fractions. FeS interacts with every component through one
+// row of terms f_k.
+//
+// Since no excess term depends on T, each partial entropy is the standard
+// entropy minus the ideal-mixing part, and each partial enthalpy is
+// mu + T S. Units: J/mol, J/(mol K); R = 8.3143 J/(mol K).
+#include "models/LiquidModel.h"
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Flags.h"
+#include "common/StandardStates.h"
+
+namespace orva {
+
+namespace {
+
+constexpr int kH2O = 13;
+constexpr int kCO2 = 14;
+constexpr int kFeS = 15;
+
+// 2R for the doubled ideal-mixing term of water, J/(mol K).
+constexpr double kTwoR = 16.6286;
+
+}  // namespace
+
+void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, double Tk, double Pb) {
+    TrappedReport("u_Liquid.", [&] {
+        const double RT = R * Tk;
+
+        // The fractions are read once: the sums below visit them many times.
+        double x[16];
+        for (int k = 1; k <= 15; ++k) x[k] = X(k);
+
+        // Excess energy of the regular solution among 1..13, whatever Which.
+        double Gex = 0.0;
+        for (int i = 1; i <= 12; ++i) {
+            const double xi = x[i];
+            for (int j = i + 1; j <= 13; ++j) Gex += xi * x[j] * LiqW(i, j);
+        }
+        checked(Gex);
+
+        // ln(1 - X_H2O) is formed only for a component that needs it, so that
+        // pure water (X_H2O = 1) takes no logarithm of zero.
+        double L = 0.0;
+        bool haveL = false;
+        auto lnWaterFree = [&] {
+            if (!haveL) {
+                L = ln(1.0 - x[kH2O]);
+                haveL = true;
+            }
+            return L;
+        };
+
+        auto anhydrous = [&](int j) {
+            const double xj = x[j];
+            if (xj > 0.0) {
+                const double lx = ln(xj);
+                const double l = lnWaterFree();
+                double w = 0.0;
+                for (int k = 1; k <= 13; ++k) w += LiqW(k, j) * x[k];
+                Mu(j) = LiquidG0(j) + RT * lx + w - Gex + RT * l;
+                S(j) = LiquidS0(j) - R * lx - R * l;
+                H(j) = Mu(j) + Tk * S(j);
+            } else {
+                Mu(j) = 0.0;
+                S(j) = 0.0;
+                H(j) = 0.0;
+            }
+        };
+
+        auto water = [&] {
+            const double xw = x[kH2O];
+            if (xw > 0.0) {
+                const double lx = ln(xw);
+                double w = 0.0;
+                for (int k = 1; k <= 15; ++k) w += LiqW(k, kH2O) * x[k];
+                Mu(kH2O) = LiquidG0(kH2O) + kTwoR * Tk * lx + w - Gex;
+                S(kH2O) = LiquidS0(kH2O) - kTwoR * lx;
+                H(kH2O) = Mu(kH2O) + Tk * S(kH2O);
+            } else {
+                Mu(kH2O) = 0.0;
+                S(kH2O) = 0.0;
+                H(kH2O) = 0.0;
+            }
+        };
+
+        // CO2: no -Gex and no ln(1 - X_H2O) term; the melt it dissolves in is
+        // described by the CO2-free fractions x'_k = X_k / Y of 1..12.
+        auto carbonDioxide = [&] {
+            const double xc = x[kCO2];
+            if (xc > 0.0) {
+                const double xw = x[kH2O];
+                const double Y = 1.0 - xw - xc;
+                double xp[13];
+                for (int k = 1; k <= 12; ++k) xp[k] = div(x[k], Y);
+                double withWater = 0.0, a = 0.0, b = 0.0;
+                for (int k = 1; k <= 12; ++k) {
+                    withWater += xp[k] * LiqW(kH2O, k);
+                    a += LiqCO2Terms(0, k) * xp[k];
+                    b += LiqCO2Terms(1, k) * xp[k];
+                }
+                double melt = 0.0;
+                for (int m = 1; m <= 11; ++m)
+                    for (int n = m + 1; n <= 12; ++n) melt += xp[m] * xp[n] * LiqW(m, n);
+                const double E = LiqW(kH2O, kCO2) * xw * (1.0 - xc) - Y * xw * withWater +
+                                 Y * (1.0 - xw) * (a + ln(Pb) * b) - Y * Y * melt;
+                const double lx = ln(xc);
+                Mu(kCO2) = LiquidG0(kCO2) + RT * lx + E;
+                S(kCO2) = LiquidS0(kCO2) - R * lx;
+                H(kCO2) = Mu(kCO2) + Tk * S(kCO2);
+            } else {
+                Mu(kCO2) = 0.0;
+                S(kCO2) = 0.0;
+                H(kCO2) = 0.0;
+            }
+        };
+
+        auto ironSulfide = [&] {
+            const double xs = x[kFeS];
+            if (xs > 0.0) {
+                const double lx = ln(xs);
+                const double l = lnWaterFree();
+                double f = 0.0;
+                for (int k = 1; k <= 15; ++k) f += LiqFeSTerms(0, k) * x[k];
+                Mu(kFeS) = LiquidG0(kFeS) + RT * lx + f - Gex + RT * l;
+                S(kFeS) = LiquidS0(kFeS) - R * lx - R * l;
+                H(kFeS) = Mu(kFeS) + Tk * S(kFeS);
+            } else {
+                Mu(kFeS) = 0.0;
+                S(kFeS) = 0.0;
+                H(kFeS) = 0.0;
+            }
+        };
+
+        if (Which == 0) {
+            for (int j = 1; j <= 12; ++j) anhydrous(j);
+            water();
+            carbonDioxide();
+            ironSulfide();
+        } else if (Which >= 1 && Which <= 12) {
+            anhydrous(Which);
+        } else if (Which == kH2O) {
+            water();
+        } else if (Which == kCO2) {
+            carbonDioxide();
+        } else if (Which == kFeS) {
+            ironSulfide();
+        } else {
+            // There is no such component to write.
+            RaiseSubscriptFault();
+        }
+    });
+}
+
+void G_liquid(Vec<Real> X, double& G, double /*Tk*/, double /*Pb*/) {
+    Trapped(
+        [&] {
+            G = 0.0;
+            for (int i = 1; i <= 15; ++i) G = checked(G + mul(X(i), LiquidMu(i)));
+        },
+        [](const Fault& f) {
+            AbortFlag = true;
+            if (ReportErrors) ReportFault(f, "G_liquid.");
+        });
+}
+
+}  // namespace orva

@@ -1,0 +1,25 @@
+// The oxidation state of iron in the silicate liquid and the oxygen buffers.
+#pragma once
+
+#include <string>
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Two modes, chosen by Buffer:
+// - an oxygen buffer ("Q-Fa-Mt", "QFM+1" .. "QFM+3", "QFM-1" .. "QFM-3",
+//   "Hm-Mt", "Ni-NiO", "Fe-FeO"; any other name but "Absent" acts as
+//   "Q-Fa-Mt"): the standard states are recomputed at (Tk, Pb) by Gibbs, the
+//   iron of Wt (oxides by OxideIndex, grams or wt%) is divided between FeO
+//   (entry 6) and Fe2O3 (entry 4) for the buffer's fO2, and LogfO2 receives
+//   the buffer's log10 fO2;
+// - "Get LogfO2": Wt is only read, and LogfO2 receives the log10 fO2 that its
+//   Fe2O3/FeO ratio implies.
+// Invalid inputs are answered with a warning and leave Wt and LogfO2 alone
+// (except the ratio that cannot be formed, which gives LogfO2 = 0); faults
+// are reported under "FeRedox." and leave Wt alone as well. OxideMoles is
+// overwritten in both modes.
+void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, double& LogfO2);
+
+}  // namespace orva
