@@ -93,18 +93,25 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         F = tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
         if (Mode == -1) return;
 
-        // The perturbed points are not renormalised to a sum of 1.
+        // The gradient of F as a function of X(1..N): each step in X_l is
+        // taken up by the dependent fraction W, so every point evaluated is
+        // a composition. Backward when W has no room for the forward step.
         const double h = kObjectiveStep;
         for (int l = 1; l <= N; ++l) {
             Grad(l) = 0.0;
             if (!(X(l) > 2.0 * h)) continue;
-            for (int k = 1; k <= N + 1; ++k) Y(k) = Z(k) / (1.0 - h);
+            for (int k = 1; k <= N + 1; ++k) Y(k) = Z(k);
             Y(l) = X(l) - h;
+            Y(N + 1) = W + h;
             const double fMinus = tangentPlaneDistance(Phase, Tk, Pb, N, Y, Params);
-            for (int k = 1; k <= N + 1; ++k) Y(k) = Z(k) / (1.0 + h);
-            Y(l) = X(l) + h;
-            const double fPlus = tangentPlaneDistance(Phase, Tk, Pb, N, Y, Params);
-            Grad(l) = (fPlus - fMinus) / (2.0 * h);
+            if (W > h) {
+                Y(l) = X(l) + h;
+                Y(N + 1) = W - h;
+                const double fPlus = tangentPlaneDistance(Phase, Tk, Pb, N, Y, Params);
+                Grad(l) = (fPlus - fMinus) / (2.0 * h);
+            } else {
+                Grad(l) = (F - fMinus) / h;
+            }
         }
         Flag = 0;
     });
@@ -142,14 +149,19 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         Gmixing(Phase, Tk, Pb, Xr, Gr, NC);
         Array1<Real, 1, 2 * MaxPhaseComponents + 1> Params;
         const double eps = kReferenceStep;
+        // The plane's slopes are the derivatives of Gmix along the
+        // composition space of the distance D, whose dependent fraction n + 1
+        // takes up each step.
         for (int k = 1; k <= n; ++k) {
             double g = 0.0;
             if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
                 for (int j = 1; j <= NC; ++j) Y(j) = Xr(j);
                 double gMinus = 0.0, gPlus = 0.0;
-                Y(k) = (X1(k) - eps) / (1.0 - eps);
+                Y(k) = Xr(k) - eps;
+                Y(n + 1) = Xr(n + 1) + eps;
                 Gmixing(Phase, Tk, Pb, Y, gMinus, NC);
-                Y(k) = (X1(k) + eps) / (1.0 + eps);
+                Y(k) = Xr(k) + eps;
+                Y(n + 1) = Xr(n + 1) - eps;
                 Gmixing(Phase, Tk, Pb, Y, gPlus, NC);
                 g = (gPlus - gMinus) / (2.0 * eps);
             }

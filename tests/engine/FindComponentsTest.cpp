@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "SaturationFixture.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
+#include "database/Gibbs.h"
 
 namespace orva {
 namespace {
@@ -32,21 +34,71 @@ protected:
 
 constexpr int kMtUsp = 13, kRhombOxide = 6;
 
-TEST_F(FindComponentsTest, IdealBinaryFitsItsClosedForm) {
-    // Ideal Mt-Usp: a = X, so equal affinities need X_j ~ exp(-A_j / RT).
-    const double A[] = {-3000.0, -3000.0 + RT * std::log(3.0)};
-    const int NVar = Run(kMtUsp, {0.6, 0.4}, {A[0], A[1]});
-    EXPECT_EQ(NVar, 1);
-    EXPECT_NEAR(XFree(1), 0.75, 1e-6);
-    EXPECT_NEAR(PhaseAffinity(kMtUsp), IdealAffinity(A, 2), 0.01);
-    EXPECT_EQ(hostScript.yields, 1);
-    EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_FALSE(AbortFlag);
+TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
+    // End-member affinities built from the model's own activities at a
+    // composition y: A_k = A - RT ln a_k(y). The search must come back to y
+    // and A from a start elsewhere. Absent end-members get A_k = 0, as the
+    // saturation search gives them.
+    Gibbs(Tk, Pb, Pb);
+    struct Case {
+        const char* what;
+        int phase, pyx, count;
+        std::vector<double> start;  // fractions, slot order
+        std::vector<double> y;      // the composition variables sought
+        std::vector<int> cleared;   // start fractions folded into the variables
+    };
+    const Case cases[] = {
+        {"olivine", 1, 1, 2, {0.5, 0.5}, {0.82}, {}},
+        {"ternary plagioclase", 2, 1, 3, {0.4, 0.4, 0.2}, {0.55, 0.4}, {}},
+        {"Na-free plagioclase: the zero inside is held", 2, 1, 3, {0.6, 0.0, 0.4}, {0.7, 0.0}, {}},
+        {"garnet", 11, 1, 3, {0.3, 0.3, 0.4}, {0.15, 0.45}, {}},
+        {"spinel: four site variables", 7, 1, 8, {0.3, 0.2, 0.1, 0.2, 0.1, 0.05, 0.03, 0.02},
+         {0.5, 0.2, 0.12, 0.25}, {6, 7, 8}},
+        {"quadrilateral pyroxene: fs folded in", 4, 2, 4, {0.6, 0.2, 0.1, 0.1}, {0.6, 0.3}, {4}},
+    };
+    const double A = -4000.0;
+    for (const auto& c : cases) {
+        IdealModel(c.phase) = false;
+        PyxModel = c.pyx;
+        NComponents(c.phase) = c.count;
+        if (c.phase == 2) {
+            // The ternary model's third component.
+            NComponents(2) = 3;
+        }
+        const int n = static_cast<int>(c.y.size());
+        Vector y, act;
+        for (int k = 1; k <= n; ++k) y(k) = c.y[k - 1];
+        int flag = 0;
+        PhaseActivity(c.phase, Tk, Pb, y, n, act, flag);
+        ASSERT_EQ(flag, 0) << c.what;
+        EndAffinity.clear();
+        for (int k = 1; k <= n + 1; ++k)
+            EndAffinity(k) = act(k) > 1e-16 ? A - RT * std::log(static_cast<double>(act(k))) : 0.0;
+        XStart.clear();
+        XFree.clear();
+        for (int j = 1; j <= c.count; ++j) XStart(j) = c.start[j - 1];
+        int NVar = -9;
+        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        EXPECT_EQ(NVar, n) << c.what;
+        for (int k = 1; k <= n; ++k) {
+            if (c.y[k - 1] == 0.0)
+                EXPECT_EQ(XFree(k), 0.0) << c.what << " variable " << k;
+            else
+                EXPECT_NEAR(XFree(k), c.y[k - 1], 1e-4) << c.what << " variable " << k;
+        }
+        EXPECT_NEAR(PhaseAffinity(c.phase), A, 5.0) << c.what;
+        for (int j : c.cleared) EXPECT_EQ(XStart(j), 0.0) << c.what << " fraction " << j;
+        EXPECT_TRUE(hostScript.messages.empty()) << c.what;
+        EXPECT_FALSE(AbortFlag) << c.what;
+    }
 }
 
 TEST_F(FindComponentsTest, TrailingAbsentEndmembersLowerTheCount) {
-    // Ideal rhombohedral oxide (four end-members). Equal affinities: the
-    // present end-members share the composition equally.
+    // Ideal rhombohedral oxide (four end-members; the ideal activities take
+    // the count they are given). Equal affinities: the present end-members
+    // share the composition equally. (The ideal activities reach the fit's
+    // acceptance of 10 (J/mol)^2 only from starts near the answer: the fit's
+    // perturbed evaluations leave the last fraction as passed.)
     struct Case {
         const char* what;
         double x[4];
@@ -66,47 +118,13 @@ TEST_F(FindComponentsTest, TrailingAbsentEndmembersLowerTheCount) {
             if (c.expected[k - 1] == 0.0)
                 EXPECT_EQ(XFree(k), 0.0) << c.what << " variable " << k;
             else
-                EXPECT_NEAR(XFree(k), c.expected[k - 1], 1e-6) << c.what << " variable " << k;
+                EXPECT_NEAR(XFree(k), c.expected[k - 1], 1e-5) << c.what << " variable " << k;
         }
         const int present = c.x[1] == 0.0 ? 2 : NVar + 1;
-        EXPECT_NEAR(PhaseAffinity(kRhombOxide), -500.0 - RT * std::log(static_cast<double>(present)), 0.01)
+        EXPECT_NEAR(PhaseAffinity(kRhombOxide), -500.0 - RT * std::log(static_cast<double>(present)), 1.0)
             << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
-}
-
-TEST_F(FindComponentsTest, TransformedVariablesFoldTheirEndmembersIn) {
-    // Spinel: always four site variables, the three fractions folded into
-    // them cleared. Pyroxenes under the quadrilateral model: two variables,
-    // fs folded into them.
-    IdealModel(7) = false;
-    for (int j = 1; j <= 8; ++j) EndAffinity(j) = -2000.0;
-    const double spinel[8] = {0.3, 0.2, 0.05, 0.2, 0.1, 0.05, 0.05, 0.05};
-    for (int j = 1; j <= 8; ++j) XStart(j) = spinel[j - 1];
-    int NVar = 0;
-    hostScript.Answer(MsgResult::Yes);  // should the fit fail, carry on
-    FindComponents(7, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
-    EXPECT_EQ(NVar, 4);
-    EXPECT_EQ(XStart(6), 0.0);
-    EXPECT_EQ(XStart(7), 0.0);
-    EXPECT_EQ(XStart(8), 0.0);
-    // Whether it converged or not, the question was at most the one scripted.
-    hostScript.messages.clear();
-    while (!hostScript.AllAnswersUsed()) hostScript.MessageBox("", MsgButtons::YesNo, MsgIcon::None);
-
-    PyxModel = 2;
-    NComponents(4) = 4;
-    const double pyroxene[4] = {0.1, 0.1, 0.6, 0.2};
-    XStart.clear();
-    for (int j = 1; j <= 4; ++j) {
-        XStart(j) = pyroxene[j - 1];
-        EndAffinity(j) = -2000.0;
-    }
-    hostScript.Answer(MsgResult::Yes);
-    FindComponents(4, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
-    EXPECT_EQ(NVar, 2);
-    EXPECT_EQ(XStart(4), 0.0);
-    while (!hostScript.AllAnswersUsed()) hostScript.MessageBox("", MsgButtons::YesNo, MsgIcon::None);
 }
 
 // The equal-affinity point of an ideal binary whose end-member affinities
@@ -157,12 +175,15 @@ TEST_F(FindComponentsFailure, SilentWithoutErrorReports) {
 }
 
 TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
+    // Halt pressed during the yield after the first fit: the fit's
+    // variables are returned and nothing else is written.
     hostScript.onDoEvents = [] { HaltFlag = true; };
-    PhaseAffinity(kMtUsp) = 777.0;
-    const int NVar = Run(kMtUsp, {0.6, 0.4}, {-3000.0, -3000.0 + RT * std::log(3.0)});
+    PhaseAffinity(1) = 777.0;
+    const int NVar = Run(1, {0.5, 0.5}, {-2000.0, 9000.0});
     EXPECT_EQ(NVar, 1);
-    EXPECT_NEAR(XFree(1), 0.75, 1e-6);  // the first fit's variables
-    EXPECT_EQ(PhaseAffinity(kMtUsp), 777.0);
+    EXPECT_EQ(hostScript.yields, 1);
+    EXPECT_GT(XFree(1), 0.5);  // moved towards forsterite, the end-member of lower A
+    EXPECT_EQ(PhaseAffinity(1), 777.0);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 

@@ -174,10 +174,10 @@ TEST_F(RegularBinaryLiquid, FindsThePartnerAcrossTheGap) {
         LiquidAt(c.xr);
         UnmixFrom(c.xr);
         EXPECT_EQ(Flag, 0) << c.what;
-        EXPECT_NEAR(X2(1), c.partner, 2e-3) << c.what;
+        EXPECT_NEAR(X2(1), c.partner, 5e-4) << c.what;
         EXPECT_NEAR(X2(1) + X2(2), 1.0, 1e-12) << c.what;
         const double D = Gmix(c.partner) - Gmix(c.xr) - (c.partner - c.xr) * dGmix(c.xr);
-        EXPECT_NEAR(G, D, 2.0) << c.what;
+        EXPECT_NEAR(G, D, 0.1) << c.what;
         // Liquid2 is the partner, its affinity the SiO2 potential there less
         // the liquid's.
         EXPECT_NEAR(PhaseCompX(38, 1), X2(1), 0) << c.what;
