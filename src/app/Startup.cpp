@@ -12,6 +12,7 @@
 #include "database/PhaseConstants.h"
 #include "database/ThermoConstants.h"
 #include "engine/numerics/MachinePrecision.h"
+#include "trace/BigDTables.h"
 
 namespace orva {
 
@@ -65,7 +66,7 @@ void LoadDatabaseTables() {
     LoadThermoConstants();
     ThermodynamicData();
     LoadPhaseConstants();
-    // The BigD partition-coefficient loader takes its place here.
+    LoadBigDConstants();
 }
 
 void ApplyStartupCorrections() {

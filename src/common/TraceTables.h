@@ -24,6 +24,14 @@ inline Array2<Real, 1, 40, 1, 38> PartitionCoef;
 inline Array1<bool, 0, 14> BigDOption;
 inline Array1<Real, 1, 3> PyxTiO2;
 
+// The BigD model's constants (mineral column 1..9, row 1..42): ln D = A/T + B
+// with A in kelvin, before the liquid's lattice factor. Columns 1 olivine,
+// 2 orthopyroxene, 3 augite, 4 plagioclase, 5 magnetite, 6 ilmenite,
+// 7 pigeonite, 8 apatite, 9 unused; rows 12..42 are the trace elements (rows
+// 1..11, the liquid's cation slots, stay 0). Filled once at start-up.
+inline Array2<Real, 1, 9, 1, 42> BigDCoefA;
+inline Array2<Real, 1, 9, 1, 42> BigDCoefB;
+
 // Isotope ratios (source, system): sources 0 initial magma, 1 liquid
 // assimilant, 2 solid assimilant; systems 0..4 as in IsotopeName.
 inline Array2<Real, 0, 2, 0, 4> IsotopeRatio;

@@ -1,0 +1,50 @@
+// Trace-element mass balance. A trace element follows the major phases
+// through its bulk partition coefficient D, the mass-weighted mean of its
+// solid/liquid coefficients: in equilibrium (batch) crystallisation the liquid
+// holds C0 / ((1 - F) D + F) of it at liquid fraction F; in fractional
+// crystallisation each step removes its solids and the liquid is multiplied by
+// F^(D - 1), whose product over the steps is the Rayleigh law.
+#include "output/TraceMassBalance.h"
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/RunOptions.h"
+#include "common/TraceTables.h"
+#include "trace/BigDModel.h"
+
+namespace orva {
+
+void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace) {
+    if (!BigDOption(0)) {
+        // BigD clamps its ratios in place: hand it copies.
+        double X1 = PhaseCompX(4, 1), X2 = PhaseCompX(4, 1), X3 = PhaseCompX(5, 1), X4 = PhaseCompX(7, 1);
+        BigD(CurrentT, CurrentP, LiquidWt, X1, X2, X3, X4);
+    }
+
+    // Everything but the main liquid, Liquid2 included.
+    const double SolidMass = SystemMass - LiquidMass;
+    Array1<double, 1, 40> BulkPartitionCoef;
+    if (SolidMass > 0.0) {
+        for (int e = 1; e <= 40; ++e) {
+            for (int p = 1; p <= 38; ++p) {
+                Real& d = PartitionCoef(e, p);
+                if (!(d >= 0.0)) d = 0.0;
+                BulkPartitionCoef(e) += div(mul(d, PhaseMass(p)), SolidMass);
+            }
+        }
+    }
+
+    const double F = div(LiquidMass, SystemMass);
+    if (FractionateFlag && !MeltFlag) {
+        if (F > 0.0) {
+            for (int e = 1; e <= 40; ++e) LiquidTrace(e) = mul(LiquidTrace(e), pow(F, BulkPartitionCoef(e) - 1.0));
+        }
+    } else if (F != 0.0) {
+        for (int e = 1; e <= 40; ++e) {
+            const double C0 = AssimilateFlag ? LiquidTrace(e) : BulkTrace(e);
+            LiquidTrace(e) = div(C0, (1.0 - F) * BulkPartitionCoef(e) + F);
+        }
+    }
+}
+
+}  // namespace orva

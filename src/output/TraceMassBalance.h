@@ -1,0 +1,26 @@
+// The trace-element mass balance of one output step: the liquid's
+// concentrations from the step's phase masses and the partition coefficients.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Runs at every recorded step of the results writer (not at the run's first
+// call nor at a problem step). When BigDOption(0) is False it first lets BigD
+// recompute PartitionCoef at CurrentT (K) and CurrentP (bar) from LiquidWt,
+// with the first end-member fractions of LowCaPyroxene (X1 = X2), HiCaPyroxene
+// (X3) and Spinel (X4) from PhaseCompX, passed as copies.
+//
+// PhaseMass (1..38, g) is the step's mass of each phase, Liquid2 (38)
+// included. The bulk coefficient of each element is the mass-weighted mean of
+// PartitionCoef over everything but the main liquid (SystemMass - LiquidMass);
+// a negative coefficient counts as 0 and is stored back as 0. With F =
+// LiquidMass / SystemMass, LiquidTrace (1..40) becomes
+//   fractional (FractionateFlag and not MeltFlag), F > 0: C F^(D - 1);
+//   otherwise (batch), F <> 0: C0 / ((1 - F) D + F), C0 = BulkTrace, or the
+//   current LiquidTrace in an assimilation run;
+// and is left as it was when F fails its test. Faults pass to the caller.
+void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace);
+
+}  // namespace orva
