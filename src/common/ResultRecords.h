@@ -23,6 +23,15 @@ inline Array1<Real, 1, 38> PhaseTotalMass;
 // "Use Comma" check mark: ", " or "; " (the blank belongs to it).
 inline std::string CsvSeparator = ", ";
 
+// Sums for the AFM point of all solids of a run (g), kept in the writer's run
+// record and cleared with it: F = 0.9 Fe2O3 + FeO, M = MgO, alkalis =
+// Na2O + K2O.
+struct SolidAFMSums {
+    double FSum = 0.0;
+    double MSum = 0.0;
+    double AlkaliSum = 0.0;
+};
+
 // The writer's own record of a run, reset by the call that finds StepNumber
 // at 0 (the run's first call).
 struct RunHistoryRecord {
@@ -33,15 +42,14 @@ struct RunHistoryRecord {
     Array1<Real, 1, 15> Liquid2Composition;
     // SystemMass at the reset (g).
     Real StartSystemMass;
-    // Sums for the AFM point of all solids of the run (g): 1 the F sum
-    // (0.9 Fe2O3 + FeO), 2 the M sum (MgO), 3 the alkali sum (Na2O + K2O).
-    Array1<Real, 1, 3> CumulativeSolidAFM;
+    // Sums for the AFM point of all solids of the run.
+    SolidAFMSums CumulativeSolidAFM;
 
     void clear() {
         CallCount = 0;
         Liquid2Composition.clear();
         StartSystemMass = 0.0;
-        CumulativeSolidAFM.clear();
+        CumulativeSolidAFM = SolidAFMSums{};
     }
 };
 inline RunHistoryRecord RunHistory;

@@ -18,8 +18,8 @@ constexpr int Fe2O3 = 4, FeO = 6, MgO = 8, Na2O = 10, K2O = 11;
 constexpr int MassSlots = 12;
 
 // Total iron as FeO: Fe2O3 counts with 0.9 (2 FeO / Fe2O3 by mass).
-double ironAmount(const Array1<Real, 1, 15>& ox) { return 0.9 * ox(Fe2O3) + ox(FeO); }
-double alkaliAmount(const Array1<Real, 1, 15>& ox) { return ox(Na2O) + ox(K2O); }
+double ironAmount(Vec<Real> ox) { return 0.9 * ox(Fe2O3) + ox(FeO); }
+double alkaliAmount(Vec<Real> ox) { return ox(Na2O) + ox(K2O); }
 
 // Writes the AFM point of the amounts into columns (col, col + 1) of the
 // row; nothing when there is no point. Solids made only of alkali phases
@@ -56,7 +56,7 @@ bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& 
     return true;
 }
 
-void RecordStartHistories(const Array1<Real, 0, 4>& LiquidIsotope) {
+void RecordStartHistories(Vec<Real> LiquidIsotope) {
     storeAFM(0, 1, ironAmount(LiquidWt), LiquidWt(MgO), alkaliAmount(LiquidWt), false);
     for (int i = 0; i <= 4; ++i) IsotopeHistory(1, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
     if (AssimilateFlag) {
@@ -65,8 +65,8 @@ void RecordStartHistories(const Array1<Real, 0, 4>& LiquidIsotope) {
     }
 }
 
-void RecordStepHistories(double CurrentT, const Array1<Real, 1, 15>& SolidOxideGrams,
-                         const Array1<Real, 1, 38>& PhaseTotalMass, SolidAFMSums& CumulativeSolidAFM) {
+void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> PhaseTotalMass,
+                         SolidAFMSums& CumulativeSolidAFM) {
     // The first call's rows are the starting state's.
     if (StepNumber < 2) return;
     const int row = StepNumber - 1;
@@ -118,7 +118,7 @@ void RecordStepHistories(double CurrentT, const Array1<Real, 1, 15>& SolidOxideG
         MassHistory(row, k) = static_cast<std::int16_t>(AddInt16(MassHistory(row, k - 1), MassHistory(row, k)));
 }
 
-void RecordSpiderValues(const Array1<Real, 1, 40>& LiquidTrace, double StartSystemMass) {
+void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass) {
     for (int e = 1; e <= 40; ++e) {
         double r = div(LiquidTrace(e), BulkTrace(e));
         // Three decades either side of C/C0 = 1 fill the plot's 0..400; the
@@ -136,7 +136,7 @@ void RecordSpiderValues(const Array1<Real, 1, 40>& LiquidTrace, double StartSyst
     }
 }
 
-void RecordIsotopeHistory(const Array1<Real, 0, 4>& LiquidIsotope) {
+void RecordIsotopeHistory(Vec<Real> LiquidIsotope) {
     for (int i = 0; i <= 4; ++i) IsotopeHistory(StepNumber, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
 }
 

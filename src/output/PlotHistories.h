@@ -11,18 +11,11 @@
 // held at 400 before these are called; at 400 the last rows are rewritten.
 #pragma once
 
+#include "common/ResultRecords.h"
+
 #include "common/Arrays.h"
 
 namespace orva {
-
-// Sums for the AFM point of all solids of a run (g), kept in the writer's run
-// record and cleared with it: F = 0.9 Fe2O3 + FeO, M = MgO, alkalis =
-// Na2O + K2O.
-struct SolidAFMSums {
-    double FSum = 0.0;
-    double MSum = 0.0;
-    double AlkaliSum = 0.0;
-};
 
 // The AFM point of F, M and alkali amounts, on the triangle A (0, 0),
 // M (400, 0), F (200, 360), rounded to whole units. False (and x, y
@@ -32,7 +25,7 @@ bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& 
 // The starting state: AFMHistory row 0 from LiquidWt, IsotopeHistory row 1
 // from LiquidIsotope and, while assimilating, AFMHistory row -1 from the
 // solid and liquid assimilants.
-void RecordStartHistories(const Array1<Real, 0, 4>& LiquidIsotope);
+void RecordStartHistories(Vec<Real> LiquidIsotope);
 
 // AFMHistory row StepNumber - 1 (liquid from LiquidWt, the step's solids,
 // all solids so far), the cumulative solid sums (set in an equilibrium run,
@@ -40,15 +33,15 @@ void RecordStartHistories(const Array1<Real, 0, 4>& LiquidIsotope);
 // StepNumber - 1, stacked over the twelve phase slots. SolidOxideGrams: the
 // solids of the step by oxide (g); PhaseTotalMass: each phase's mass (g),
 // accumulated over the run in a fractionation run.
-void RecordStepHistories(double CurrentT, const Array1<Real, 1, 15>& SolidOxideGrams,
-                         const Array1<Real, 1, 38>& PhaseTotalMass, SolidAFMSums& CumulativeSolidAFM);
+void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> PhaseTotalMass,
+                         SolidAFMSums& CumulativeSolidAFM);
 
 // SpiderY 1..40 from the liquid's concentrations over the initial magma's,
 // and SpiderY 0: the liquid left in percent of the starting mass, or, while
 // assimilating, the solid assimilant added in percent of the solids.
-void RecordSpiderValues(const Array1<Real, 1, 40>& LiquidTrace, double StartSystemMass);
+void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass);
 
 // IsotopeHistory row StepNumber: the liquid's ratios times 1e6.
-void RecordIsotopeHistory(const Array1<Real, 0, 4>& LiquidIsotope);
+void RecordIsotopeHistory(Vec<Real> LiquidIsotope);
 
 }  // namespace orva

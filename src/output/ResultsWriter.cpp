@@ -15,7 +15,9 @@
 #include "models/Redox.h"
 #include "models/SpinelModel.h"
 #include "output/CIPWNorm.h"
+#include "output/PlotHistories.h"
 #include "output/ResultFiles.h"
+#include "output/ResultPlots.h"
 #include "output/ResultTables.h"
 #include "output/TextReport.h"
 #include "output/TraceMassBalance.h"
@@ -39,32 +41,6 @@ constexpr double MinLiquidShare = 1e-7;
 // reported as undersaturated.
 constexpr double AffinityEngineMark = 10.0;
 
-// ---- Call points of the other output stages -------------------------------
-
-// The starting state's plot-history entries: AFMHistory row 0 from LiquidWt,
-// IsotopeHistory row 1 from LiquidIsotope and, in an assimilation run,
-// AFMHistory row -1 from the two assimilants.
-void startingStateHistoryCallPoint(const StepRecord&) {}
-
-// The step's plot-history rows: AFMHistory row StepNumber - 1 (liquid,
-// solids, cumulative solids with RunHistory.CumulativeSolidAFM) and the
-// MassHistory header and row StepNumber - 1.
-void stepHistoryRowsCallPoint(const StepRecord&) {}
-
-
-// The spider-plot values SpiderY(0..40) from LiquidTrace / BulkTrace and
-// RunHistory.StartSystemMass.
-void spiderPlotValuesCallPoint(const StepRecord&) {}
-
-// IsotopeHistory row StepNumber from LiquidIsotope; it belongs with the
-// step's trace-element report.
-void isotopeHistoryRowCallPoint(const StepRecord&) {}
-
-// The redraw of the four result plots in the order AFM, mass of solids
-// (with PlotTStart, PlotTEnd, TInc), spider, isotopes.
-void redrawPlotsCallPoint(const StepRecord&) {}
-
-// ---------------------------------------------------------------------------
 
 // log10 f(O2) of the liquid from its Fe2O3/FeO, when both are there.
 void reportLogfO2(StepRecord& s, bool laterCall) {
@@ -260,7 +236,8 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
     ComponentsToOxideWt(SolidComponents, s.SolidOxideGrams);
     ComponentsToOxideWt(BulkComponents, s.BulkOxideGrams);
 
-    if (firstCall) startingStateHistoryCallPoint(s);
+    // The starting state's plot-history entries.
+    if (firstCall) RecordStartHistories(s.LiquidIsotope);
 
     WriteOpening(RunFiles.Output);
     if (!firstCall) Text = "Step: " + std::to_string(s.StepLabel) + "  ";
@@ -299,15 +276,19 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
         return;
     }
 
-    stepHistoryRowsCallPoint(s);
+    RecordStepHistories(s.CurrentT, s.SolidOxideGrams, PhaseTotalMass, RunHistory.CumulativeSolidAFM);
     // BigD when enabled, then the liquid's trace elements from the phase masses.
     TraceMassBalance(s.CurrentT, s.CurrentP, PhaseMass, s.LiquidTrace);
-    spiderPlotValuesCallPoint(s);
+    RecordSpiderValues(s.LiquidTrace, RunHistory.StartSystemMass);
     WriteTraceElementReport(RunFiles.Output, s);
-    isotopeHistoryRowCallPoint(s);
+    RecordIsotopeHistory(s.LiquidIsotope);
     WriteTableRows(RunFiles, s);
     RunFiles.Flush();
-    redrawPlotsCallPoint(s);
+    // The plots in the order AFM, mass of solids, spider, isotopes.
+    DrawAFMPlot();
+    DrawMassSolidsPlot(PlotTStart, PlotTEnd, TInc);
+    DrawSpiderPlot();
+    DrawIsotopePlot();
 }
 
 }  // namespace orva

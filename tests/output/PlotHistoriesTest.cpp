@@ -33,7 +33,7 @@ class PlotHistories : public test::CleanState {
 protected:
     // One recorded step as the writer makes it: StepNumber advanced, then
     // the step's rows.
-    void step(int n, double T, const Oxides& solids, std::initializer_list<std::pair<int, double>> phases) {
+    void step(int n, double T, Oxides solids, std::initializer_list<std::pair<int, double>> phases) {
         StepNumber = n;
         NPhases = 0;
         PhaseList.clear();

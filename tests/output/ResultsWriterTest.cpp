@@ -311,6 +311,14 @@ TEST_F(ResultsWriterTest, ScriptedRunWritesStepBlocksInOrder) {
     EXPECT_EQ(liquid[3].substr(0, 3), "1, ");
     EXPECT_EQ(liquid[4].substr(0, 3), "3, ");
     EXPECT_EQ(liquid[5], "");
+
+    // The plot histories follow the recorded steps: the starting isotope row
+    // and one isotope row per recorded step (the problem step adds none),
+    // the liquid's AFM point of the first and last steps.
+    for (int row = 1; row <= 3; ++row) EXPECT_NE(IsotopeHistory(row, 0), 0) << row;
+    EXPECT_EQ(IsotopeHistory(4, 0), 0);
+    EXPECT_NE(AFMHistory(0, 0) + AFMHistory(0, 1), 0);
+    EXPECT_NE(AFMHistory(2, 0) + AFMHistory(2, 1), 0);
 }
 
 // The step block of a recorded step, line by line, with the masses, site
