@@ -141,7 +141,8 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 return S;
             };
 
-            // 3. First fit.
+            // 3. First fit. XFree holds the NVar variables and nothing else.
+            for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
             for (int k = 1; k <= NVar; ++k) {
                 XFree(k) = s(k);
                 P(k) = s(k);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SaturationFixture.h"
+#include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
@@ -60,11 +61,8 @@ TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
     for (const auto& c : cases) {
         IdealModel(c.phase) = false;
         PyxModel = c.pyx;
-        NComponents(c.phase) = c.count;
-        if (c.phase == 2) {
-            // The ternary model's third component.
-            NComponents(2) = 3;
-        }
+        UpdatePhaseConstants();
+        ASSERT_EQ(NComponents(c.phase), c.count) << c.what;
         const int n = static_cast<int>(c.y.size());
         Vector y, act;
         for (int k = 1; k <= n; ++k) y(k) = c.y[k - 1];
@@ -128,8 +126,9 @@ TEST_F(FindComponentsTest, TrailingAbsentEndmembersLowerTheCount) {
 }
 
 // The equal-affinity point of an ideal binary whose end-member affinities
-// differ by 1e6 J lies at a fraction of exp(-1e6 / RT) ~ 1e-36, below the
-// 1e-16 bound of the fit: every fit fails.
+// differ by 1e6 J lies at a fraction of exp(-1e6 / RT) ~ 1e-36, beyond the
+// 1e-16 bound of the fit: the first fit and both refits along the search
+// line end with large residuals.
 class FindComponentsFailure : public FindComponentsTest {
 protected:
     int RunUnreachable() { return Run(kMtUsp, {0.5, 0.5}, {0.0, 1.0e6}); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SaturationFixture.h"
+#include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
@@ -358,14 +359,8 @@ TEST_F(BasaltSaturation, EarlierAbortEndsTheSweepWithAReport) {
 TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
     // Non-ideal feldspars in a bulk without K2O: plagioclase is evaluated,
     // the alkali feldspar cannot form, and stale values of the latter go.
-    for (int i : {2, 3}) {
-        IdealModel(i) = false;
-        NComponents(i) = 3;
-    }
-    for (int j = 1; j <= 3; ++j) {
-        PhaseCompIndex(3, j) = PhaseCompIndex(2, j);
-        for (int l = 1; l <= 15; ++l) EndmemberStoich(3, j, l) = EndmemberStoich(2, j, l);
-    }
+    IdealModel(2) = IdealModel(3) = false;
+    UpdatePhaseConstants();
     BulkComponents(11) = 0.0;
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     PhaseAffinity(3) = -800.0;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "SaturationFixture.h"
+#include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
 #include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
@@ -232,14 +233,8 @@ class TernaryFeldspar : public test::SaturationState {
 protected:
     void SetUp() override {
         SaturationState::SetUp();
-        for (int i : {2, 3}) {
-            IdealModel(i) = false;
-            NComponents(i) = 3;
-        }
-        for (int j = 1; j <= 3; ++j) {
-            PhaseCompIndex(3, j) = PhaseCompIndex(2, j);
-            for (int l = 1; l <= 15; ++l) EndmemberStoich(3, j, l) = EndmemberStoich(2, j, l);
-        }
+        IdealModel(2) = IdealModel(3) = false;
+        UpdatePhaseConstants();
         for (int j = 1; j <= 3; ++j) {
             G0(j) = EndmemberG0(PhaseCompIndex(2, j));
             A(j) = -1000.0 * j;
