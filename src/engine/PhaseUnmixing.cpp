@@ -228,14 +228,15 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         if (Phase == Liquid2Phase) {
             // Local arrays: the main liquid's potentials stay as they are for
             // the rest of the sweep.
-            Array1<Real, 1, 15> mu, partialS, partialH;
-            u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
-            PhaseActivity(Liquid2Phase, Tk, Pb, X2, kLiquid2Components, act, flag);
-            if (!(act(1) > 0.0)) {
-                // No SiO2 in the second liquid: its affinity is undefined.
+            if (X2(1) == 0.0) {
+                // No SiO2 in the second liquid: its affinity, measured by
+                // the SiO2 potential, has no meaning.
                 partnerNotFormed(Liquid2Phase);
                 return;
             }
+            Array1<Real, 1, 15> mu, partialS, partialH;
+            u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
+            PhaseActivity(Liquid2Phase, Tk, Pb, X2, kLiquid2Components, act, flag);
             PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
             for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
                 const int s = NSpecies - NLiquidComponents + g;
@@ -269,13 +270,14 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
 
         // Writes partner m at composition Y; false, with nothing written,
         // when the end-member that measures m's affinity (an or di: slot 1;
-        // or or cen: slot 3) is absent from it.
+        // or or cen: slot 3) is absent from it, so that the affinity has no
+        // meaning (its activity would be 0).
         auto writePartner = [&](int m, Vec<Real> Yc) {
+            const int c = (m == PlagioclasePhase || m == LowCaPyroxenePhase) ? 1 : 3;
+            if (Yc(c) == 0.0) return false;
             act.clear();
             flag = 0;
             PhaseActivity(m, Tk, Pb, Yc, NC, act, flag);
-            const int c = (m == PlagioclasePhase || m == LowCaPyroxenePhase) ? 1 : 3;
-            if (!(act(c) > 0.0)) return false;
             for (int f = 1; f <= NComponents(m); ++f) {
                 const int s = PhaseCompIndex(m, f);
                 if (act(f) > kNoActivity && Yc(f) != 0.0) {

@@ -27,9 +27,9 @@ namespace orva {
 // rows written.
 // Writes the rows and PhaseAffinity of both partner phases, or of Liquid2.
 // A partner whose affinity end-member (an, or, di, cen; SiO2 for Liquid2) is
-// absent, activity 0, is not formed: it gets AffinityNotEvaluated and cleared
-// rows, and the reference composition, when it was meant for that partner,
-// goes to the other one.
+// absent from its composition (fraction 0) is not formed: it gets
+// AffinityNotEvaluated and cleared rows, and the reference composition, when
+// it was meant for that partner, goes to the other one.
 void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag);
 

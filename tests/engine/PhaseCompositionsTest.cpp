@@ -382,5 +382,34 @@ TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
     EXPECT_NE(PhaseAffinity(16), 5.0);
 }
 
+TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
+    // Under the quadrilateral model the low-Ca pyroxene's unmixing test
+    // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
+    const double T = 1373.15;  // 1100 C
+    Gibbs(T, Pb, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+    PyxModel = 2;
+    IdealModel(5) = false;
+    UpdatePhaseConstants();
+    PhaseAffinity(5) = 5.0;
+    PhaseCompositions(0, T, Pb, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(NComponents(4), 4);
+    EXPECT_EQ(NComponents(5), 4);
+    EXPECT_EQ(PhaseCompIndex(4, 3), 38) << "protoenstatite at 1100 C in the enstatite slot";
+    EXPECT_NE(PhaseAffinity(4), AffinityNotEvaluated);
+    EXPECT_NE(PhaseAffinity(5), 5.0);
+    double sum4 = 0, sum5 = 0;
+    for (int j = 1; j <= 4; ++j) {
+        sum4 += PhaseCompX(4, j);
+        sum5 += PhaseCompX(5, j);
+    }
+    EXPECT_NEAR(sum4, 1.0, 1e-9);
+    EXPECT_NEAR(sum5, 1.0, 1e-9);
+    // The composition richer in di + hd is the high-Ca pyroxene.
+    EXPECT_GE(PhaseCompX(5, 1) + PhaseCompX(5, 2), PhaseCompX(4, 1) + PhaseCompX(4, 2));
+}
+
 }  // namespace
 }  // namespace orva

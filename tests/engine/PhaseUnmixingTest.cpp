@@ -228,6 +228,34 @@ TEST_F(RegularBinaryLiquid, PureReferenceEndsWithTheSearchesReport) {
     EXPECT_EQ(PhaseCompX(38, 1), 0.25);
 }
 
+TEST_F(RegularBinaryLiquid, NoSecondLiquidWithoutSilica) {
+    // A TiO2-Al2O3 liquid: the second liquid's affinity is measured by its
+    // SiO2, which it cannot have; it is not formed (instead of the logarithm
+    // of a zero activity ending the run).
+    LiqW(2, 3) = W;
+    LiqW(3, 2) = W;
+    LiquidX.clear();
+    LiquidX(2) = 0.3;
+    LiquidX(3) = 0.7;
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+    for (int g = 1; g <= 15; ++g) {
+        G0(g) = EndmemberG0(76 + g);
+        A(g) = G0(g) - LiquidMu(g);
+    }
+    PhaseAffinity(38) = -50.0;
+    PhaseCompX(38, 2) = 0.4;
+    X1.clear();
+    X1(2) = 0.3;
+    X1(3) = 0.7;
+    X2.clear();
+    PhaseUnmixing(38, Tk, Pb, X1, X2, G, 14, Dist, G0, A, Flag);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(X2(1), 0.0);
+    EXPECT_EQ(PhaseAffinity(38), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseCompX(38, 2), 0.0);
+}
+
 // Plagioclase and alkali feldspar under the ternary model: both an, ab, or.
 class TernaryFeldspar : public test::SaturationState {
 protected:
