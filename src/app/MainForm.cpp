@@ -48,6 +48,9 @@
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
 #include "output/gui/PlotPicture.h"
+#include "tools/LiquidCalculatorForm.h"
+#include "tools/SupCalcForm.h"
+#include "trace/TraceDialogs.h"
 
 namespace orva {
 
@@ -186,7 +189,9 @@ MainForm::MainForm(std::string programDir, QWidget* parent)
     ResultPictures.pOutputIsotopes = pOutputIsotopes_;
     ResultPictures.cbIsotopeXIndex = [this] { return cbIsotopeX_->currentIndex(); };
     ResultPictures.cbIsotopeYIndex = [this] { return cbIsotopeY_->currentIndex(); };
+    SetTraceDialogOwner(this);
     WindowHooks.RefreshControls = [this] { RefreshControls(); };
+    WindowHooks.IsotopeUpdateDisplay = [] { IsotopeUpdateDisplay(); };
     WindowHooks.SelectFirstResultTab = [this] { sstab1_->setCurrentIndex(0); };
     WindowHooks.SetCaption = [this](const std::string& c) { setWindowTitle(qs(c)); };
     WindowHooks.ShowOutputText = [this](const std::string& t) {
@@ -606,6 +611,10 @@ void MainForm::InitiallizeForm() {
     cbIsotopeX_->setCurrentIndex(1);
     cbIsotopeY_->setCurrentIndex(0);
 
+    // The element labels of the trace-element and partition-coefficient
+    // dialogs, which are thereby loaded (hidden).
+    CaptionTraceLabels();
+
     // The dialogs that show the stored options are there from the start, so
     // that every refresh reaches them.
     excludeForm();
@@ -668,6 +677,9 @@ void MainForm::CloseThemAll() {
     unload(splash_.data());
     unload(optionsForm_.data());
     unload(plotThermo_.data());
+    unload(supCalc_.data());
+    unload(liquidCalculator_.data());
+    UnloadTraceDialogs();
 }
 
 void MainForm::EndProgram() { QCoreApplication::exit(0); }
@@ -896,6 +908,7 @@ void MainForm::RefreshControls() {
     mnuStopOnProblemPhase_->setChecked(StopOnProblem);
 
     if (excludeForm_) excludeForm_->UpdateDisplay();
+    RefreshTraceDialogControls();
 
     // The oxygen buffer and the CSV separator are written only by their own
     // controls and by the saved-input file; showing the stored choice keeps
@@ -1072,11 +1085,11 @@ void MainForm::mnuExcludedPhases_Click() {
     f->activateWindow();
 }
 
-// The trace-element, partition-coefficient, isotope and assimilation dialogs
-// land here.
-void MainForm::mnuTraceElements_Click() {}
-void MainForm::mnuPartitionCoefs_Click() {}
-void MainForm::mnuIsotopes_Click() {}
+void MainForm::mnuTraceElements_Click() { ShowTraceElements(); }
+void MainForm::mnuPartitionCoefs_Click() { ShowPartitionCoefs(); }
+void MainForm::mnuIsotopes_Click() { ShowIsotopes(); }
+
+// The assimilation dialog lands here.
 void MainForm::MnuAssimilant_Click() {}
 
 // The finders, the norm and the liquid-property command land here.
@@ -1092,9 +1105,16 @@ void MainForm::mnuDataBase_Click() {
     w->activateWindow();
 }
 
-// The two calculators land here.
-void MainForm::mnuSupCalc_Click() {}
-void MainForm::mnuLiquidCalculator_Click() {}
+void MainForm::mnuSupCalc_Click() { supCalc_ = SupCalcForm::ShowMineralCalculator(this); }
+
+void MainForm::mnuLiquidCalculator_Click() {
+    // The calculator takes the oxide entries as the boxes show them.
+    MainWindowBoxTexts boxes;
+    for (int i = 1; i <= 15; ++i) boxes.oxide[static_cast<std::size_t>(i)] = TextboxOxLiq_[i]->text().toStdString();
+    boxes.tStart = txtbxInput_[0]->text().toStdString();
+    boxes.pStart = txtbxInput_[3]->text().toStdString();
+    liquidCalculator_ = LiquidCalculatorForm::ShowLiquidCalculator(this, boxes);
+}
 
 void MainForm::mnuAssimilate_Click() {
     // The item's own check mark follows AssimilateFlag, set below.

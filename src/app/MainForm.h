@@ -189,6 +189,8 @@ private:
     QPointer<OptionsForm> optionsForm_;
     QPointer<AboutOrvaform> aboutForm_;
     QPointer<PlotThermo> plotThermo_;
+    QPointer<QWidget> supCalc_;
+    QPointer<QWidget> liquidCalculator_;
 
     // Menus.
     QMenu* mnuFile_ = nullptr;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/FormTestSupport.h"
 #include "app/MainForm.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
@@ -53,6 +54,8 @@ protected:
     void SetUp() override {
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
+        // Start-up reads the working saved-input file.
+        test::WriteWorkingFile(dir.path().toStdString());
         form = std::make_unique<TestMainForm>(dir.path().toStdString());
         form->Form_Load();
         for (QWidget* w : QApplication::topLevelWidgets())
