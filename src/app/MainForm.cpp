@@ -119,18 +119,23 @@ QStringList nameFilters(const std::string& filter) {
 }
 
 // The boxes accept at most `max` typed characters (0: no limit); texts the
-// program writes into them may be longer.
+// program writes into them may be longer, and the user may still shorten
+// those.
 class LengthLimit : public QValidator {
 public:
-    LengthLimit(int max, QLineEdit* box) : QValidator(box), max_(max), box_(box) {}
+    LengthLimit(int max, QLineEdit* box) : QValidator(box), max_(max) {
+        // The text before an edit: the box has already taken the edited text
+        // when it asks.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { previous_ = t.size(); });
+    }
     State validate(QString& input, int&) const override {
-        if (max_ > 0 && input.size() > max_ && input.size() > box_->text().size()) return Invalid;
+        if (max_ > 0 && input.size() > max_ && input.size() > previous_) return Invalid;
         return Acceptable;
     }
 
 private:
     int max_;
-    QLineEdit* box_;
+    qsizetype previous_ = 0;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,7 +74,8 @@ public:
     // The next printer dialog: accept or cancel.
     void AnswerPrinter(bool accept) { queue_.push_back(PrinterAnswer{accept}); }
     bool AllUsed() const { return queue_.empty(); }
-    // Called whenever a message box is answered (after the answer).
+    // Called with each message box while it is up, before it is answered.
+    std::function<void(QMessageBox*)> onBox;
     std::vector<SeenBox> seen;
     std::vector<SeenFileDialog> fileDialogs;
     int printerDialogs = 0, unexpectedOther = 0;
@@ -94,6 +96,7 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             const bool ok = !queue_.empty() && std::holds_alternative<QMessageBox::StandardButton>(queue_.front());
             seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), ok});
+            if (onBox) onBox(box);
             if (!ok) {
                 box->reject();
                 return;
@@ -158,6 +161,8 @@ class TestMainForm : public MainForm {
 public:
     using MainForm::MainForm;
     int ended = 0;
+    int beeps = 0;
+    void Beep() override { ++beeps; }
 
 protected:
     void EndProgram() override { ++ended; }
