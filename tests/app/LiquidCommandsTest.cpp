@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ TEST_F(Commands, FindLiquidusMakesACompletedSearchTheStartTemperature) {
 struct FailedSearch {
     const char* what;
     std::function<void(test::FinderHost&, LinearAffinities&)> arrange;
+    friend void PrintTo(const FailedSearch& c, std::ostream* os) { *os << c.what; }
 };
 
 class FindLiquidusFailure : public Commands, public ::testing::WithParamInterface<FailedSearch> {};
@@ -133,6 +135,7 @@ TEST_F(Commands, FindLiquidusRefusesAPressureOutOfRange) {
 struct RefusedCommand {
     const char* what;
     std::function<void()> run;
+    friend void PrintTo(const RefusedCommand& c, std::ostream* os) { *os << c.what; }
 };
 
 class RefusedWhileRunning : public Commands, public ::testing::WithParamInterface<RefusedCommand> {};
@@ -189,6 +192,7 @@ struct FaultingCommand {
     bool inRefresh;  // the fault comes from the display refresh (else the output pane)
     const char* routine;
     bool asks = false;  // the command asks a Yes/No question before the fault
+    friend void PrintTo(const FaultingCommand& c, std::ostream* os) { *os << c.what; }
 };
 
 class CommandFault : public Commands, public ::testing::WithParamInterface<FaultingCommand> {};
@@ -285,6 +289,7 @@ struct WaterFailure {
     const char* what;
     // Arranges the case; may set the evaluation that faults.
     std::function<void(int& faultAt, test::FinderHost&)> arrange;
+    friend void PrintTo(const WaterFailure& c, std::ostream* os) { *os << c.what; }
 };
 
 class WaterCommandFailure : public WaterCommand, public ::testing::WithParamInterface<WaterFailure> {};

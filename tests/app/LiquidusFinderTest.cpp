@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <ostream>
 #include <string>
 
 #include "FinderFixture.h"
@@ -80,6 +81,7 @@ struct ScanCase {
     const char* what;
     std::array<double, 15> wt;
     double P;
+    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class KnownLiquidus : public FinderFixture, public ::testing::WithParamInterface<ScanCase> {};
@@ -130,6 +132,7 @@ struct CompetingCase {
     LinearAffinities::Line olivine, second;
     int secondPhase;
     double liquidus;
+    friend void PrintTo(const CompetingCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CompetingPhases : public FinderFixture, public ::testing::WithParamInterface<CompetingCase> {};
@@ -278,6 +281,7 @@ struct ExitCase {
     const char* status;
     const char* message;  // "" none
     const char* paneStart;  // what the output pane begins with
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LiquidusExit : public FinderFixture, public ::testing::WithParamInterface<ExitCase> {};

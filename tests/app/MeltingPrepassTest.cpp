@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct PrepassCase {
     std::vector<double> temperatures;  // of the equilibria, in order (-1: not known beforehand)
     bool stops;
     bool closingLine;
+    friend void PrintTo(const PrepassCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MeltingPrepass : public FinderFixture, public ::testing::WithParamInterface<PrepassCase> {};
@@ -58,8 +60,11 @@ TEST_P(MeltingPrepass, WalksFromTheLiquidusToTheStartTemperature) {
 
     EXPECT_EQ(stops, c.stops);
     ASSERT_EQ(temperatures.size(), c.temperatures.size());
-    for (std::size_t k = 0; k < temperatures.size(); ++k)
-        if (c.temperatures[k] >= 0.0) EXPECT_NEAR(temperatures[k], c.temperatures[k], 1e-3) << k;
+    for (std::size_t k = 0; k < temperatures.size(); ++k) {
+        if (c.temperatures[k] >= 0.0) {
+            EXPECT_NEAR(temperatures[k], c.temperatures[k], 1e-3) << k;
+        }
+    }
     if (!c.stops) {
         // The last equilibrium is at the start temperature itself.
         EXPECT_EQ(temperatures.back(), c.TStart);

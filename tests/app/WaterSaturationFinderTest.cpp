@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "FinderFixture.h"
@@ -75,6 +76,7 @@ struct ExitCase {
     FinderOutcome outcome;
     const char* status;
     const char* message;  // "" none
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 double linearGas(double w, int) { return 2000.0 * (3.0 - w); }
@@ -109,7 +111,9 @@ TEST_P(WaterExit, EndsAsExpectedAndGivesGasBack) {
     } else {
         EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
     }
-    if (c.outcome == FinderOutcome::Found && calls > 1) EXPECT_NEAR(LiquidWt(13), 3.0, 1e-3);
+    if (c.outcome == FinderOutcome::Found && calls > 1) {
+        EXPECT_NEAR(LiquidWt(13), 3.0, 1e-3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

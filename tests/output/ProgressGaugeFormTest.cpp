@@ -123,7 +123,9 @@ TEST_F(ProgressGaugeForm, BarCoversItsShareOfTheWidth) {
         ASSERT_EQ(image.width(), width);
         EXPECT_EQ(barPixels(image), width * v / 5) << v;
         // Beyond the bar: the line's own background.
-        if (v < 5) EXPECT_EQ(image.pixel(width - 1, image.height() - 1), kMenuGrey.rgb());
+        if (v < 5) {
+            EXPECT_EQ(image.pixel(width - 1, image.height() - 1), kMenuGrey.rgb());
+        }
     }
 }
 
