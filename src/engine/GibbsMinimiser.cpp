@@ -149,25 +149,48 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
     return CycleOutcome::Unchanged;
 }
 
-// The path target was not met when the call ran out of path steps with the
+// The path target is not met when the call ran out of path steps with the
 // residual still above the tolerance (typically T or P held at a range
 // limit). The achieved values replace the targets at the exit all the same;
-// the miss is recorded, shown in the status line and in the progress panel.
-void recordPathOutcome(const MinimiserWork& w) {
-    if (IsobaricFlag || w.PathSettled || w.ConstraintCount == 0) return;
+// the miss is recorded with the target and the residual, shown in the status
+// line and, through the count label, in the progress panel. The first
+// judgement, from the sums the path step sees, colours the final progress
+// report; the achieved values after the exit computations decide.
+bool pathTargetRecorded(const MinimiserWork& w) {
+    return !IsobaricFlag && w.Target != 0.0 && (w.ConstraintCount > 0 || w.PathSettled);
+}
+
+void judgePathBeforeExit(const MinimiserWork& w) {
+    if (!pathTargetRecorded(w) || w.PathSettled) return;
     const double R = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
+    PathTargetMissed = std::fabs(R) > w.PathTol;
+}
+
+void judgePathAfterExit(const MinimiserWork& w) {
+    if (!pathTargetRecorded(w)) return;
+    double achieved = SystemVolume;
+    const char* what = "volume";
+    const char* unit = " J/bar";
+    if (IsenthalpicFlag) {
+        achieved = SystemEnthalpy;
+        what = "enthalpy";
+        unit = " J";
+    } else if (IsentropicFlag) {
+        achieved = SystemEntropy;
+        what = "entropy";
+        unit = " J/K";
+    }
     PathTarget = w.Target;
-    PathResidual = R;
-    if (std::fabs(R) <= w.PathTol) return;
-    PathTargetMissed = true;
-    std::string what = IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume";
-    std::string unit = IsenthalpicFlag ? " J" : IsentropicFlag ? " J/K" : " J/bar";
-    SetStatus(" Path target not met: " + what + " differs from its target by " + NumberText(R) + unit);
+    PathResidual = achieved - w.Target;
+    PathTargetMissed = std::fabs(PathResidual) > w.PathTol;
+    if (PathTargetMissed)
+        SetStatus(std::string(" Path target not met: ") + what + " differs from its target by " +
+                  NumberText(PathResidual) + unit);
 }
 
 // Step 7: the exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
-    recordPathOutcome(w);
+    judgePathBeforeExit(w);
     EquilibriumConverged = !w.LastCycleCapped;
     ShowProgress("", w.Count, w.DJ(1), w.NormNmN, NPhases, w.n, PhaseList, w.Alpha, w.Nconstraints,
                  w.LiqConstraint, w.ConstraintCount);
@@ -218,6 +241,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     SystemCp += LiquidHeatCapacity;
     Gibbs(Tk, Pb, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+    judgePathAfterExit(w);
 
     for (int i = 1; i <= NLiquidComponents; ++i) {
         if (ComponentMoles(i) < 0.0) {
