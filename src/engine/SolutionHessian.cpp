@@ -77,31 +77,53 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat
 void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb) {
     HMatrix.redim(0, n, 0, n);
     TrappedReport("Hessian.", [&] {
-        // Liquid block: the perturbation changes one component's moles, so
-        // every mole fraction changes with it.
-        for (int b = 1; b <= NLiquidComponents; ++b) {
-            if (!(X(b) > 0.0)) continue;
-            for (int c = 1; c <= NLiquidComponents; ++c) {
+        // Liquid block: dmu_b/dn_c by differences of the liquid model, one
+        // component's moles perturbed at a time (so every mole fraction
+        // changes with it). One evaluation of all potentials per perturbed
+        // point serves every b: the model computes each component's
+        // potential by the same formula whichever components it is asked
+        // for, so the entries are those of perturbing and evaluating (b, c)
+        // pair by pair.
+        Array1<int, 1, 15> present;
+        int np = 0;
+        for (int c = 1; c <= NLiquidComponents; ++c)
+            if (X(c) > 0.0) present(++np) = c;
+        if (np > 0) {
+            Array1<Real, 1, 15> muEntry, frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
+            // A forward difference of the first component takes the lower
+            // value from the potentials as they stood on entry; later ones
+            // from the point itself.
+            for (int i = 1; i <= np; ++i) muEntry(present(i)) = LiquidMu(present(i));
+            MoleFractions(X, frac0, 15);
+            u_Liquid(0, frac0, mu0, s0, h0, Tk, Pb);
+            for (int ic = 1; ic <= np; ++ic) {
+                const int c = present(ic);
                 const double d = X(c);
-                if (!(d > 0.0)) continue;
                 const bool central = d > 2.0 * kStep;
-                double lower;
                 if (central) {
                     X(c) = d - kStep;
-                    MoleFractions(X, LiquidX, 15);
-                    u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+                    MoleFractions(X, frac, 15);
+                    u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
                 }
-                lower = LiquidMu(b);
                 X(c) = d + kStep;
-                MoleFractions(X, LiquidX, 15);
-                u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-                const double upper = LiquidMu(b);
+                MoleFractions(X, frac, 15);
+                u_Liquid(0, frac, muUpper, sTrial, hTrial, Tk, Pb);
                 X(c) = d;
-                MoleFractions(X, LiquidX, 15);
-                u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-                double h = checked(upper - lower) / (central ? 2.0 * kStep : kStep);
-                if (std::fabs(h) < kNegligibleCurvature) h = 0.0;
-                HMatrix(b, c) = h;
+                for (int ib = 1; ib <= np; ++ib) {
+                    const int b = present(ib);
+                    const double lower = central ? double(muLower(b)) : ic == 1 ? double(muEntry(b)) : double(mu0(b));
+                    double h = checked(muUpper(b) - lower) / (central ? 2.0 * kStep : kStep);
+                    if (std::fabs(h) < kNegligibleCurvature) h = 0.0;
+                    HMatrix(b, c) = h;
+                }
+            }
+            // The liquid is left as the model gives it at the point.
+            for (int k = 1; k <= NLiquidComponents; ++k) LiquidX(k) = frac0(k);
+            for (int i = 1; i <= np; ++i) {
+                const int b = present(i);
+                LiquidMu(b) = mu0(b);
+                LiquidPartialS(b) = s0(b);
+                LiquidPartialH(b) = h0(b);
             }
         }
 

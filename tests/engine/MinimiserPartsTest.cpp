@@ -233,5 +233,78 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     }
 }
 
+// The liquid block as its definition reads, pair by pair: for each b and c
+// present, perturb c, evaluate the liquid and read mu_b (the lower value of a
+// forward difference is the potential as it stands), restore and evaluate
+// again. The Hessian evaluates each perturbed point once for all b; its
+// entries and the liquid's state it leaves must be these, bit for bit.
+void literalLiquidBlock(DynArray2<Real>& H, Vec<Real> X, double Tk, double Pb) {
+    const double h = 1e-7;
+    for (int b = 1; b <= 15; ++b) {
+        if (!(X(b) > 0.0)) continue;
+        for (int c = 1; c <= 15; ++c) {
+            const double d = X(c);
+            if (!(d > 0.0)) continue;
+            const bool central = d > 2.0 * h;
+            if (central) {
+                X(c) = d - h;
+                MoleFractions(X, LiquidX, 15);
+                u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            }
+            const double lower = LiquidMu(b);
+            X(c) = d + h;
+            MoleFractions(X, LiquidX, 15);
+            u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            const double upper = LiquidMu(b);
+            X(c) = d;
+            MoleFractions(X, LiquidX, 15);
+            u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            double e = (upper - lower) / (central ? 2.0 * h : h);
+            if (std::fabs(e) < 1e-16) e = 0.0;
+            H(b, c) = e;
+        }
+    }
+}
+
+TEST_F(MinimiserParts, LiquidBlockIsThePairByPairDifferenceBitForBit) {
+    // Every branch of the liquid model: water, CO2 and FeS present, one
+    // component below 2h (forward differences, the first of them), one absent.
+    const double amounts[16] = {0, 1.5e-7, 0.02, 0.15, 0.007, 0.0003, 0.06, 0.002, 0.09, 0.19, 0.04,
+                                0.004, 0.0, 0.01, 0.001, 0.0005};
+    for (int k = 1; k <= 15; ++k) Nhat(k) = amounts[k];
+    NPhases = 0;
+    // Potentials on entry that are not those of the point, as after a
+    // re-seeding: the first forward difference must take them.
+    for (int k = 1; k <= 15; ++k) {
+        LiquidMu(k) = -1.0e5 * k;
+        LiquidPartialS(k) = 3.0 * k;
+        LiquidPartialH(k) = -2.0e5 * k;
+        LiquidX(k) = 0.5;
+    }
+    auto entryMu = LiquidMu;
+    auto entryS = LiquidPartialS;
+    auto entryH = LiquidPartialH;
+    auto entryX = LiquidX;
+    DynArray2<Real> fast;
+    Hessian(fast, Nhat, 15, Tk, Pb);
+    const auto fastX = LiquidX, fastMu = LiquidMu, fastS = LiquidPartialS, fastH = LiquidPartialH;
+
+    LiquidMu = entryMu;
+    LiquidPartialS = entryS;
+    LiquidPartialH = entryH;
+    LiquidX = entryX;
+    DynArray2<Real> literal(0, 15, 0, 15);
+    literalLiquidBlock(literal, Nhat, Tk, Pb);
+    for (int b = 1; b <= 15; ++b) {
+        for (int c = 1; c <= 15; ++c) EXPECT_EQ(fast(b, c), literal(b, c)) << b << ", " << c;
+        EXPECT_EQ(fastX(b), LiquidX(b)) << b;
+        EXPECT_EQ(fastMu(b), LiquidMu(b)) << b;
+        EXPECT_EQ(fastS(b), LiquidPartialS(b)) << b;
+        EXPECT_EQ(fastH(b), LiquidPartialH(b)) << b;
+    }
+    EXPECT_NE(fast(1, 1), 0.0);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 }  // namespace
 }  // namespace orva
