@@ -278,6 +278,10 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
             act.clear();
             flag = 0;
             PhaseActivity(m, Tk, Pb, Yc, NC, act, flag);
+            // A model that cannot evaluate the partner (the pyroxene model
+            // near pure enstatite returns no activities) leaves it unformed,
+            // like an absent end-member, instead of a logarithm of zero.
+            if (!(act(c) > 0.0)) return false;
             for (int f = 1; f <= NComponents(m); ++f) {
                 const int s = PhaseCompIndex(m, f);
                 if (act(f) > kNoActivity && Yc(f) != 0.0) {

@@ -8,6 +8,7 @@
 #include "SaturationFixture.h"
 #include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
+#include "common/RunOptions.h"
 #include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
 
@@ -357,6 +358,39 @@ TEST_F(TernaryFeldspar, BothPartnersAreWritten) {
         EXPECT_NEAR(PhaseCompMu(i, 2), G0(2) + RTx * std::log(aAb), 1e-6) << i;
         EXPECT_EQ(PhaseCompG0(i, 3), G0(3)) << i;
     }
+}
+
+}  // namespace
+}  // namespace orva
+
+namespace orva {
+namespace {
+
+using Vector = Array1<Real, 1, 15>;
+
+// A reference composition that the pyroxene model cannot evaluate (no Fe2+:
+// the configurational logarithm of its empty site fails, so the model returns
+// no activities): the pyroxenes are not formed, with no fault and no report.
+class QuadrilateralPyroxene : public test::SaturationState {};
+
+TEST_F(QuadrilateralPyroxene, UnevaluableReferenceDoesNotUnmix) {
+    PyxModel = 2;
+    IdealModel(5) = false;
+    UpdatePhaseConstants();
+    Vector X1, X2, G0, A;
+    for (int j = 1; j <= 4; ++j) {
+        G0(j) = EndmemberG0(PhaseCompIndex(4, j));
+        A(j) = -1000.0 * j;
+    }
+    X1(1) = 0.6;
+    X1(3) = 0.4;
+    double G = 0, Dist = 0;
+    int Flag = 0;
+    PhaseUnmixing(4, Tk, Pb, X1, X2, G, 3, Dist, G0, A, Flag);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(PhaseAffinity(4), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseAffinity(5), AffinityNotEvaluated);
 }
 
 }  // namespace
