@@ -8,7 +8,9 @@
 // of them refuses with a short message, because it would rewrite the
 // liquid, the standard states or the composition under the running search.
 // A run-time fault inside a command is reported as "<fault> error in
-// subroutine <command>" through the shared error report.
+// subroutine <name>" through the shared error report (names FindLiquidus,
+// FindVaporSaturation, LiquidProperties, ComputeRedox, CIPWNorm); Halt is
+// disabled and the finder's hold released all the same.
 #pragma once
 
 #include <string>
