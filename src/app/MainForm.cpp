@@ -21,6 +21,9 @@
 #include "app/Startup.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
+#include "common/TraceTables.h"
+#include "output/ResultPlots.h"
+#include "output/gui/PlotPicture.h"
 
 namespace orva {
 
@@ -46,15 +49,18 @@ void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
     w->setPalette(pal);
 }
 
-// A result plot's picture: grey, filling its tab.
-QWidget* plotPicture(const char* name) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
+// A result plot's tab page: a grey picture of 9015 x 3735 twips at its
+// top-left corner, on grey.
+PlotPicture* plotPage(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
     pal.setColor(QPalette::Window, kPlotGrey);
-    w->setPalette(pal);
-    return w;
+    page->setPalette(pal);
+    auto* picture = new PlotPicture(QSize(px(9015), px(3735)), kPlotGrey, page);
+    picture->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(page, caption);
+    return picture;
 }
 
 }  // namespace
@@ -68,10 +74,17 @@ MainForm::MainForm(std::string programDir, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     buildWindow();
     SetHost(this);
+    ResultPictures.pOutputAFM = pOutputAFM_;
+    ResultPictures.pOutputMassSolids = pOutputMassSolids_;
+    ResultPictures.pOutputSpider = pOutputSpider_;
+    ResultPictures.pOutputIsotopes = pOutputIsotopes_;
+    ResultPictures.cbIsotopeXIndex = [this] { return cbIsotopeX_->currentIndex(); };
+    ResultPictures.cbIsotopeYIndex = [this] { return cbIsotopeY_->currentIndex(); };
 }
 
 MainForm::~MainForm() {
     if (&host() == this) SetHost(nullptr);
+    if (ResultPictures.pOutputAFM == pOutputAFM_) ResultPictures = {};
     delete splash_.data();
 }
 
@@ -112,21 +125,7 @@ void MainForm::buildWindow() {
     pictProgress_ = new ProgressPanel(ivFrame);
     place(pictProgress_, 2400, 120, 4815, 2415);
 
-    auto* sstab1 = new QTabWidget(client);
-    sstab1->setObjectName("SSTab1");
-    place(sstab1, 1800, 2880, 9255, 4335);
-    rtOutput_ = new QTextEdit;
-    rtOutput_->setObjectName("rtOutput");
-    rtOutput_->setReadOnly(true);
-    rtOutput_->setLineWrapMode(QTextEdit::NoWrap);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(9.0);
-    rtOutput_->setFont(fixed);
-    sstab1->addTab(rtOutput_, QStringLiteral("Text Output"));
-    sstab1->addTab(plotPicture("pOutputMassSolids"), QStringLiteral("Mass Solids"));
-    sstab1->addTab(plotPicture("pOutputAFM"), QStringLiteral("AFM Plot"));
-    sstab1->addTab(plotPicture("pOutputSpider"), QStringLiteral("Spider Plot"));
-    sstab1->addTab(plotPicture("pOutputIsotopes"), QStringLiteral("Isotopes"));
+    buildResultTabs(client);
 
     // Button row: Execute, the pause box and Reset join Continue and Halt
     // with the run commands.
@@ -164,6 +163,39 @@ void MainForm::buildWindow() {
     textboxTstatus_ = statusBox("textboxTstatus", 7080, 1812);
     textboxPstatus_ = statusBox("textboxPstatus", 8880, 2295);
 }
+
+void MainForm::buildResultTabs(QWidget* client) {
+    sstab1_ = new QTabWidget(client);
+    sstab1_->setObjectName("SSTab1");
+    place(sstab1_, 1800, 2880, 9255, 4335);
+    rtOutput_ = new QTextEdit;
+    rtOutput_->setObjectName("rtOutput");
+    rtOutput_->setReadOnly(true);
+    rtOutput_->setLineWrapMode(QTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(9.0);
+    rtOutput_->setFont(fixed);
+    sstab1_->addTab(rtOutput_, QStringLiteral("Text Output"));
+    pOutputMassSolids_ = plotPage(sstab1_, "pOutputMassSolids", QStringLiteral("Mass Solids"));
+    pOutputAFM_ = plotPage(sstab1_, "pOutputAFM", QStringLiteral("AFM Plot"));
+    pOutputSpider_ = plotPage(sstab1_, "pOutputSpider", QStringLiteral("Spider Plot"));
+    pOutputIsotopes_ = plotPage(sstab1_, "pOutputIsotopes", QStringLiteral("Isotopes"));
+
+    // The axis lists double as the axis titles: y at the left edge, halfway
+    // up, x centred below the plot area.
+    cbIsotopeY_ = new QComboBox(pOutputIsotopes_);
+    cbIsotopeY_->setObjectName("cbIsotopeY");
+    place(cbIsotopeY_, 30, 1560, 1275, 330);
+    cbIsotopeX_ = new QComboBox(pOutputIsotopes_);
+    cbIsotopeX_->setObjectName("cbIsotopeX");
+    place(cbIsotopeX_, 3840, 3360, 1275, 330);
+    for (QComboBox* list : {cbIsotopeX_, cbIsotopeY_})
+        connect(list, &QComboBox::currentIndexChanged, this, [] { DrawIsotopePlot(); });
+
+    connect(sstab1_, &QTabWidget::currentChanged, this, &MainForm::SSTab1Click);
+}
+
+void MainForm::SSTab1Click(int index) { ResultTabSelected(sstab1_->tabText(index).toStdString()); }
 
 void MainForm::Form_Load() {
     hide();
@@ -207,9 +239,20 @@ void MainForm::InitiallizeForm() {
                                "QFM+1", "QFM-1", "QFM-2", "QFM-3"})
         fO2_->addItem(QString::fromLatin1(buffer));
 
-    // Later: IsotopeName/IsotopeElement and the isotope-axis lists
-    // cbIsotopeX/cbIsotopeY, and the trace-element captions lblTrace(1..40)
-    // of the trace-element and partition-coefficient dialogs.
+    // The isotope-axis lists: the five systems in order, so a position is a
+    // system. X starts on 143/144Nd and Y on 87/86Sr; each selection draws
+    // the isotope plot as a user's does.
+    for (QComboBox* list : {cbIsotopeX_, cbIsotopeY_}) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (int s = 0; s <= 4; ++s) list->addItem(qs(IsotopeName(s)));
+        list->setCurrentIndex(-1);
+    }
+    cbIsotopeX_->setCurrentIndex(1);
+    cbIsotopeY_->setCurrentIndex(0);
+
+    // Later: the trace-element captions lblTrace(1..40) of the trace-element
+    // and partition-coefficient dialogs.
 
     SetStatus(" Loading database..... Done! ");
 }

@@ -16,11 +16,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTextEdit;
 
 namespace orva {
 
 class LoadDatabase;
+class PlotPicture;
 class ProgressPanel;
 
 class MainForm : public QMainWindow, public Host {
@@ -58,7 +60,10 @@ protected:
 
 private:
     void buildWindow();
+    void buildResultTabs(QWidget* client);
     void showCurrentState();
+    // The result tabs' click: redraws the plot of the tab now selected.
+    void SSTab1Click(int index);
 
     std::string programDir_;
     int yieldDepth_ = 0;   // > 0 while DoEvents runs the event loop
@@ -68,6 +73,15 @@ private:
     ProgressPanel* pictProgress_ = nullptr;
     QComboBox* fO2_ = nullptr;
     QTextEdit* rtOutput_ = nullptr;
+    QTabWidget* sstab1_ = nullptr;
+    PlotPicture* pOutputMassSolids_ = nullptr;
+    PlotPicture* pOutputAFM_ = nullptr;
+    PlotPicture* pOutputSpider_ = nullptr;
+    PlotPicture* pOutputIsotopes_ = nullptr;
+    // The isotope-axis lists on the isotope picture: their positions are the
+    // isotope systems of the plot's axes.
+    QComboBox* cbIsotopeX_ = nullptr;
+    QComboBox* cbIsotopeY_ = nullptr;
     QPushButton* cmdContinue_ = nullptr;
     QPushButton* cmdHalt_ = nullptr;
     QLabel* pboxStatus_ = nullptr;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Format.h"  // IsNumericEntry, ParseNumber
 #include "common/Host.h"
 
 namespace orva {
@@ -57,15 +58,6 @@ struct EntryResult {
     // Enter on an accepted entry: the box that receives the focus.
     std::optional<BoxRef> nextFocus;
 };
-
-// A box's text as a number: optional blanks around, an optional sign, digits
-// with at most one decimal point (always "."), an optional exponent. No
-// thousands separators. False for anything else or a value beyond the range
-// of a double.
-bool IsNumericEntry(std::string_view text, double& value);
-// The same test, telling a number too large for a double from no number.
-enum class NumberParse { Ok, NotNumber, OutOfRange };
-NumberParse ParseNumber(std::string_view text, double& value);
 
 // Validation of intensive box k (0..12) and oxide box i (1..15); KeyCode is
 // KeyEnter or KeyLeave.

@@ -11,6 +11,11 @@ inline bool AbortFlag = false;
 // Continue button while a run pauses after a step.
 inline bool ContinueFlag = false;
 
+// True while a run or a finder (liquidus, water saturation) is computing:
+// the standard-state arrays and the liquid's working vectors are in use, so
+// a tool window must not recompute them.
+inline bool RunActive = false;
+
 // Start-up switches, True for the whole life of the program.
 inline bool TrapErrors = true;
 inline bool ReportErrors = true;

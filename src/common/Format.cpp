@@ -1,5 +1,8 @@
 #include "common/Format.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +151,77 @@ std::string NumberText(double value) {
         s += e;
     }
     return s;
+}
+
+std::string R8(std::string_view text) {
+    constexpr std::size_t width = 8;
+    if (text.size() >= width) return std::string(text.substr(0, width));
+    return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+bool IsNumericEntry(std::string_view text, double& value) {
+    return ParseNumber(text, value) == NumberParse::Ok;
+}
+
+NumberParse ParseNumber(std::string_view text, double& value) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    std::string_view t = text.substr(b, e - b);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    // Mantissa: digits with at most one point, at least one digit.
+    std::size_t i = 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+            ++digits;
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return NumberParse::NotNumber;
+    if (i < t.size()) {
+        if (t[i] != 'e' && t[i] != 'E') return NumberParse::NotNumber;
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j == t.size()) return NumberParse::NotNumber;
+        for (; j < t.size(); ++j)
+            if (!std::isdigit(static_cast<unsigned char>(t[j]))) return NumberParse::NotNumber;
+    }
+    double v = 0.0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero; too large is out of range.
+        // The decimal exponent of the leading digit tells which.
+        std::string_view mant = t.substr(0, i);
+        std::size_t pt = mant.find('.');
+        std::string_view ip = mant.substr(0, pt);
+        std::string_view fp = pt == std::string_view::npos ? std::string_view() : mant.substr(pt + 1);
+        std::size_t nz = ip.find_first_not_of('0');
+        long lead = nz != std::string_view::npos ? static_cast<long>(ip.size() - nz) - 1
+                                                 : -static_cast<long>(fp.find_first_not_of('0')) - 1;
+        long exponent = 0;
+        if (i < t.size()) {
+            std::string_view ex = t.substr(i + 1);
+            bool negExp = ex[0] == '-';
+            if (ex[0] == '+' || ex[0] == '-') ex.remove_prefix(1);
+            for (char c : ex) exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
+            if (negExp) exponent = -exponent;
+        }
+        if (lead + exponent > 0) return NumberParse::OutOfRange;
+        value = 0.0;
+        return NumberParse::Ok;
+    }
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return NumberParse::NotNumber;
+    value = negative ? -v : v;
+    return NumberParse::Ok;
 }
 
 }  // namespace orva

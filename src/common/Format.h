@@ -8,8 +8,15 @@
 //   "###."              no decimals, the point kept ("12.")
 //   "0.##"              optional decimals, trailing zeros dropped
 //   "###,###,##0.00"    digits grouped by thousands
+//   "#,###,###"         grouped, no decimals; zero shows as nothing
+// A pattern with fewer integer positions than the value needs still writes
+// every integer digit. The decimal separator is always the point: the result
+// files and the saved-input file are read by other programs, which expect it.
 // The value is first taken to 15 significant digits, as the display of a
 // double does, and then rounded half away from zero at the last place shown.
+// A value that rounds to zero has no minus sign. Values stored into integer
+// cells (16- and 32-bit) go through CInt16 and CInt32 of CheckedMath.h,
+// which round halves to even and fault with "Overflow" out of range.
 #pragma once
 
 #include <string>
@@ -27,5 +34,20 @@ std::string Format(double value, std::string_view pattern);
 // written out; the others take the form mantissa, "E", sign and at least two
 // exponent digits (" 1E+15", "-2.5E-07").
 std::string NumberText(double value);
+
+// The report's eight-character field: the text right-aligned in 8
+// characters, padded on the left with blanks; a longer text keeps its first
+// 8 characters ("123456.78" becomes "123456.7").
+std::string R8(std::string_view text);
+
+// An input box's text as a number: optional blanks around, an optional sign,
+// digits with at most one decimal point (always "."), an optional exponent.
+// No thousands separators. False for anything else or a value beyond the
+// range of a double.
+bool IsNumericEntry(std::string_view text, double& value);
+// The same test, telling a number too large for a double from no number. A
+// number too small for a double reads as 0.
+enum class NumberParse { Ok, NotNumber, OutOfRange };
+NumberParse ParseNumber(std::string_view text, double& value);
 
 }  // namespace orva

@@ -5,6 +5,7 @@
 #include "common/AssimilantTables.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
+#include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "common/TraceTables.h"
@@ -105,8 +106,12 @@ void ResetSharedState() {
 
     StepNumber = 0;
     ErasePlotHistories();
+    PhaseMass.clear();
+    PhaseTotalMass.clear();
+    CsvSeparator = ", ";
+    RunHistory.clear();
 
-    HaltFlag = AbortFlag = ContinueFlag = false;
+    HaltFlag = AbortFlag = ContinueFlag = RunActive = false;
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     MachEps = 0.0;
 }

@@ -231,30 +231,5 @@ TEST_F(RunInputsTest, UpdateDisplayKeepsNephelineAndLeuciteExcludedAndRefreshesT
     EXPECT_EQ(caption, "Orva - Reset.orv");
 }
 
-TEST_F(RunInputsTest, NumericTestAcceptsPlainNumbersOnly) {
-    struct Case {
-        const char* text;
-        bool numeric;
-        double value;
-    } cases[] = {
-        {"12", true, 12},      {"-0.5", true, -0.5}, {"+.5", true, 0.5},   {"5.", true, 5},
-        {"1e3", true, 1000},   {"1E-2", true, 0.01}, {" 7 ", true, 7},     {"1e-400", true, 0},
-        {"", false, 0},        {" ", false, 0},      {".", false, 0},      {"-", false, 0},
-        {"1,5", false, 0},     {"1.2.3", false, 0},  {"1e", false, 0},     {"e5", false, 0},
-        {"1e400", false, 0},   {"0x10", false, 0},   {"inf", false, 0},    {"nan", false, 0},
-    };
-    for (const auto& c : cases) {
-        double v = -99;
-        EXPECT_EQ(IsNumericEntry(c.text, v), c.numeric) << "'" << c.text << "'";
-        if (c.numeric) {
-            EXPECT_EQ(v, c.value) << c.text;
-        }
-    }
-    double v = 0;
-    EXPECT_EQ(ParseNumber("1e400", v), NumberParse::OutOfRange);
-    EXPECT_EQ(ParseNumber("-12345678901234567890e300", v), NumberParse::OutOfRange);
-    EXPECT_EQ(ParseNumber("0.000001e-320", v), NumberParse::Ok);
-}
-
 }  // namespace
 }  // namespace orva

@@ -9,6 +9,7 @@
 #include "app/files/SavedInputFile.h"
 #include "common/Flags.h"
 #include "common/Host.h"
+#include "output/ResultFiles.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 
@@ -221,7 +222,7 @@ void mnuViewOutput_Click() {
     try {
         std::string content;
         if (!readReport(content)) return;
-        text = ReportText(content);
+        text = ReportText(FromSystemCodePage(content));
     } catch (const std::bad_alloc&) {
         MsgBox(std::string("Output.txt too large to view!") + CRLF + "Use any text editor to view the Output.txt file.",
                MsgButtons::OK, MsgIcon::Warning);
@@ -276,7 +277,7 @@ void mnuPrint_Click() {
     std::string content;
     if (!readReport(content)) return;
     if (!host().ChoosePrinter()) return;
-    if (!host().PrintText(ReportText(content), "Courier", 6.0, failure)) {
+    if (!host().PrintText(ReportText(FromSystemCodePage(content)), "Courier", 6.0, failure)) {
         MsgBox(failure, MsgButtons::OK, MsgIcon::None);
         return;
     }

@@ -1,0 +1,106 @@
+// The isotope ratio plot: one ratio against another, in ratio x 1e6 units.
+// The window is fitted to the three sources (initial magma, liquid and solid
+// assimilant), not to the liquid's path, whose dots fall where they fall.
+#include <cstdint>
+
+#include "common/Format.h"
+#include "common/PlotHistories.h"
+#include "common/RunOptions.h"
+#include "common/TraceTables.h"
+#include "output/ResultPlots.h"
+
+namespace orva {
+
+namespace {
+
+// A difference of two 32-bit coordinates that must itself fit 32 bits.
+std::int32_t sub32(std::int32_t a, std::int32_t b) {
+    const std::int64_t d = static_cast<std::int64_t>(a) - b;
+    if (d < INT32_MIN || d > INT32_MAX) RaiseFault(FaultKind::Overflow);
+    return static_cast<std::int32_t>(d);
+}
+
+std::int32_t scaled(double ratio) { return CInt32(mul(1000000.0, ratio)); }
+
+struct SourceMarker {
+    int source;
+    const char* label;
+    double leftOffset, yOffset, radius;  // in symbol units, DY, symbol units
+    PlotColour fill, outline;
+};
+
+void drawIsotopes(PlotCanvas& c, int rx, int ry) {
+    const double xlo = MinOf3(IsotopeRatio(0, rx), IsotopeRatio(1, rx), IsotopeRatio(2, rx));
+    double xhi = MaxOf3(IsotopeRatio(0, rx), IsotopeRatio(1, rx), IsotopeRatio(2, rx));
+    const double ylo = MinOf3(IsotopeRatio(0, ry), IsotopeRatio(1, ry), IsotopeRatio(2, ry));
+    double yhi = MaxOf3(IsotopeRatio(0, ry), IsotopeRatio(1, ry), IsotopeRatio(2, ry));
+    // Equal sources still get a box of width 10 in scaled units.
+    if (xhi - xlo < 0.00001) xhi = xlo + 0.00001;
+    if (yhi - ylo < 0.00001) yhi = ylo + 0.00001;
+
+    // The box adds a tenth of each range on both sides.
+    const std::int32_t X0 = CInt32(mul(1000000.0, xlo) - mul(100000.0, xhi - xlo));
+    const std::int32_t X1 = CInt32(mul(1000000.0, xhi) + mul(100000.0, xhi - xlo));
+    const std::int32_t Y0 = CInt32(mul(1000000.0, ylo) - mul(100000.0, yhi - ylo));
+    const std::int32_t Y1 = CInt32(mul(1000000.0, yhi) + mul(100000.0, yhi - ylo));
+    const double DX = sub32(X1, X0);
+    const double DY = sub32(Y1, Y0);
+
+    c.SetScale(X0 - 0.3 * DX, Y1 + 0.1 * DY, X1 + 0.2 * DX, Y0 - 0.2 * DY);
+    // The symbol unit: every marker radius is a multiple of it.
+    const double u = static_cast<float>(0.007 * DX);
+
+    c.Clear();
+    c.SetFillColour(White);
+    c.SetFillStyle(FillStyle::Solid);
+    c.Box(X0 - 0.005 * DX, Y0 - 0.005 * DY, X1 + 0.005 * DX, Y1 + 0.005 * DY, White);
+    c.Box(X0, Y0, X1, Y1, Grey);
+
+    static const SourceMarker markers[] = {
+        {1, "Liquid ass.", 20, 0.01, 2, White, Black},
+        {2, "Solid ass.", 17, 0.05, 1.5, Black, Black},
+        {0, "Initial Magma", 25, 0.06, 1.5, Green, Green},
+    };
+    for (const SourceMarker& m : markers) {
+        const std::int32_t px = scaled(IsotopeRatio(m.source, rx));
+        const std::int32_t py = scaled(IsotopeRatio(m.source, ry));
+        // A point in the right three tenths of the box has its label on its
+        // left, inside the box.
+        const double labelX = px - X0 > 0.7 * DX ? px - m.leftOffset * u : px + 5 * u;
+        PrintAt(c, labelX, py + m.yOffset * DY, m.label);
+        c.SetFillColour(m.fill);
+        c.Circle(px, py, m.radius * u, m.outline);
+    }
+
+    const double axisValues[2][2] = {{xlo, ylo}, {xhi, yhi}};
+    for (const auto& v : axisValues) {
+        const std::int32_t px = scaled(v[0]);
+        const std::int32_t py = scaled(v[1]);
+        c.Line(px, Y0, px, Y0 + 0.05 * DY, Grey);
+        c.Line(X0, py, X0 + 0.03 * DX, py, Grey);
+        PrintAt(c, px - 6 * u, Y0 - 0.05 * DY, Format(v[0], "##.000000"));
+        PrintAt(c, X0 - 0.13 * DX, py + 0.03 * DY, Format(v[1], "##.000000"));
+    }
+
+    c.SetFillColour(Red);
+    for (int n = 1; n <= 400; ++n) {
+        if (IsotopeHistory(n, ry) == 0 || IsotopeHistory(n, rx) == 0) break;
+        c.Circle(IsotopeHistory(n, rx), IsotopeHistory(n, ry), u, Red);
+    }
+
+    if (!AssimilateFlag) PrintAt(c, X0 + 0.25 * DX, Y0 + 0.5 * DY, "Assimilation not active, liquid will not change");
+}
+
+}  // namespace
+
+void DrawIsotopePlot() {
+    PlotCanvas* c = ResultPictures.pOutputIsotopes;
+    if (!c) return;
+    const int rx = ResultPictures.cbIsotopeXIndex ? ResultPictures.cbIsotopeXIndex() : -1;
+    const int ry = ResultPictures.cbIsotopeYIndex ? ResultPictures.cbIsotopeYIndex() : -1;
+    // No selection in either list: the picture keeps its last drawing.
+    if (rx < 0 || ry < 0) return;
+    DrawWithFaultRule(true, [&] { drawIsotopes(*c, rx, ry); });
+}
+
+}  // namespace orva

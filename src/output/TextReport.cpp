@@ -1,0 +1,252 @@
+#include "output/TextReport.h"
+
+#include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
+#include "common/DatabaseTables.h"
+#include "common/Format.h"
+#include "common/ResultRecords.h"
+#include "common/RunOptions.h"
+#include "common/TraceTables.h"
+
+namespace orva {
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+constexpr const char* TAB = "\t";
+constexpr double ZeroCelsius = 273.15;  // K
+// Decimal logarithms in the report are natural ones divided by this.
+constexpr double Ln10 = 2.303;
+
+std::string fixed(double v) { return Format(v, "fixed"); }
+
+// TAB, then each oxide's name and a TAB.
+std::string oxideHeader() {
+    std::string s = TAB;
+    for (int i = 1; i <= 15; ++i) s += OxideName(i).str() + TAB;
+    return s;
+}
+
+// TAB, then each value and a TAB.
+template <class Value>
+std::string oxideRow(Value value, const char* pattern) {
+    std::string s = TAB;
+    for (int i = 1; i <= 15; ++i) s += Format(value(i), pattern) + TAB;
+    return s;
+}
+
+// The tab-first rows of the run header and the tab-after rows of the step
+// report, for the trace elements first..last.
+void writeSymbolRow(ResultFile& f, int first, int last, bool tabFirst) {
+    for (int e = first; e <= last; ++e) {
+        if (tabFirst)
+            f.Write(std::string(TAB) + TraceSymbol(e).str());
+        else
+            f.Write(TraceSymbol(e).str() + TAB);
+    }
+}
+
+void writeValueRow(ResultFile& f, Vec<Real> values, int first, int last, bool tabFirst) {
+    for (int e = first; e <= last; ++e) {
+        if (tabFirst)
+            f.Write(TAB + fixed(values(e)));
+        else
+            f.Write(fixed(values(e)) + TAB);
+    }
+}
+
+// The isotope list: each system's name, ": ", the ratio and two blanks, as
+// item writes (the line stays open).
+template <class Ratio>
+void writeIsotopeList(ResultFile& f, Ratio ratio, const char* pattern) {
+    for (int s = 0; s <= 4; ++s) f.Write(IsotopeName(s) + ": " + Format(ratio(s), pattern) + "  ");
+}
+
+// The composition entries of a phase's report line.
+std::string compositionEntries(int p, const char* before, const char* after) {
+    std::string s;
+    for (int j = 1; j <= NComponents(p); ++j)
+        s += before + PhaseCompName(p, j).str() + ":" + Format(PhaseCompX(p, j), "0.0000") + after;
+    return s;
+}
+
+// The run header's trace rows of one source: symbols and values of 1..15,
+// an empty line, symbols and values of 16..40, the last row closed by
+// closing16to40.
+void writeTraceRows(ResultFile& f, Vec<Real> values, const char* closing16to40) {
+    writeSymbolRow(f, 1, 15, true);
+    f.WriteLine();
+    writeValueRow(f, values, 1, 15, true);
+    f.WriteLine(CRLF);
+    writeSymbolRow(f, 16, 40, true);
+    f.WriteLine();
+    writeValueRow(f, values, 16, 40, true);
+    f.WriteLine(closing16to40);
+}
+
+}  // namespace
+
+void WriteOpening(ResultFile& f) {
+    f.WriteLine(CRLF);
+    f.WriteLine(ReportBanner);
+}
+
+std::string ConstraintsLines(const StepRecord& s) {
+    std::string t = "CONSTRAINTS: ";
+    t += FractionateFlag ? " Fractionation " : "Equilibrium ";
+    if (AssimilateFlag) t += "  Assimilation ";
+    if (IsobaricFlag) t += " ISOBARIC ";
+    if (IsenthalpicFlag) t += "  ISENTHALPIC ";
+    if (IsentropicFlag) t += "  ISENTROPIC ";
+    if (IsochoricFlag) t += "  ISOCHORIC";
+    t += "  O2 buffer: " + OxygenBuffer;
+    // O2Added is in moles of O2 (32 g/mol).
+    if (s.O2Added != 0.0) t += "  MASS O2 ADDED: " + Format(mul(s.O2Added, 32.0), "0.00000") + " g ";
+    t += CRLF;
+
+    if (s.LogfO2Determined)
+        t += "Log f(O2): " + fixed(s.ReportLogfO2) + " (Kress and Carmichael model)";
+    else
+        t += "Log f(O2): Not determined";
+    if (s.LogfS2Determined)
+        t += "   Log f(S2): " + fixed(s.ReportLogfS2) + " (Wallace and Charmichael model)";
+    else
+        t += "   Log f(S2): Not determined";
+    t += CRLF;
+    return t;
+}
+
+std::string RunHeaderText(const StepRecord& s, const std::string& cipwBlock) {
+    std::string t = "INITIAL TEMPERATURE : " + fixed(s.CurrentT - ZeroCelsius) + " °C" +
+                    "   INITIAL PRESSURE : " + fixed(s.CurrentP) + " bars" + CRLF;
+    t += std::string("BULK COMPOSITION:") + CRLF;
+    t += oxideHeader() + CRLF;
+    t += oxideRow([](int i) { return LiquidWt(i); }, "fixed") + CRLF + CRLF;
+    t += cipwBlock;
+    if (AssimilateFlag) {
+        t += std::string(CRLF) + CRLF + "ASSIMILANT    TEMPERATURE: " + fixed(LiqAssimT - ZeroCelsius) + "°C  " + CRLF;
+        t += std::string(TAB) + "ASSIMILANT COMPOSITION:" + CRLF;
+        t += oxideHeader() + CRLF;
+        t += oxideRow([](int i) { return LiqAssimOxides(i); }, "fixed");
+    }
+    return t;
+}
+
+void WriteRunHeaderTraceLists(ResultFile& f, const StepRecord& s) {
+    f.WriteLine(std::string(CRLF) + "BULK TRACE ELEMENT CONCENTRATIONS:");
+    // At the first call the liquid's concentrations are the starting ones.
+    writeTraceRows(f, s.LiquidTrace, "\r\n\t");
+    writeIsotopeList(f, [](int k) { return IsotopeRatio(0, k); }, "0.000000");
+    if (!AssimilateFlag) return;
+
+    f.WriteLine(std::string(CRLF) + "LIQUID ASSIMILANT TRACE ELEMENT CONCENTRATIONS:");
+    writeTraceRows(f, LiqAssimTrace, CRLF);
+    writeIsotopeList(f, [](int k) { return IsotopeRatio(1, k); }, "##.000000");
+    f.WriteLine(std::string(CRLF) + "SOLID ASSIMILANT TRACE ELEMENT CONCENTRATIONS:");
+    writeTraceRows(f, SolAssimTrace, CRLF);
+    writeIsotopeList(f, [](int k) { return IsotopeRatio(2, k); }, "##.000000");
+}
+
+std::string AssimilationMassLines(const StepRecord& s) {
+    std::string t;
+    t += "MASS ERUPTED THIS STEP: " + fixed(s.MassEruptedThisStep) + "  " + "TOTAL MASS ERUPTED: " +
+         fixed(MassEruptedTotal) + "  " + CRLF;
+    t += "MASS LIQUID ADDED THIS STEP: " + fixed(s.LiquidAddedThisStep) + "  " + "TOTAL LIQUID ADDED: " +
+         fixed(LiquidAddedTotal) + "  " + CRLF;
+    t += "MASS SOLID ADDED THIS STEP: " + fixed(s.SolidAddedThisStep) + "  " + "TOTAL SOLID ADDED: " +
+         fixed(SolidAddedTotal) + "  " + CRLF;
+    return t;
+}
+
+std::string StepConditionsText(const StepRecord& s) {
+    std::string t = "TEMPERATURE: " + fixed(s.CurrentT - ZeroCelsius) + "°C" + "   PRESSURE: " + fixed(s.CurrentP) +
+                    " bars" + CRLF;
+    // Volumes are held in J/bar: 1 J/bar = 10 cm3.
+    t += std::string("BULK:   ") + "  MASS: " + fixed(SystemMass) + " g   V: " + fixed(mul(SystemVolume, 10.0)) +
+         " cm3   DENSITY: " + Format(div(SystemMass / 10.0, SystemVolume), "Fixed") +
+         " g/cm3   EFF. VISCOSITY: " + fixed(s.EffectiveLnViscosity / Ln10) + " log(poise)" + CRLF;
+    t += "             G: " + Format(div(SystemG, SystemMass), "Fixed") + " J/g   H: " +
+         fixed(div(SystemEnthalpy, SystemMass)) + " J/g   S: " + Format(div(SystemEntropy, SystemMass), "###.000") +
+         " J/K-g    Cp: " + fixed(div(SystemCp, SystemMass)) + " J/K-g" + CRLF + CRLF;
+    t += "LIQUID:   MASS: " + fixed(LiquidMass) + " g" + "   V: " + fixed(mul(LiquidVolume, 10.0)) +
+         " cm3   DENSITY: " + fixed(div(LiquidMass, mul(LiquidVolume, 10.0))) + " g/cm3   VISCOSITY: " +
+         fixed(s.LiquidLnViscosity / Ln10) + " log(poise) " + s.ViscosityMethod + CRLF;
+    t += "             G: " + fixed(div(LiquidGibbs, LiquidMass)) + " J/g   H: " +
+         fixed(div(LiquidEnthalpy, LiquidMass)) + " J/g   S: " + fixed(div(LiquidEntropy, LiquidMass)) +
+         " J/K-g    Cp: " + fixed(div(LiquidHeatCapacity, LiquidMass)) + " J/K-g" + CRLF;
+    t += std::string(TAB) + "LIQUID COMPOSITION (wt%):" + CRLF + oxideHeader() + CRLF;
+    t += oxideRow([](int i) { return div(100.0 * LiquidWt(i), LiquidMass); }, "0.000");
+    return t;
+}
+
+std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition) {
+    std::string t = std::string(CRLF) + CRLF + "LIQUID2 :  MASS: " + Format(l2.Mass, "0.000") + " g" + "   V: " +
+                    fixed(mul(l2.V, 10.0)) + " cm3   DENSITY: " + fixed(div(l2.Mass, mul(l2.V, 10.0))) +
+                    " g/cm3   VISCOSITY: " + fixed(l2.LnViscosity) + " ln(poise) " + l2.Method + CRLF;
+    t += "             G: " + fixed(l2.G) + " J   H: " + fixed(div(l2.H, l2.Mass)) + " J/g   S: " +
+         fixed(div(l2.S, l2.Mass)) + " J/K-g    Cp: " + fixed(div(l2.Cp, l2.Mass)) + " J/K-g" + CRLF;
+    t += std::string(TAB) + "LIQUID COMPOSITION (wt%):" + CRLF + oxideHeader() + CRLF;
+    t += oxideRow([&](int i) { return double(Composition(i)); }, "0.000");
+    return t;
+}
+
+std::string SaturatedPhasesHeader() {
+    double solidMass = SystemMass - LiquidMass;
+    double solidVolume = SystemVolume - LiquidVolume;  // J/bar
+    std::string t = std::string(CRLF) + CRLF + "SATURATED PHASES:" + CRLF;
+    t += std::string(TAB) + "   BULK MASS: " + fixed(solidMass) + " g" + "   BULK VOLUME: " +
+         fixed(mul(solidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " + fixed(div(solidMass, solidVolume) * 0.1) +
+         " g/cm3" + CRLF;
+    t += std::string(TAB) + "PHASE            AFFINITY    MASS  TOTAL MASS  COMPOSITION";
+    return t;
+}
+
+std::string SaturatedPhaseLine(int p) {
+    return std::string(CRLF) + TAB + PhaseName(p).str() + R8(fixed(PhaseAffinity(p))) + "  " +
+           R8(Format(PhaseMass(p), "0.000")) + "  " + R8(fixed(PhaseTotalMass(p))) + "    " +
+           compositionEntries(p, "", "  ");
+}
+
+std::string SiteFormulaLine(const std::string& formula) {
+    return std::string(CRLF) + std::string(54, ' ') + formula;
+}
+
+std::string NoSaturatedPhasesLine() { return std::string(CRLF) + CRLF + TAB + "   No Saturated Phases Found..."; }
+
+std::string ProblemPhasesBlock(const std::vector<int>& phases) {
+    if (phases.empty()) return {};
+    std::string t = std::string(CRLF) + CRLF + "PROBLEM PHASES:" + CRLF + TAB + "PHASE            AFFINITY   COMPOSITION";
+    for (int p : phases)
+        t += std::string(CRLF) + TAB + PhaseName(p).str() + "  " + R8(fixed(PhaseAffinity(p))) + "   " +
+             compositionEntries(p, "", "  ") + "(Possible trace phase)";
+    return t;
+}
+
+std::string UndersaturatedBlock(const std::vector<int>& phases) {
+    std::string t = std::string(CRLF) + CRLF + "UNDERSATURATED PARTICIPATING MINERALS:" + CRLF + TAB +
+                    "PHASE            AFFINITY        COMPOSITION";
+    for (int p : phases) {
+        t += std::string(CRLF) + TAB + PhaseName(p).str() + "  " + R8(fixed(PhaseAffinity(p)));
+        t += NComponents(p) < 2 ? std::string("  Pure phase") : compositionEntries(p, "  ", "");
+    }
+    return t;
+}
+
+void WriteTraceElementReport(ResultFile& f, const StepRecord& s) {
+    f.WriteLine(std::string(CRLF) + "TRACE ELEMENT CONCENTRATIONS IN LIQUID:");
+    writeSymbolRow(f, 1, 15, false);
+    f.WriteLine();
+    writeValueRow(f, s.LiquidTrace, 1, 15, false);
+    f.WriteLine(CRLF);
+    writeSymbolRow(f, 16, 40, false);
+    f.WriteLine();
+    writeValueRow(f, s.LiquidTrace, 16, 40, false);
+    if (AssimilateFlag) {
+        f.WriteLine(CRLF);
+        Vec<Real> isotope = s.LiquidIsotope;
+        writeIsotopeList(f, [&](int k) { return double(isotope(k)); }, "0.000000");
+    }
+}
+
+}  // namespace orva

@@ -1,0 +1,123 @@
+#include "output/gui/PlotPicture.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace orva {
+
+namespace {
+
+QColor qcolour(PlotColour c) { return QColor(c.r, c.g, c.b); }
+
+// 96 dots per inch, so that the 8.25 pt text has its usual pixel size.
+constexpr int DotsPerMetre96 = 3780;
+
+}  // namespace
+
+PlotPicture::PlotPicture(QSize size, QColor backColour, QWidget* parent)
+    : QWidget(parent), image_(size, QImage::Format_RGB32), backColour_(backColour) {
+    setFixedSize(size);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    image_.setDotsPerMeterX(DotsPerMetre96);
+    image_.setDotsPerMeterY(DotsPerMetre96);
+    image_.fill(backColour_);
+    // Until a plot sets its own, the scale is one unit per pixel from the
+    // top-left corner.
+    right_ = size.width();
+    bottom_ = size.height();
+    textFont_ = QFont(QStringLiteral("MS Sans Serif"));
+    textFont_.setStyleHint(QFont::SansSerif);
+    textFont_.setPointSizeF(8.25);
+}
+
+void PlotPicture::SetScale(double left, double top, double right, double bottom) {
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+}
+
+void PlotPicture::SetFillStyle(FillStyle style) { fillStyle_ = style; }
+void PlotPicture::SetFillColour(PlotColour colour) { fillColour_ = qcolour(colour); }
+
+void PlotPicture::Clear() {
+    image_.fill(backColour_);
+    x_ = y_ = 0;
+    update();
+}
+
+QPointF PlotPicture::toPixels(double x, double y) const {
+    return {(x - left_) * image_.width() / (right_ - left_), (y - top_) * image_.height() / (bottom_ - top_)};
+}
+
+double PlotPicture::xPixelsPerUnit() const { return std::fabs(image_.width() / (right_ - left_)); }
+
+void PlotPicture::Line(double x1, double y1, double x2, double y2, PlotColour colour) {
+    QPainter p(&image_);
+    p.setPen(QPen(qcolour(colour), drawWidth_, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+    update();
+}
+
+void PlotPicture::Box(double x1, double y1, double x2, double y2, PlotColour colour) {
+    QPainter p(&image_);
+    p.setPen(QPen(qcolour(colour), drawWidth_));
+    p.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
+    p.drawRect(QRectF(toPixels(x1, y1), toPixels(x2, y2)).normalized());
+    update();
+}
+
+void PlotPicture::FilledBox(double x1, double y1, double x2, double y2, PlotColour colour) {
+    QPainter p(&image_);
+    p.fillRect(QRectF(toPixels(x1, y1), toPixels(x2, y2)).normalized(), qcolour(colour));
+    update();
+}
+
+void PlotPicture::Circle(double x, double y, double radius, PlotColour colour) {
+    QPainter p(&image_);
+    p.setPen(QPen(qcolour(colour), drawWidth_));
+    p.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
+    const double r = std::fabs(radius) * xPixelsPerUnit();
+    p.drawEllipse(toPixels(x, y), r, r);
+    update();
+}
+
+void PlotPicture::SetDrawWidth(int pixels) { drawWidth_ = pixels < 1 ? 1 : pixels; }
+void PlotPicture::SetCurrentX(double x) { x_ = x; }
+void PlotPicture::SetCurrentY(double y) { y_ = y; }
+double PlotPicture::CurrentX() const { return x_; }
+double PlotPicture::CurrentY() const { return y_; }
+
+QSizeF PlotPicture::drawText(const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    QPainter p(&image_);
+    p.setFont(textFont_);
+    p.setPen(foreColour_);
+    const QFontMetricsF fm(textFont_, &image_);
+    const QPointF topLeft = toPixels(x_, y_);
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), t);
+    update();
+    return {fm.horizontalAdvance(t), fm.height()};
+}
+
+void PlotPicture::Print(const std::string& text) {
+    const QSizeF size = drawText(text);
+    x_ = left_;
+    y_ += size.height() * (bottom_ - top_) / image_.height();
+}
+
+void PlotPicture::PrintInline(const std::string& text) {
+    const QSizeF size = drawText(text);
+    x_ += size.width() * (right_ - left_) / image_.width();
+}
+
+PlotColour PlotPicture::ForeColour() const { return {foreColour_.red(), foreColour_.green(), foreColour_.blue()}; }
+
+void PlotPicture::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.drawImage(event->rect(), image_, event->rect());
+}
+
+}  // namespace orva
