@@ -226,7 +226,10 @@ void crystallizeBody(RunState& run) {
 
 void RealCalcStablePhases(double& Tk, double& Pb, bool& Status) {
 #if ORVA_HAVE_MINIMISER
-    CalcStablePhases(Tk, Pb, Status);
+    // The option travels as the engine's status word (True = -1); the
+    // engine hands it on and never changes it.
+    int status = Status ? -1 : 0;
+    CalcStablePhases(Tk, Pb, status);
 #else
     (void)Tk;
     (void)Pb;
