@@ -11,8 +11,9 @@
 //
 // Every message and question is logged on standard error; questions are
 // answered as a user who wants the run to go on would answer them (Yes, OK).
-// The closing line on standard output gives the number of steps, the total
-// time and the median time per step (from one step's output to the next).
+// Each step's time (from one step's output to the next) goes to standard
+// error; the closing line on standard output gives the number of steps, the
+// total time and the median time per step.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
 // aborted or did not start, 2 for a usage or input-file error.
 #include <algorithm>
@@ -111,13 +112,15 @@ int main(int argc, char** argv) {
     // Each step ends with its output; the time between two outputs is one
     // step (the first from the initial output).
     std::vector<Clock::time_point> outputTimes;
-    orva::RunEngine.OutputResults = [&outputTimes](std::string& Text, double Tk, double Pb, double PlotTStart,
+    std::vector<double> outputT;
+    orva::RunEngine.OutputResults = [&outputTimes, &outputT](std::string& Text, double Tk, double Pb, double PlotTStart,
                                                    double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
                                                    orva::Vec<orva::Real> LiquidIsotope, double O2Added,
                                                    double LogfO2, double LogFS2, bool ProblemFlag) {
         orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
                                 LogfO2, LogFS2, ProblemFlag);
         outputTimes.push_back(Clock::now());
+        outputT.push_back(Tk);
     };
 
     Clock::time_point start = Clock::now();
@@ -125,8 +128,11 @@ int main(int argc, char** argv) {
     double total = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> stepMs;
-    for (std::size_t k = 1; k < outputTimes.size(); ++k)
+    for (std::size_t k = 1; k < outputTimes.size(); ++k) {
         stepMs.push_back(std::chrono::duration<double, std::milli>(outputTimes[k] - outputTimes[k - 1]).count());
+        std::fprintf(stderr, "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms\n", k, outputT[k] - 273.15,
+                     stepMs.back());
+    }
     double median = 0.0;
     if (!stepMs.empty()) {
         std::vector<double> sorted = stepMs;

@@ -23,18 +23,10 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "engine/GibbsMinimiser.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
-
-// The minimiser is being finished beside this driver; until it is part of
-// the program a run's equilibrium ends the run with a fault report.
-#if __has_include("engine/GibbsMinimiser.h")
-#include "engine/GibbsMinimiser.h"
-#define ORVA_HAVE_MINIMISER 1
-#else
-#define ORVA_HAVE_MINIMISER 0
-#endif
 
 namespace orva {
 
@@ -225,17 +217,10 @@ void crystallizeBody(RunState& run) {
 }  // namespace
 
 void RealCalcStablePhases(double& Tk, double& Pb, bool& Status) {
-#if ORVA_HAVE_MINIMISER
     // The option travels as the engine's status word (True = -1); the
     // engine hands it on and never changes it.
     int status = Status ? -1 : 0;
     CalcStablePhases(Tk, Pb, status);
-#else
-    (void)Tk;
-    (void)Pb;
-    (void)Status;
-    throw Fault(FaultKind::Other, "Equilibrium engine not available");
-#endif
 }
 
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,

@@ -28,12 +28,6 @@
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
 
-#if __has_include("engine/GibbsMinimiser.h")
-constexpr bool kEngineBuilt = true;
-#else
-constexpr bool kEngineBuilt = false;
-#endif
-
 namespace orva {
 namespace {
 
@@ -104,9 +98,12 @@ std::vector<std::pair<std::string, std::size_t>> PhaseMassColumns(const std::str
 }
 
 TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
-    if (!kEngineBuilt) GTEST_SKIP() << "the minimiser is not part of the program yet";
-    const char* batch = std::getenv("ORVA_BATCH");
-    if (!batch || !fs::exists(batch)) GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
+#ifdef ORVA_BATCH_PATH
+    const char* batch = ORVA_BATCH_PATH;
+#else
+    GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
+    const char* batch = "";
+#endif
     const BatchCase& c = GetParam();
     std::string fixture = DataFile(c.fixture);
     ASSERT_TRUE(fs::exists(fixture)) << fixture;
@@ -121,34 +118,40 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
 
     // "orva-batch: N steps, total ..."
     int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
-    // 1220 to 1150 °C in 10 °C steps: eight equilibria.
-    EXPECT_EQ(steps, 8) << out;
+    // 1260 to 1240 °C in 10 °C steps: three equilibria, crossing the
+    // liquidus between the first and the second. (Each all-liquid
+    // equilibrium searches every phase in full, which makes it by far the
+    // slowest kind: the run is kept that short.)
+    const int kSteps = 3;
+    EXPECT_EQ(steps, kSteps) << out;
 
     auto liquid = Rows(ReadText(dir / "Liquid.csv"));
     auto bulk = Rows(ReadText(dir / "Bulk.csv"));
     std::string solidsText = ReadText(dir / "Solids.csv");
     auto solids = Rows(solidsText);
-    ASSERT_EQ(liquid.size(), 9u);  // the initial state and each step
-    ASSERT_EQ(bulk.size(), 9u);
-    ASSERT_EQ(solids.size(), 9u);  // the line "0" and each step
+    ASSERT_EQ(liquid.size(), kSteps + 1u);  // the initial state and each step
+    ASSERT_EQ(bulk.size(), kSteps + 1u);
+    ASSERT_EQ(solids.size(), kSteps + 0u);  // each step (the initial line holds "0" alone)
     int blocks = 0;
     for (const std::string& line : Lines(ReadText(dir / "Output.txt"))) blocks += line.rfind("TEMPERATURE: ", 0) == 0;
-    EXPECT_EQ(blocks, 8);
+    EXPECT_EQ(blocks, kSteps);
 
     for (std::size_t k = 1; k < liquid.size(); ++k) {
         SCOPED_TRACE("step " + liquid[k][0]);
-        EXPECT_EQ(liquid[k][1], Format(1220.0 - 10.0 * double(k - 1), "fixed"));
+        EXPECT_EQ(liquid[k][1], Format(1260.0 - 10.0 * double(k - 1), "fixed"));
         EXPECT_EQ(liquid[k][2], "1000.00");
         // The liquid's mass never rises.
         EXPECT_LE(std::stod(liquid[k][3]), std::stod(liquid[k - 1][3]) + 1e-4);
     }
-    EXPECT_LT(std::stod(liquid.back()[3]), std::stod(liquid.front()[3]) - 1.0) << "nothing crystallised";
+    // Above the liquidus at the first step, well below it at the last.
+    EXPECT_EQ(liquid[1][3], Format(std::stod(bulk[1][3]), "###.0000"));
+    EXPECT_LT(std::stod(liquid.back()[3]), std::stod(liquid.front()[3]) - 0.5) << "nothing crystallised";
 
     // The order in which the solids appear: a basalt at 1 kbar starts with
     // olivine, spinel or plagioclase, and no pyroxene appears before them.
     auto cols = PhaseMassColumns(Lines(solidsText)[0]);
     std::vector<std::string> order;
-    for (std::size_t k = 1; k < solids.size(); ++k)
+    for (std::size_t k = 0; k < solids.size(); ++k)
         for (const auto& [name, col] : cols)
             if (col < solids[k].size() && std::stod(solids[k][col]) > 0.0 &&
                 std::find(order.begin(), order.end(), name) == order.end())
@@ -181,7 +184,6 @@ protected:
 };
 
 TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
-    if (!kEngineBuilt) GTEST_SKIP() << "the minimiser is not part of the program yet";
     fs::path dir = fs::temp_directory_path() / "orva-mass-balance";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -198,8 +200,6 @@ TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     ApplySavedInputs(inputs);
     UpdatePhaseConstants();
     ASSERT_FALSE(FractionateFlag);
-    // Four steps are enough here.
-    TStop = TStart - 30.0;
 
     int checked = 0;
     RunEngine.OutputResults = [&](std::string& Text, double Tk, double Pb, double a, double b, double c,
@@ -220,7 +220,7 @@ TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     RunEngine = {};
     fs::current_path(cwd);
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
-    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(checked, 3);  // every step of 1260 to 1240 °C
     fs::remove_all(dir);
 }
 
