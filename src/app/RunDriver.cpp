@@ -40,7 +40,9 @@ constexpr double ZeroCelsius = 273.15;  // K
 // drifted off equilibrium.
 constexpr double ProblemAffinity = -30.0;
 constexpr double ProblemAffinityPerComponent = 30.0;
-// The saturation search's mark of a phase it could not settle.
+// An affinity of exactly 10 J on a phase that may form also counts as a
+// problem. Nothing in the engine stores that value at present, so the test
+// does not fire; it is kept so that such a mark would be caught.
 constexpr double UnsettledAffinity = 10.0;
 // Oxides below this many grams in the liquid leave a fractionating system.
 constexpr double FractionatedAway = 0.001;
@@ -239,7 +241,6 @@ void ProblemPhaseTest(RunState& run) {
         if (answer == MsgResult::No) AbortFlag = true;
     };
     for (int i = 1; i <= 38; ++i) {
-        // Exact comparison: the mark is stored as the number itself.
         if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
             ask();
             return;
