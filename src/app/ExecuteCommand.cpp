@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/LiquidCommands.h"
 #include "app/RunDriver.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
@@ -139,6 +140,9 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
 }
 
 void StartStopClick(const std::string& TStartBoxText, const std::string& PStartBoxText) {
+    // A finder yielding under this click holds the liquid and the standard
+    // states; a run started here would rewrite them under it.
+    if (RefuseWhileComputing()) return;
     if (!ExecuteChecks(TStartBoxText, PStartBoxText)) return;
     host().LockForRun();
     HaltFlag = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ExecuteCommand.h"
+#include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
 #include "app/RunInputs.h"
@@ -285,12 +286,7 @@ void Fractionate() {
     SystemVolume = LiquidVolume;
 }
 
-bool MeltingPrePass(RunState& run) {
-    (void)run;
-    // The liquidus finder comes with its own change; a melting run cannot be
-    // made before it, and must not silently run as an ordinary one.
-    throw Fault(FaultKind::Other, "Melting pre-pass not available");
-}
+bool MeltingPrePass(RunState& run) { return MeltingPrePass(run.ReportText, calcStablePhases); }
 
 bool AssimilationStep(RunState& run) {
     (void)run;

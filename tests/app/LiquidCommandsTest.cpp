@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FinderFixture.h"
+#include "app/ExecuteCommand.h"
 #include "app/LiquidCommands.h"
 #include "app/LiquidusFinder.h"
 #include "common/Assemblage.h"
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCommand{"water", [] { FindWaterSaturationCommand(); }},
                       RefusedCommand{"properties", [] { LiquidPropertiesCommand(); }},
                       RefusedCommand{"redox", [] { ComputeRedoxCommand("1200", "1000", "Q-Fa-Mt"); }},
-                      RefusedCommand{"norm", [] { CIPWNormCommand(); }}),
+                      RefusedCommand{"norm", [] { CIPWNormCommand(); }},
+                      RefusedCommand{"execute", [] { StartStopClick("1200", "1000"); }}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(Commands, ACommandStartedInsideTheFindersYieldIsRefused) {
