@@ -7,6 +7,7 @@
 #include "app/LiquidCommands.h"
 #include "app/RunDriver.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Host.h"
@@ -148,7 +149,12 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     HaltFlag = false;
     AbortFlag = false;
     SetStatus(" Finding stable assemblage...");
-    Crystallize();
+    {
+        // The run owns the shared tables until it ends: dialogs and
+        // commands that would rewrite them refuse or wait meanwhile.
+        ComputationHold hold;
+        Crystallize();
+    }
     if (AbortFlag || HaltFlag)
         SetStatus(" Calculation aborted.");
     else

@@ -5,22 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/ComputationGuard.h"
 #include "common/Flags.h"
 
 namespace orva {
 
-// Holds RunActive for the life of a finder and gives it back as it was (a
-// run that calls the liquidus finder keeps its own hold).
-class RunActiveHold {
-public:
-    RunActiveHold() : previous_(RunActive) { RunActive = true; }
-    ~RunActiveHold() { RunActive = previous_; }
-    RunActiveHold(const RunActiveHold&) = delete;
-    RunActiveHold& operator=(const RunActiveHold&) = delete;
-
-private:
-    bool previous_;
-};
+// Holds RunActive for the life of a finder and gives it back as it was.
+using RunActiveHold = ComputationHold;
 
 // PhaseCompositions through the finders' services.
 void EvaluatePhases(int Phase, double Tk, double Pb, int Status);

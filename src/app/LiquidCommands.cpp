@@ -272,12 +272,6 @@ void cipwNormBody() {
 
 }  // namespace
 
-bool RefuseWhileComputing() {
-    if (!RunActive) return false;
-    warn(BusyRefusalText);
-    return true;
-}
-
 void FindLiquidusCommand(const std::string& PStartBoxText, LiquidusCaller caller) {
     if (RefuseWhileComputing()) return;
     TrappedReport("FindLiquidus", [&] { findLiquidusBody(PStartBoxText, caller); });

@@ -13,16 +13,14 @@
 // disabled and the finder's hold released all the same.
 #pragma once
 
+#include "common/ComputationGuard.h"
+
 #include <string>
 
 namespace orva {
 
 // The message of a computing command refused while a calculation runs.
-inline constexpr const char* BusyRefusalText = "Please wait: a calculation is already running.";
 
-// True (after the warning) when a calculation is running; every computing
-// command asks this first.
-bool RefuseWhileComputing();
 
 // Where Find Liquidus T was chosen: the button "Find Li&quidus T" sets
 // CurrentP from the pressure-start box; the menu item "Find &Liquidus T"
