@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -47,6 +48,12 @@ void InitiallizeCore(const std::string& programDir) {
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     PrinterWarned = GraphPrinterWarned = false;
     AssimilateFlag = false;
+    // The immiscible second liquid starts excluded (a saved-input file sets
+    // it as the user chose). The liquid model predicts an iron-rich second
+    // liquid in ordinary basalts up to about 1450 °C, and with it listed the
+    // minimiser does not converge below about 1225 °C, so an ordinary run
+    // would end in errors; the user can allow it in the exclusion dialog.
+    PhaseExcluded(Liquid2Phase) = true;
     WorkDir = programDir;
     WorkDrive.clear();
     UserDir = WorkDir;

@@ -30,9 +30,22 @@ struct ProgressView {
     std::string count, temperature, pressure, norm, djNorm, steplength, components, constraints;
     bool djNormRed = false;
     bool constraintsRed = false;
+    // The count turns red when a Newton cycle of the current equilibrium
+    // stopped at its iteration limit unconverged, or the path target was
+    // not met.
+    bool countRed = false;
     bool noSaturatedPhases = false;  // write "no saturated phases" instead of bars
     int phaseCount = 0;              // bars[0 .. phaseCount-1] are valid
     std::array<ProgressBar, 15> bars{};
+};
+
+// What the status line shows while a finder searches: a bar filled in blue
+// from the left edge to `value` on a scale of `range` units across the
+// line's width, and the finder's text printed over it at the top left.
+struct GaugeView {
+    int range = 1;  // user units across the status line, at least 1
+    int value = 0;  // the bar's right end, 0..range
+    std::string text;
 };
 
 // What a file dialog is asked to show. Filter: "Description|pattern|..."
@@ -61,6 +74,26 @@ public:
     // Redraws the progress panel (the yield that follows is ShowProgress's).
     virtual void ShowProgress(const ProgressView& view) = 0;
 
+    // The run's hold on the window. LockForRun: the busy pointer (the
+    // pointer before it kept for the unlock), menus, command buttons and
+    // input boxes disabled, the progress panel shown, Halt enabled, Continue
+    // enabled when the pause box is ticked. UnlockAfterRun undoes all of it
+    // and restores the pointer. Without a window: nothing to do.
+    virtual void LockForRun() {}
+    virtual void UnlockAfterRun() {}
+    // The pointer while a run is locked: the busy arrow, or the plain arrow
+    // while the run waits in its pause.
+    virtual void SetBusyPointer(bool busy) { (void)busy; }
+    // The pause box "Pause after each step", read at every step. Without a
+    // window nobody could press Continue, so a run never pauses.
+    virtual bool PauseAfterEachStep() { return false; }
+    virtual void EnableContinue(bool enabled) { (void)enabled; }
+    // The current-state boxes of the status line (" T: ... °C", " P: ... bar").
+    virtual void ShowCurrentState(const std::string& tText, const std::string& pText) {
+        (void)tText;
+        (void)pText;
+    }
+
     // The file dialog: the chosen file's full path, or "" when cancelled.
     virtual std::string ChooseFile(const FileDialogRequest& request) {
         (void)request;
@@ -79,6 +112,12 @@ public:
         failure = "No printer available";
         return false;
     }
+
+    // The status line's progress bar with its text over it (the liquidus
+    // and water-saturation searches). SetStatus clears it.
+    virtual void DrawGauge(const GaugeView& view) { (void)view; }
+    // The Halt button's enabled state outside a run (the two finders).
+    virtual void EnableHalt(bool enabled) { (void)enabled; }
 };
 
 // The installed host. Without one, a silent host answers OK to everything.

@@ -29,6 +29,9 @@ TEST_F(StartupTest, CoreStartUpSetsPrecisionVersionSwitchesAndPaths) {
     EXPECT_EQ(UserDir, "/some/dir");
     EXPECT_EQ(UserFilePath, "Reset.orv");
     EXPECT_EQ(UserFileTitle, "Reset.orv");
+    // The second liquid starts excluded; no other phase does.
+    EXPECT_TRUE(PhaseExcluded(38));
+    for (int p = 1; p <= 37; ++p) EXPECT_FALSE(PhaseExcluded(p)) << p;
 }
 
 TEST_F(StartupTest, CorrectionsFollowTheLoadersAndOverrideThem) {

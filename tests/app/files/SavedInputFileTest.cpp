@@ -68,7 +68,7 @@ TEST_F(SavedInputFileTest, DefaultFileLinesFollowTheColumnLayout) {
         {19, "S     ," + Spaces(7) + " 0," + Spaces(11) + " 0," + Spaces(11) + " 0"},
         {21, "Olivine        ," + Spaces(12) + "False"},
         {28, "NephelineSS    ," + Spaces(12) + "True"},
-        {58, "Liquid2        ," + Spaces(12) + "False"},
+        {58, "Liquid2        ," + Spaces(12) + "True"},  // excluded at start-up
         {61, "Isobaric       ," + Spaces(12) + "True"},
         {62, "Isentropic     ," + Spaces(12) + "False," + Spaces(8) + "-1," + Spaces(11) + " 0"},
         {63, "Isenthalpic    ," + Spaces(12) + "False," + Spaces(8) + "-4000," + Spaces(8) + " 0"},
