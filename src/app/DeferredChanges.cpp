@@ -1,6 +1,5 @@
 #include "app/DeferredChanges.h"
 
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -14,8 +13,6 @@ std::vector<std::function<void()>>& queue() {
     static std::vector<std::function<void()>> q;
     return q;
 }
-
-int activeDepth = 0;
 
 }  // namespace
 
@@ -40,20 +37,5 @@ void ApplyDeferredChanges() {
 bool HasDeferredChanges() { return !queue().empty(); }
 
 void DropDeferredChanges() { queue().clear(); }
-
-ActiveComputation::ActiveComputation() : uncaught_(std::uncaught_exceptions()) {
-    ++activeDepth;
-    RunActive = true;
-}
-
-ActiveComputation::~ActiveComputation() {
-    if (--activeDepth > 0) return;
-    RunActive = false;
-    if (std::uncaught_exceptions() > uncaught_) {
-        DropDeferredChanges();
-        return;
-    }
-    ApplyDeferredChanges();
-}
 
 }  // namespace orva

@@ -6,7 +6,8 @@
 // (the activity-model choices and the component tables rebuilt from them,
 // the phase exclusions) would then land between two iterations of one
 // equilibrium. So while RunActive is True such a change is queued and made,
-// in the order it was asked for, once the computation has ended.
+// in the order it was asked for, once the computation has ended (the window
+// makes the queued changes when the command that computed returns).
 #pragma once
 
 #include <functional>
@@ -21,19 +22,5 @@ void ApplyDeferredChanges();
 bool HasDeferredChanges();
 // Drops the queued changes (the program is ending).
 void DropDeferredChanges();
-
-// RunActive for the life of a computation: set on construction, cleared by
-// the outermost guard, which then makes the queued changes. When the
-// computation is unwound by the end of the program the changes are dropped.
-class ActiveComputation {
-public:
-    ActiveComputation();
-    ~ActiveComputation();
-    ActiveComputation(const ActiveComputation&) = delete;
-    ActiveComputation& operator=(const ActiveComputation&) = delete;
-
-private:
-    int uncaught_;
-};
 
 }  // namespace orva

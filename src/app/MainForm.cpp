@@ -30,6 +30,8 @@
 
 #include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
+#include "app/ExecuteCommand.h"
+#include "app/LiquidCommands.h"
 #include "app/LoadDatabaseForm.h"
 #include "app/ProgressPanelForm.h"
 #include "app/Startup.h"
@@ -45,6 +47,7 @@
 #include "common/TraceTables.h"
 #include "models/CompositionConversions.h"
 #include "output/PlotThermoForm.h"
+#include "output/ProgressGaugeForm.h"
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
 #include "output/gui/PlotPicture.h"
@@ -749,6 +752,10 @@ void MainForm::DoEvents() {
 
 void MainForm::ShowProgress(const ProgressView& view) { pictProgress_->Show(view); }
 
+void MainForm::DrawGauge(const GaugeView& view) { DrawGaugeOnStatus(pboxStatus_, view); }
+
+void MainForm::EnableHalt(bool enabled) { cmdHalt_->setEnabled(enabled); }
+
 std::string MainForm::ChooseFile(const FileDialogRequest& request) {
     QFileDialog dialog(isVisible() ? this : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -982,15 +989,15 @@ void MainForm::StartStop_Click() {
     // A box left for this button is validated first; a message there takes
     // the click.
     if (!settleEntries()) return;
-    // The run driver lands here.
+    // The run reads the start point from the boxes as they read.
+    const std::string tStart = txtbxInput_[0]->text().toStdString();
+    const std::string pStart = txtbxInput_[3]->text().toStdString();
+    runCommand([&] { StartStopClick(tStart, pStart); });
 }
 
-void MainForm::cmdHalt_Click() { HaltFlag = true; }
+void MainForm::cmdHalt_Click() { HaltClick(); }
 
-void MainForm::cmdContinue_Click() {
-    ContinueFlag = true;
-    cmdContinue_->setEnabled(false);
-}
+void MainForm::cmdContinue_Click() { ContinueClick(); }
 
 void MainForm::Reset_Click() {
     if (!settleEntries()) return;
@@ -1005,12 +1012,16 @@ void MainForm::Normalize_Click() {
 
 void MainForm::Liquidus_Click() {
     if (!settleEntries()) return;
-    // The liquidus search lands here.
+    const std::string pStart = txtbxInput_[3]->text().toStdString();
+    runCommand([&] { FindLiquidusCommand(pStart, LiquidusCaller::Button); });
 }
 
 void MainForm::ComputeRedox_Click() {
     if (!settleEntries()) return;
-    // The redox command lands here.
+    const std::string tStart = txtbxInput_[0]->text().toStdString();
+    const std::string pStart = txtbxInput_[3]->text().toStdString();
+    const std::string buffer = fO2_->currentText().toStdString();
+    runCommand([&] { ComputeRedoxCommand(tStart, pStart, buffer); });
 }
 
 void MainForm::OptionEquilibrium_Click() { FractionateFlag = false; }
@@ -1097,11 +1108,26 @@ void MainForm::mnuIsotopes_Click() { ShowIsotopes(); }
 // The assimilation dialog lands here.
 void MainForm::MnuAssimilant_Click() {}
 
-// The finders, the norm and the liquid-property command land here.
-void MainForm::mnuFindLiqudus_Click() { settleEntries(); }
-void MainForm::mnuFindVapSat_Click() { settleEntries(); }
-void MainForm::mnuCIPW_Click() { settleEntries(); }
-void MainForm::LiquidProperties_Click() { settleEntries(); }
+void MainForm::mnuFindLiqudus_Click() {
+    settleEntries();
+    const std::string pStart = txtbxInput_[3]->text().toStdString();
+    runCommand([&] { FindLiquidusCommand(pStart, LiquidusCaller::Menu); });
+}
+
+void MainForm::mnuFindVapSat_Click() {
+    settleEntries();
+    runCommand([] { FindWaterSaturationCommand(); });
+}
+
+void MainForm::mnuCIPW_Click() {
+    settleEntries();
+    runCommand([] { CIPWNormCommand(); });
+}
+
+void MainForm::LiquidProperties_Click() {
+    settleEntries();
+    runCommand([] { LiquidPropertiesCommand(); });
+}
 
 void MainForm::mnuDataBase_Click() {
     PlotThermo* w = plotThermo();

@@ -60,6 +60,8 @@ public:
     void SetStatus(const std::string& text) override;
     void DoEvents() override;
     void ShowProgress(const ProgressView& view) override;
+    void DrawGauge(const GaugeView& view) override;
+    void EnableHalt(bool enabled) override;
     std::string ChooseFile(const FileDialogRequest& request) override;
     bool ChoosePrinter() override;
     bool PrintText(const std::string& text, const std::string& fontName, double pointSize,
@@ -69,14 +71,14 @@ public:
     // buttons and input boxes disabled, the controls under the progress panel
     // hidden, the panel shown, Halt enabled, Continue enabled when the pause
     // box is ticked. UnlockAfterRun undoes it and restores the pointer.
-    void LockForRun();
-    void UnlockAfterRun();
+    void LockForRun() override;
+    void UnlockAfterRun() override;
     // Busy arrow while a locked run computes, plain arrow while it pauses.
-    void SetBusyPointer(bool busy);
+    void SetBusyPointer(bool busy) override;
     // "Pause after each step".
-    bool PauseAfterEachStep();
-    void EnableContinue(bool enabled);
-    void ShowCurrentState(const std::string& tText, const std::string& pText);
+    bool PauseAfterEachStep() override;
+    void EnableContinue(bool enabled) override;
+    void ShowCurrentState(const std::string& tText, const std::string& pText) override;
 
     // The load handler: keeps the window hidden, sets up the program and
     // reads the working saved-input file; the splash's OK shows the window.

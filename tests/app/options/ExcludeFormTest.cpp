@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
+#include "common/ComputationGuard.h"
 #include "app/FormTestSupport.h"
 #include "app/options/ExcludeForm.h"
 #include "common/Flags.h"
@@ -122,7 +123,7 @@ TEST_F(ExcludeFormTest, EachClickTakesEffectAtOnceAndOkUndoesNothing) {
 TEST_F(ExcludeFormTest, ClicksDuringAComputationAreWrittenWhenItEnds) {
     exclude({7});
     {
-        ActiveComputation running;
+        ComputationHold running;
         form->Check(7)->click();   // allow spinel: Mt-Usp is excluded in the boxes
         form->Check(29)->click();  // exclude gas
         // The engine's tables are untouched while it computes...
@@ -136,8 +137,13 @@ TEST_F(ExcludeFormTest, ClicksDuringAComputationAreWrittenWhenItEnds) {
         EXPECT_FALSE(form->Check(7)->isChecked());
         EXPECT_TRUE(form->Check(13)->isChecked());
         EXPECT_TRUE(form->Check(29)->isChecked());
+        // Nothing is written while the computation holds the tables.
+        ApplyDeferredChanges();
+        EXPECT_TRUE(PhaseExcluded(7));
     }
     EXPECT_FALSE(RunActive);
+    // The window makes the waiting changes when the computing command returns.
+    ApplyDeferredChanges();
     EXPECT_FALSE(PhaseExcluded(7));
     EXPECT_TRUE(PhaseExcluded(13));
     EXPECT_TRUE(PhaseExcluded(29));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/DeferredChanges.h"
+#include "common/ComputationGuard.h"
 #include "app/FormTestSupport.h"
 #include "app/Startup.h"
 #include "app/options/OptionsForm.h"
@@ -178,7 +179,7 @@ TEST_F(OptionsFormTest, RightClickExplainsEachChoice) {
 TEST_F(OptionsFormTest, ChoiceMadeDuringAComputationIsStoredWhenItEnds) {
     form->UpdateDisplay();
     {
-        ActiveComputation running;
+        ComputationHold running;
         form->optPyx(3)->click();
         form->chkPhase(2)->setChecked(false);
         form->cmdOK()->click();
@@ -188,7 +189,10 @@ TEST_F(OptionsFormTest, ChoiceMadeDuringAComputationIsStoredWhenItEnds) {
         EXPECT_TRUE(IdealModel(2));
         EXPECT_EQ(NComponents(2), 2);
         EXPECT_EQ(NComponents(4), 3);
+        ApplyDeferredChanges();
+        EXPECT_EQ(PyxModel, 1);
     }
+    ApplyDeferredChanges();
     EXPECT_EQ(PyxModel, 3);
     EXPECT_FALSE(IdealModel(2));
     EXPECT_FALSE(IdealModel(5));
