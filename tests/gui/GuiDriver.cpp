@@ -3,9 +3,20 @@
 // run, and a quit in the middle of a run. Not part of the program.
 //
 //   orva_gui_driver shot <program dir> <png prefix>
+//       <prefix>-startup.png after the splash's OK, <prefix>-running.png
+//       during a short run on the real engine, <prefix>-run.png and
+//       <prefix>-run-mass.png after it
 //   orva_gui_driver check <png> <min width> <min height>
-//   orva_gui_driver quit-during-run <program dir>
+//   orva_gui_driver quit-during-run
+//       a long run, the close box pressed in its middle and the quit
+//       question answered OK: the program must end by itself, with no file
+//       of its directory left open
 #include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +37,8 @@
 #include "common/Assemblage.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "common/Flags.h"
+#include "output/ResultFiles.h"
 
 namespace {
 
@@ -89,17 +103,117 @@ bool saveShot(MainForm& form, const QString& path) {
     return shot.save(path, "PNG");
 }
 
-int shot(const std::string& dir, const QString& prefix) {
-    writeWorkingFile(dir);
-    MainForm form(dir);
+// Typed into an intensive box and entered, as a user does.
+void enterBox(MainForm& form, int k, const QString& text) {
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("txtbxInput%1").arg(k));
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+}
+
+bool startWindow(MainForm& form) {
     form.Form_Load();
     QWidget* s = splash();
-    if (!s) return fail("no splash");
+    if (!s) return false;
     settle(200);
     s->findChild<QPushButton*>("cmndOK")->click();
     form.move(0, 0);
+    form.activateWindow();
+    settle(200);
+    return true;
+}
+
+int shot(const std::string& dir, const QString& prefix) {
+    writeWorkingFile(dir);
+    MainForm form(dir);
+    if (!startWindow(form)) return fail("no splash");
     if (!saveShot(form, prefix + "-startup.png")) return fail("could not save the start-up screenshot");
+
+    // A short fractional run of the basalt from 1200 to 1150 °C at 1 kbar on
+    // the real engine, with a look at the window while it runs.
+    enterBox(form, 0, QStringLiteral("1200"));
+    enterBox(form, 1, QStringLiteral("1150"));
+    enterBox(form, 2, QStringLiteral("-25"));
+    enterBox(form, 3, QStringLiteral("1000"));
+    enterBox(form, 4, QStringLiteral("1000"));
+    QMetaObject::invokeMethod(form.findChild<QWidget*>("OptionFractionate"), "click");
+    bool runningShot = false;
+    auto* during = new QTimer(&form);
+    during->setInterval(100);
+    QObject::connect(during, &QTimer::timeout, [&] {
+        if (runningShot || !RunActive) return;
+        auto* panel = form.findChild<QWidget*>("pictProgress");
+        if (!panel || panel->isHidden()) return;
+        runningShot = saveShot(form, prefix + "-running.png");
+    });
+    during->start();
+    QElapsedTimer clock;
+    clock.start();
+    form.findChild<QPushButton*>("StartStop")->click();
+    during->stop();
+    std::fprintf(stderr, "run took %.1f s\n", clock.elapsed() / 1000.0);
+    if (!runningShot) return fail("no screenshot during the run");
+    if (!saveShot(form, prefix + "-run.png")) return fail("could not save the screenshot after the run");
+    auto* tabs = form.findChild<QTabWidget*>("SSTab1");
+    tabs->setCurrentIndex(1);  // "Mass Solids"
+    if (!saveShot(form, prefix + "-run-mass.png")) return fail("could not save the mass plot");
     return 0;
+}
+
+// Files below dir that this process holds open.
+int openFilesIn(const QString& dir) {
+    int n = 0;
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System);
+    while (fds.hasNext()) {
+        const QFileInfo fd(fds.next());
+        if (fd.symLinkTarget().startsWith(canonical + "/")) {
+            std::fprintf(stderr, "open: %s\n", fd.symLinkTarget().toStdString().c_str());
+            ++n;
+        }
+    }
+    return n;
+}
+
+int quitDuringRun() {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return fail("no scratch directory");
+    const std::string dir = scratch.path().toStdString();
+    writeWorkingFile(dir);
+    int result = 0;
+    {
+        MainForm form(dir);
+        if (!startWindow(form)) return fail("no splash");
+        // A long run: 1200 to 800 °C in steps of 2 °C.
+        enterBox(form, 0, QStringLiteral("1200"));
+        enterBox(form, 1, QStringLiteral("800"));
+        enterBox(form, 2, QStringLiteral("-2"));
+        int filesDuringRun = -1;
+        // Half a second into the run: note the open files and press the close
+        // box; the quit question is answered OK by answerBoxes.
+        QTimer::singleShot(0, &form, [&] {
+            QTimer::singleShot(500, &form, [&] {
+                filesDuringRun = openFilesIn(QString::fromStdString(dir));
+                std::fprintf(stderr, "quit with the run active: %d\n", int(RunActive));
+                form.close();
+            });
+            form.findChild<QPushButton*>("StartStop")->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const int code = QApplication::exec();
+        std::fprintf(stderr, "event loop left after %.1f s with %d\n", clock.elapsed() / 1000.0, code);
+        if (filesDuringRun != 4) result = fail("the run did not hold its four result files open when quit");
+        if (RunFiles.Output.IsOpen()) result = fail("the report is still open");
+        if (openFilesIn(QString::fromStdString(dir)) != 0) result = fail("files left open");
+        if (code != 0) result = fail("exit code");
+    }
+    return result;
 }
 
 int check(const QString& path, int minWidth, int minHeight) {
@@ -136,6 +250,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     answerBoxes();
     if (mode == "shot" && argc == 4) return shot(argv[2], QString::fromLocal8Bit(argv[3]));
+    if (mode == "quit-during-run" && argc == 2) return quitDuringRun();
     if (mode == "check" && argc == 5) return check(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     return fail("bad arguments");
 }
