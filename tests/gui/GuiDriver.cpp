@@ -11,6 +11,7 @@
 //       a long run, the close box pressed in its middle and the quit
 //       question answered OK: the program must end by itself, with no file
 //       of its directory left open
+#include <QAction>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -133,6 +134,27 @@ int shot(const std::string& dir, const QString& prefix) {
     MainForm form(dir);
     if (!startWindow(form)) return fail("no splash");
     if (!saveShot(form, prefix + "-startup.png")) return fail("could not save the start-up screenshot");
+
+    // The main window's own dialogs, each opened from its menu.
+    const QString dialogs = QFileInfo(prefix).path() + QStringLiteral("/dialog-");
+    struct Opened {
+        const char* action;
+        const char* window;
+        const char* file;
+        int wait;
+    };
+    for (const Opened& o : {Opened{"mnuExcludedPhases", "ExcludeForm", "exclude.png", 100},
+                            Opened{"mnuSolidSolutionModels", "OptionsForm", "options.png", 100},
+                            Opened{"mnuAboutOrva", "AboutOrvaform", "about.png", 4000}}) {
+        form.findChild<QAction*>(o.action)->trigger();
+        QWidget* w = form.findChild<QWidget*>(o.window);
+        if (!w || !w->isVisible()) return fail(std::string("no window ") + o.window);
+        settle(o.wait);
+        if (!w->screen()->grabWindow(w->winId()).save(dialogs + o.file, "PNG"))
+            return fail(std::string("could not save ") + o.file);
+        w->hide();
+    }
+    settle(100);
 
     // A short fractional run of the basalt from 1200 to 1150 °C at 1 kbar on
     // the real engine, with a look at the window while it runs.
