@@ -41,6 +41,7 @@
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
@@ -999,13 +1000,19 @@ void MainForm::cmdHalt_Click() { HaltClick(); }
 
 void MainForm::cmdContinue_Click() { ContinueClick(); }
 
+// Reset, Normalize and Open rewrite the composition, and Reset and Open the
+// options and the component tables: a finder yielding under them (finders
+// lock nothing) would go on with tables changed under it, so they refuse
+// while a computation is under way.
 void MainForm::Reset_Click() {
     if (!settleEntries()) return;
+    if (RefuseWhileComputing()) return;
     orva::Reset_Click();
 }
 
 void MainForm::Normalize_Click() {
     if (!settleEntries()) return;
+    if (RefuseWhileComputing()) return;
     NormalizeOxides(LiquidWt);
     UpdateDisplay();
 }
@@ -1072,6 +1079,7 @@ void MainForm::fO2_Click() { OxygenBuffer = fO2_->currentText().toStdString(); }
 
 void MainForm::mnuOpen_Click() {
     if (!settleEntries()) return;
+    if (RefuseWhileComputing()) return;
     orva::mnuOpen_Click();
 }
 

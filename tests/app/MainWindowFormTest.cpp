@@ -31,6 +31,7 @@
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -446,6 +447,25 @@ TEST_F(MainWindowTest, OptionDialogsReachTheTablesThroughTheMenus) {
     exclude->Check(7)->click();
     EXPECT_TRUE(PhaseExcluded(7));
     EXPECT_EQ(options->chkPhase(7)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(MainWindowTest, CompositionCommandsRefuseWhileAFinderComputes) {
+    // A finder locks nothing; these commands would rewrite the composition
+    // and the component tables under its search.
+    LiquidWt(8) = 20.0;
+    TStart = 1500.0;
+    {
+        ComputationHold searching;
+        for (int i = 0; i < 3; ++i) answers.Answer(QMessageBox::Ok);
+        child<QPushButton>("Normalize")->click();
+        child<QPushButton>("Reset")->click();
+        action("mnuOpen")->trigger();
+    }
+    ASSERT_EQ(answers.seen.size(), 3u);
+    for (const test::SeenBox& b : answers.seen) EXPECT_EQ(b.text.toStdString(), BusyRefusalText);
+    EXPECT_TRUE(answers.fileDialogs.empty());
+    EXPECT_EQ(LiquidWt(8), 20.0);
+    EXPECT_EQ(TStart, 1500.0);
 }
 
 TEST_F(MainWindowTest, FileDialogsCarryFilterExtensionAndOverwritePrompt) {
