@@ -1,0 +1,39 @@
+// Equilibrium composition of a solution phase against the silicate liquid
+// (module MnrlComponentModule).
+//
+// At equilibrium every end-member k of the phase has the same affinity A
+// against the liquid:  R Tk ln a_k(x) + A_k = A, with A_k the end-member's
+// standard-state G minus the matching combination of liquid chemical
+// potentials (J/mol, R = 8.3143 J/(mol K)). The composition x and A are fitted
+// by bounded Marquardt least squares. When the fit is poor, the eigenvector of
+// the smallest eigenvalue of the curvature of the mixing energy gives a line
+// through the start; the mixing energy is minimised along it and the fit
+// repeated from there, and if that fails too, maximised and fitted a third
+// time. When all of this fails the phase is marked not evaluated and the user
+// is asked whether to go on.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Phase, Tk (K), Pb (bar): read; the standard states and LiquidMu must be
+// current. NVar: out, the number of independent composition variables.
+// EndAffinity (1..NComponents(Phase)): the end-member affinities, J/mol.
+// XStart (1..NComponents(Phase)): the start fractions; the transformed cases
+// (spinel, the pyroxenes under PyxModel 2 and 3) clear the fractions folded
+// into their variables, and a rejected first fit rewrites 1..NVar + 1.
+// XFree: out, the composition variables found, 1..NVar (at least 15 slots).
+// Status: when True (-1) an error exit also sets AbortFlag.
+// Writes PhaseAffinity(Phase): the fitted affinity, or AffinityNotEvaluated
+// after a failure (with the Yes/No question; No sets HaltFlag).
+void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
+                    Vec<Real> XStart, Vec<Real> XFree, int Status);
+
+// GetActivity as the saturation search calls it: the engine never reads the
+// model name or the site formula, so they go to scratch texts that keep their
+// storage from call to call and a call allocates nothing.
+void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                   int& Flag);
+
+}  // namespace orva

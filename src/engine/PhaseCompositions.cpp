@@ -1,0 +1,308 @@
+#include "engine/PhaseCompositions.h"
+
+#include <string>
+
+#include "common/Arrays.h"
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "common/StandardStates.h"
+#include "engine/FindComponents.h"
+#include "engine/PhaseUnmixing.h"
+
+namespace orva {
+
+namespace {
+
+constexpr double kAbsentFromBulk = 1e-7;     // mol of a liquid component
+constexpr double kNearPure = 0.9999999;
+constexpr double kNegligibleFraction = 1e-8;
+constexpr double kAffinityActivity = 0.1;    // an end-member this abundant gives the affinity
+constexpr double kNoActivity = 1e-16;
+
+// Enstatite and silica polymorphs (SpeciesIndex).
+constexpr int kOrthoenstatite = 36, kClinoenstatite = 37, kProtoenstatite = 38;
+constexpr int kQuartz = 26, kTridymite = 27, kCristobalite = 28;
+
+using Vector = Array1<Real, 1, MaxPhaseComponents>;
+
+// The candidate of lowest standard-state G; on an exact tie the first of the
+// lowest in the order given.
+int lowestEnergySpecies(int a, int b, int c) {
+    const double ga = EndmemberG0(a), gb = EndmemberG0(b), gc = EndmemberG0(c);
+    if (ga <= gb && ga <= gc) return a;
+    if (gb <= gc) return b;
+    return c;
+}
+
+void clearRows(int i) {
+    for (int j = 1; j <= MaxPhaseComponents; ++j) {
+        PhaseCompX(i, j) = 0.0;
+        PhaseCompMu(i, j) = 0.0;
+        PhaseCompH(i, j) = 0.0;
+        PhaseCompS(i, j) = 0.0;
+        PhaseCompV(i, j) = 0.0;
+        PhaseCompCp(i, j) = 0.0;
+    }
+}
+
+// A pure (or near-pure) phase in end-member c: its standard-state
+// properties in c's own slot.
+void writePure(int i, int c) {
+    const int s = PhaseCompIndex(i, c);
+    PhaseCompX(i, c) = 1.0;
+    PhaseCompMu(i, c) = EndmemberG0(s);
+    PhaseCompH(i, c) = EndmemberH0(s);
+    PhaseCompS(i, c) = EndmemberS0(s);
+    PhaseCompV(i, c) = EndmemberV0(s);
+    PhaseCompCp(i, c) = EndmemberCp0(s);
+}
+
+bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhase; }
+
+// Phases whose composition comes from the equal-affinity search.
+bool takesComponentSearch(int i) {
+    switch (i) {
+        case OlivinePhase:
+        case PlagioclasePhase:
+        case LowCaPyroxenePhase:
+            return true;
+        case AlkaliFeldsparPhase:
+        case HiCaPyroxenePhase:
+        case RhombOxidePhase:
+        case SpinelPhase:
+        case GarnetPhase:
+        case MtUspPhase:
+            return !IdealModel(i);
+        default:
+            return false;
+    }
+}
+
+// Phases that take the unmixing test.
+bool takesUnmixingTest(int i) {
+    if (i == PlagioclasePhase || i == AlkaliFeldsparPhase) return !IdealModel(i);
+    if (isPyroxene(i)) return PyxModel > 1;
+    return i == Liquid2Phase;
+}
+
+}  // namespace
+
+void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
+    int first = 1, last = NPhaseTypes;
+    if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
+    int i = first;
+
+    auto report = [&](const std::string& faultText) {
+        if (ReportErrors)
+            ErrorReport(faultText + " Error in subroutine PhaseCompositions; phase: " + PhaseName(i).str());
+    };
+
+    Trapped(
+        [&] {
+            const double RT = mul(R, Tk);
+            // Working values, rebuilt for every phase: fixed storage, so that
+            // a sweep allocates nothing.
+            Array1<int, 1, MaxPhaseComponents> usable;
+            Vector G0, A, X, act, XFree, X2;
+
+            for (i = first; i <= last; ++i) {
+                // 1. Reset.
+                PhaseAffinity(i) = AffinityNotEvaluated;
+                if (i == LowCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 3 : PyxModel == 2 ? 4 : 8;
+                if (i == HiCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 2 : PyxModel == 2 ? 4 : 8;
+                if (i == SpinelPhase) NComponents(i) = 8;
+                clearRows(i);
+                usable.clear();
+                G0.clear();
+                A.clear();
+                X.clear();
+                act.clear();
+                XFree.clear();
+                X2.clear();
+
+                // 2.
+                if (PhaseExcluded(i)) continue;
+
+                // 3. Polymorph of lowest standard-state energy. Either
+                // pyroxene sets low-Ca pyroxene's enstatite; the high-Ca
+                // pyroxene keeps its clinoenstatite.
+                if (isPyroxene(i)) {
+                    const int sp = lowestEnergySpecies(kOrthoenstatite, kClinoenstatite, kProtoenstatite);
+                    PhaseAbbrev(LowCaPyroxenePhase) =
+                        sp == kOrthoenstatite ? "oen" : sp == kClinoenstatite ? "cen" : "pen";
+                    const int n4 = NComponents(LowCaPyroxenePhase);
+                    int slot = 0;
+                    if (n4 == 2 || n4 == 3) slot = 1;
+                    if (n4 == 4) slot = 3;
+                    if (n4 == 7 || n4 == 8) slot = 7;
+                    if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
+                } else if (i == SilicaPhase) {
+                    const int sp = lowestEnergySpecies(kQuartz, kTridymite, kCristobalite);
+                    PhaseAbbrev(SilicaPhase) = sp == kQuartz ? "qtz" : sp == kTridymite ? "trd" : "crs";
+                    PhaseCompIndex(SilicaPhase, 1) = sp;
+                }
+
+                // 4. End-member affinities against the liquid; an end-member
+                // needing a liquid component absent from the bulk cannot form.
+                const int nc = NComponents(i);
+                int N = 0;
+                for (int j = 1; j <= nc; ++j) {
+                    G0(j) = EndmemberG0(PhaseCompIndex(i, j));
+                    double Aj = G0(j);
+                    bool canForm = true;
+                    for (int l = 1; l <= NLiquidComponents; ++l) {
+                        const double nu = EndmemberStoich(i, j, l);
+                        if (nu == 0.0) continue;
+                        if (BulkComponents(l) <= kAbsentFromBulk) {
+                            Aj = 0.0;
+                            canForm = false;
+                            break;
+                        }
+                        Aj = checked(Aj - mul(nu, LiquidMu(l)));
+                    }
+                    A(j) = Aj;
+                    if (canForm) usable(++N) = j;
+                }
+
+                // 5.
+                if (N == 0) continue;
+
+                // 6. Pure phase.
+                if (N == 1) {
+                    const int c = usable(1);
+                    writePure(i, c);
+                    PhaseAffinity(i) = A(c);
+                    continue;
+                }
+
+                // 7. Ideal mixing, X_u ~ exp(-A_u / RT), by ratios to the last
+                // usable end-members so that the exponentials stay small.
+                if (N == 2) {
+                    const int u1 = usable(1), u2 = usable(2);
+                    const double r = exp(div(-(A(u1) - A(u2)), RT));
+                    X(u1) = div(r, r + 1.0);
+                    X(u2) = 1.0 - X(u1);
+                } else {
+                    const int uPenult = usable(N - 1), uLast = usable(N);
+                    double S = 1.0;
+                    for (int k = 1; k <= N - 2; ++k) {
+                        // r_k parked in X until X_u(N-1) is known.
+                        X(usable(k)) = exp(div(-(A(usable(k)) - A(uPenult)), RT));
+                        S = checked(S + X(usable(k)));
+                    }
+                    const double rPenult = exp(div(-(A(uPenult) - A(uLast)), RT));
+                    X(uPenult) = div(rPenult, mul(S, rPenult) + 1.0);
+                    for (int k = 1; k <= N - 2; ++k) X(usable(k)) = mul(X(uPenult), X(usable(k)));
+                    double sum = 0.0;
+                    for (int k = 1; k <= N - 1; ++k) sum = checked(sum + X(usable(k)));
+                    X(uLast) = 1.0 - sum;
+                }
+
+                // 8. Near-pure phase.
+                int nearPure = 0;
+                for (int k = 1; k <= N; ++k) {
+                    if (X(usable(k)) > kNearPure) {
+                        nearPure = usable(k);
+                        break;
+                    }
+                }
+                if (nearPure != 0) {
+                    writePure(i, nearPure);
+                    PhaseAffinity(i) = A(nearPure);
+                    continue;
+                }
+
+                // 9. Solution phase.
+                for (int j = 1; j <= nc; ++j)
+                    if (X(j) < kNegligibleFraction) X(j) = 0.0;
+
+                int flag = 0;
+                auto affinityFromActivities = [&] {
+                    for (int j = 1; j <= NComponents(i); ++j) {
+                        if (act(j) > kAffinityActivity) {
+                            PhaseAffinity(i) = checked(mul(RT, ln(act(j))) + A(j));
+                            return;
+                        }
+                    }
+                };
+
+                // a. Equal-affinity composition.
+                const bool searched = takesComponentSearch(i);
+                int n = 0;
+                if (searched) {
+                    flag = 0;
+                    PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
+                    affinityFromActivities();
+                    int status = 0;
+                    FindComponents(i, Tk, Pb, n, A, X, XFree, status);
+                    if (HaltFlag) return;
+                    if (status == -1 || AbortFlag) {
+                        report("");
+                        return;
+                    }
+                    double sum = 0.0;
+                    for (int j = 1; j <= n; ++j) {
+                        X(j) = XFree(j);
+                        sum = checked(sum + XFree(j));
+                    }
+                    X(n + 1) = 1.0 - sum;
+                    if (isPyroxene(i) && PyxModel == 2) {
+                        // The quadrilateral fractions di, hd, en, fs from the
+                        // two variables of the search.
+                        const double R1 = XFree(1), R2 = XFree(2);
+                        const double t1 = (R1 + R2) / 2.0;
+                        const double t2 = (R1 + 2.0 * (1.0 - R1 - R2)) / 2.0;
+                        const double t3 = 1.0 - t1 - t2;
+                        const double t4 = div(t2, t2 + t3);
+                        X(1) = mul(2.0 * t1, t4);
+                        X(2) = mul(2.0 * t1, 1.0 - t4);
+                        X(3) = mul(1.0 - 2.0 * t1, t4);
+                        X(4) = 1.0 - X(1) - X(2) - X(3);
+                        n = 3;
+                    }
+                    if (isPyroxene(i) && PyxModel == 3) {
+                        NComponents(LowCaPyroxenePhase) = 7;
+                        NComponents(HiCaPyroxenePhase) = 7;
+                    }
+                    if (i == SpinelPhase) NComponents(SpinelPhase) = 5;
+                }
+
+                // b. Unmixing test; it writes both partner phases (or
+                // Liquid2), so the partner gets no evaluation of its own.
+                if (takesUnmixingTest(i)) {
+                    const int nIndependent = searched ? n : NComponents(i) - 1;
+                    double G = 0.0, Dist = 0.0;
+                    int unmixFlag = 0;
+                    PhaseUnmixing(i, Tk, Pb, X, X2, G, nIndependent, Dist, G0, A, unmixFlag);
+                    if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                    continue;
+                }
+
+                // c. Solution result.
+                flag = 0;
+                PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
+                affinityFromActivities();
+                for (int j = 1; j <= NComponents(i); ++j) {
+                    const int s = PhaseCompIndex(i, j);
+                    PhaseCompX(i, j) = X(j);
+                    if (act(j) > kNoActivity && X(j) != 0.0) {
+                        const double lnA = ln(act(j));
+                        PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
+                        PhaseCompS(i, j) = checked(EndmemberS0(s) - mul(R, lnA));
+                    }
+                    PhaseCompG0(i, j) = G0(j);
+                    PhaseCompH(i, j) = EndmemberH0(s);
+                    PhaseCompV(i, j) = EndmemberV0(s);
+                    PhaseCompCp(i, j) = EndmemberCp0(s);
+                }
+            }
+        },
+        [&](const Fault& fault) { report(fault.text()); });
+}
+
+}  // namespace orva

@@ -1,0 +1,32 @@
+// Phase saturation search: how far each phase is from saturation with the
+// current silicate liquid, and at what composition it would form.
+//
+// For every end-member j of a phase the affinity against the liquid is
+//   A_j = G0_j - sum_l nu(j, l) LiquidMu(l)   (J/mol),
+// and the phase's affinity is that of one end-member in the phase,
+// A_c + R Tk ln a_c; negative means supersaturated. The composition is a pure
+// end-member, an ideal-mixing estimate X_j ~ exp(-A_j / (R Tk)), the
+// equal-affinity composition of FindComponents, or a pair of compositions
+// from the unmixing test. The results go to PhaseAffinity and the per-phase
+// rows PhaseCompX, PhaseCompMu, PhaseCompH, PhaseCompS, PhaseCompV,
+// PhaseCompCp and PhaseCompG0 (see Assemblage.h).
+//
+// Requires current standard states at (Tk, Pb) (Gibbs) and LiquidMu
+// (u_Liquid on the liquid's composition).
+#pragma once
+
+namespace orva {
+
+// Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
+// K, Pb in bar. Status: the user's stop-on-problem option as the callers hand
+// it down; it is neither read nor changed here (FindComponents gets a status
+// of its own, 0). The callers test HaltFlag and AbortFlag afterwards.
+//
+// Side effects beyond the rows: NComponents of phases 4, 5 and 7 (reset to
+// the activity model's count, then lowered after a successful composition
+// search: spinel 8 -> 5 when non-ideal, pyroxenes 8 -> 7 under PyxModel 3),
+// and the polymorph of lowest G in PhaseAbbrev(4) with phase 4's enstatite
+// slot of PhaseCompIndex, and in PhaseAbbrev(16) with PhaseCompIndex(16, 1).
+void PhaseCompositions(int Phase, double Tk, double Pb, int Status);
+
+}  // namespace orva

@@ -1,0 +1,318 @@
+#include "engine/PhaseUnmixing.h"
+
+#include <cmath>
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Flags.h"
+#include "common/StandardStates.h"
+#include "engine/FindComponents.h"
+#include "engine/numerics/VarMet.h"
+#include "models/LiquidModel.h"
+
+namespace orva {
+
+namespace {
+
+constexpr double kReferenceStep = 1e-8;     // gradient of Gmix at the reference
+constexpr double kDependentCutoff = 1e-8;   // of the dependent reference fraction
+constexpr double kVarMetTolerance = 1e-4;
+constexpr double kNoTrial = 1e12;           // G before any trial is accepted
+constexpr double kStopDistance = 1e-7;      // an accepted D at or below ends the search
+constexpr double kObjectiveStep = 1e-6;     // central differences in MinGrad
+constexpr double kNoActivity = 1e-16;
+constexpr int kLiquid2Components = 15;
+
+using Vector = Array1<Real, 1, MaxPhaseComponents>;
+
+// Tangent-plane distance at the full composition Y (n + 1 fractions).
+double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, Vec<Real> Params) {
+    double gmix = 0.0;
+    Gmixing(Phase, Tk, Pb, Y, gmix, n + 1);
+    double plane = 0.0;
+    for (int k = 1; k <= n; ++k) plane = checked(plane + mul(Y(k) - Params(k), Params(n + k)));
+    return checked(gmix - Params(2 * n + 1) - plane);
+}
+
+// A partner phase that the unmixing does not form: as if it could not be
+// made from the bulk (the rows cleared, affinity not evaluated).
+void partnerNotFormed(int m) {
+    PhaseAffinity(m) = AffinityNotEvaluated;
+    for (int f = 1; f <= MaxPhaseComponents; ++f) {
+        PhaseCompX(m, f) = 0.0;
+        PhaseCompMu(m, f) = 0.0;
+        PhaseCompH(m, f) = 0.0;
+        PhaseCompS(m, f) = 0.0;
+        PhaseCompV(m, f) = 0.0;
+        PhaseCompCp(m, f) = 0.0;
+    }
+}
+
+}  // namespace
+
+void Gmixing(int Phase, double Tk, double Pb, Vec<Real> X, double& G, int N) {
+    TrappedReport("Gmixing.", [&] {
+        G = 0.0;
+        // Room for every end-member a model may write, whatever N is.
+        Vector act;
+        int flag = 0;
+        PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
+        const double RT = mul(R, Tk);
+        for (int i = 1; i <= N; ++i) {
+            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), ln(act(i))));
+        }
+    });
+}
+
+void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
+             Vec<Real> Params, int Mode, int& Flag) {
+    TrappedReport("MinGrad.", [&] {
+        Flag = 0;
+        // Only a composition can be evaluated: every fraction, the last
+        // (dependent) one included, in [0, 1].
+        double sum = 0.0;
+        for (int k = 1; k <= N; ++k) {
+            if (!(X(k) >= 0.0 && X(k) <= 1.0)) {
+                Flag = -1;
+                return;
+            }
+            sum = checked(sum + X(k));
+        }
+        const double W = 1.0 - sum;
+        if (!(W >= 0.0 && W <= 1.0 && sum >= 0.0 && sum <= 1.0)) {
+            Flag = -1;
+            return;
+        }
+        Vector Z, Y;
+        for (int k = 1; k <= N; ++k) Z(k) = X(k);
+        Z(N + 1) = W;
+
+        F = tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
+        if (Mode == -1) return;
+
+        // The gradient of F as a function of X(1..N): each step in X_l is
+        // taken up by the dependent fraction W, so every point evaluated is
+        // a composition. Backward when W has no room for the forward step.
+        const double h = kObjectiveStep;
+        for (int l = 1; l <= N; ++l) {
+            Grad(l) = 0.0;
+            if (!(X(l) > 2.0 * h)) continue;
+            for (int k = 1; k <= N + 1; ++k) Y(k) = Z(k);
+            Y(l) = X(l) - h;
+            Y(N + 1) = W + h;
+            const double fMinus = tangentPlaneDistance(Phase, Tk, Pb, N, Y, Params);
+            if (W > h) {
+                Y(l) = X(l) + h;
+                Y(N + 1) = W - h;
+                const double fPlus = tangentPlaneDistance(Phase, Tk, Pb, N, Y, Params);
+                Grad(l) = (fPlus - fMinus) / (2.0 * h);
+            } else {
+                Grad(l) = (F - fMinus) / h;
+            }
+        }
+        Flag = 0;
+    });
+}
+
+void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
+                   double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
+    TrappedReport("PhaseUnmixing.", [&] {
+        const double RT = mul(R, Tk);
+        const int NC = Phase == Liquid2Phase ? kLiquid2Components : NComponents(Phase);
+        int n = N;
+        for (int k = 1; k <= NC; ++k) X2(k) = 0.0;
+
+        // 2. Reference composition; the dependent fraction is the last.
+        Vector Xr, Xs, Y;
+        double sum = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            Xr(k) = X1(k);
+            sum = checked(sum + X1(k));
+        }
+        double dependent = 1.0 - sum;
+        if (std::fabs(dependent) < kDependentCutoff) dependent = 0.0;
+        Xr(n + 1) = dependent;
+        G = kNoTrial;
+
+        // 3. The last end-member present carries the dependent fraction.
+        int lastPresent = 0;
+        for (int k = 1; k <= NC; ++k)
+            if (Xr(k) != 0.0) lastPresent = k;
+        if (lastPresent > 0) n = lastPresent - 1;
+
+        // 4.-6. Mixing energy and its gradient at the reference: the tangent
+        // plane, handed to the objective through the parameter vector.
+        double Gr = 0.0;
+        Gmixing(Phase, Tk, Pb, Xr, Gr, NC);
+        Array1<Real, 1, 2 * MaxPhaseComponents + 1> Params;
+        const double eps = kReferenceStep;
+        // The plane's slopes are the derivatives of Gmix along the
+        // composition space of the distance D, whose dependent fraction n + 1
+        // takes up each step.
+        for (int k = 1; k <= n; ++k) {
+            double g = 0.0;
+            if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
+                for (int j = 1; j <= NC; ++j) Y(j) = Xr(j);
+                double gMinus = 0.0, gPlus = 0.0;
+                Y(k) = Xr(k) - eps;
+                Y(n + 1) = Xr(n + 1) + eps;
+                Gmixing(Phase, Tk, Pb, Y, gMinus, NC);
+                Y(k) = Xr(k) + eps;
+                Y(n + 1) = Xr(n + 1) - eps;
+                Gmixing(Phase, Tk, Pb, Y, gPlus, NC);
+                g = (gPlus - gMinus) / (2.0 * eps);
+            }
+            Params(k) = Xr(k);
+            Params(n + k) = g;
+        }
+        Params(2 * n + 1) = Gr;
+
+        // 7. One search from near each end-member present.
+        auto objective = [](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
+                            Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
+            MinGrad(index, tk, pb, nn, x, f, grad, params, mode, flag);
+        };
+        const double acceptance = pow(0.1, n);
+        bool first = true;
+        bool ended = false;
+        for (int i = 1; i <= NC && !ended; ++i) {
+            if (Xr(i) == 0.0) continue;
+            const double startFraction = div(1.0, 10.0 * NC + n);
+            double others = 0.0;
+            for (int k = 1; k <= NC; ++k) {
+                if (k == i) continue;
+                X2(k) = Xr(k) != 0.0 ? startFraction : 0.0;
+                others += X2(k);
+            }
+            X2(i) = 1.0 - others;
+
+            double FMin = 0.0;
+            double tol = kVarMetTolerance;
+            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective);
+            double s = 0.0;
+            for (int k = 1; k <= n; ++k) s = checked(s + X2(k));
+            X2(n + 1) = 1.0 - s;
+            if (first) {
+                for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
+                first = false;
+            }
+            if (Flag == -1) {
+                ErrorReport(" error in subroutine PhaseUnmixing.");
+                return;
+            }
+            double dist = 0.0;
+            for (int k = 1; k <= n; ++k) {
+                const double dk = Xr(k) - X2(k);
+                dist = checked(dist + mul(dk, dk));
+            }
+            Dist = dist;
+            if (Dist > acceptance && FMin < G) {
+                G = FMin;
+                if (FMin <= kStopDistance) {
+                    ended = true;
+                } else {
+                    for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
+                }
+            }
+        }
+        // 8.
+        if (!ended)
+            for (int k = 1; k <= NC; ++k) X2(k) = Xs(k);
+
+        // 9. Results.
+        Vector act;
+        int flag = 0;
+        if (Phase == Liquid2Phase) {
+            // Local arrays: the main liquid's potentials stay as they are for
+            // the rest of the sweep.
+            if (X2(1) == 0.0) {
+                // No SiO2 in the second liquid: its affinity, measured by
+                // the SiO2 potential, has no meaning.
+                partnerNotFormed(Liquid2Phase);
+                return;
+            }
+            Array1<Real, 1, 15> mu, partialS, partialH;
+            u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
+            PhaseActivity(Liquid2Phase, Tk, Pb, X2, kLiquid2Components, act, flag);
+            PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
+            for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
+                const int s = NSpecies - NLiquidComponents + g;
+                PhaseCompX(Liquid2Phase, g) = X2(g);
+                PhaseCompMu(Liquid2Phase, g) =
+                    (act(g) > kNoActivity && Xr(g) != 0.0) ? checked(G0(g) + mul(RT, ln(act(g)))) : 0.0;
+                PhaseCompH(Liquid2Phase, g) = partialH(g);
+                PhaseCompS(Liquid2Phase, g) = partialS(g);
+                PhaseCompV(Liquid2Phase, g) = EndmemberV0(s);
+                PhaseCompCp(Liquid2Phase, g) = EndmemberCp0(s);
+                PhaseCompG0(Liquid2Phase, g) = G0(g);
+            }
+            return;
+        }
+
+        // Feldspars: the composition richer in an + ab is the plagioclase
+        // (a tie sends the reference to the alkali feldspar). Pyroxenes: the
+        // one richer in di + hd is the high-Ca pyroxene (a tie sends the
+        // reference to it).
+        const bool feldspar = Phase == PlagioclasePhase || Phase == AlkaliFeldsparPhase;
+        int refPhase, secondPhase;
+        if (feldspar) {
+            const bool secondRicher = X2(1) + X2(2) >= Xr(1) + Xr(2);
+            refPhase = secondRicher ? AlkaliFeldsparPhase : PlagioclasePhase;
+            secondPhase = secondRicher ? PlagioclasePhase : AlkaliFeldsparPhase;
+        } else {
+            const bool secondRicher = X2(1) + X2(2) > Xr(1) + Xr(2);
+            refPhase = secondRicher ? LowCaPyroxenePhase : HiCaPyroxenePhase;
+            secondPhase = secondRicher ? HiCaPyroxenePhase : LowCaPyroxenePhase;
+        }
+
+        // Writes partner m at composition Y; false, with nothing written,
+        // when the end-member that measures m's affinity (an or di: slot 1;
+        // or or cen: slot 3) is absent from it, so that the affinity has no
+        // meaning (its activity would be 0).
+        auto writePartner = [&](int m, Vec<Real> Yc) {
+            const int c = (m == PlagioclasePhase || m == LowCaPyroxenePhase) ? 1 : 3;
+            if (Yc(c) == 0.0) return false;
+            act.clear();
+            flag = 0;
+            PhaseActivity(m, Tk, Pb, Yc, NC, act, flag);
+            // A model that cannot evaluate the partner (the pyroxene model
+            // near pure enstatite returns no activities) leaves it unformed,
+            // like an absent end-member, instead of a logarithm of zero.
+            if (!(act(c) > 0.0)) return false;
+            for (int f = 1; f <= NComponents(m); ++f) {
+                const int s = PhaseCompIndex(m, f);
+                if (act(f) > kNoActivity && Yc(f) != 0.0) {
+                    const double lnA = ln(act(f));
+                    PhaseCompX(m, f) = Yc(f);
+                    PhaseCompMu(m, f) = checked(G0(f) + mul(RT, lnA));
+                    PhaseCompS(m, f) = checked(EndmemberS0(s) - mul(R, lnA));
+                } else {
+                    PhaseCompX(m, f) = 0.0;
+                    PhaseCompMu(m, f) = 0.0;
+                    PhaseCompS(m, f) = 0.0;
+                }
+                PhaseCompH(m, f) = EndmemberH0(s);
+                PhaseCompV(m, f) = EndmemberV0(s);
+                PhaseCompCp(m, f) = EndmemberCp0(s);
+                PhaseCompG0(m, f) = G0(f);
+            }
+            PhaseAffinity(m) = checked(mul(RT, ln(act(c))) + A(c));
+            return true;
+        };
+
+        if (writePartner(refPhase, Xr)) {
+            if (!writePartner(secondPhase, X2)) partnerNotFormed(secondPhase);
+        } else {
+            // The reference cannot be that partner (a K-free feldspar, say):
+            // the phase does not unmix, and the reference composition is the
+            // other partner's.
+            partnerNotFormed(refPhase);
+            if (!writePartner(secondPhase, Xr)) partnerNotFormed(secondPhase);
+        }
+    });
+}
+
+}  // namespace orva

@@ -1,0 +1,446 @@
+#include "tools/MineralCalculator.h"
+
+#include <cmath>
+
+#include "app/RunInputs.h"
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Flags.h"
+#include "common/Format.h"
+#include "common/Host.h"
+#include "common/StandardStates.h"
+#include "database/Gibbs.h"
+#include "models/ActivityDispatcher.h"
+#include "models/CompositionConversions.h"
+
+namespace orva {
+
+namespace {
+
+constexpr double ZeroCelsius = 273.15;  // K
+
+// Box checks: T 400..2500 degC (fallback 1000 degC), P 1..30000 bar
+// (fallback 1 bar), X 0..1 (fallback 0).
+constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
+constexpr double PMin = 1.0, PMax = 30000.0, PFallback = 1.0;
+// The thermodynamic report's own guard on T and P (K, bar): wider than the
+// box checks, it only catches values set some other way.
+constexpr double ThermoTMinK = 573.15, ThermoTMaxK = 3273.15;
+
+// The typed fractions of X -> wt. % and X -> Thermo must sum to 1 within this.
+constexpr double SumTolerance = 0.001;
+
+constexpr const char* TRangeMessage = "T outside of permissible values 0f 400 to 2500 \xC2\xB0" "C!";
+constexpr const char* PRangeMessage = "P outside of permissible values 0f 1 to 30,000 bars!";
+constexpr const char* XRangeMessage = "X outside of permissible values 0f 0 to 1!";
+constexpr const char* SumMessage = "There are no mole fractions entered or they do not sum to 1!";
+
+// The six oxides of the window's default composition (sum 100 wt%).
+struct DefaultOxide {
+    int oxide;
+    double wt;
+};
+constexpr DefaultOxide DefaultOxides[] = {{1, 45.0}, {2, 2.0}, {3, 2.0}, {6, 10.0}, {8, 20.0}, {11, 21.0}};
+
+// Polymorphs whose standard-state energy decides which one a phase uses.
+constexpr int Orthoenstatite = 36, Clinoenstatite = 37, Protoenstatite = 38;
+constexpr int Quartz = 26, Tridymite = 27, Cristobalite = 28;
+
+std::string fixed(double v) { return Format(v, "fixed"); }
+
+void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
+
+// The species of a, b, c whose EndmemberG0 is lower than both others; 0 on a
+// tie for the lowest.
+int strictlyLowest(int a, int b, int c) {
+    const double ga = EndmemberG0(a), gb = EndmemberG0(b), gc = EndmemberG0(c);
+    if (ga < gb && ga < gc) return a;
+    if (gb < ga && gb < gc) return b;
+    if (gc < ga && gc < gb) return c;
+    return 0;
+}
+
+// Slot of LowCaPyroxene's enstatite end-member for its component count; 0
+// for a count that has none.
+int enstatiteSlot(int n) {
+    if (n == 2 || n == 3) return 1;
+    if (n == 4) return 3;
+    if (n == 8) return 7;
+    return 0;
+}
+
+// Number formats of the report.
+std::string energy(double v) { return Format(v, "###,###,###.0"); }
+
+}  // namespace
+
+const std::string MineralCalculator::InitialOutput =
+    " Select a phase and an action to be performed.\r\n    Results will be displayed here.\r\n";
+
+void MineralCalculator::Form_Load() {
+    // 1. Oxides: zeros, then the six defaults.
+    for (int i = 1; i <= 15; ++i) {
+        oxideText(i) = fixed(0.0);
+        CalcOxides(i) = 0.0;
+    }
+    for (const DefaultOxide& d : DefaultOxides) {
+        oxideText(d.oxide) = fixed(d.wt);
+        CalcOxides(d.oxide) = d.wt;
+    }
+    // The total label is not computed here; its caption starts at the sum of
+    // the defaults.
+    oxTotalText = fixed(100.0);
+
+    // 2. Phases 1..37 as items 1..37; Liquid2 is not offered.
+    phaseItems.clear();
+    phaseItems.push_back("Select Phase");
+    for (int p = 1; p <= NPhaseTypes - 1; ++p) phaseItems.push_back(PhaseName(p).str());
+    phaseIndex = 0;
+
+    // 3. Actions; no entry chosen ("No Action").
+    actionItems = {"No action", "X -> wt. %", "X -> R", "X -> Thermo"};
+    actionIndex = -1;
+
+    // 4. T and P as plain numbers.
+    CalcT = 1473.15;
+    CalcP = 1000.0;
+    for (int b = 0; b <= 17; ++b) {
+        inputText(b).clear();
+        inputEnabled(b) = b < RBox(1);
+        inputReadOnly(b) = false;
+        inputVisible(b) = b <= PBox;  // the rows start hidden
+    }
+    inputText(TBox) = PlainNumber(CalcT - ZeroCelsius);
+    inputText(PBox) = PlainNumber(CalcP);
+    for (int r = 0; r < NRows; ++r) {
+        componentText(r).clear();
+        formulaText(r).clear();
+        rowLabelsVisible(r) = false;
+    }
+    outputText = InitialOutput;
+}
+
+void MineralCalculator::ComboPhases_Click(int listIndex) {
+    phaseIndex = listIndex;
+    outputText = " Select a phase and an action to be performed.\r\n    Results will be displayed here.";
+    AbortFlag = false;
+    if (listIndex < 1) return;  // "Select Phase": the rows stay as they were
+
+    const int p = listIndex;
+    const int n = NComponents(p);
+    for (int i = 1; i <= n; ++i) {
+        inputEnabled(XBox(i)) = true;
+        inputVisible(XBox(i)) = true;
+        inputText(XBox(i)) = "0.0000";
+        inputEnabled(RBox(i)) = false;
+        inputVisible(RBox(i)) = true;
+        inputText(RBox(i)) = "0.0000";
+        rowLabelsVisible(i - 1) = true;
+        componentText(i - 1) = MnrlName(PhaseCompIndex(p, i));
+        formulaText(i - 1) = MnrlFormula(PhaseCompIndex(p, i));
+    }
+    // A pure phase: its one fraction is 1 and cannot be changed.
+    if (n == 1) {
+        inputText(XBox(1)) = "1.00";
+        inputReadOnly(XBox(1)) = true;
+    } else {
+        inputReadOnly(XBox(1)) = false;
+    }
+    for (int i = n + 1; i <= NRows; ++i) {
+        rowLabelsVisible(i - 1) = false;
+        inputVisible(XBox(i)) = false;
+        inputVisible(RBox(i)) = false;
+    }
+    // n - 1 independent variables; the non-ideal spinel has five.
+    inputVisible(RBox(n)) = false;
+    if (p == SpinelPhase && !IdealModel(SpinelPhase)) {
+        for (int i = 6; i <= 8; ++i) inputVisible(RBox(i)) = false;
+    }
+}
+
+void MineralCalculator::ComboAction_Click(int listIndex) {
+    actionIndex = listIndex;
+    AbortFlag = false;
+    const int action = listIndex;
+    const int p = phaseIndex;
+    if (action <= NoAction || p < 1) return;
+
+    // A fault the actions do not trap themselves is reported here, under the
+    // action's name, rather than ending the program.
+    switch (action) {
+        case XToWt:
+            TrappedReport("GetOxides", [&] { GetOxides(p); });
+            break;
+        case XToR:
+            GetActivity(p);
+            break;
+        case XToThermo:
+            if (CalcP >= PMin && CalcP <= PMax && CalcT >= ThermoTMinK && CalcT <= ThermoTMaxK) {
+                Gibbs(CalcT, CalcP, CalcP);
+                TrappedReport("GetThermo", [&] { GetThermo(p); });
+            } else {
+                warn("No valid T and/or P specified!");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MineralCalculator::Normalize_Click() {
+    NormOxides(CalcOxides);
+    ShowOxides();
+}
+
+CalcEntryOutcome MineralCalculator::ValidateSupCalcOxideEntry(int i, int KeyCode) {
+    if (i < 1 || i > 15) RaiseSubscriptFault();
+    CalcEntryOutcome r;
+    if (oxideText(i).empty()) oxideText(i) = fixed(0.0);
+    double value = 0.0;
+    if (IsNumericEntry(oxideText(i), value) && value >= 0.0) {
+        CalcOxides(i) = value;
+        oxideText(i) = fixed(CalcOxides(i));
+        OxideTotal();
+        oxTotalText = fixed(OxideTotalWt);
+        if (KeyCode == KeyEnter)
+            r.nextFocus = i == 15 ? CalcFocus{CalcControl::Input, TBox} : CalcFocus{CalcControl::Oxide, i + 1};
+        return r;
+    }
+    Beep();
+    warn("Illegal value entered!");
+    if (CalcOxides(i) < 0.0) CalcOxides(i) = 0.0;
+    oxideText(i) = fixed(CalcOxides(i));
+    r.keepFocus = true;
+    return r;
+}
+
+CalcEntryOutcome MineralCalculator::ValidateSupCalcEntry(int b, int KeyCode) {
+    if (b < 0 || b > 17) RaiseSubscriptFault();
+    CalcEntryOutcome r;
+    if (b >= RBox(1)) return r;  // the R boxes only show results
+
+    if (inputText(b).empty()) inputText(b) = fixed(0.0);
+    double value = 0.0;
+    if (!IsNumericEntry(inputText(b), value)) {
+        Beep();
+        warn("illegal value entered!");
+        if (b == TBox)
+            inputText(b) = fixed(CalcT - ZeroCelsius);
+        else if (b == PBox)
+            inputText(b) = fixed(CalcP);
+        else
+            inputText(b) = Format(0.0, "#.0000");
+        r.keepFocus = true;
+        return r;
+    }
+
+    if (b == TBox) {
+        CalcT = value + ZeroCelsius;
+        if (CalcT < TMinK || CalcT > TMaxK) {
+            warn(TRangeMessage);
+            CalcT = TFallbackK;
+        }
+        inputText(b) = fixed(CalcT - ZeroCelsius);
+    } else if (b == PBox) {
+        CalcP = value;
+        if (CalcP < PMin || CalcP > PMax) {
+            warn(PRangeMessage);
+            CalcP = PFallback;
+        }
+        inputText(b) = fixed(CalcP);
+    } else {
+        if (value < 0.0 || value > 1.0) {
+            warn(XRangeMessage);
+            value = 0.0;
+        }
+        inputText(b) = Format(value, "0.0000");
+    }
+
+    if (KeyCode == KeyEnter) {
+        if (b < XBox(NRows) && inputVisible(b + 1))
+            r.nextFocus = CalcFocus{CalcControl::Input, b + 1};
+        else if (inputVisible(XBox(1)))
+            r.nextFocus = CalcFocus{CalcControl::Input, XBox(1)};
+        else
+            // No phase chosen yet, so no X box shows: choosing one comes next.
+            r.nextFocus = CalcFocus{CalcControl::PhaseList, 0};
+    }
+    return r;
+}
+
+void MineralCalculator::OxideTotal() {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
+    OxideTotalWt = sum;
+}
+
+void MineralCalculator::NormOxides(Vec<Real> Oxides) {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) sum += Oxides(i);
+    if (!(sum > 0.0)) return;
+    const double factor = div(100.0, sum);
+    for (int i = 1; i <= 15; ++i) Oxides(i) = mul(Oxides(i), factor);
+}
+
+void MineralCalculator::ShowOxides() {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) {
+        oxideText(i) = fixed(CalcOxides(i));
+        sum += CalcOxides(i);
+    }
+    oxTotalText = fixed(sum);
+}
+
+void MineralCalculator::GetActivity(int p) {
+    Trapped(
+        [&] {
+            AbortFlag = false;
+            const int n = NComponents(p);
+            // The typed fractions; the last one is implied by the others.
+            Array1<Real, 1, NRows> X;
+            for (int i = 1; i <= n - 1; ++i) X(i) = BoxNumber(inputText(XBox(i)));
+            auto show = [&](int k, double R) { inputText(RBox(k)) = Format(R, "0.0000"); };
+
+            const bool pyroxene = p == LowCaPyroxenePhase || (p == HiCaPyroxenePhase && !IdealModel(p));
+            if (pyroxene && n == 4) {
+                // di, hd, cen, fs: Fe2+ and (Mg, Fe) on M2, and the rest.
+                const Real X4 = 1.0 - X(1) - X(2) - X(3);
+                const Real R2 = 2.0 * X4 + X(2);
+                const Real R3 = 1.0 - X(1) - X(2);
+                const Real R1 = 1.0 - R2 - R3;
+                show(1, R1);
+                show(2, R2);
+                show(3, R3);
+            } else if (pyroxene && n == 8) {
+                // di, hd, Al-bf, buf, ess, jd, en (or cen), fs.
+                const Real X8 = 1.0 - X(1) - X(2) - X(3) - X(4) - X(5) - X(6) - X(7);
+                const Real R2 = 2.0 * X8 + X(2);
+                const Real R3 = X(3), R4 = X(4), R5 = X(5), R6 = X(6);
+                const Real R7 = 1.0 - X(1) - X(2) - X(3) - X(4) - X(5) - X(6);
+                const Real R1 = 1.0 - R2 - R3 - R4 - R5 - R6 - R7;
+                const double R[] = {R1, R2, R3, R4, R5, R6, R7};
+                for (int k = 1; k <= 7; ++k) show(k, R[k - 1]);
+            } else if (p == SpinelPhase && n == 8 && !IdealModel(SpinelPhase)) {
+                // spn, cmt, usp, mt, hrcn, mgtnt, mgfer, mgcmt: Mg, half the
+                // Cr, Ti and half the Fe3+ per formula unit.
+                const Real X8 = 1.0 - X(1) - X(2) - X(3) - X(4) - X(5) - X(6) - X(7);
+                const Real R1 = 2.0 * X(6) + X(1) + X(7) + X8;
+                const Real R2 = (2.0 * X8 + 2.0 * X(2)) / 2.0;
+                const Real R3 = X(6) + X(3);
+                const Real R4 = (2.0 * X(7) + 2.0 * X(4)) / 2.0;
+                const Real R5 = 1.0 - R1 - R2 - R3 - R4;
+                const double R[] = {R1, R2, R3, R4, R5};
+                for (int k = 1; k <= 5; ++k) show(k, R[k - 1]);
+            } else {
+                for (int i = 1; i <= n - 1; ++i) show(i, X(i));
+            }
+        },
+        [](const Fault& f) {
+            Beep();
+            Beep();
+            Beep();
+            AbortFlag = true;
+            warn(f.text() + " error in subroutine GetActivity\nTry modifying input parameters");
+        });
+}
+
+void MineralCalculator::GetOxides(int p) {
+    AbortFlag = false;
+    const int n = NComponents(p);
+    Array1<Real, 1, NRows> X;
+    double S = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        X(i) = BoxNumber(inputText(XBox(i)));
+        S = checked(S + X(i));
+    }
+    if (std::fabs(1.0 - S) > SumTolerance) {
+        warn(SumMessage);
+        return;
+    }
+    // Liquid components in one mole of the phase, then their oxide grams.
+    Array1<Real, 1, 15> CompMoles;
+    for (int k = 1; k <= 15; ++k) {
+        double moles = 0.0;
+        for (int i = 1; i <= n; ++i) moles = checked(moles + mul(EndmemberStoich(p, i, k), X(i)));
+        CompMoles(k) = moles;
+    }
+    ComponentsToOxideWt(CompMoles, CalcOxides);
+    NormOxides(CalcOxides);
+    ShowOxides();
+}
+
+void MineralCalculator::GetThermo(int p) {
+    // The R boxes first; a fault there has shown its own box.
+    GetActivity(p);
+    AbortFlag = false;
+
+    // T and P exactly as the boxes show them.
+    CalcT = BoxNumber(inputText(TBox)) + ZeroCelsius;
+    CalcP = BoxNumber(inputText(PBox));
+    Gibbs(CalcT, CalcP, CalcP);
+
+    // The polymorph of lowest standard-state energy, as the saturation search
+    // chooses it. Either pyroxene sets LowCaPyroxene's enstatite.
+    if (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) {
+        const int sp = strictlyLowest(Orthoenstatite, Clinoenstatite, Protoenstatite);
+        if (sp != 0) {
+            PhaseAbbrev(LowCaPyroxenePhase) = sp == Orthoenstatite ? "oen" : sp == Clinoenstatite ? "cen" : "pen";
+            const int slot = enstatiteSlot(NComponents(LowCaPyroxenePhase));
+            if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
+        }
+    } else if (p == SilicaPhase) {
+        const int sp = strictlyLowest(Quartz, Tridymite, Cristobalite);
+        if (sp != 0) {
+            PhaseAbbrev(SilicaPhase) = sp == Quartz ? "qtz" : sp == Tridymite ? "trd" : "crs";
+            PhaseCompIndex(SilicaPhase, 1) = sp;
+        }
+    }
+
+    const int n = NComponents(p);
+    Array1<Real, 1, MaxPhaseComponents> X, a;
+    double S = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        X(i) = BoxNumber(inputText(XBox(i)));
+        S = checked(S + X(i));
+    }
+    if (std::fabs(1.0 - S) > SumTolerance) {
+        warn(SumMessage);
+        return;
+    }
+
+    // The report is written whatever the model's flag says.
+    int flag = 0;
+    std::string model, formula;
+    orva::GetActivity(p, CalcT, CalcP, X, n, a, flag, model, formula);
+
+    const double RT = mul(R, CalcT);
+    Array1<Real, 1, MaxPhaseComponents> G0, G;
+    double Gtotal = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        G0(i) = EndmemberG0(PhaseCompIndex(p, i));
+        G(i) = a(i) > 0.0 ? G0(i) + mul(RT, ln(a(i))) : static_cast<double>(G0(i));
+        Gtotal = checked(Gtotal + mul(X(i), G(i)));
+    }
+
+    const std::string rule(58, '-');
+    std::string t = "Component        X    Activity    G(0)          G";
+    t += LineBreak + rule;
+    for (int i = 1; i <= n; ++i) {
+        const std::string& name = MnrlName(PhaseCompIndex(p, i));
+        t += LineBreak + name + ":";
+        // Names of up to 14 characters line the numbers up.
+        if (name.size() < 14) t.append(14 - name.size(), ' ');
+        t += Format(X(i), "0.0000") + "  " + Format(a(i), "0.000000") + "  " + energy(G0(i)) + "  " +
+             energy(G(i));
+    }
+    t += LineBreak + rule;
+    t += LineBreak + std::string("\t\t\t") + "  G(total) (J/mole): " + energy(Gtotal);
+    t += LineBreak + std::string("Activity model: ") + model;
+    if (!formula.empty()) t += LineBreak + std::string("Formula: ") + formula;
+    outputText = t;
+}
+
+}  // namespace orva

@@ -1,0 +1,190 @@
+#include "engine/FindComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SaturationFixture.h"
+#include "app/options/PhaseOptions.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "database/Gibbs.h"
+
+namespace orva {
+namespace {
+
+class FindComponentsTest : public test::SaturationState {
+protected:
+    using Vector = Array1<Real, 1, 15>;
+
+    // Runs the search on phase i from the fractions x with affinities A.
+    int Run(int i, std::initializer_list<double> x, std::initializer_list<double> A) {
+        int j = 1;
+        for (double v : x) XStart(j++) = v;
+        j = 1;
+        for (double v : A) EndAffinity(j++) = v;
+        int NVar = -99;
+        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        return NVar;
+    }
+
+    Vector XStart, XFree, EndAffinity;
+};
+
+constexpr int kMtUsp = 13, kRhombOxide = 6;
+
+TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
+    // End-member affinities built from the model's own activities at a
+    // composition y: A_k = A - RT ln a_k(y). The search must come back to y
+    // and A from a start elsewhere. Absent end-members get A_k = 0, as the
+    // saturation search gives them.
+    Gibbs(Tk, Pb, Pb);
+    struct Case {
+        const char* what;
+        int phase, pyx, count;
+        std::vector<double> start;  // fractions, slot order
+        std::vector<double> y;      // the composition variables sought
+        std::vector<int> cleared;   // start fractions folded into the variables
+    };
+    const Case cases[] = {
+        {"olivine", 1, 1, 2, {0.5, 0.5}, {0.82}, {}},
+        {"ternary plagioclase", 2, 1, 3, {0.4, 0.4, 0.2}, {0.55, 0.4}, {}},
+        {"Na-free plagioclase: the zero inside is held", 2, 1, 3, {0.6, 0.0, 0.4}, {0.7, 0.0}, {}},
+        {"garnet", 11, 1, 3, {0.3, 0.3, 0.4}, {0.15, 0.45}, {}},
+        {"spinel: four site variables", 7, 1, 8, {0.3, 0.2, 0.1, 0.2, 0.1, 0.05, 0.03, 0.02},
+         {0.5, 0.2, 0.12, 0.25}, {6, 7, 8}},
+        {"quadrilateral pyroxene: fs folded in", 4, 2, 4, {0.6, 0.2, 0.1, 0.1}, {0.6, 0.3}, {4}},
+    };
+    const double A = -4000.0;
+    for (const auto& c : cases) {
+        IdealModel(c.phase) = false;
+        PyxModel = c.pyx;
+        UpdatePhaseConstants();
+        ASSERT_EQ(NComponents(c.phase), c.count) << c.what;
+        const int n = static_cast<int>(c.y.size());
+        Vector y, act;
+        for (int k = 1; k <= n; ++k) y(k) = c.y[k - 1];
+        int flag = 0;
+        PhaseActivity(c.phase, Tk, Pb, y, n, act, flag);
+        ASSERT_EQ(flag, 0) << c.what;
+        EndAffinity.clear();
+        for (int k = 1; k <= n + 1; ++k)
+            EndAffinity(k) = act(k) > 1e-16 ? A - RT * std::log(static_cast<double>(act(k))) : 0.0;
+        XStart.clear();
+        XFree.clear();
+        for (int j = 1; j <= c.count; ++j) XStart(j) = c.start[j - 1];
+        int NVar = -9;
+        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        EXPECT_EQ(NVar, n) << c.what;
+        for (int k = 1; k <= n; ++k) {
+            if (c.y[k - 1] == 0.0)
+                EXPECT_EQ(XFree(k), 0.0) << c.what << " variable " << k;
+            else
+                EXPECT_NEAR(XFree(k), c.y[k - 1], 1e-4) << c.what << " variable " << k;
+        }
+        EXPECT_NEAR(PhaseAffinity(c.phase), A, 5.0) << c.what;
+        for (int j : c.cleared) EXPECT_EQ(XStart(j), 0.0) << c.what << " fraction " << j;
+        EXPECT_TRUE(hostScript.messages.empty()) << c.what;
+        EXPECT_FALSE(AbortFlag) << c.what;
+    }
+}
+
+TEST_F(FindComponentsTest, TrailingAbsentEndmembersLowerTheCount) {
+    // Ideal rhombohedral oxide (four end-members; the ideal activities take
+    // the count they are given). Equal affinities: the present end-members
+    // share the composition equally. (The ideal activities reach the fit's
+    // acceptance of 10 (J/mol)^2 only from starts near the answer: the fit's
+    // perturbed evaluations leave the last fraction as passed.)
+    struct Case {
+        const char* what;
+        double x[4];
+        int NVar;
+        double expected[3];
+    };
+    const Case cases[] = {
+        {"two trailing zeros: one variable", {0.3, 0.7, 0, 0}, 1, {0.5, 0, 0}},
+        {"a zero inside stays held at exactly 0", {0.3, 0, 0.7, 0}, 2, {0.5, 0, 0}},
+        {"nothing absent", {0.4, 0.3, 0.2, 0.1}, 3, {0.25, 0.25, 0.25}},
+    };
+    for (const auto& c : cases) {
+        XFree.clear();
+        const int NVar = Run(kRhombOxide, {c.x[0], c.x[1], c.x[2], c.x[3]}, {-500, -500, -500, -500});
+        EXPECT_EQ(NVar, c.NVar) << c.what;
+        for (int k = 1; k <= NVar; ++k) {
+            if (c.expected[k - 1] == 0.0)
+                EXPECT_EQ(XFree(k), 0.0) << c.what << " variable " << k;
+            else
+                EXPECT_NEAR(XFree(k), c.expected[k - 1], 1e-5) << c.what << " variable " << k;
+        }
+        const int present = c.x[1] == 0.0 ? 2 : NVar + 1;
+        EXPECT_NEAR(PhaseAffinity(kRhombOxide), -500.0 - RT * std::log(static_cast<double>(present)), 1.0)
+            << c.what;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// The equal-affinity point of an ideal binary whose end-member affinities
+// differ by 1e6 J lies at a fraction of exp(-1e6 / RT) ~ 1e-36, beyond the
+// 1e-16 bound of the fit: the first fit and both refits along the search
+// line end with large residuals.
+class FindComponentsFailure : public FindComponentsTest {
+protected:
+    int RunUnreachable() { return Run(kMtUsp, {0.5, 0.5}, {0.0, 1.0e6}); }
+
+    static std::string Question() {
+        return "Unable to find equilibrium components for the phase: Mt-Usp         \n"
+               "Try selecting a simple activity model from the menu item 'Options: Solid Solution "
+               "Models' or excluding this phase.\n   ... Continue?";
+    }
+    // The question, whatever else the fits said on the way.
+    const test::RecordedMessage* FindQuestion() const {
+        for (const auto& m : hostScript.messages)
+            if (m.buttons == MsgButtons::YesNo) return &m;
+        return nullptr;
+    }
+};
+
+TEST_F(FindComponentsFailure, NoToTheQuestionHalts) {
+    hostScript.Answer(MsgResult::No);
+    RunUnreachable();
+    const auto* q = FindQuestion();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->text, Question());
+    EXPECT_EQ(q->icon, MsgIcon::Warning);
+    EXPECT_TRUE(HaltFlag);
+    EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+}
+
+TEST_F(FindComponentsFailure, YesToTheQuestionCarriesOn) {
+    hostScript.Answer(MsgResult::Yes);
+    RunUnreachable();
+    ASSERT_NE(FindQuestion(), nullptr);
+    EXPECT_FALSE(HaltFlag);
+    EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+}
+
+TEST_F(FindComponentsFailure, SilentWithoutErrorReports) {
+    ReportErrors = false;
+    RunUnreachable();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(HaltFlag);
+    EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+}
+
+TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
+    // Halt pressed during the yield after the first fit: the fit's
+    // variables are returned and nothing else is written.
+    hostScript.onDoEvents = [] { HaltFlag = true; };
+    PhaseAffinity(1) = 777.0;
+    const int NVar = Run(1, {0.5, 0.5}, {-2000.0, 9000.0});
+    EXPECT_EQ(NVar, 1);
+    EXPECT_EQ(hostScript.yields, 1);
+    EXPECT_GT(XFree(1), 0.5);  // moved towards forsterite, the end-member of lower A
+    EXPECT_EQ(PhaseAffinity(1), 777.0);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+}  // namespace
+}  // namespace orva

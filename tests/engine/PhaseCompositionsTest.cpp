@@ -1,0 +1,415 @@
+#include "engine/PhaseCompositions.h"
+#include "engine/FindComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SaturationFixture.h"
+#include "app/options/PhaseOptions.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "database/Gibbs.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidModel.h"
+
+namespace orva {
+namespace {
+
+constexpr int kRhombOxide = 6, kMtUsp = 13, kRutile = 21, kGas = 29;
+
+class Saturation : public test::SaturationState {
+protected:
+    // Fills every row of phase i with a marker value.
+    static void Scribble(int i, double v) {
+        PhaseAffinity(i) = v;
+        for (int j = 1; j <= 15; ++j) {
+            PhaseCompX(i, j) = PhaseCompMu(i, j) = PhaseCompH(i, j) = v;
+            PhaseCompS(i, j) = PhaseCompV(i, j) = PhaseCompCp(i, j) = PhaseCompG0(i, j) = v;
+        }
+    }
+    static void ExpectRowsCleared(int i, const char* what) {
+        for (int j = 1; j <= 15; ++j) {
+            EXPECT_EQ(PhaseCompX(i, j), 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompMu(i, j), 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompH(i, j), 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompS(i, j), 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompV(i, j), 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompCp(i, j), 0.0) << what << " slot " << j;
+        }
+    }
+    // The standard-state properties of end-member j of phase i in its slot
+    // (a pure phase), everything else of the five rows 0.
+    static void ExpectPure(int i, int c, const char* what) {
+        const int s = PhaseCompIndex(i, c);
+        for (int j = 1; j <= 15; ++j) {
+            const bool own = j == c;
+            EXPECT_EQ(PhaseCompX(i, j), own ? 1.0 : 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompMu(i, j), own ? double(EndmemberG0(s)) : 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompH(i, j), own ? double(EndmemberH0(s)) : 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompS(i, j), own ? double(EndmemberS0(s)) : 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompV(i, j), own ? double(EndmemberV0(s)) : 0.0) << what << " slot " << j;
+            EXPECT_EQ(PhaseCompCp(i, j), own ? double(EndmemberCp0(s)) : 0.0) << what << " slot " << j;
+        }
+    }
+};
+
+TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
+    // Ideal mixing: X_j = exp(-A_j / RT) / sum, and every end-member in the
+    // phase has the affinity -RT ln sum exp(-A_k / RT).
+    struct Case {
+        const char* what;
+        int phase;
+        int n;
+        double A[4];
+        double X[4];
+    };
+    const Case cases[] = {
+        {"binary", kMtUsp, 2, {-4000, -4000 + RT * std::log(3.0)}, {0.75, 0.25}},
+        {"binary with equal affinities", kMtUsp, 2, {2500, 2500}, {0.5, 0.5}},
+        {"four end-members", kRhombOxide, 4,
+         {1000, 1000 + RT * std::log(2.0), 1000 + RT * std::log(4.0), 1000 + RT * std::log(4.0)},
+         {0.5, 0.25, 0.125, 0.125}},
+        {"three gas species", kGas, 3, {-RT * std::log(2.0), 0, 0}, {0.5, 0.25, 0.25}},
+    };
+    for (const auto& c : cases) {
+        for (int j = 1; j <= c.n; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
+        Scribble(c.phase, 99.0);
+        PhaseCompositions(c.phase, Tk, Pb, 0);
+        const double affinity = IdealAffinity(c.A, c.n);
+        EXPECT_NEAR(PhaseAffinity(c.phase), affinity, 1e-6) << c.what;
+        for (int j = 1; j <= c.n; ++j) {
+            const int s = PhaseCompIndex(c.phase, j);
+            EXPECT_NEAR(PhaseCompX(c.phase, j), c.X[j - 1], 1e-12) << c.what << " X" << j;
+            EXPECT_NEAR(RowAffinity(c.phase, j), affinity, 1e-6) << c.what << " mu" << j;
+            EXPECT_NEAR(PhaseCompS(c.phase, j), EndmemberS0(s) - R * std::log(c.X[j - 1]), 1e-9) << c.what;
+            EXPECT_EQ(PhaseCompH(c.phase, j), EndmemberH0(s)) << c.what;
+            EXPECT_EQ(PhaseCompV(c.phase, j), EndmemberV0(s)) << c.what;
+            EXPECT_EQ(PhaseCompCp(c.phase, j), EndmemberCp0(s)) << c.what;
+            EXPECT_EQ(PhaseCompG0(c.phase, j), EndmemberG0(s)) << c.what;
+        }
+        for (int j = c.n + 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(c.phase, j), 0.0) << c.what;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+TEST_F(Saturation, EdgeCases) {
+    // Mt-Usp (mt from Fe2O3 and Fe2SiO4, usp from TiO2 and Fe2SiO4) unless
+    // said otherwise. dA is A(usp) - A(mt); the near-pure threshold of
+    // 0.9999999 lies at dA = RT ln(1e7 - 1) = 16.118 RT.
+    struct Case {
+        const char* what;
+        int phase;
+        double dA;
+        double tio2, fe2o3;  // moles in the bulk
+        bool excluded;
+        int pureIn;          // 0: a solution; -1: not evaluated
+    };
+    const Case cases[] = {
+        {"excluded phase", kMtUsp, 0, 1, 1, true, -1},
+        {"no usp: Ti at the threshold of 1e-7 mol", kMtUsp, 0, 1e-7, 1, false, 1},
+        {"usp just above the threshold", kMtUsp, 0, 1.1e-7, 1, false, 0},
+        {"no end-member can be made", kMtUsp, 0, 1e-7, 0, false, -1},
+        {"X(mt) above 0.9999999: pure magnetite", kMtUsp, 16.2 * RT, 1, 1, false, 1},
+        {"X(mt) just below: still a solution", kMtUsp, 16.0 * RT, 1, 1, false, 0},
+        {"X(usp) above 0.9999999: pure ulvospinel", kMtUsp, -16.2 * RT, 1, 1, false, 2},
+        {"a one-component phase", kRutile, 0, 1, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        BulkComponents(2) = c.tio2;
+        BulkComponents(4) = c.fe2o3;
+        PhaseExcluded(c.phase) = c.excluded;
+        const double Amt = -6000.0;
+        SetEndmemberAffinity(c.phase, 1, Amt);
+        if (c.phase == kMtUsp) SetEndmemberAffinity(c.phase, 2, Amt + c.dA);
+        Scribble(c.phase, 55.0);
+        PhaseCompositions(c.phase, Tk, Pb, 0);
+        if (c.pureIn == -1) {
+            EXPECT_EQ(PhaseAffinity(c.phase), AffinityNotEvaluated) << c.what;
+            ExpectRowsCleared(c.phase, c.what);
+        } else if (c.pureIn > 0) {
+            ExpectPure(c.phase, c.pureIn, c.what);
+            EXPECT_NEAR(PhaseAffinity(c.phase), c.pureIn == 1 ? Amt : Amt + c.dA, 1e-6) << c.what;
+            // A pure phase keeps the G0 row of its last solution result.
+            EXPECT_EQ(PhaseCompG0(c.phase, 1), 55.0) << c.what;
+        } else {
+            const double Xmt = 1.0 / (1.0 + std::exp(-c.dA / RT));
+            EXPECT_NEAR(PhaseCompX(c.phase, 1), Xmt, 1e-12) << c.what;
+            EXPECT_GT(PhaseCompX(c.phase, 2), 0.0) << c.what;
+            EXPECT_NE(PhaseCompMu(c.phase, 2), 0.0) << c.what;
+            EXPECT_NEAR(PhaseAffinity(c.phase), Amt + RT * std::log(Xmt), 1e-6) << c.what;
+        }
+        EXPECT_TRUE(hostScript.messages.empty()) << c.what;
+    }
+}
+
+TEST_F(Saturation, NegligibleFractionsAreDropped) {
+    // Two of four end-members at exp(-19) / 2 ~ 2.8e-9: below 1e-8, so 0,
+    // and they get no potential; their standard-state rows are still filled.
+    const double A[4] = {-700, -700, -700 + 19 * RT, -700 + 19 * RT};
+    for (int j = 1; j <= 4; ++j) SetEndmemberAffinity(kRhombOxide, j, A[j - 1]);
+    PhaseCompositions(kRhombOxide, Tk, Pb, 0);
+    EXPECT_NEAR(PhaseCompX(kRhombOxide, 1), 0.5, 1e-8);
+    for (int j = 3; j <= 4; ++j) {
+        const int s = PhaseCompIndex(kRhombOxide, j);
+        EXPECT_EQ(PhaseCompX(kRhombOxide, j), 0.0) << j;
+        EXPECT_EQ(PhaseCompMu(kRhombOxide, j), 0.0) << j;
+        EXPECT_EQ(PhaseCompS(kRhombOxide, j), 0.0) << j;
+        EXPECT_EQ(PhaseCompH(kRhombOxide, j), EndmemberH0(s)) << j;
+        EXPECT_EQ(PhaseCompG0(kRhombOxide, j), EndmemberG0(s)) << j;
+    }
+    EXPECT_NEAR(PhaseAffinity(kRhombOxide), -700 + RT * std::log(0.5), 1e-4);
+}
+
+TEST_F(Saturation, PolymorphOfLowestEnergy) {
+    // At 1 bar quartz gives way to tridymite at 867 C and tridymite to
+    // cristobalite at 1470 C; orthoenstatite to protoenstatite near 1000 C.
+    struct Case {
+        double tc;
+        int silica;
+        const char* silicaAbbrev;
+        int enstatite;
+        const char* enstatiteAbbrev;
+    };
+    const Case cases[] = {
+        {600, 26, "qtz", 36, "oen"},
+        {1100, 27, "trd", 38, "pen"},
+        {1700, 28, "crs", 38, "pen"},
+    };
+    for (const auto& c : cases) {
+        const double T = c.tc + 273.15;
+        Gibbs(T, 1.0, 1.0);
+        PhaseCompositions(16, T, 1.0, 0);
+        EXPECT_EQ(PhaseCompIndex(16, 1), c.silica) << c.tc;
+        EXPECT_EQ(PhaseAbbrev(16).str(), c.silicaAbbrev) << c.tc;
+        // The chosen polymorph is the one whose energy makes the affinity.
+        EXPECT_NEAR(PhaseAffinity(16), EndmemberG0(c.silica) - LiquidMu(1), 1e-6) << c.tc;
+        // Evaluating the high-Ca pyroxene writes the low-Ca pyroxene's
+        // enstatite; the high-Ca pyroxene's own table is untouched.
+        PhaseCompositions(5, T, 1.0, 0);
+        EXPECT_EQ(PhaseCompIndex(4, 1), c.enstatite) << c.tc;
+        EXPECT_EQ(PhaseAbbrev(4).str(), c.enstatiteAbbrev) << c.tc;
+        EXPECT_EQ(PhaseCompIndex(5, 3), 37) << c.tc;
+    }
+}
+
+TEST_F(Saturation, EnstatiteSlotFollowsTheLowCaPyroxeneModel) {
+    // Clinoenstatite made the lowest; the slot of phase 4 that receives it
+    // depends on phase 4's current count. A bulk without SiO2 stops the
+    // evaluation right after the choice.
+    EndmemberG0(36) = -1.0e6;
+    EndmemberG0(37) = -2.0e6;
+    EndmemberG0(38) = -1.5e6;
+    BulkComponents(1) = 0.0;
+    struct Case {
+        int n4, slot;
+    };
+    for (const auto& c : {Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 7}, Case{8, 7}, Case{5, 0}}) {
+        for (int j = 1; j <= 8; ++j) PhaseCompIndex(4, j) = 60 + j;
+        NComponents(4) = c.n4;
+        PhaseCompositions(5, Tk, Pb, 0);
+        EXPECT_EQ(PhaseAbbrev(4).str(), "cen");
+        for (int j = 1; j <= 8; ++j)
+            EXPECT_EQ(PhaseCompIndex(4, j), j == c.slot ? 37 : 60 + j) << "count " << c.n4 << " slot " << j;
+        EXPECT_EQ(PhaseAffinity(5), AffinityNotEvaluated);
+    }
+}
+
+TEST_F(Saturation, ComponentCountsAreResetBeforeTheExclusionTest) {
+    // The minimiser's lowered counts do not survive the next evaluation,
+    // even of an excluded phase.
+    struct Case {
+        int phase, pyx, before, after;
+    };
+    for (const auto& c : {Case{4, 1, 7, 3}, Case{4, 2, 7, 4}, Case{4, 3, 7, 8}, Case{5, 1, 7, 2},
+                          Case{5, 2, 7, 4}, Case{5, 3, 7, 8}, Case{7, 1, 5, 8}}) {
+        PyxModel = c.pyx;
+        PhaseExcluded(c.phase) = true;
+        NComponents(c.phase) = c.before;
+        PhaseCompositions(c.phase, Tk, Pb, 0);
+        EXPECT_EQ(NComponents(c.phase), c.after) << c.phase << " model " << c.pyx;
+    }
+}
+
+TEST_F(Saturation, PhaseNumberSelectsOneOrAll) {
+    // Rutile alone, or every phase (all excluded here, so each just resets).
+    for (int i = 1; i <= 38; ++i) PhaseExcluded(i) = true;
+    for (int phase : {0, 39, -1}) {
+        for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+        PhaseCompositions(phase, Tk, Pb, 0);
+        for (int i = 1; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), AffinityNotEvaluated) << phase << " " << i;
+    }
+    for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+    PhaseCompositions(kGas, Tk, Pb, 0);
+    for (int i = 1; i <= 38; ++i)
+        EXPECT_EQ(PhaseAffinity(i), i == kGas ? AffinityNotEvaluated : 5.0) << i;
+}
+
+TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
+    // End-member affinities made by the spinel model itself at a known
+    // composition, so that the composition search has an answer: the phase
+    // then counts five unknowns (four site variables and the last
+    // end-member), the ideal spinel eight.
+    Gibbs(Tk, Pb, Pb);
+    IdealModel(7) = false;
+    // spn cmt usp mt hrcn mgtnt mgfer; mgcmt the rest.
+    const double z[7] = {0.3, 0.2, 0.05, 0.2, 0.15, 0.03, 0.04};
+    Array1<Real, 1, 15> Z, act;
+    double sum = 0;
+    for (int j = 1; j <= 7; ++j) {
+        Z(j) = z[j - 1];
+        sum += z[j - 1];
+    }
+    Z(8) = 1 - sum;
+    int flag = 0;
+    PhaseActivity(7, Tk, Pb, Z, 8, act, flag);
+    const double A = -1500.0;
+    for (int j = 1; j <= 8; ++j) SetEndmemberAffinity(7, j, A - RT * std::log(double(act(j))));
+    // Site variables: Mg (Mg-titanate twice), Cr, Ti, Fe3+.
+    const double y[4] = {Z(1) + 2 * Z(6) + Z(7) + Z(8), Z(2) + Z(8), Z(3) + Z(6), Z(4) + Z(7)};
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        PhaseCompositions(7, Tk, Pb, 0);
+        EXPECT_EQ(NComponents(7), 5) << pass;
+        EXPECT_NEAR(PhaseAffinity(7), A, 5.0) << pass;
+        for (int k = 1; k <= 4; ++k) EXPECT_NEAR(PhaseCompX(7, k), y[k - 1], 1e-4) << pass << " variable " << k;
+        for (int j = 6; j <= 8; ++j) EXPECT_EQ(PhaseCompX(7, j), 0.0) << pass << " slot " << j;
+    }
+    IdealModel(7) = true;
+    PhaseCompositions(7, Tk, Pb, 0);
+    EXPECT_EQ(NComponents(7), 8);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// A basalt at 1200 C and 1 kbar: the standard states from Gibbs, the liquid's
+// potentials from the liquid model, every phase evaluated.
+class BasaltSaturation : public Saturation {
+protected:
+    void SetUp() override {
+        Saturation::SetUp();
+        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        Array1<Real, 1, 15> wt, oxides;
+        // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O CO2 S
+        const double basalt[15] = {48.7, 1.5, 15.2, 1.5, 0.05, 8.6, 0.17, 9.5, 11.5, 2.4, 0.3, 0.15, 0.5, 0, 0};
+        for (int k = 1; k <= 15; ++k) wt(k) = basalt[k - 1];
+        OxideWtToMoles(wt, oxides);
+        MolesComponents(oxides, LiquidMoles);
+        for (int l = 1; l <= 15; ++l) BulkComponents(l) = LiquidMoles(l);
+        MoleFractions(LiquidMoles, LiquidX, 15);
+        Gibbs(Tk, Pb, Pb);
+        u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+    }
+};
+
+TEST_F(BasaltSaturation, EveryPhaseIsEvaluatedWithEqualAffinities) {
+    for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+    const Array1<Real, 1, 15> mu = LiquidMu;
+    PhaseCompositions(0, Tk, Pb, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_FALSE(HaltFlag);
+    for (int l = 1; l <= 15; ++l) EXPECT_EQ(LiquidMu(l), mu(l)) << "liquid potential " << l;
+    for (int i = 1; i <= 38; ++i) {
+        if (PhaseExcluded(i)) continue;
+        EXPECT_NE(PhaseAffinity(i), 5.0) << PhaseName(i).str();
+        // Biotite and cummingtonite mix on several sites (a = X^3, X^7), so
+        // the ideal-mixing estimate is not their equal-affinity point; the
+        // second liquid is the unmixing test's partner, not a saturation.
+        if (PhaseAffinity(i) == AffinityNotEvaluated || i == 18 || i == 19 || i == 38) continue;
+        // Every end-member present has the phase's affinity (solution
+        // phases: by the composition found; pure ones trivially).
+        double sum = 0;
+        for (int j = 1; j <= NComponents(i); ++j) sum += PhaseCompX(i, j);
+        EXPECT_NEAR(sum, 1.0, 1e-9) << PhaseName(i).str();
+        for (int j = 1; j <= NComponents(i); ++j) {
+            if (PhaseCompX(i, j) == 0.0 || PhaseCompMu(i, j) == 0.0) continue;
+            EXPECT_NEAR(RowAffinity(i, j), PhaseAffinity(i), 5.0) << PhaseName(i).str() << " end-member " << j;
+        }
+    }
+    // The non-ideal models that take the composition search.
+    EXPECT_EQ(NComponents(7), 8) << "ideal spinel keeps its count";
+}
+
+TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
+    // Halt pressed while olivine's composition search yields: nothing more
+    // is evaluated and nothing is said.
+    for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+    hostScript.onDoEvents = [] { HaltFlag = true; };
+    PhaseCompositions(0, Tk, Pb, 0);
+    EXPECT_EQ(hostScript.yields, 1);
+    EXPECT_TRUE(hostScript.messages.empty());
+    for (int i = 2; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), 5.0) << i;
+}
+
+TEST_F(BasaltSaturation, EarlierAbortEndsTheSweepWithAReport) {
+    for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+    AbortFlag = true;
+    PhaseCompositions(0, Tk, Pb, 0);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text,
+              " Error in subroutine PhaseCompositions; phase: Olivine        \n   ....Aborting");
+    EXPECT_NE(PhaseAffinity(1), 5.0);
+    for (int i = 2; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), 5.0) << i;
+}
+
+TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
+    // Non-ideal feldspars in a bulk without K2O: plagioclase is evaluated,
+    // the alkali feldspar cannot form, and stale values of the latter go.
+    IdealModel(2) = IdealModel(3) = false;
+    UpdatePhaseConstants();
+    BulkComponents(11) = 0.0;
+    for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
+    PhaseAffinity(3) = -800.0;
+    for (int j = 1; j <= 15; ++j) PhaseCompX(3, j) = 0.2;
+    // The composition search of the K-free binary under the ternary model
+    // may fail its fit and ask; the unmixing test's own reports do not
+    // depend on ReportErrors, so they would still show here.
+    ReportErrors = false;
+    PhaseCompositions(0, Tk, Pb, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(PhaseAffinity(3), AffinityNotEvaluated);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(3, j), 0.0) << j;
+    EXPECT_NE(PhaseAffinity(2), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseCompX(2, 3), 0.0);
+    EXPECT_NEAR(PhaseCompX(2, 1) + PhaseCompX(2, 2), 1.0, 1e-12);
+    // The other phases of the sweep were evaluated after the feldspars.
+    EXPECT_NE(PhaseAffinity(4), 5.0);
+    EXPECT_NE(PhaseAffinity(16), 5.0);
+}
+
+TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
+    // Under the quadrilateral model the low-Ca pyroxene's unmixing test
+    // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
+    const double T = 1373.15;  // 1100 C
+    Gibbs(T, Pb, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+    PyxModel = 2;
+    IdealModel(5) = false;
+    UpdatePhaseConstants();
+    PhaseAffinity(5) = 5.0;
+    PhaseCompositions(0, T, Pb, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(NComponents(4), 4);
+    EXPECT_EQ(NComponents(5), 4);
+    EXPECT_EQ(PhaseCompIndex(4, 3), 38) << "protoenstatite at 1100 C in the enstatite slot";
+    EXPECT_NE(PhaseAffinity(4), AffinityNotEvaluated);
+    EXPECT_NE(PhaseAffinity(5), 5.0);
+    double sum4 = 0, sum5 = 0;
+    for (int j = 1; j <= 4; ++j) {
+        sum4 += PhaseCompX(4, j);
+        sum5 += PhaseCompX(5, j);
+    }
+    EXPECT_NEAR(sum4, 1.0, 1e-9);
+    EXPECT_NEAR(sum5, 1.0, 1e-9);
+    // The composition richer in di + hd is the high-Ca pyroxene.
+    EXPECT_GE(PhaseCompX(5, 1) + PhaseCompX(5, 2), PhaseCompX(4, 1) + PhaseCompX(4, 2));
+}
+
+}  // namespace
+}  // namespace orva
