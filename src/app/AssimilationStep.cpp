@@ -1,10 +1,13 @@
 #include "app/AssimilationStep.h"
 
+#include <string>
+
 #include "app/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
@@ -24,6 +27,13 @@ constexpr double IsochoricPGuessPerVolume = 500.0;
 // When that guess falls below 1 bar: halfway to 2000 bar per J/bar of VInc.
 constexpr double IsochoricPFallbackPerVolume = 2000.0;
 constexpr double PFloor = 1.0;  // bar
+constexpr double ZeroCelsius = 273.15;  // K
+
+// A temperature limit in °C as a plain number ("300", "1726.85").
+std::string celsiusText(double Tk) {
+    std::string s = NumberText(Tk - ZeroCelsius);
+    return s[0] == ' ' ? s.substr(1) : s;
+}
 
 void erupt(double r) {
     for (int i = 1; i <= 15; ++i) BulkComponents(i) -= mul(r, BulkComponents(i));
@@ -42,6 +52,24 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
 
     const double ML = LiqAssimMass;  // g of liquid assimilant this step
     const double MS = SolAssimMass;  // g of solid assimilant
+
+    // An assimilant at a temperature where its properties cannot be computed
+    // carries stale (or no) enthalpy, entropy, volume and oxides: the run
+    // stops rather than mix it in.
+    if (ML > 0.0 && (LiqAssimT < LiquidAssimilantTMin || LiqAssimT > LiquidAssimilantTMax)) {
+        MsgBox("Liquid assimilant temperature must lie between " + celsiusText(LiquidAssimilantTMin) +
+                   " and " + celsiusText(LiquidAssimilantTMax) + " C, calculation aborting...",
+               MsgButtons::OK, MsgIcon::Warning);
+        AbortFlag = true;
+        return true;
+    }
+    if (MS > 0.0 && (SolAssimT < SolidAssimilantTMin || SolAssimT > SolidAssimilantTMax)) {
+        MsgBox("Solid assimilant temperature must lie between " + celsiusText(SolidAssimilantTMin) +
+                   " and " + celsiusText(SolidAssimilantTMax) + " C, calculation aborting...",
+               MsgButtons::OK, MsgIcon::Warning);
+        AbortFlag = true;
+        return true;
+    }
 
     // The eruption takes magma of the bulk composition, so it changes no
     // concentration, only amounts.

@@ -23,8 +23,10 @@ namespace orva {
 // receives the system's mass after the eruption, before the addition (g).
 //
 // Returns true when the step ended the run: the count went past AssimSteps
-// (nothing changed), the system was too small for the eruption (a warning,
-// HaltFlag), or an assimilant's properties could not be recomputed at the
+// (nothing changed); an assimilant being added lies at a temperature where
+// its properties cannot be computed (a warning, AbortFlag, nothing
+// changed); the system was too small for the eruption (a warning,
+// HaltFlag); or an assimilant's properties could not be recomputed at the
 // new pressure (the property routine's message, AbortFlag). A mixed carrier
 // concentration of 0 is a division fault, which passes to the run's handler.
 bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMixMass);

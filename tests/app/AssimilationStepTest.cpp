@@ -278,6 +278,40 @@ TEST_F(AssimilationStepTest, AssimilantOutOfRangeAtTheNewPressureStopsTheRun) {
     EXPECT_EQ(SolAssimH, H);
 }
 
+// An assimilant whose temperature the property routines refuse (set
+// outside the dialog, e.g. from an old file) stops the run before anything
+// is mixed; one that is not added does not matter.
+TEST_F(AssimilationStepTest, AssimilantTemperatureOutOfRangeStopsTheRun) {
+    struct Case {
+        double liqT, solT, liqMass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {473.15, 773.15, 5.0, "Liquid assimilant temperature must lie between 300 and 3000 C, calculation aborting..."},
+        {1073.15, 2073.15, 5.0, "Solid assimilant temperature must lie between 0 and 1726.85 C, calculation aborting..."},
+        {473.15, 773.15, 0.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        LiqAssimT = c.liqT;
+        SolAssimT = c.solT;
+        LiqAssimMass = c.liqMass;
+        AbortFlag = false;
+        hostScript.messages.clear();
+        count = 0;
+        const double mass = SystemMass;
+        if (c.message) {
+            EXPECT_TRUE(step());
+            EXPECT_TRUE(AbortFlag);
+            ASSERT_EQ(hostScript.messages.size(), 1u);
+            EXPECT_EQ(hostScript.messages[0].text, c.message);
+            EXPECT_EQ(SystemMass, mass);
+        } else {
+            EXPECT_FALSE(step());
+            EXPECT_TRUE(hostScript.messages.empty());
+        }
+    }
+}
+
 TEST_F(AssimilationStepTest, PropertiesAreNotRecomputedAtConstantPressure) {
     LiqAssimOxides(1) = 0.0;  // would be refused if it were computed
     ASSERT_FALSE(step());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,8 @@ struct Refusal {
     std::string message;
     bool aborts;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.message; }
+
 
 class AddRefusal : public AssimilantPhasesTest, public ::testing::WithParamInterface<Refusal> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -168,6 +170,8 @@ struct RangeCase {
     bool accepted;
     const char* what;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
+
 
 class SolidAssimilantRange : public AssimilantPropertiesTest, public ::testing::WithParamInterface<RangeCase> {};
 
