@@ -134,6 +134,7 @@ void ProgressPanel::Show(const ProgressView& view) {
     if (view.labelsChanged) {
         lblTemp_->setText(qs(view.temperature));
         lblPressure_->setText(qs(view.pressure));
+        setTextColour(lblCount_, view.countRed ? kRed : kGreen);
         lblCount_->setText(qs(view.count));
         lblComponents_->setText(qs(view.components));
         lblNorm_->setText(qs(view.norm));

@@ -175,6 +175,8 @@ public:
     }
     int lbound() const { return lo_; }
     int ubound() const { return hi_; }
+    // The storage: element i is data()[i - lbound()].
+    T* data() const { return d_; }
 
 private:
     T* d_;
@@ -193,6 +195,10 @@ public:
     }
     int lbound(int dim) const { return dim == 1 ? lo1_ : lo2_; }
     int ubound(int dim) const { return dim == 1 ? hi1_ : hi2_; }
+    // The storage, first index fastest: element (i, j) is
+    // data()[(i - lbound(1)) + (j - lbound(2)) * leading()].
+    T* data() const { return d_; }
+    int leading() const { return n1_; }
 
 private:
     T* d_;

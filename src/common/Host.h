@@ -30,6 +30,10 @@ struct ProgressView {
     std::string count, temperature, pressure, norm, djNorm, steplength, components, constraints;
     bool djNormRed = false;
     bool constraintsRed = false;
+    // The count turns red when a Newton cycle of the current equilibrium
+    // stopped at its iteration limit unconverged, or the path target was
+    // not met.
+    bool countRed = false;
     bool noSaturatedPhases = false;  // write "no saturated phases" instead of bars
     int phaseCount = 0;              // bars[0 .. phaseCount-1] are valid
     std::array<ProgressBar, 15> bars{};

@@ -5,6 +5,7 @@
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
+#include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 
 namespace orva {
@@ -27,6 +28,7 @@ ProgressView MakeProgressView(int Count, double DJ, double NormNmN, int PHASECOU
     v.pressure = Format(CurrentP, "fixed") + " bar";
     v.count = IsobaricFlag ? std::to_string(Count)
                            : std::to_string(ConstraintCount) + "/" + std::to_string(Count);
+    v.countRed = UnconvergedCycles > 0 || PathTargetMissed;
     v.components = std::to_string(N);
     v.norm = Format(NormNmN, "0.00000000");
     v.djNormRed = DJ != 0.0;

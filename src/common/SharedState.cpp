@@ -3,6 +3,8 @@
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/AssimilantTables.h"
+#include "common/CallCounters.h"
+#include "common/MinimiserOutcome.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
 #include "common/ResultRecords.h"
@@ -63,6 +65,12 @@ void ResetSharedState() {
     for (auto* t : {&PhaseCompMoles, &PhaseCompX, &PhaseCompMu, &PhaseCompH, &PhaseCompS, &PhaseCompV,
                     &PhaseCompCp, &PhaseCompG0})
         t->clear();
+    UnconvergedCycles = 0;
+    EquilibriumConverged = true;
+    PathTargetMissed = false;
+    PathTarget = 0.0;
+    PathResidual = 0.0;
+    Calls = CallCounters{};
     for (Real* r : {&SystemG, &SystemMass, &SystemVolume, &SystemEnthalpy, &SystemEntropy, &SystemCp,
                     &LiquidGibbs, &LiquidVolume, &LiquidEnthalpy, &LiquidEntropy, &LiquidHeatCapacity})
         *r = 0.0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -242,6 +243,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
 
 void GetActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
                  std::string& ModelName, std::string& SiteFormula) {
+    ++Calls.GetActivity;
     ModelName = kIdeal;
     Flag = 0;
     if (Phase < 1 || Phase > NPhaseTypes) {

@@ -44,6 +44,10 @@ void OxideWtToMoles(Vec<Real> Wt, Vec<Real> Moles) {
     for (int i = 1; i <= 15; ++i) Moles(i) = div(Wt(i), OxideMW(i));
 }
 
+// Share of the silica moles below which a negative free-silica remainder is
+// taken as rounding.
+constexpr double kRoundingShare = 1e-12;
+
 void MolesComponents(Vec<Real> OxMoles, Vec<Real> CompMoles) {
     Vec<Real>& n = OxMoles;
     Vec<Real>& c = CompMoles;
@@ -62,6 +66,11 @@ void MolesComponents(Vec<Real> OxMoles, Vec<Real> CompMoles) {
         [&] {
             c(1) = n(SiO2) - (n(FeO) - 3.0 * n(S)) / 2.0 - n(MnO) / 2.0 - (n(MgO) - n(Cr2O3)) / 2.0 -
                    (n(CaO) - 3.0 * n(P2O5)) - n(Na2O) - 2.0 * n(K2O);
+            // An orthosilicate composition (olivine, sphene) lies exactly on
+            // zero free silica; the rounding of the wt% -> moles conversion
+            // leaves a remainder of the order of 1e-17 either side of it,
+            // which is zero, not a deficit.
+            if (c(1) < 0.0 && c(1) >= -kRoundingShare * n(SiO2)) c(1) = 0.0;
             if (c(1) < 0.0) return tooLow(1);
             c(2) = n(TiO2);
             // K2O takes its Al2O3 for KAlSiO4; an excess of K2O leaves this

@@ -18,6 +18,7 @@
 #include "models/LiquidModel.h"
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -39,6 +40,7 @@ constexpr double kTwoR = 16.6286;
 }  // namespace
 
 void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, double Tk, double Pb) {
+    ++Calls.u_Liquid;
     TrappedReport("u_Liquid.", [&] {
         const double RT = R * Tk;
 

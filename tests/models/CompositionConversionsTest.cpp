@@ -127,6 +127,34 @@ TEST_F(CompositionConversionsTest, NormalizeOxides) {
     EXPECT_EQ(negative(3), -3.5);
 }
 
+// Orthosilicates lie exactly on zero free silica: their normalised wt% give
+// a remainder of rounding size, which is no deficit.
+TEST_F(CompositionConversionsTest, OrthosilicatesHaveNoFreeSilica) {
+    enum { SiO2 = 1, TiO2 = 2, FeO = 6, MgO = 8, CaO = 9 };
+    struct Case {
+        const char* what;
+        int oxide[3];
+        double moles[3];  // oxide moles of one formula unit
+    } const cases[] = {
+        {"forsterite Mg2SiO4", {SiO2, MgO, 0}, {1, 2, 0}},
+        {"fayalite Fe2SiO4", {SiO2, FeO, 0}, {1, 2, 0}},
+        {"wollastonite CaSiO3", {SiO2, CaO, 0}, {1, 1, 0}},
+        {"sphene CaTiSiO5", {SiO2, TiO2, CaO}, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        Array1<Real, 1, 15> wt, moles, comps;
+        for (int j = 0; j < 3; ++j)
+            if (c.oxide[j]) wt(c.oxide[j]) = c.moles[j] * OxideMW(c.oxide[j]);
+        NormalizeOxides(wt);
+        OxideWtToMoles(wt, moles);
+        MolesComponents(moles, comps);
+        EXPECT_FALSE(AbortFlag) << c.what;
+        EXPECT_GE(comps(1), 0.0) << c.what;
+        EXPECT_LT(comps(1), 1e-15) << c.what;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 // A component the oxides cannot make: the message names its end-member row,
 // the entries up to it are written (the failing one negative) and the later
 // ones keep what they held.

@@ -18,6 +18,32 @@ Real& HHTArray::operator()(int i, int j) const {
     return mat_(i, j);
 }
 
+bool HHTArray::Strided(int row, int col, int dir, int kLo, int kHi, Real*& base, std::ptrdiff_t& offset,
+                       std::ptrdiff_t& stride) const {
+    if (kLo > kHi) return false;
+    if (col == 0) {
+        if (isMat_ || kLo < vec_.lbound() || kHi > vec_.ubound()) return false;
+        base = vec_.data();
+        offset = -static_cast<std::ptrdiff_t>(vec_.lbound());
+        stride = 1;
+        return true;
+    }
+    if (!isMat_) return false;
+    const int lo1 = mat_.lbound(1), hi1 = mat_.ubound(1), lo2 = mat_.lbound(2), hi2 = mat_.ubound(2);
+    const std::ptrdiff_t ld = mat_.leading();
+    base = mat_.data();
+    if (dir == 1) {
+        if (col < lo2 || col > hi2 || row + kLo - 1 < lo1 || row + kHi - 1 > hi1) return false;
+        offset = (row - 1 - lo1) + (col - lo2) * ld;
+        stride = 1;
+    } else {
+        if (row < lo1 || row > hi1 || col + kLo - 1 < lo2 || col + kHi - 1 > hi2) return false;
+        offset = (row - lo1) + (col - 1 - lo2) * ld;
+        stride = ld;
+    }
+    return true;
+}
+
 namespace {
 
 // Element k of a vector stored in `a` (one-dimensional when col = 0,
@@ -74,6 +100,15 @@ void HHT(int Mode, int LPivot, int L1, int M, HHTArray U, int URow, int UCol, in
         if (b >= 0.0) return;
         b = div(1.0, b);
 
+        // The transformation is applied through the arrays' storage when
+        // every element it touches lies inside them: the same operations in
+        // the same order as element by element, without the subscript
+        // checks in the inner loops. Otherwise element by element, which
+        // raises the subscript fault where it happens.
+        Real* ub = nullptr;
+        std::ptrdiff_t uo = 0, us = 0;
+        const bool uStrided = U.Strided(URow, UCol, UDir, LPivot, M, ub, uo, us);
+
         for (int j = 0; j < NCV; ++j) {
             int row = CRow, col = CCol;
             if (CCol != 0) {
@@ -81,6 +116,22 @@ void HHT(int Mode, int LPivot, int L1, int M, HHTArray U, int URow, int UCol, in
                     col = CCol + j;
                 else
                     row = CRow + j;
+            }
+            Real* cb = nullptr;
+            std::ptrdiff_t co = 0, cs = 0;
+            if (uStrided && C.Strided(row, col, CDir, LPivot, M, cb, co, cs)) {
+                Real& cPivot = cb[co + LPivot * cs];
+                double sm = checked(mul(cPivot, UP));
+                for (int k = L1; k <= M; ++k) sm = checked(sm + mul(cb[co + k * cs], ub[uo + k * us]));
+                if (sm != 0.0) {
+                    sm = mul(sm, b);
+                    cPivot = cPivot + mul(sm, UP);
+                    for (int k = L1; k <= M; ++k) {
+                        Real& ck = cb[co + k * cs];
+                        ck = ck + mul(sm, ub[uo + k * us]);
+                    }
+                }
+                continue;
             }
             auto c = [&](int k) -> Real& { return element(C, row, col, CDir, k); };
             double sm = checked(mul(c(LPivot), UP));

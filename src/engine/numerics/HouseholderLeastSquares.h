@@ -15,6 +15,7 @@
 // fault; a caller that goes on may report again.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 #include "common/Arrays.h"
@@ -40,6 +41,14 @@ public:
 
     Real& operator()(int k) const;
     Real& operator()(int i, int j) const;
+
+    // The vector that HHT addresses as element k = kLo..kHi (as in HHT's
+    // row, col, dir convention) as storage and stride: element k is
+    // base[offset + k * stride]. False when any of those elements lies
+    // outside the array, or the array is addressed with the wrong number of
+    // subscripts; the element-wise path then raises the fault.
+    bool Strided(int row, int col, int dir, int kLo, int kHi, Real*& base, std::ptrdiff_t& offset,
+                 std::ptrdiff_t& stride) const;
 
 private:
     Vec<Real> vec_{nullptr, 1, 0};

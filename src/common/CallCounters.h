@@ -1,0 +1,18 @@
+// Call counters of the expensive models, for the benchmarks and the tests
+// that look at how much work an equilibrium does. Plain increments on the
+// one computing thread; nothing in the program reads them.
+#pragma once
+
+#include <cstdint>
+
+namespace orva {
+
+struct CallCounters {
+    std::uint64_t GetActivity = 0;       // activity-model evaluations
+    std::uint64_t u_Liquid = 0;          // liquid-model evaluations
+    std::uint64_t NewtonIterations = 0;  // iterations of the minimiser that reached the Newton step
+};
+
+inline CallCounters Calls;
+
+}  // namespace orva

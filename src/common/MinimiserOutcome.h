@@ -1,0 +1,27 @@
+// How the last equilibrium call (CalcStablePhases) ended, beyond the
+// assemblage itself, for the progress panel, the run driver and the results
+// writer. A call that returns on HaltFlag or AbortFlag leaves the values it
+// had reached.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Newton cycles of the call that stopped at their iteration limit (5n)
+// without meeting the convergence test.
+inline int UnconvergedCycles = 0;
+// False when the Newton cycle that produced the final assemblage stopped at
+// its iteration limit: the amounts reported are then not an equilibrium.
+inline bool EquilibriumConverged = true;
+// Isenthalpic, isentropic or isochoric path: the call ended (after its last
+// allowed path step, or with T or P held at a range limit) with the fixed
+// quantity further from its target than the path's tolerance. The achieved
+// values still replace SystemEnthalpy, SystemEntropy and SystemVolume.
+inline bool PathTargetMissed = false;
+// The target the call was given (J, J/K or J/bar), and the achieved value
+// minus the target at the end of the call; both 0 on an isobaric path.
+inline Real PathTarget;
+inline Real PathResidual;
+
+}  // namespace orva

@@ -1,0 +1,78 @@
+// The working state of one equilibrium call: the current point and the
+// previous target, the gradient, the constraint and Hessian matrices, the
+// counters of the cycle and the state of the path secant. CalcStablePhases
+// owns one for the length of a call; the Newton step and the path step work
+// on it. Nothing of it survives the call.
+//
+// Capacities follow the shared tables: at most 15 phases besides the liquid,
+// 55 unknowns (the gradient), 65 entries in the point vectors and 15 liquid
+// components held at their bound. Going beyond them is a subscript fault
+// that the routine in which it happens reports; nothing is written outside
+// the arrays.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+inline constexpr int MaxBoundRows = 15;
+inline constexpr int PointCapacity = 65;
+
+struct MinimiserWork {
+    // Number of unknowns (15 liquid components, then the end-members of the
+    // listed phases) and of constraint rows (15 + Nconstraints).
+    int n = 15;
+    int m = 15;
+
+    Array1<Real, 0, PointCapacity> Nhat;     // current point
+    Array1<Real, 0, PointCapacity> NhatOld;  // start of the step segment (previous target)
+    Array1<bool, 0, PointCapacity> NegativeAllowed;
+    Array1<Real, 0, 55> Gv;                  // chemical potential of every unknown
+
+    // Count: iteration of the current cycle, 1 = the iteration that starts a
+    // cycle; 2 at entry marks a resumed assemblage.
+    int Count = 0;
+    int CycleCount = 0;
+    int ConstraintCount = 0;
+    int LastRemovedPhase = 0;
+    Array1<int, 0, 38> AffinityOrder;
+
+    // Liquid components held at 1e-8 mol by the next quadratic step.
+    Array1<int, 0, MaxBoundRows> LiqConstraint;
+    int Nconstraints = 0;
+
+    double Alpha = 0.0;       // step length of the last Newton step
+    double NormNmN = 0.0;     // length of the last quadratic step, mol
+    double TargetNorm = 0.0;  // Euclidean norm of the last target, mol
+    Array1<Real, 0, 1> DJ;    // status pair of the last quadratic step
+
+    // Volume, entropy, enthalpy and heat-capacity sums of the last Make_Gv
+    // (J/bar, J/K, J, J/K).
+    double VolumeSum = 0.0, EntropySum = 0.0, EnthalpySum = 0.0, CpSum = 0.0;
+
+    // Matrices, re-dimensioned (zero-filled) to n and m at every Newton
+    // iteration; their storage is kept, so only a growth allocates.
+    DynArray2<Real> HMatrix;   // (0..n, 0..n)
+    DynArray2<Real> MatrixC;   // (0..m, 0..n)
+    DynArray2<Real> MatrixCT;  // (0..n, 0..m)
+    DynArray1<Real> RHS;       // (0..m)
+    DynArray1<Real> Lambda;    // (0..n)
+    // Work vectors of the quadratic step.
+    Array1<Real, 0, PointCapacity> W1, W2, W3;
+    Array1<int, 0, PointCapacity> IW;
+
+    double MachEps = 0.0;  // the call's copy
+
+    // Path secant: abscissa (T in K, or P in bar), the two previous abscissae
+    // and residuals, the recorded target, the tolerance and the first step.
+    double x = 0.0, x0 = 0.0, R0 = 0.0, x1 = 0.0, R1 = 0.0;
+    double Target = 0.0, PathTol = 0.0, FirstStep = 0.0;
+    // Set when the path step finished the call because the target was met
+    // (or was 0: no constraint).
+    bool PathSettled = false;
+
+    // The last Newton cycle stopped at its iteration limit.
+    bool LastCycleCapped = false;
+};
+
+}  // namespace orva

@@ -1,0 +1,238 @@
+#include "engine/NewtonStep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Assemblage.h"
+#include "common/CallCounters.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/MinimiserOutcome.h"
+#include "common/Progress.h"
+#include "engine/SolutionHessian.h"
+#include "engine/Unknowns.h"
+#include "engine/numerics/BrentMinimization.h"
+#include "engine/numerics/ConstrainedQuadraticStep.h"
+#include "engine/numerics/HouseholderLeastSquares.h"
+
+namespace orva {
+
+namespace {
+
+constexpr double kLiquidFloor = 1e-8;        // mol; also the right side of a bound row
+constexpr double kEndmemberRescue = 1e-9;    // mol, for an end-member the step drives below 0
+constexpr double kLeastLiquidChange = 1e-6;  // mol, for the ratio test
+constexpr double kBadRatio = 0.01;
+constexpr double kLeastStepFloor = 1e-7;
+constexpr double kFirstTrial = 0.3;          // first line-search abscissa, fraction of the cap
+constexpr double kPredictedChange = 1e-5;    // J
+constexpr int kAlwaysSearch = 36;            // iterations of a cycle that always search
+constexpr double kLeastCapForSearch = 0.001;
+constexpr double kSearchTolerance = 1e-6;
+constexpr int kDampedIterations = 15;
+constexpr double kDampingDivisor = 61.0;
+constexpr double kConvergenceFactor = 1e-5;
+// Beyond a target norm of 1/(1 + kRelativeShare) mol the convergence test
+// scales with the size of the system (see ConvergenceTolerance).
+constexpr double kRelativeShare = 0.1;
+
+enum class Clip { A, B };
+
+// Nhat := NhatOld + alpha (ComponentMoles - NhatOld), then the clipping rule.
+// Rule A (every move but the line-search trials) rescues an end-member that
+// went below 0, rule B (the trials) one that went to 1e-9 mol or below.
+void move(MinimiserWork& w, double alpha, Clip rule) {
+    for (int i = 1; i <= w.n; ++i) {
+        w.Nhat(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
+        if (i <= NLiquidComponents) {
+            if (BulkComponents(i) > 0.0 && w.Nhat(i) < kLiquidFloor)
+                w.Nhat(i) = kLiquidFloor;
+            else if (BulkComponents(i) == 0.0)
+                w.Nhat(i) = 0.0;
+        } else {
+            const bool below = rule == Clip::A ? w.Nhat(i) < 0.0 : w.Nhat(i) <= kEndmemberRescue;
+            if (below && !w.NegativeAllowed(i)) w.Nhat(i) = w.NhatOld(i) > 0.0 ? kEndmemberRescue : 0.0;
+        }
+    }
+}
+
+// G of the current point with the potentials of this iteration held fixed.
+double linearG(MinimiserWork& w) {
+    double g = 0.0;
+    for (int i = 1; i <= w.n; ++i) g = checked(g + mul(w.Gv(i), w.Nhat(i)));
+    return g;
+}
+
+void makeGv(MinimiserWork& w, double Tk, double Pb, Vec<Real> point, int Status) {
+    Make_Gv(Tk, Pb, w.Gv, point, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+            w.n, false, Status);
+}
+
+void report(MinimiserWork& w) {
+    ShowProgress("", w.Count, w.DJ(1), w.NormNmN, NPhases, w.n, PhaseList, w.Alpha, w.Nconstraints,
+                 w.LiqConstraint, w.ConstraintCount);
+}
+
+// End of an iteration: converged (the next iteration starts a cycle), or the
+// counter advanced; a cycle that reaches 5n iterations ends unconverged.
+void advanceCounter(MinimiserWork& w, bool mayConverge) {
+    if (mayConverge && ConvergenceTolerance(w.TargetNorm) >= w.NormNmN && w.Count > kDampedIterations) {
+        w.Count = 1;
+        w.LastCycleCapped = false;
+        return;
+    }
+    w.Count = AddInt16(w.Count, 1);
+    if (w.Count > 5 * w.n) {
+        w.Count = 1;
+        w.LastCycleCapped = true;
+        ++UnconvergedCycles;
+    }
+}
+
+}  // namespace
+
+double ConvergenceTolerance(double TargetNorm) {
+    // 1e-5 (1 - |n|) for a small system, as the iteration was tuned; that
+    // alone falls to 0 at a norm of 1 mol and below it for larger systems,
+    // which then could never converge. From the crossing at 1/(1 + 0.1) mol on
+    // the tolerance is 1e-6 of the norm: continuous, unchanged for smaller
+    // systems, and scaling with the amounts of a larger one.
+    return kConvergenceFactor * std::max(1.0 - TargetNorm, kRelativeShare * TargetNorm);
+}
+
+void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
+    const int n = w.n;
+    for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
+    if (n == 15) {
+        // A liquid alone is not iterated.
+        w.Count = 1;
+        return;
+    }
+    ++Calls.NewtonIterations;
+
+    // Constraints: mass balance of the 15 liquid components, then one row
+    // per liquid component held at its bound.
+    w.m = 15 + w.Nconstraints;
+    const int m = w.m;
+    w.Lambda.redim(0, n);
+    w.MatrixC.redim(0, m, 0, n);
+    w.MatrixCT.redim(0, n, 0, m);
+    w.RHS.redim(0, m);
+    for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(15 + j) = kLiquidFloor;
+    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint, w.Nhat);
+
+    // Gradient and Hessian at the current point, with the potentials
+    // evaluated at the top of the iteration.
+    makeGv(w, Tk, Pb, w.Nhat, Status);
+    Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
+
+    // Quadratic step: its solution is the new target point (the right side
+    // holds absolute amounts), not an increment.
+    if (w.Count == 1) {
+        for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
+    } else {
+        int rank = 0;
+        HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, m, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ,
+             ComponentMoles, rank);
+        if (w.DJ(1) < 0.0) {
+            // The quadratic step failed: its sizes were rejected (-1) or its
+            // constraint rows are dependent (-2), and what it left in
+            // ComponentMoles is no solution. No move: the current point
+            // becomes the target, and the next iteration tries again without
+            // bound rows (the mass-balance rows alone are independent).
+            for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
+            w.NormNmN = 0.0;
+            w.Alpha = 0.0;
+            makeGv(w, Tk, Pb, w.Nhat, Status);
+            w.LiqConstraint.clear();
+            w.Nconstraints = 0;
+            report(w);
+            advanceCounter(w, false);
+            return;
+        }
+        double d2 = 0.0, t2 = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            const double d = ComponentMoles(i) - w.Nhat(i);
+            d2 = checked(d2 + mul(d, d));
+            t2 = checked(t2 + mul(ComponentMoles(i), ComponentMoles(i)));
+        }
+        w.NormNmN = sqrt(d2);
+        w.TargetNorm = sqrt(t2);
+    }
+
+    // Ratio test: the largest step that keeps every liquid component present
+    // in the bulk at or above its floor along the segment.
+    double stepCap = 1.0, stepFloor = 1.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        const double target = ComponentMoles(i), start = w.NhatOld(i);
+        if (target < kLiquidFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
+            const double r = div(kLiquidFloor - start, target - start);
+            const double rUsed = r > 0.0 ? r : kBadRatio;
+            if (rUsed < stepCap) {
+                stepCap = rUsed;
+                stepFloor = r >= kLeastStepFloor ? r : kLeastStepFloor;
+            }
+        }
+    }
+
+    // Predicted change of G over the capped step, potentials held fixed.
+    makeGv(w, Tk, Pb, w.NhatOld, Status);
+    const double g0 = SystemG;
+    move(w, stepCap, Clip::A);
+    SystemG = linearG(w);
+
+    // Line search on the linear estimate of G along the segment; it bends
+    // only where clipping acts.
+    double alpha = stepCap;
+    if ((std::fabs(SystemG - g0) > kPredictedChange || w.Count <= kAlwaysSearch) &&
+        stepCap > kLeastCapForSearch) {
+        BrentState brent;
+        int flag = 0;
+        double fOut = 0.0;
+        alpha = kFirstTrial * stepCap;
+        do {
+            move(w, alpha, Clip::B);
+            makeGv(w, Tk, Pb, w.Nhat, Status);
+            BrentMinimization(brent, 0.0, alpha, stepCap, SystemG, kSearchTolerance, alpha, fOut, flag);
+        } while (flag >= 0);
+        if (flag == -2 || alpha > stepCap) alpha = stepCap;
+    }
+
+    // The first iterations of a cycle take only Count/61 of the step.
+    if (w.Count <= kDampedIterations) alpha = w.Count * alpha / kDampingDivisor;
+
+    move(w, alpha, Clip::A);
+    makeGv(w, Tk, Pb, w.Nhat, Status);
+
+    // Multipliers of the mass balance: the potentials of the 15 liquid
+    // components as components of the whole system.
+    for (int i = 1; i <= n; ++i) w.Lambda(i) = w.Gv(i);
+    Solve(n, 15, w.MatrixCT, w.Lambda);
+
+    // Liquid components to hold at their floor in the next quadratic step.
+    w.LiqConstraint.clear();
+    w.Nconstraints = 0;
+    if (w.Count > 1) {
+        for (int i = 1; i <= NLiquidComponents; ++i) {
+            if (BulkComponents(i) > kLiquidFloor && w.Nhat(i) <= kLiquidFloor && w.Lambda(i) < 0.0) {
+                ++w.Nconstraints;
+                w.LiqConstraint(w.Nconstraints) = i;
+            }
+        }
+    }
+
+    // A liquid component already at or below its floor at the start of the
+    // segment and falling further cuts the step to 1e-7 of the segment.
+    if (stepFloor < alpha) {
+        alpha = stepFloor;
+        move(w, alpha, Clip::A);
+        SystemG = linearG(w);
+    }
+
+    w.Alpha = alpha;
+    report(w);
+    advanceCounter(w, true);
+}
+
+}  // namespace orva

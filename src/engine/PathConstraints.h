@@ -1,0 +1,31 @@
+// Path constraints: on an isenthalpic, isentropic or isochoric path the
+// minimiser moves T (enthalpy, entropy) or P (volume) by a secant search,
+// interleaved with the minimisation, until the system's H, S or V equals the
+// target that the run driver put into SystemEnthalpy, SystemEntropy or
+// SystemVolume.
+#pragma once
+
+#include "engine/MinimiserWork.h"
+
+namespace orva {
+
+// The fixed quantity minus its target: H - SystemEnthalpy when
+// IsenthalpicFlag is True, S - SystemEntropy when IsentropicFlag is True,
+// V - SystemVolume when IsochoricFlag is True (a later true flag overriding
+// an earlier one); 0 on an isobaric path. H, S, V: the sums of the last
+// Make_Gv evaluation (J, J/K, J/bar).
+double ConstraintResidual(double H, double S, double V);
+
+// The tolerance on the residual of the path in force (1 J, 1e-4 J/K or 1e-5
+// J/bar), 0 on an isobaric path.
+double PathTolerance();
+
+// One path step, made when a cycle start changed nothing. Returns true when
+// the call is to finish: the target is 0 (no constraint) or met within the
+// tolerance (w.PathSettled is then set). Otherwise moves Tk or Pb by one
+// secant step (limited to 10 K or 100 bar, held within 773.15..2000 K or
+// 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with re-evaluation of the
+// liquid and the listed phases, and returns false.
+bool PathStep(MinimiserWork& w, double& Tk, double& Pb, int Status);
+
+}  // namespace orva

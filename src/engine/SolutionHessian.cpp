@@ -1,0 +1,154 @@
+#include "engine/SolutionHessian.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "models/ActivityDispatcher.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidModel.h"
+
+namespace orva {
+
+namespace {
+
+// Finite-difference step: mol of a liquid component, or mole of end-member
+// added to one mole of phase.
+constexpr double kStep = 1e-7;
+// Liquid-block entries below this are rounding noise of the difference.
+constexpr double kNegligibleCurvature = 1e-16;
+
+// GetActivity without the model name and site formula, which the Hessian
+// never reads: scratch texts that keep their storage from call to call.
+void activities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag) {
+    static std::string modelName, siteFormula;
+    GetActivity(Phase, Tk, Pb, X, NComp, Act, Flag, modelName, siteFormula);
+}
+
+}  // namespace
+
+namespace HessianModule {
+
+void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat<Real> Hp, bool /*Flag*/) {
+    TrappedReport("Hessian.", [&] {
+        const int nc = NComponents(Phase);
+        Array1<Real, 0, MaxPhaseComponents> act, Xp;
+        for (int a = Hp.lbound(1); a <= Hp.ubound(1); ++a)
+            for (int i = Hp.lbound(2); i <= Hp.ubound(2); ++i) Hp(a, i) = 0.0;
+        const double RT = mul(R, Tk);
+
+        for (int a = 1; a <= nc; ++a) {
+            if (X(a) == 0.0) continue;
+            for (int i = 1; i <= nc; ++i) {
+                const double xi = X(i);
+                if (xi == 0.0) continue;
+                int flag = 0;
+                // The trial compositions are those of one mole of phase to
+                // which -h or +h mol of end-member i has been added.
+                const bool central = std::fabs(xi) > 2.0 * kStep;
+                if (central) {
+                    X(i) = xi - kStep;
+                    for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 - kStep);
+                    X(i) = xi;
+                } else {
+                    for (int j = 1; j <= nc; ++j) Xp(j) = X(j);
+                }
+                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                const double lower = act(a) > 0.0 ? ln(act(a)) : 0.0;
+
+                X(i) = xi + kStep;
+                for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 + kStep);
+                X(i) = xi;
+                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                const double upper = act(a) > 0.0 ? ln(act(a)) : 0.0;
+
+                Hp(a, i) = mul(RT, upper - lower) / (central ? 2.0 * kStep : kStep);
+            }
+        }
+    });
+}
+
+}  // namespace HessianModule
+
+void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb) {
+    HMatrix.redim(0, n, 0, n);
+    TrappedReport("Hessian.", [&] {
+        // Liquid block: dmu_b/dn_c by differences of the liquid model, one
+        // component's moles perturbed at a time (so every mole fraction
+        // changes with it). One evaluation of all potentials per perturbed
+        // point serves every b: the model computes each component's
+        // potential by the same formula whichever components it is asked
+        // for, so the entries are those of perturbing and evaluating (b, c)
+        // pair by pair.
+        Array1<int, 1, 15> present;
+        int np = 0;
+        for (int c = 1; c <= NLiquidComponents; ++c)
+            if (X(c) > 0.0) present(++np) = c;
+        if (np > 0) {
+            Array1<Real, 1, 15> muEntry, frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
+            // A forward difference of the first component takes the lower
+            // value from the potentials as they stood on entry; later ones
+            // from the point itself.
+            for (int i = 1; i <= np; ++i) muEntry(present(i)) = LiquidMu(present(i));
+            MoleFractions(X, frac0, 15);
+            u_Liquid(0, frac0, mu0, s0, h0, Tk, Pb);
+            for (int ic = 1; ic <= np; ++ic) {
+                const int c = present(ic);
+                const double d = X(c);
+                const bool central = d > 2.0 * kStep;
+                if (central) {
+                    X(c) = d - kStep;
+                    MoleFractions(X, frac, 15);
+                    u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
+                }
+                X(c) = d + kStep;
+                MoleFractions(X, frac, 15);
+                u_Liquid(0, frac, muUpper, sTrial, hTrial, Tk, Pb);
+                X(c) = d;
+                for (int ib = 1; ib <= np; ++ib) {
+                    const int b = present(ib);
+                    const double lower = central ? double(muLower(b)) : ic == 1 ? double(muEntry(b)) : double(mu0(b));
+                    double h = checked(muUpper(b) - lower) / (central ? 2.0 * kStep : kStep);
+                    if (std::fabs(h) < kNegligibleCurvature) h = 0.0;
+                    HMatrix(b, c) = h;
+                }
+            }
+            // The liquid is left as the model gives it at the point.
+            for (int k = 1; k <= NLiquidComponents; ++k) LiquidX(k) = frac0(k);
+            for (int i = 1; i <= np; ++i) {
+                const int b = present(i);
+                LiquidMu(b) = mu0(b);
+                LiquidPartialS(b) = s0(b);
+                LiquidPartialH(b) = h0(b);
+            }
+        }
+
+        // Phase blocks.
+        Array2<Real, 0, 15, 0, 15> Hp;
+        Array1<Real, 0, MaxPhaseComponents> Xp, G0;
+        int k = 15;
+        for (int i = 1; i <= NPhases; ++i) {
+            const int p = PhaseList(i);
+            const int nc = NComponents(p);
+            if (nc == 1) {
+                ++k;  // a pure phase has no curvature of mixing
+                continue;
+            }
+            for (int j = 1; j <= nc; ++j) {
+                Xp(j) = PhaseCompX(p, j);
+                G0(j) = PhaseCompG0(p, j);
+            }
+            HessianModule::Hessian(p, Tk, Pb, Xp, G0, Hp, true);
+            for (int j = 1; j <= nc; ++j)
+                for (int l = 1; l <= nc; ++l) HMatrix(k + j, k + l) = Hp(j, l);
+            k += nc;
+        }
+        if (k != n) ErrorReport(" error in subroutine Hessian.");
+    });
+}
+
+}  // namespace orva

@@ -1,0 +1,163 @@
+#include "engine/Unknowns.h"
+
+#include <string>
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/RunOptions.h"
+#include "common/StandardStates.h"
+#include "engine/PhaseCompositions.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidModel.h"
+
+namespace orva {
+
+namespace {
+
+// A new end-member starts at 1e-5 mol per unit mole fraction, so that a new
+// assemblage begins with almost all matter in the liquid; no liquid
+// component present in the bulk is drawn below 1e-8 mol.
+constexpr double kSeedAmount = 1e-5;
+constexpr double kLiquidFloor = 1e-8;
+
+}  // namespace
+
+void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed) {
+    if (NPhases == 0) return;
+    Trapped(
+        [&] {
+            n = 15;
+            for (int i = 1; i <= NPhases; ++i) {
+                const int p = PhaseList(i);
+                for (int j = 1; j <= NComponents(p); ++j) {
+                    n = AddInt16(n, 1);
+                    // The non-ideal pyroxene and spinel models describe
+                    // compositions in which these end-members count negative.
+                    bool negative = false;
+                    if (!IdealModel(5) && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) && j == 1)
+                        negative = true;
+                    if (!IdealModel(7) && p == SpinelPhase && j == 5) negative = true;
+                    NegativeAllowed(n) = negative;
+                    if (PhaseCompX(p, j) != 0.0) {
+                        Nhat(n) = mul(kSeedAmount, PhaseCompX(p, j));
+                        for (int k = 1; k <= NLiquidComponents; ++k) {
+                            Nhat(k) -= mul(EndmemberStoich(p, j, k), Nhat(n));
+                            if (Nhat(k) < kLiquidFloor && BulkComponents(k) > 0.0) Nhat(k) = kLiquidFloor;
+                        }
+                    } else {
+                        Nhat(n) = 0.0;
+                    }
+                }
+            }
+        },
+        [&](const Fault& f) {
+            ErrorReport(f.text() + " error in subroutine SetNhat, component: " + std::to_string(n) + ".");
+        });
+}
+
+void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> PhaseList, int NPhases,
+                 int Nconstraints, Vec<int> LiqConstraint, Vec<Real> /*Point*/) {
+    TrappedReport("MakeMatrixC.", [&] {
+        for (int i = 1; i <= NLiquidComponents; ++i)
+            for (int j = 1; j <= NLiquidComponents; ++j) MatrixC(i, j) = i == j ? 1.0 : 0.0;
+        for (int j = 1; j <= Nconstraints; ++j) MatrixC(15 + j, LiqConstraint(j)) = 1.0;
+        if (NPhases == 0) {
+            for (int j = 1; j <= NLiquidComponents; ++j)
+                for (int i = 1; i <= m; ++i) MatrixCT(j, i) = MatrixC(i, j);
+            return;
+        }
+        int k = 15;
+        for (int ip = 1; ip <= NPhases; ++ip) {
+            const int p = PhaseList(ip);
+            for (int l = 1; l <= NComponents(p); ++l) {
+                ++k;
+                if (PhaseCompX(p, l) != 0.0)
+                    for (int i = 1; i <= NLiquidComponents; ++i) MatrixC(i, k) = EndmemberStoich(p, l, i);
+            }
+        }
+        if (k == n) {
+            for (int l = 1; l <= n; ++l)
+                for (int i = 1; i <= m; ++i) MatrixCT(l, i) = MatrixC(i, l);
+            return;
+        }
+        // The three layout routines disagree on the count of unknowns: no
+        // fault is pending, so the report carries no fault text.
+        ErrorReport(" error in subroutine MakeMatrixC.");
+    });
+}
+
+void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int /*n*/,
+             bool ReEvaluate, int Status) {
+    TrappedReport("Make_Gv.", [&] {
+        for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
+        SystemMass = 0.0;
+        SystemG = 0.0;
+        LiquidHeatCapacity = 0.0;
+        VolumeSum = EntropySum = EnthalpySum = CpSum = 0.0;
+
+        if (ReEvaluate) {
+            MoleFractions(Point, LiquidX, 15);
+            u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
+        }
+
+        double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;
+        for (int i = 1; i <= NLiquidComponents; ++i) {
+            const double x = Point(i);
+            Gv(i) = LiquidMu(i);
+            g = checked(g + mul(Gv(i), x));
+            mass = checked(mass + mul(x, MnrlMW(i)));
+            v = checked(v + mul(x, LiquidV(i)));
+            h = checked(h + mul(x, LiquidPartialH(i)));
+            s = checked(s + mul(x, LiquidPartialS(i)));
+        }
+        SystemG = g;
+        SystemMass = mass;
+        VolumeSum = v;
+        EnthalpySum = h;
+        EntropySum = s;
+        LiquidGibbs = g;
+        LiquidVolume = v;
+        LiquidEnthalpy = h;
+        LiquidEntropy = s;
+
+        if (NPhases == 0) return;
+
+        int k = 15;
+        for (int ip = 1; ip <= NPhases; ++ip) {
+            const int p = PhaseList(ip);
+            for (int j = 1; j <= NComponents(p); ++j) {
+                ++k;
+                if (PhaseCompX(p, j) != 0.0) {
+                    const double x = Point(k);
+                    Gv(k) = PhaseCompMu(p, j);
+                    mass = checked(mass + mul(PhaseCompMW(p, j), x));
+                    v = checked(v + mul(PhaseCompV(p, j), x));
+                    s = checked(s + mul(PhaseCompS(p, j), x));
+                    h = checked(h + mul(PhaseCompH(p, j), x));
+                    cp = checked(cp + mul(PhaseCompCp(p, j), x));
+                    g = checked(g + mul(Gv(k), x));
+                } else {
+                    Gv(k) = 0.0;
+                }
+                SystemMass = mass;
+                SystemG = g;
+                VolumeSum = v;
+                EntropySum = s;
+                EnthalpySum = h;
+                CpSum = cp;
+            }
+        }
+
+        // The quantity that the path fixes keeps its target.
+        if (!IsochoricFlag) SystemVolume = VolumeSum;
+        if (!IsentropicFlag) SystemEntropy = EntropySum;
+        if (!IsenthalpicFlag) SystemEnthalpy = EnthalpySum;
+    });
+}
+
+}  // namespace orva

@@ -1,0 +1,48 @@
+// The objects of the minimiser's Newton iteration, built from the current
+// assemblage: the layout and seed amounts of the unknowns (SetNhat), the
+// linear constraints (MakeMatrixC) and the gradient with the system sums
+// (Make_Gv).
+//
+// Layout of a vector of unknowns: entries 1..15 the moles of the liquid
+// components, then the end-members of the phases of PhaseList in list order,
+// each phase's end-members in component order 1..NComponents. An end-member
+// whose mole fraction PhaseCompX is 0 is no variable: seed 0, gradient 0 and
+// an empty constraint column.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// Lays out the unknowns of the listed phases: sets n, and entries 16..n of
+// Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
+// which are floored at 1e-8 mol for every component present in the bulk) and
+// of NegativeAllowed (end-member 1 of the pyroxenes when IdealModel(5) is
+// False, end-member 5 of the spinel when IdealModel(7) is False). With
+// NPhases = 0 nothing changes. A trapped fault is reported as "<fault> error
+// in subroutine SetNhat, component: <n>.".
+void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed);
+
+// Fills MatrixC (0..m, 0..n, zero-filled by the caller): rows 1..15 the mass
+// balance of the liquid components, row 15 + j the bound on liquid component
+// LiqConstraint(j); and MatrixCT, its transpose (0..n, 0..m), when the count
+// of unknowns agrees with n. A disagreement or a trapped fault is reported as
+// "<fault> error in subroutine MakeMatrixC.". Point is not used.
+void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> PhaseList, int NPhases,
+                 int Nconstraints, Vec<int> LiqConstraint, Vec<Real> Point);
+
+// Gradient Gv (the chemical potential of every unknown, J/mol) at Point, and
+// the sums SystemG, SystemMass, the liquid's LiquidGibbs, LiquidVolume,
+// LiquidEnthalpy, LiquidEntropy and the volume, entropy, enthalpy and
+// heat-capacity sums (the heat capacity without a liquid term). With phases
+// listed it also writes SystemVolume, SystemEntropy and SystemEnthalpy,
+// except the one the path holds at its target. ReEvaluate: the liquid model
+// and PhaseCompositions (handed Status) are run at Point first; otherwise the
+// potentials in the tables are used as they are. LiquidHeatCapacity := 0.
+// A trapped fault (more than 55 unknowns among them) is reported as "<fault>
+// error in subroutine Make_Gv.". n is not used.
+void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int n,
+             bool ReEvaluate, int Status);
+
+}  // namespace orva

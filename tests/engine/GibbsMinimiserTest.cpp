@@ -1,0 +1,458 @@
+#include "engine/GibbsMinimiser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "common/Assemblage.h"
+#include "common/CallCounters.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/MinimiserOutcome.h"
+#include "common/Progress.h"
+#include "common/RunOptions.h"
+#include "common/StandardStates.h"
+#include "database/Gibbs.h"
+#include "engine/NewtonStep.h"
+#include "engine/PathConstraints.h"
+#include "engine/numerics/MachinePrecision.h"
+#include "models/CompositionConversions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+constexpr int kSiO2 = 1, kCaSiO3 = 9;
+
+// The checks every completed call must pass, whatever the system.
+void ExpectConsistentExit(const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_FALSE(AbortFlag);
+    // Mass balance over the final amounts: liquid plus every end-member of
+    // every listed phase, in the layout of the unknowns.
+    double total = 0.0;
+    for (int k = 1; k <= 15; ++k) total += BulkComponents(k);
+    std::vector<double> held(16, 0.0);
+    int slot = 15;
+    for (int i = 1; i <= NPhases; ++i) {
+        const int p = PhaseList(i);
+        double phaseMoles = 0.0;
+        for (int j = 1; j <= NComponents(p); ++j) {
+            const double x = ComponentMoles(++slot);
+            phaseMoles += x;
+            for (int k = 1; k <= 15; ++k) held[static_cast<std::size_t>(k)] += EndmemberStoich(p, j, k) * x;
+        }
+        EXPECT_GT(phaseMoles, 0.0) << "listed phase " << p;
+    }
+    for (int k = 1; k <= 15; ++k) {
+        const double sum = ComponentMoles(k) + held[static_cast<std::size_t>(k)];
+        const double scale = BulkComponents(k) > 0.0 ? double(BulkComponents(k)) : total;
+        EXPECT_NEAR(sum, BulkComponents(k), 1e-9 * scale) << "component " << k;
+        EXPECT_NEAR(SolidComponents(k), held[static_cast<std::size_t>(k)], 1e-9 * total) << "component " << k;
+        EXPECT_GE(ComponentMoles(k), 0.0) << "liquid component " << k;
+    }
+    // No phase left out that the addition test would take.
+    for (int c = 1; c <= NPhaseTypes; ++c) {
+        bool listed = false;
+        for (int i = 1; i <= NPhases; ++i) listed = listed || PhaseList(i) == c;
+        if (listed || PhaseExcluded(c)) continue;
+        EXPECT_GE(PhaseAffinity(c), AffinityAddThreshold) << "phase " << c << " left out";
+    }
+}
+
+// An ideal binary liquid, SiO2 + CaSiO3 (every interaction parameter 0, no
+// water), from which only silica can crystallise: every other phase is
+// excluded. Silica saturates where the liquid's SiO2 potential reaches the
+// polymorph's G0, at X_SiO2 = exp((G0_silica - G0_SiO2,liq) / RT); a bulk
+// richer in SiO2 crystallises s = n_Si - X n_Ca / (1 - X) mol of silica.
+class IdealBinary : public test::CleanState {
+protected:
+    static constexpr double T1 = 1473.15;
+    static constexpr double P1 = 1000.0;
+
+    void SetUp() override {
+        CleanState::SetUp();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+        MachinePrecision();
+        LiqW.clear();
+        LiqCO2Terms.clear();
+        LiqFeSTerms.clear();
+        for (int p = 1; p <= NPhaseTypes; ++p) PhaseExcluded(p) = p != SilicaPhase;
+    }
+
+    static double SaturationFraction(double Tk, double Pb) {
+        Gibbs(Tk, Pb, Pb);
+        const double g0 = std::min({double(EndmemberG0(26)), double(EndmemberG0(27)), double(EndmemberG0(28))});
+        return std::exp((g0 - LiquidG0(kSiO2)) / (R * Tk));
+    }
+
+    // A fresh system: liquid alone, as the run driver leaves it at run start.
+    static void StartSystem(double nSi, double nCa) {
+        BulkComponents.clear();
+        BulkComponents(kSiO2) = nSi;
+        BulkComponents(kCaSiO3) = nCa;
+        ComponentMoles.clear();
+        for (int k = 1; k <= 15; ++k) ComponentMoles(k) = BulkComponents(k);
+        NPhases = 0;
+    }
+
+    static void Equilibrate(double& Tk, double& Pb) {
+        int status = 0;
+        CalcStablePhases(Tk, Pb, status);
+    }
+};
+
+TEST_F(IdealBinary, SilicaCrystallisesTheAmountTheSaturationFractionGives) {
+    const double X = SaturationFraction(T1, P1);
+    ASSERT_GT(X, 0.5);
+    ASSERT_LT(X, 0.95);
+    StartSystem(0.7, 0.1);
+    double Tk = T1, Pb = P1;
+    Calls = CallCounters{};
+    Equilibrate(Tk, Pb);
+    ExpectConsistentExit("saturated");
+    ASSERT_EQ(NPhases, 1);
+    EXPECT_EQ(PhaseList(1), SilicaPhase);
+    const double s = 0.7 - X * 0.1 / (1.0 - X);
+    EXPECT_NEAR(ComponentMoles(16), s, 1e-7 * s);
+    EXPECT_NEAR(ComponentMoles(kSiO2) / (ComponentMoles(kSiO2) + ComponentMoles(kCaSiO3)), X, 1e-7);
+    EXPECT_NEAR(PhaseAffinity(SilicaPhase), 0.0, 0.01);
+    EXPECT_EQ(UnconvergedCycles, 0);
+    EXPECT_TRUE(EquilibriumConverged);
+    // One cycle adds silica: it converges at the earliest allowed iteration
+    // (the 16th) or soon after, far below the 5n = 80 limit.
+    EXPECT_LE(Calls.NewtonIterations, 30u);
+    // T and P untouched on an isobaric path; the system sums are those of the
+    // final assemblage.
+    EXPECT_EQ(Tk, T1);
+    EXPECT_EQ(Pb, P1);
+    EXPECT_NEAR(SolidComponents(kSiO2), s, 1e-7 * s);
+    EXPECT_GT(SystemCp, LiquidHeatCapacity);
+}
+
+TEST_F(IdealBinary, UndersaturatedLiquidStaysAlone) {
+    const double X = SaturationFraction(T1, P1);
+    // Liquid SiO2 fraction 0.9 X: silica's affinity is -RT ln 0.9 > 0.
+    StartSystem(0.9 * X, 1.0 - 0.9 * X);
+    double Tk = T1, Pb = P1;
+    Equilibrate(Tk, Pb);
+    ExpectConsistentExit("undersaturated");
+    EXPECT_EQ(NPhases, 0);
+    for (int k = 1; k <= 15; ++k) {
+        EXPECT_EQ(ComponentMoles(k), BulkComponents(k));
+        EXPECT_EQ(SolidComponents(k), 0.0);
+    }
+    EXPECT_NEAR(PhaseAffinity(SilicaPhase), -R * T1 * std::log(0.9), 1.0);
+    // Liquid alone: the heat capacity is the liquid's, the derivative of the
+    // enthalpy that neighbouring equilibria give.
+    EXPECT_EQ(SystemCp, LiquidHeatCapacity);
+    const double cp = LiquidHeatCapacity;
+    double enthalpy[2];
+    for (int side = 0; side < 2; ++side) {
+        double T = T1 + (side == 0 ? -1.0 : 1.0);
+        double P = P1;
+        Equilibrate(T, P);
+        enthalpy[side] = SystemEnthalpy;
+    }
+    EXPECT_NEAR((enthalpy[1] - enthalpy[0]) / 2.0, cp, 1e-4 * cp);
+    Tk = T1;
+    Equilibrate(Tk, Pb);
+    EXPECT_EQ(SystemEnthalpy, LiquidEnthalpy);
+}
+
+// With the convergence test as it stood, (1 - |target|) 1e-5, a system whose
+// target vector exceeds 1 mol could never converge: every cycle ran to 5n.
+TEST_F(IdealBinary, LargerSystemsGiveProportionalAmountsAndConverge) {
+    const double X = SaturationFraction(T1, P1);
+    struct Case {
+        double scale;
+        const char* what;
+    } cases[] = {{1, "target norm about 0.5 mol"}, {2, "about 1 mol"}, {3, "about 1.5 mol"}, {40, "about 20 mol"}};
+    double single = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSystem(0.7 * c.scale, 0.1 * c.scale);
+        double Tk = T1, Pb = P1;
+        Calls = CallCounters{};
+        Equilibrate(Tk, Pb);
+        ExpectConsistentExit(c.what);
+        ASSERT_EQ(NPhases, 1);
+        EXPECT_EQ(UnconvergedCycles, 0);
+        EXPECT_TRUE(EquilibriumConverged);
+        EXPECT_LT(Calls.NewtonIterations, 5u * 16u);
+        if (c.scale == 1) single = ComponentMoles(16);
+        EXPECT_NEAR(ComponentMoles(16), c.scale * single, 1e-6 * c.scale * single);
+        const double s = c.scale * (0.7 - X * 0.1 / (1.0 - X));
+        EXPECT_NEAR(ComponentMoles(16), s, 1e-6 * s);
+    }
+}
+
+TEST(ConvergenceTolerance, UnchangedForSmallSystemsContinuousAndScaledAbove) {
+    for (double norm : {0.0, 0.3, 0.5, 0.9}) EXPECT_DOUBLE_EQ(ConvergenceTolerance(norm), (1.0 - norm) * 1e-5);
+    const double cross = 1.0 / 1.1;
+    EXPECT_NEAR(ConvergenceTolerance(cross - 1e-9), ConvergenceTolerance(cross + 1e-9), 1e-14);
+    for (double norm : {1.0, 2.0, 50.0}) EXPECT_DOUBLE_EQ(ConvergenceTolerance(norm), 1e-6 * norm);
+}
+
+TEST_F(IdealBinary, ResumesThePreviousAssemblageUnlessFractionating) {
+    StartSystem(0.7, 0.1);
+    double Tk = T1, Pb = P1;
+    Equilibrate(Tk, Pb);
+    ASSERT_EQ(NPhases, 1);
+    const double first = ComponentMoles(16);
+
+    // Cooler by 10 K: more silica, reached from the kept assemblage without
+    // a cycle that adds it again.
+    Tk = T1 - 10.0;
+    const double X = SaturationFraction(Tk, Pb);
+    Calls = CallCounters{};
+    Equilibrate(Tk, Pb);
+    ExpectConsistentExit("warm step");
+    ASSERT_EQ(NPhases, 1);
+    const double s = 0.7 - X * 0.1 / (1.0 - X);
+    EXPECT_GT(s, first);
+    EXPECT_NEAR(ComponentMoles(16), s, 1e-6 * s);
+    EXPECT_EQ(UnconvergedCycles, 0);
+
+    // Fractionation starts afresh from the bulk as liquid alone: the same
+    // answer, through a cycle that adds silica.
+    FractionateFlag = true;
+    Equilibrate(Tk, Pb);
+    ExpectConsistentExit("fractionating");
+    ASSERT_EQ(NPhases, 1);
+    EXPECT_NEAR(ComponentMoles(16), s, 1e-6 * s);
+}
+
+// Isenthalpic, isentropic and isochoric round trips: equilibrate at (T1, P1),
+// record H, S or V, equilibrate at the other conditions, then ask for the
+// recorded value: the call must come back to T1 (or P1).
+TEST_F(IdealBinary, PathRoundTripsReturnToTheStartingConditions) {
+    struct Case {
+        const char* what;
+        bool* flag;
+        Real* quantity;
+        bool movesPressure;
+        double offset;     // K or bar
+        double tolerance;  // of the residual: J, J/K, J/bar
+    } cases[] = {
+        {"isenthalpic", &IsenthalpicFlag, &SystemEnthalpy, false, 15.0, 1.0},
+        {"isentropic", &IsentropicFlag, &SystemEntropy, false, -12.0, 1e-4},
+        {"isochoric", &IsochoricFlag, &SystemVolume, true, 200.0, 1e-5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsobaricFlag = true;
+        IsenthalpicFlag = IsentropicFlag = IsochoricFlag = false;
+        StartSystem(0.7, 0.1);
+        double Tk = T1, Pb = P1;
+        Equilibrate(Tk, Pb);
+        ASSERT_EQ(NPhases, 1);
+        const double target = *c.quantity;
+
+        double T2 = c.movesPressure ? T1 : T1 + c.offset;
+        double P2 = c.movesPressure ? P1 + c.offset : P1;
+        Equilibrate(T2, P2);
+        ASSERT_NE(double(*c.quantity), target);
+
+        IsobaricFlag = false;
+        *c.flag = true;
+        *c.quantity = target;
+        Equilibrate(T2, P2);
+        ExpectConsistentExit(c.what);
+        EXPECT_FALSE(PathTargetMissed);
+        EXPECT_EQ(UnconvergedCycles, 0);
+        // The achieved value replaces the target, within the path's tolerance.
+        EXPECT_NEAR(double(*c.quantity), target, c.tolerance);
+        if (c.movesPressure) {
+            EXPECT_EQ(T2, T1);
+            EXPECT_NEAR(P2, P1, 1.0);
+        } else {
+            EXPECT_EQ(P2, P1);
+            EXPECT_NEAR(T2, T1, 0.01);
+        }
+    }
+}
+
+// A target that needs a temperature below the 773.15 K floor cannot be met:
+// the call says so instead of passing the achieved value off as the target.
+TEST_F(IdealBinary, UnreachablePathTargetIsReported) {
+    StartSystem(0.7, 0.05);
+    double Tk = 800.0, Pb = P1;
+    Equilibrate(Tk, Pb);
+    ASSERT_EQ(NPhases, 1);
+    const double target = SystemEnthalpy - 2.0e4;  // far below H at 773.15 K
+    IsobaricFlag = false;
+    IsenthalpicFlag = true;
+    SystemEnthalpy = target;
+    hostScript.progress.clear();
+    Equilibrate(Tk, Pb);
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(Tk, 773.15);
+    EXPECT_TRUE(PathTargetMissed);
+    EXPECT_EQ(PathTarget, target);
+    EXPECT_EQ(PathResidual, SystemEnthalpy - target);
+    EXPECT_GT(PathResidual, 1.0);
+    EXPECT_NE(hostScript.status.find("Path target not met"), std::string::npos) << hostScript.status;
+    ASSERT_FALSE(hostScript.progress.empty());
+    EXPECT_TRUE(hostScript.progress.back().countRed);
+
+    // A target that can be met clears the report.
+    IsenthalpicFlag = false;
+    IsobaricFlag = true;
+    Tk = T1;
+    Equilibrate(Tk, Pb);
+    EXPECT_FALSE(PathTargetMissed);
+    EXPECT_EQ(PathTarget, 0.0);
+}
+
+TEST_F(IdealBinary, TargetOfZeroBehavesLikeAnIsobaricPath) {
+    StartSystem(0.7, 0.1);
+    IsobaricFlag = false;
+    IsenthalpicFlag = true;
+    SystemEnthalpy = 0.0;
+    double Tk = T1, Pb = P1;
+    Equilibrate(Tk, Pb);
+    ExpectConsistentExit("target 0");
+    EXPECT_EQ(Tk, T1);
+    EXPECT_FALSE(PathTargetMissed);
+    EXPECT_NE(SystemEnthalpy, 0.0);  // the achieved value at the end
+}
+
+// The call yields at the top of every iteration (and in every progress
+// report) and returns at the next top of an iteration after the Halt button
+// was pressed during a yield: no exit computations.
+TEST_F(IdealBinary, HaltAtAYieldReturnsWithoutTheExitComputations) {
+    for (int k : {1, 2, 5, 20}) {
+        SCOPED_TRACE(k);
+        StartSystem(0.7, 0.1);
+        HaltFlag = false;
+        for (int i = 1; i <= 15; ++i) SolidComponents(i) = 7.0;
+        SystemCp = 123.0;
+        int yields = 0;
+        hostScript.onDoEvents = [&] {
+            if (++yields == k) HaltFlag = true;
+        };
+        hostScript.progress.clear();
+        double Tk = T1, Pb = P1;
+        Equilibrate(Tk, Pb);
+        hostScript.onDoEvents = nullptr;
+        // The flag is tested at the top of the next iteration: at most the
+        // yield there follows (when Halt came in the progress report's yield).
+        EXPECT_GE(yields, k);
+        EXPECT_LE(yields, k + 1);
+        for (int i = 1; i <= 15; ++i) EXPECT_EQ(SolidComponents(i), 7.0);
+        EXPECT_EQ(SystemCp, 123.0);
+        EXPECT_FALSE(AbortFlag);
+        EXPECT_TRUE(hostScript.messages.empty());
+    }
+    HaltFlag = false;
+}
+
+TEST_F(IdealBinary, ProgressReportsEveryNewtonIterationAndTheEnd) {
+    StartSystem(0.7, 0.1);
+    double Tk = T1, Pb = P1;
+    Calls = CallCounters{};
+    Equilibrate(Tk, Pb);
+    // One report per Newton iteration and one before the exit computations,
+    // which carries the count of the last cycle start.
+    ASSERT_EQ(hostScript.progress.size(), Calls.NewtonIterations + 1);
+    const ProgressView& last = hostScript.progress.back();
+    EXPECT_EQ(last.count, "1");
+    EXPECT_EQ(last.components, "16");
+    EXPECT_EQ(last.phaseCount, 1);
+    EXPECT_FALSE(last.countRed);
+}
+
+TEST_F(IdealBinary, UnconvergedCyclesTurnTheCountRed) {
+    Array1<int, 0, 15> list, constraints;
+    UnconvergedCycles = 0;
+    EXPECT_FALSE(MakeProgressView(3, 0, 0, 0, 15, list, 1, 0, constraints, 0).countRed);
+    UnconvergedCycles = 1;
+    EXPECT_TRUE(MakeProgressView(3, 0, 0, 0, 15, list, 1, 0, constraints, 0).countRed);
+}
+
+// A MORB-like basalt (no P2O5, no Cr2O3, dry) at 1 kbar followed down in 5 K
+// steps from the previous assemblage, as a run does: all liquid above the
+// liquidus, olivine and/or plagioclase among the first silicates (a spinel,
+// by the ideal spinel model, comes some 35 K before them), several solids at
+// 1100 C, every step converged and consistent.
+//
+// The immiscible second liquid is excluded: the unmixing test finds an
+// iron-rich second liquid below about 1200 C in this basalt, and with it
+// listed the Newton iteration (which starts every step segment from the
+// previous, undamped target) drains the main liquid within a few
+// iterations; see the report that came with this test.
+class NaturalBasalt : public test::CleanState {
+protected:
+    void SetUp() override {
+        CleanState::SetUp();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+        MachinePrecision();
+        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        PhaseExcluded(Liquid2Phase) = true;
+        // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O (FeO* 10)
+        const double wt[15] = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0};
+        Array1<Real, 1, 15> w;
+        for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
+        OxideWtToMoles(w, OxideMoles);
+        MolesComponents(OxideMoles, BulkComponents);
+        for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+        NPhases = 0;
+    }
+};
+
+TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
+    int status = 0;
+    double Pb = 1000.0;
+    double Tk = 1300.0 + 273.15;
+    CalcStablePhases(Tk, Pb, status);
+    ExpectConsistentExit("1300 C");
+    EXPECT_EQ(NPhases, 0);
+
+    bool firstSolidsSeen = false;
+    for (double tc = 1250.0; tc >= 1100.0 - 1e-9; tc -= 5.0) {
+        SCOPED_TRACE(tc);
+        Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb, status);
+        ASSERT_FALSE(AbortFlag);
+        ExpectConsistentExit("path step");
+        EXPECT_EQ(UnconvergedCycles, 0);
+        EXPECT_TRUE(EquilibriumConverged);
+        bool silicate = false, olOrPl = false;
+        for (int i = 1; i <= NPhases; ++i) {
+            const int p = PhaseList(i);
+            silicate = silicate || (p != SpinelPhase && p != MtUspPhase && p != RhombOxidePhase &&
+                                    p != HemIlmPhase && p != 17);
+            olOrPl = olOrPl || p == OlivinePhase || p == PlagioclasePhase;
+        }
+        if (!firstSolidsSeen && silicate) {
+            firstSolidsSeen = true;
+            EXPECT_TRUE(olOrPl);
+        }
+        if (tc >= 1245.0) {
+            EXPECT_EQ(NPhases, 0);
+        }
+    }
+    EXPECT_TRUE(firstSolidsSeen);
+    EXPECT_GE(NPhases, 3);
+    bool olivine = false, plagioclase = false, pyroxene = false;
+    for (int i = 1; i <= NPhases; ++i) {
+        olivine = olivine || PhaseList(i) == OlivinePhase;
+        plagioclase = plagioclase || PhaseList(i) == PlagioclasePhase;
+        pyroxene = pyroxene || PhaseList(i) == HiCaPyroxenePhase || PhaseList(i) == LowCaPyroxenePhase;
+    }
+    EXPECT_TRUE(olivine);
+    EXPECT_TRUE(plagioclase);
+    EXPECT_TRUE(pyroxene);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+}  // namespace
+}  // namespace orva

@@ -1,0 +1,310 @@
+// The pieces of the minimiser's Newton iteration: the layout and seeds of the
+// unknowns, the constraint matrix, the gradient with the system sums, and the
+// finite-difference Hessian.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Startup.h"
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "common/StandardStates.h"
+#include "database/Gibbs.h"
+#include "engine/SolutionHessian.h"
+#include "engine/Unknowns.h"
+#include "engine/numerics/MachinePrecision.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidModel.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+class MinimiserParts : public test::CleanState {
+protected:
+    static constexpr double Tk = 1473.15, Pb = 1000.0;
+
+    void SetUp() override {
+        CleanState::SetUp();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+        MachinePrecision();
+        Gibbs(Tk, Pb, Pb);
+        for (int k = 1; k <= 15; ++k) BulkComponents(k) = k <= 12 ? 0.05 * k : 0.0;
+    }
+
+    Array1<Real, 0, 65> Nhat;
+    Array1<bool, 0, 65> negative;
+    Array1<Real, 0, 55> Gv;
+};
+
+TEST_F(MinimiserParts, SetNhatLaysOutTheListedPhasesAndSeedsThemFromTheLiquid) {
+    // Olivine (2 end-members, one absent) then silica.
+    NPhases = 2;
+    PhaseList(1) = OlivinePhase;
+    PhaseList(2) = SilicaPhase;
+    PhaseCompX(OlivinePhase, 1) = 0.8;
+    PhaseCompX(OlivinePhase, 2) = 0.0;
+    PhaseCompX(SilicaPhase, 1) = 1.0;
+    for (int k = 1; k <= 15; ++k) Nhat(k) = BulkComponents(k);
+    Nhat(8) = 5e-6;  // little Mg2SiO4 left: the forsterite seed floors it
+    int n = 0;
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    EXPECT_EQ(n, 18);
+    EXPECT_EQ(Nhat(16), 1e-5 * 0.8);
+    EXPECT_EQ(Nhat(17), 0.0);
+    EXPECT_EQ(Nhat(18), 1e-5);
+    EXPECT_EQ(Nhat(8), 1e-8);                        // floored: present in the bulk
+    EXPECT_DOUBLE_EQ(Nhat(1), 0.05 - 1e-5);          // silica drawn from SiO2
+    EXPECT_EQ(Nhat(13), 0.0);                        // absent from the bulk: no floor
+    for (int i = 16; i <= 18; ++i) EXPECT_FALSE(negative(i));
+
+    // Nothing listed: nothing changes.
+    NPhases = 0;
+    n = 42;
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    EXPECT_EQ(n, 42);
+}
+
+TEST_F(MinimiserParts, NonIdealPyroxenesAndSpinelMayGoNegative) {
+    IdealModel(5) = false;
+    IdealModel(7) = false;
+    NPhases = 2;
+    PhaseList(1) = HiCaPyroxenePhase;
+    PhaseList(2) = SpinelPhase;
+    NComponents(HiCaPyroxenePhase) = 2;
+    NComponents(SpinelPhase) = 5;
+    int n = 0;
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    ASSERT_EQ(n, 22);
+    for (int i = 16; i <= 22; ++i) EXPECT_EQ(negative(i), i == 16 || i == 22) << i;
+}
+
+// Capacities: 65 entries in the point vectors, 55 in the gradient. Going
+// beyond them is a reported fault, never a write outside the arrays.
+TEST_F(MinimiserParts, CapacitiesEndInReportedFaults) {
+    NPhases = 5;
+    for (int i = 1; i <= 5; ++i) PhaseList(i) = Liquid2Phase;  // 15 unknowns each
+    int n = 0;
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    EXPECT_TRUE(AbortFlag);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text,
+              "Subscript out of range error in subroutine SetNhat, component: 66.\n   ....Aborting");
+
+    AbortFlag = false;
+    hostScript.messages.clear();
+    NPhases = 3;  // 60 unknowns: fits the point, not the gradient
+    for (int j = 1; j <= 15; ++j) PhaseCompX(Liquid2Phase, j) = 1.0 / 15.0;
+    double v, s, h, cp;
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false, 0);
+    EXPECT_TRUE(AbortFlag);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text, "Subscript out of range error in subroutine Make_Gv.\n   ....Aborting");
+}
+
+TEST_F(MinimiserParts, ConstraintColumnsFollowTheStoichiometry) {
+    NPhases = 2;
+    PhaseList(1) = OlivinePhase;
+    PhaseList(2) = Liquid2Phase;
+    PhaseCompX(OlivinePhase, 1) = 1.0;  // fayalite absent: empty column
+    for (int j = 1; j <= 15; ++j) PhaseCompX(Liquid2Phase, j) = 1.0 / 15.0;
+    const int n = 32, m = 16;
+    DynArray2<Real> C(0, m, 0, n), CT(0, n, 0, m);
+    Array1<int, 0, 15> bound;
+    bound(1) = 13;
+    MakeMatrixC(m, n, C, CT, PhaseList, NPhases, 1, bound, Nhat);
+    for (int i = 1; i <= 15; ++i) {
+        for (int j = 1; j <= 15; ++j) EXPECT_EQ(C(i, j), i == j ? 1.0 : 0.0);
+        EXPECT_EQ(C(i, 16), EndmemberStoich(OlivinePhase, 1, i));
+        EXPECT_EQ(C(i, 17), 0.0);
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(C(i, 17 + k), i == k ? 1.0 : 0.0);
+    }
+    for (int j = 1; j <= n; ++j) EXPECT_EQ(C(16, j), j == 13 ? 1.0 : 0.0);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j) EXPECT_EQ(CT(j, i), C(i, j));
+    EXPECT_TRUE(hostScript.messages.empty());
+
+    // A count of unknowns that disagrees with the layout is reported.
+    DynArray2<Real> C2(0, m, 0, n + 1), CT2(0, n + 1, 0, m);
+    MakeMatrixC(m, n + 1, C2, CT2, PhaseList, NPhases, 1, bound, Nhat);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text, " error in subroutine MakeMatrixC.\n   ....Aborting");
+}
+
+TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
+    NPhases = 1;
+    PhaseList(1) = OlivinePhase;
+    PhaseCompX(OlivinePhase, 1) = 0.9;
+    PhaseCompX(OlivinePhase, 2) = 0.1;
+    for (int j = 1; j <= 2; ++j) {
+        PhaseCompMu(OlivinePhase, j) = -2.0e6 - j;
+        PhaseCompH(OlivinePhase, j) = -2.1e6;
+        PhaseCompS(OlivinePhase, j) = 100.0 * j;
+        PhaseCompV(OlivinePhase, j) = 4.0;
+        PhaseCompCp(OlivinePhase, j) = 150.0;
+        PhaseCompMW(OlivinePhase, j) = 140.0 + 60.0 * j;
+    }
+    for (int k = 1; k <= 15; ++k) Nhat(k) = BulkComponents(k);
+    Nhat(16) = 0.3;
+    Nhat(17) = 0.2;
+    MoleFractions(Nhat, LiquidX, 15);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+
+    IsobaricFlag = false;
+    IsenthalpicFlag = true;
+    SystemEnthalpy = 1234.5;
+    double v, s, h, cp;
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false, 0);
+    double g = 0.0, mass = 0.0;
+    for (int k = 1; k <= 15; ++k) {
+        EXPECT_EQ(Gv(k), LiquidMu(k));
+        g += LiquidMu(k) * Nhat(k);
+        mass += MnrlMW(k) * Nhat(k);
+    }
+    EXPECT_NEAR(LiquidGibbs, g, 1e-9 * std::fabs(g));
+    EXPECT_EQ(Gv(16), PhaseCompMu(OlivinePhase, 1));
+    g += Gv(16) * 0.3 + Gv(17) * 0.2;
+    mass += 200.0 * 0.3 + 260.0 * 0.2;
+    EXPECT_NEAR(SystemG, g, 1e-9 * std::fabs(g));
+    EXPECT_NEAR(SystemMass, mass, 1e-9 * mass);
+    EXPECT_NEAR(cp, 150.0 * 0.5, 1e-9);  // no liquid term
+    EXPECT_EQ(SystemEnthalpy, 1234.5);    // the path holds it
+    EXPECT_EQ(SystemEntropy, s);
+    EXPECT_EQ(SystemVolume, v);
+    EXPECT_EQ(LiquidHeatCapacity, 0.0);
+}
+
+// The Hessian against what the models say it must be: the liquid block
+// symmetric and annihilating the liquid's own amounts (its potentials are
+// homogeneous of degree 0 in the amounts); an ideal phase's block
+// R T (delta_ai / X_i - 1); a pure phase's diagonal 0.
+TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
+    for (int k = 1; k <= 15; ++k) Nhat(k) = k <= 12 ? 0.01 + 0.03 * k : 0.0;
+    Nhat(5) = 1.5e-7;  // below 2h: forward difference
+    NPhases = 2;
+    PhaseList(1) = 13;  // Mt-Usp, ideal by default
+    PhaseList(2) = SilicaPhase;
+    PhaseCompX(13, 1) = 0.3;
+    PhaseCompX(13, 2) = 0.7;
+    PhaseCompX(SilicaPhase, 1) = 1.0;
+    const int n = 18;
+    DynArray2<Real> H;
+    Hessian(H, Nhat, n, Tk, Pb);
+    EXPECT_TRUE(hostScript.messages.empty());
+
+    for (int b = 1; b <= 15; ++b) {
+        double rowDotN = 0.0, scale = 0.0;
+        for (int c = 1; c <= 15; ++c) {
+            if (Nhat(b) <= 0.0 || Nhat(c) <= 0.0) {
+                EXPECT_EQ(H(b, c), 0.0);
+                continue;
+            }
+            if (b != 5 && c != 5) {
+                EXPECT_NEAR(H(b, c), H(c, b), 1e-4 * std::fabs(H(b, c)) + 1.0);
+            }
+            rowDotN += H(b, c) * Nhat(c);
+            scale += std::fabs(H(b, c) * Nhat(c));
+        }
+        if (Nhat(b) > 0.0 && b != 5) {
+            EXPECT_NEAR(rowDotN, 0.0, 1e-5 * scale) << b;
+        }
+    }
+    const double RT = R * Tk;
+    const double X[3] = {0, 0.3, 0.7};
+    for (int a = 1; a <= 2; ++a)
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_NEAR(H(15 + a, 15 + i), RT * ((a == i ? 1.0 / X[i] : 0.0) - 1.0), 1e-5 * RT);
+    EXPECT_EQ(H(18, 18), 0.0);
+    for (int j = 16; j <= 18; ++j)
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(H(j, k), 0.0);
+
+    // The liquid's state is left at the point.
+    Array1<Real, 1, 15> x, mu, s, h;
+    MoleFractions(Nhat, x, 15);
+    u_Liquid(0, x, mu, s, h, Tk, Pb);
+    for (int k = 1; k <= 12; ++k) {
+        EXPECT_EQ(LiquidX(k), x(k));
+        EXPECT_EQ(LiquidMu(k), mu(k));
+    }
+}
+
+// The liquid block as its definition reads, pair by pair: for each b and c
+// present, perturb c, evaluate the liquid and read mu_b (the lower value of a
+// forward difference is the potential as it stands), restore and evaluate
+// again. The Hessian evaluates each perturbed point once for all b; its
+// entries and the liquid's state it leaves must be these, bit for bit.
+void literalLiquidBlock(DynArray2<Real>& H, Vec<Real> X, double Tk, double Pb) {
+    const double h = 1e-7;
+    for (int b = 1; b <= 15; ++b) {
+        if (!(X(b) > 0.0)) continue;
+        for (int c = 1; c <= 15; ++c) {
+            const double d = X(c);
+            if (!(d > 0.0)) continue;
+            const bool central = d > 2.0 * h;
+            if (central) {
+                X(c) = d - h;
+                MoleFractions(X, LiquidX, 15);
+                u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            }
+            const double lower = LiquidMu(b);
+            X(c) = d + h;
+            MoleFractions(X, LiquidX, 15);
+            u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            const double upper = LiquidMu(b);
+            X(c) = d;
+            MoleFractions(X, LiquidX, 15);
+            u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            double e = (upper - lower) / (central ? 2.0 * h : h);
+            if (std::fabs(e) < 1e-16) e = 0.0;
+            H(b, c) = e;
+        }
+    }
+}
+
+TEST_F(MinimiserParts, LiquidBlockIsThePairByPairDifferenceBitForBit) {
+    // Every branch of the liquid model: water, CO2 and FeS present, one
+    // component below 2h (forward differences, the first of them), one absent.
+    const double amounts[16] = {0, 1.5e-7, 0.02, 0.15, 0.007, 0.0003, 0.06, 0.002, 0.09, 0.19, 0.04,
+                                0.004, 0.0, 0.01, 0.001, 0.0005};
+    for (int k = 1; k <= 15; ++k) Nhat(k) = amounts[k];
+    NPhases = 0;
+    // Potentials on entry that are not those of the point, as after a
+    // re-seeding: the first forward difference must take them.
+    for (int k = 1; k <= 15; ++k) {
+        LiquidMu(k) = -1.0e5 * k;
+        LiquidPartialS(k) = 3.0 * k;
+        LiquidPartialH(k) = -2.0e5 * k;
+        LiquidX(k) = 0.5;
+    }
+    auto entryMu = LiquidMu;
+    auto entryS = LiquidPartialS;
+    auto entryH = LiquidPartialH;
+    auto entryX = LiquidX;
+    DynArray2<Real> fast;
+    Hessian(fast, Nhat, 15, Tk, Pb);
+    const auto fastX = LiquidX, fastMu = LiquidMu, fastS = LiquidPartialS, fastH = LiquidPartialH;
+
+    LiquidMu = entryMu;
+    LiquidPartialS = entryS;
+    LiquidPartialH = entryH;
+    LiquidX = entryX;
+    DynArray2<Real> literal(0, 15, 0, 15);
+    literalLiquidBlock(literal, Nhat, Tk, Pb);
+    for (int b = 1; b <= 15; ++b) {
+        for (int c = 1; c <= 15; ++c) EXPECT_EQ(fast(b, c), literal(b, c)) << b << ", " << c;
+        EXPECT_EQ(fastX(b), LiquidX(b)) << b;
+        EXPECT_EQ(fastMu(b), LiquidMu(b)) << b;
+        EXPECT_EQ(fastS(b), LiquidPartialS(b)) << b;
+        EXPECT_EQ(fastH(b), LiquidPartialH(b)) << b;
+    }
+    EXPECT_NE(fast(1, 1), 0.0);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+}  // namespace
+}  // namespace orva
