@@ -65,6 +65,26 @@ public:
     // Redraws the progress panel (the yield that follows is ShowProgress's).
     virtual void ShowProgress(const ProgressView& view) = 0;
 
+    // The run's hold on the window. LockForRun: the busy pointer (the
+    // pointer before it kept for the unlock), menus, command buttons and
+    // input boxes disabled, the progress panel shown, Halt enabled, Continue
+    // enabled when the pause box is ticked. UnlockAfterRun undoes all of it
+    // and restores the pointer. Without a window: nothing to do.
+    virtual void LockForRun() {}
+    virtual void UnlockAfterRun() {}
+    // The pointer while a run is locked: the busy arrow, or the plain arrow
+    // while the run waits in its pause.
+    virtual void SetBusyPointer(bool busy) { (void)busy; }
+    // The pause box "Pause after each step", read at every step. Without a
+    // window nobody could press Continue, so a run never pauses.
+    virtual bool PauseAfterEachStep() { return false; }
+    virtual void EnableContinue(bool enabled) { (void)enabled; }
+    // The current-state boxes of the status line (" T: ... °C", " P: ... bar").
+    virtual void ShowCurrentState(const std::string& tText, const std::string& pText) {
+        (void)tText;
+        (void)pText;
+    }
+
     // The file dialog: the chosen file's full path, or "" when cancelled.
     virtual std::string ChooseFile(const FileDialogRequest& request) {
         (void)request;

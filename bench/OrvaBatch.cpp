@@ -1,0 +1,148 @@
+// orva-batch: a whole run without the window, for tests and measurements.
+//
+//   orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY
+//
+// Loads the database as the program does at start-up, reads the saved-input
+// file (its path, options and composition as saved), makes the working
+// directory the program directory and presses Execute: the same checks, the
+// same run driver, the same engine and results writer as in the window. The
+// run writes "Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv" (and the
+// working copy "Reset.orv") into the working directory.
+//
+// Every message and question is logged on standard error; questions are
+// answered as a user who wants the run to go on would answer them (Yes, OK).
+// Each step's time (from one step's output to the next) goes to standard
+// error; the closing line on standard output gives the number of steps, the
+// total time and the median time per step.
+// Exit status: 0 for a run that finished, 1 for a run that was halted or
+// aborted or did not start, 2 for a usage or input-file error.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ExecuteCommand.h"
+#include "app/RunDriver.h"
+#include "app/RunInputs.h"
+#include "app/Startup.h"
+#include "app/files/Directories.h"
+#include "app/files/SavedInputFile.h"
+#include "app/options/PhaseOptions.h"
+#include "common/Host.h"
+#include "common/RunOptions.h"
+#include "common/SharedState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BatchHost final : public orva::Host {
+public:
+    orva::MsgResult MessageBox(const std::string& text, orva::MsgButtons buttons, orva::MsgIcon) override {
+        orva::MsgResult answer = buttons == orva::MsgButtons::YesNo ? orva::MsgResult::Yes : orva::MsgResult::OK;
+        const char* kind = buttons == orva::MsgButtons::OK ? "message" : "question";
+        std::fprintf(stderr, "orva-batch: %s: %s%s\n", kind, oneLine(text).c_str(),
+                     buttons == orva::MsgButtons::OK ? "" : " -> Yes");
+        return answer;
+    }
+    void Beep() override {}
+    void SetStatus(const std::string& text) override { status = text; }
+    void DoEvents() override {}
+    void ShowProgress(const orva::ProgressView&) override {}
+
+    std::string status;
+
+private:
+    static std::string oneLine(const std::string& text) {
+        std::string s;
+        for (char c : text) {
+            if (c == '\r') continue;
+            s += c == '\n' ? std::string(" / ") : std::string(1, c);
+        }
+        return s;
+    }
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return usage();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string inputPath = fs::absolute(argv[1], ec).string();
+    std::string workDir = fs::absolute(argv[2], ec).string();
+    fs::create_directories(workDir, ec);
+    if (!fs::is_directory(workDir)) {
+        std::fprintf(stderr, "orva-batch: %s is not a directory\n", workDir.c_str());
+        return 2;
+    }
+
+    BatchHost batchHost;
+    orva::SetHost(&batchHost);
+    orva::ResetSharedState();
+    orva::InitiallizeCore(workDir);
+    orva::LoadDatabaseTables();
+    orva::ApplyStartupCorrections();
+
+    std::string text, failure;
+    if (!orva::ReadWholeFile(inputPath, text, failure)) {
+        std::fprintf(stderr, "orva-batch: %s: %s\n", inputPath.c_str(), failure.c_str());
+        return 2;
+    }
+    orva::SavedInputs inputs;
+    orva::CaptureSavedInputs(inputs);
+    orva::SetResetDefaults(inputs);
+    if (!orva::ParseSavedInputFile(text, inputs, failure)) {
+        std::fprintf(stderr, "orva-batch: %s: %s\n", inputPath.c_str(), failure.c_str());
+        return 2;
+    }
+    // The file's own path and options, as File > Open leaves them.
+    orva::ApplySavedInputs(inputs);
+    orva::InputsLoaded = true;
+    orva::UpdatePhaseConstants();
+    orva::UpdateDisplay();
+
+    // Each step ends with its output; the time between two outputs is one
+    // step (the first from the initial output).
+    std::vector<Clock::time_point> outputTimes;
+    std::vector<double> outputT;
+    orva::RunEngine.OutputResults = [&outputTimes, &outputT](std::string& Text, double Tk, double Pb, double PlotTStart,
+                                                   double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
+                                                   orva::Vec<orva::Real> LiquidIsotope, double O2Added,
+                                                   double LogfO2, double LogFS2, bool ProblemFlag) {
+        orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
+                                LogfO2, LogFS2, ProblemFlag);
+        outputTimes.push_back(Clock::now());
+        outputT.push_back(Tk);
+    };
+
+    Clock::time_point start = Clock::now();
+    orva::StartStopClick(orva::IntensiveBoxText(0), orva::IntensiveBoxText(3));
+    double total = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::vector<double> stepMs;
+    for (std::size_t k = 1; k < outputTimes.size(); ++k) {
+        stepMs.push_back(std::chrono::duration<double, std::milli>(outputTimes[k] - outputTimes[k - 1]).count());
+        std::fprintf(stderr, "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms\n", k, outputT[k] - 273.15,
+                     stepMs.back());
+    }
+    double median = 0.0;
+    if (!stepMs.empty()) {
+        std::vector<double> sorted = stepMs;
+        std::sort(sorted.begin(), sorted.end());
+        std::size_t n = sorted.size();
+        median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+    bool finished = batchHost.status == " Finding stable assemblage... Done.";
+    std::fprintf(stderr, "orva-batch: status:%s\n", batchHost.status.c_str());
+    std::printf("orva-batch: %zu steps, total %.3f s, median %.3f ms per step\n", stepMs.size(), total, median);
+    orva::SetHost(nullptr);
+    return finished ? 0 : 1;
+}

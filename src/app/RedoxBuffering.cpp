@@ -1,0 +1,82 @@
+#include "app/RedoxBuffering.h"
+
+#include <string>
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/DatabaseTables.h"
+#include "common/RunOptions.h"
+#include "models/CompositionConversions.h"
+#include "models/Redox.h"
+
+namespace orva {
+
+namespace {
+
+// Below this many moles a component counts as exhausted by the exchange.
+constexpr double ExhaustedMoles = 1e-6;
+constexpr double O2MolarMass = 32.0;  // g/mol
+// Thresholds on the liquid's oxide amounts (grams during a run).
+constexpr double MinIronForRatio = 0.01;
+constexpr double MinSulfur = 0.001;
+// The sulfide-capacity relation was fitted with 2.303 for ln 10; keep it.
+constexpr double Ln10AsFitted = 2.303;
+
+}  // namespace
+
+void CarryFerricChange(double dn, double& O2Added) {
+    Real& B1 = BulkComponents(1);  // SiO2
+    Real& B4 = BulkComponents(4);  // Fe2O3
+    Real& B6 = BulkComponents(6);  // Fe2SiO4
+    if (B4 - dn > ExhaustedMoles && B6 + dn > ExhaustedMoles && B1 - dn > ExhaustedMoles) {
+        B4 = B4 - dn;
+        B6 = B6 + dn;
+        B1 = B1 - dn;
+        O2Added = -dn / 2.0;
+    } else if (B6 + dn < ExhaustedMoles) {
+        // More oxidation than the Fe2SiO4 can give: all of it goes over.
+        B1 = B1 + B6;
+        B4 = B4 + B6;
+        O2Added = B6 / 2.0;
+        B6 = 0.0;
+    } else if (B4 - dn < ExhaustedMoles) {
+        // More reduction than the Fe2O3 can give: all of it goes over.
+        B6 = B6 + B4;
+        B1 = B1 - B4;
+        O2Added = -B4 / 2.0;
+        B4 = 0.0;
+    } else {
+        // The SiO2 component would run out: leave the system as it is.
+        O2Added = 0.0;
+    }
+}
+
+double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
+    double sum = ln(X(15)) + 0.179 * Ln10AsFitted * LogfO2 - 0.388 * ln(X(6)) + div(17500.0, Tk) - 0.744 -
+                 1.56 * X(1) - 8.69 * (X(4) + X(6)) - 8.07 * X(9) - 6.37 * (X(10) + X(11));
+    return sum / (0.3 * Ln10AsFitted);
+}
+
+void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
+    if (OxygenBuffer != "Absent") {
+        double F = LiquidWt(4);
+        FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
+        // The difference is taken as wt% of the liquid and scaled by the
+        // liquid's mass. During a run LiquidWt holds grams, so this is the
+        // change in the liquid exactly only for a liquid of 100 g.
+        double dn = div(F - LiquidWt(4), MnrlMW(4)) * LiquidMass / 100.0;
+        CarryFerricChange(dn, O2Added);
+        SystemMass = SystemMass + O2MolarMass * O2Added;
+    } else if (LiquidWt(4) > MinIronForRatio && LiquidWt(6) > MinIronForRatio) {
+        FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, LogfO2);
+    }
+
+    LogFS2 = 0.0;
+    if (LiquidWt(15) > MinSulfur && LiquidWt(4) > MinIronForRatio && LiquidWt(6) > MinIronForRatio) {
+        OxideWtToMoles(LiquidWt, OxideMoles);
+        MoleFractions(OxideMoles, LiquidOxideX, 15);
+        LogFS2 = SulfurFugacityEstimate(LiquidOxideX, CurrentT, LogfO2);
+    }
+}
+
+}  // namespace orva

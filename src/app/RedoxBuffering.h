@@ -1,0 +1,36 @@
+// Redox buffering at the top of each step of a run, and the estimate of the
+// sulfur fugacity.
+//
+// With an oxygen buffer chosen, the liquid's Fe2O3 and FeO are reset to the
+// buffer's ratio and the same change of ferric iron is carried into the
+// system's bulk composition through the exchange
+//     Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2
+// among the liquid components; the oxygen released or taken up changes the
+// system's mass. Without a buffer ("Absent") the liquid's own Fe2O3/FeO gives
+// log fO2 and nothing changes.
+#pragma once
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// The step's buffering and log fS2 estimate at CurrentT (K), CurrentP (bar)
+// with the buffer named by OxygenBuffer. Changes LiquidWt(4) and (6),
+// BulkComponents(1), (4) and (6), SystemMass and OxideMoles; sets O2Added
+// (mol, negative when removed; 0 when unbuffered) and LogFS2; sets LogfO2
+// when the liquid gives one (it keeps its previous value otherwise).
+// LiquidOxideX(1..15) receives the liquid's oxide mole fractions when the
+// estimate is made.
+void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX);
+
+// The exchange above for dn mol of Fe2O3 reduced in the liquid (negative:
+// oxidised), carried into BulkComponents as far as the system's SiO2,
+// Fe2O3 and Fe2SiO4 allow; O2Added receives the mol of O2 added to the
+// system. SystemMass is not touched.
+void CarryFerricChange(double dn, double& O2Added);
+
+// log10 fS2 of a liquid with oxide mole fractions X(1..15) at Tk and the
+// given log10 fO2 (an empirical sulfide-capacity relation).
+double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2);
+
+}  // namespace orva

@@ -1,0 +1,314 @@
+#include "app/RunDriver.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/ExecuteCommand.h"
+#include "app/PathStep.h"
+#include "app/RedoxBuffering.h"
+#include "app/RunInputs.h"
+#include "app/Startup.h"
+#include "app/WindowHooks.h"
+#include "app/files/Directories.h"
+#include "app/files/SavedInputFile.h"
+#include "common/AssimilantTables.h"
+#include "common/Assemblage.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Fault.h"
+#include "common/Flags.h"
+#include "common/Format.h"
+#include "common/Host.h"
+#include "common/PlotHistories.h"
+#include "common/ResultRecords.h"
+#include "common/RunOptions.h"
+#include "common/TraceTables.h"
+#include "engine/GibbsMinimiser.h"
+#include "models/CompositionConversions.h"
+#include "output/ResultFiles.h"
+#include "output/ResultsWriter.h"
+
+namespace orva {
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+constexpr double ZeroCelsius = 273.15;  // K
+
+// Problem phases: an affinity this far below zero (J) means the saturation
+// search failed; a listed phase this far from zero per end-member has
+// drifted off equilibrium.
+constexpr double ProblemAffinity = -30.0;
+constexpr double ProblemAffinityPerComponent = 30.0;
+// An affinity of exactly 10 J on a phase that may form also counts as a
+// problem. Nothing in the engine stores that value at present, so the test
+// does not fire; it is kept so that such a mark would be caught.
+constexpr double UnsettledAffinity = 10.0;
+// Oxides below this many grams in the liquid leave a fractionating system.
+constexpr double FractionatedAway = 0.001;
+// A liquid with less than 1 g of oxides is nearly gone.
+constexpr double LowOxideTotal = 1.0;
+
+void calcStablePhases(double& Tk, double& Pb, bool& Status) {
+    if (RunEngine.CalcStablePhases)
+        RunEngine.CalcStablePhases(Tk, Pb, Status);
+    else
+        RealCalcStablePhases(Tk, Pb, Status);
+}
+
+void outputResults(RunState& run, bool problem) {
+    if (RunEngine.OutputResults)
+        RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
+                                LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+    else
+        RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
+                          LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+    CallHook(WindowHooks.ShowOutputText, run.ReportText);
+}
+
+void showStepState() {
+    host().ShowCurrentState(" T: " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C",
+                            " P: " + Format(CurrentP, "fixed") + "  bar");
+}
+
+// The system and the run's records as a run starts: the entered liquid alone.
+void setUpRun(RunState& run) {
+    RunFiles.Close();
+    run.OxideTotalAsked = false;
+
+    PhaseMass.clear();
+    PhaseTotalMass.clear();
+    PhaseCompMoles.clear();
+    SolidComponents.clear();
+    SystemEnthalpy = 0.0;
+    SystemEntropy = 0.0;
+    SystemVolume = 0.0;
+    run.O2Added = 0.0;
+
+    CurrentT = TStart;
+    CurrentP = PStart;
+    AbortFlag = false;
+    HaltFlag = false;
+    PlotTStart = TStart;
+    PlotTEnd = TStop;
+
+    ErasePlotHistories();
+    LiquidIsotope.clear();
+    StepNumber = 0;
+    run.ProblemFlag = false;
+
+    if (AssimilateFlag) {
+        // Assimilants are given per 100 g of initial magma.
+        NormalizeOxides(LiquidWt);
+        run.AssimStepCount = 0;
+        LiquidAddedTotal = 0.0;
+        SolidAddedTotal = 0.0;
+        MassEruptedTotal = 0.0;
+        // Taken before zero concentrations become 1 below: an element entered
+        // as 0 stays 0 in the system's own record.
+        for (int i = 1; i <= 40; ++i) run.SystemTrace(i) = BulkTrace(i);
+    }
+
+    SaveData();
+    UpdateDisplay();
+
+    OxideWtToMoles(LiquidWt, OxideMoles);
+    MolesComponents(OxideMoles, LiquidMoles);
+    MoleFractions(LiquidMoles, LiquidX, 15);
+    for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
+
+    // An element entered as 0 is followed at concentration 1.
+    for (int i = 1; i <= 40; ++i) {
+        if (BulkTrace(i) == 0.0) BulkTrace(i) = 1.0;
+        LiquidTrace(i) = BulkTrace(i);
+    }
+    for (int r = 0; r <= 4; ++r) LiquidIsotope(r) = IsotopeRatio(0, r);
+
+    double mass = 0.0;
+    for (int i = 1; i <= 15; ++i) mass += LiquidMoles(i) * MnrlMW(i);
+    LiquidMass = mass;
+    SystemMass = LiquidMass;
+
+    NPhases = 0;
+    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = LiquidMoles(i);
+}
+
+// The end of a run that reached its loop: files closed, the user's
+// directory current again, the status line and the completion message.
+void endRun() {
+    RunFiles.Close();
+    std::string ignored;
+    MakeCurrent(UserDir, ignored);
+    SetStatus(" Calculation finished");
+    if (!AbortFlag && !HaltFlag) MsgBox("Execution completed!", MsgButtons::OK, MsgIcon::None);
+}
+
+void runSteps(RunState& run) {
+    for (;;) {
+        DoEvents();
+        if (HaltFlag) break;
+        showStepState();
+
+        RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        UpdateDisplay();
+
+        run.StepStartP = CurrentP;
+        run.StepStartT = CurrentT;
+        calcStablePhases(CurrentT, CurrentP, StopOnProblem);
+
+        DoEvents();
+        // An equilibrium ended by an error report did not finish: its tables
+        // hold an intermediate point, which must not be written as a result.
+        if (HaltFlag || AbortFlag) break;
+
+        if (StopOnProblem) ProblemPhaseTest(run);
+
+        outputResults(run, run.ProblemFlag);
+        UpdateDisplay();
+        if (AbortFlag || HaltFlag) break;
+
+        if (OxideTotalQuestion(run)) break;
+
+        HaltFlag = false;
+        ContinueFlag = false;
+        if (StepPause()) break;
+
+        if (FractionateFlag && !run.ProblemFlag) Fractionate();
+        run.ProblemFlag = false;
+
+        if (!AssimilateFlag) {
+            PathStep();
+        } else if (AssimilationStep(run)) {
+            break;
+        }
+        if (StopTests(run.StepStartT, run.StepStartP)) break;
+    }
+}
+
+void crystallizeBody(RunState& run) {
+    setUpRun(run);
+
+    UserDrive = DriveOf(CurrentDirectory());
+    UserDir = CurrentDirectory();
+    std::string failure;
+    MakeCurrent(WorkDir, failure);
+
+    std::string failedName;
+    if (!RunFiles.Open(WorkDir, failedName, failure)) {
+        // The files opened before the failing one are closed again, so that
+        // nothing holds them until the next run.
+        RunFiles.Close();
+        MsgBox("I/O error: " + failedName + " " + failure, MsgButtons::OK, MsgIcon::None);
+        AbortFlag = true;
+        return;
+    }
+
+    outputResults(run, run.ProblemFlag);
+
+    if (MeltFlag && MeltingPrePass(run)) {
+        RunFiles.Close();
+        std::string ignored;
+        MakeCurrent(UserDir, ignored);
+        return;
+    }
+
+    runSteps(run);
+    endRun();
+}
+
+}  // namespace
+
+void RealCalcStablePhases(double& Tk, double& Pb, bool& Status) {
+    // The option travels as the engine's status word (True = -1); the
+    // engine hands it on and never changes it.
+    int status = Status ? -1 : 0;
+    CalcStablePhases(Tk, Pb, status);
+}
+
+void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
+                       double LogFS2, bool ProblemFlag) {
+    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2, LogFS2,
+                  ProblemFlag ? -1 : 0);
+}
+
+void ProblemPhaseTest(RunState& run) {
+    auto ask = [&run] {
+        run.ProblemFlag = true;
+        MsgResult answer = MsgBox(std::string("There are one or more problem phases") + CRLF +
+                                      "Do you wish to ignore the problem phases and continue the calculation?",
+                                  MsgButtons::YesNo, MsgIcon::Warning);
+        if (answer == MsgResult::No) AbortFlag = true;
+    };
+    for (int i = 1; i <= 38; ++i) {
+        if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
+            ask();
+            return;
+        }
+    }
+    if (AbortFlag) return;
+    for (int j = 1; j <= NPhases; ++j) {
+        int p = PhaseList(j);
+        if (std::fabs(PhaseAffinity(p)) > ProblemAffinityPerComponent * NComponents(p) && !PhaseExcluded(p)) {
+            ask();
+            return;
+        }
+    }
+}
+
+bool OxideTotalQuestion(RunState& run) {
+    if (!(OxideTotalWt < LowOxideTotal) || run.OxideTotalAsked) return false;
+    Beep();
+    MsgResult answer =
+        MsgBox(std::string("    Oxide total is < 1.0 wt. %    ") + CRLF + "   Continue with calculation?",
+               MsgButtons::YesNo, MsgIcon::Warning);
+    if (answer == MsgResult::No) {
+        HaltFlag = true;
+        return true;
+    }
+    run.OxideTotalAsked = true;
+    return false;
+}
+
+void Fractionate() {
+    for (int i = 1; i <= 15; ++i) {
+        if (LiquidWt(i) < FractionatedAway) {
+            LiquidWt(i) = 0.0;
+            BulkComponents(i) = 0.0;
+            ComponentMoles(i) = 0.0;
+        }
+    }
+    for (int i = 1; i <= 15; ++i) BulkComponents(i) = ComponentMoles(i);
+    SystemMass = LiquidMass;
+    SystemEnthalpy = LiquidEnthalpy;
+    SystemEntropy = LiquidEntropy;
+    SystemVolume = LiquidVolume;
+}
+
+bool MeltingPrePass(RunState& run) {
+    (void)run;
+    // The liquidus finder comes with its own change; a melting run cannot be
+    // made before it, and must not silently run as an ordinary one.
+    throw Fault(FaultKind::Other, "Melting pre-pass not available");
+}
+
+bool AssimilationStep(RunState& run) {
+    (void)run;
+    // The assimilant property routines come with their own change; an
+    // assimilation run cannot be made before them.
+    throw Fault(FaultKind::Other, "Assimilation step not available");
+}
+
+void Crystallize() {
+    RunState run;
+    Trapped([&run] { crystallizeBody(run); },
+            [](const Fault& fault) {
+                Beep();
+                RunFiles.Close();
+                AbortFlag = true;
+                MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
+                       MsgButtons::OK, MsgIcon::Warning);
+            });
+}
+
+}  // namespace orva

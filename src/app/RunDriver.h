@@ -1,0 +1,98 @@
+// The run: a crystallisation path followed step by step from the entered
+// liquid.
+//
+// Crystallize saves the inputs, turns the entered liquid into the system's
+// bulk composition, opens the four result files and has the results writer
+// record the initial state; then it repeats one step until a stop test, the
+// Halt button, an abort or a declined question ends it:
+//   yield and Halt test; redox buffering and log fS2; one equilibrium; the
+//   problem-phase test; output; the oxide-total question (once per run); the
+//   optional pause; fractionation; the path step (or the assimilation step)
+//   and the stop tests.
+// Every message, question, yield and status text goes through the host, so
+// the same run goes on in the window and headless (bench/orva-batch).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/Arrays.h"
+
+namespace orva {
+
+// The state of one run, created at its start and dropped at its end.
+struct RunState {
+    std::string ReportText;  // the output pane's text, rebuilt by every output
+    double O2Added = 0.0;    // mol of O2 this step's buffering added (negative: removed)
+    double LogfO2 = 0.0;
+    double LogFS2 = 0.0;
+    bool ProblemFlag = false;      // this step met the problem-phase test
+    bool OxideTotalAsked = false;  // the oxide-total question was answered Yes
+    double StepStartT = 0.0;       // K, CurrentT just before the step's equilibrium
+    double StepStartP = 0.0;       // bar
+    // Assimilation: steps made, the system's trace elements (equilibrium
+    // mode) and the system's mass after the eruption (g).
+    int AssimStepCount = 0;
+    Array1<Real, 1, 40> SystemTrace;
+    double PreMixMass = 0.0;
+    // Oxide mole fractions of the log fS2 estimate.
+    Array1<Real, 1, 15> LiquidOxideX;
+};
+
+// The two heavy calls of a step. The run calls the minimiser and the results
+// writer through these; tests install stand-ins (a scripted engine, a
+// recording writer) and the benchmark wraps the real ones to time each step.
+// An empty member means the real routine.
+struct RunServices {
+    // CalcStablePhases(Tk, Pb, Status): one equilibrium; moves Tk or Pb on the
+    // isenthalpic, isentropic and isochoric paths.
+    std::function<void(double& Tk, double& Pb, bool& Status)> CalcStablePhases;
+    // OutputResults with the run's report text and step values.
+    std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
+                       double LogFS2, bool ProblemFlag)>
+        OutputResults;
+};
+inline RunServices RunEngine;
+
+// The real minimiser and results writer behind the services.
+void RealCalcStablePhases(double& Tk, double& Pb, bool& Status);
+void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
+                       double LogFS2, bool ProblemFlag);
+
+// The run. The cancel flags tell the caller how it ended: both False,
+// finished; HaltFlag, halted or a question declined; AbortFlag, an error or
+// the problem-phase question declined.
+void Crystallize();
+
+// The problem-phase test after an equilibrium (with StopOnProblem): a phase
+// whose affinity is far below zero, or marked 10 and not excluded, or a
+// listed phase whose affinity is far from zero, sets ProblemFlag and asks
+// whether to go on; No sets AbortFlag.
+void ProblemPhaseTest(RunState& run);
+
+// The oxide-total question, once per run, when the liquid holds less than
+// 1 g of oxides. True when the answer was No (HaltFlag is then set).
+bool OxideTotalQuestion(RunState& run);
+
+// Fractionation: the liquid becomes the new system; an oxide below 0.001 g
+// in the liquid leaves the system for good.
+void Fractionate();
+
+// Call point of the melting pre-pass (with MeltFlag): finds the liquidus of
+// the entered liquid and walks the system down to TStart in six equilibria
+// without output. It needs the liquidus finder, which is not part of the
+// program yet; until then a run with the melting option ends at this call
+// with a fault that the run's handler reports. True when the run must stop.
+bool MeltingPrePass(RunState& run);
+
+// Call point of the assimilation-eruption-recharge step (with
+// AssimilateFlag), which replaces the path step: eruption, the two
+// assimilants mixed in, trace elements and isotopes mixed. It needs the
+// assimilant property routines, which are not part of the program yet;
+// until then a run with assimilation ends at this call with a fault that the
+// run's handler reports. True when it ended the run.
+bool AssimilationStep(RunState& run);
+
+}  // namespace orva

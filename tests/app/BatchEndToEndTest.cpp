@@ -1,0 +1,228 @@
+// A basalt cooled at 1 kbar from above its liquidus in 10 °C steps, with
+// equilibrium and with fractional crystallisation, through the real engine
+// and results writer: once through orva-batch (the files it leaves), once in
+// the test's own process (the engine's tables at every step).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ExecuteCommand.h"
+#include "app/RunDriver.h"
+#include "app/RunInputs.h"
+#include "app/Startup.h"
+#include "app/files/Directories.h"
+#include "app/files/SavedInputFile.h"
+#include "app/options/PhaseOptions.h"
+#include "common/Assemblage.h"
+#include "common/DatabaseTables.h"
+#include "common/Format.h"
+#include "common/PlotHistories.h"
+#include "common/ResultRecords.h"
+#include "common/RunOptions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DataFile(const std::string& name) {
+    const char* dir = std::getenv("ORVA_TEST_DATA");
+    return dir ? (fs::path(dir) / name).string() : std::string();
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ',')) {
+        std::size_t a = field.find_first_not_of(' ');
+        std::size_t b = field.find_last_not_of(' ');
+        out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+// Table rows: the lines whose first field is a step number.
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : Lines(text)) {
+        std::vector<std::string> f = Fields(line);
+        if (f.size() > 3 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos)
+            rows.push_back(f);
+    }
+    return rows;
+}
+
+struct BatchCase {
+    const char* fixture;
+    bool fractional;
+};
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.fixture; }
+
+class BatchEndToEndTest : public ::testing::TestWithParam<BatchCase> {};
+
+// The Solids.csv columns: phase name of each column from the first header
+// line; the phase's mass is the first column of its group.
+std::vector<std::pair<std::string, std::size_t>> PhaseMassColumns(const std::string& header) {
+    std::vector<std::pair<std::string, std::size_t>> cols;
+    std::vector<std::string> f = Fields(header);
+    for (std::size_t k = 10; k < f.size(); ++k)
+        if (!f[k].empty() && (cols.empty() || cols.back().first != f[k])) cols.push_back({f[k], k});
+    return cols;
+}
+
+TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
+#ifdef ORVA_BATCH_PATH
+    const char* batch = ORVA_BATCH_PATH;
+#else
+    GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
+    const char* batch = "";
+#endif
+    const BatchCase& c = GetParam();
+    std::string fixture = DataFile(c.fixture);
+    ASSERT_TRUE(fs::exists(fixture)) << fixture;
+    fs::path dir = fs::temp_directory_path() / (std::string("orva-batch-") + (c.fractional ? "frac" : "eq"));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string command = std::string("\"") + batch + "\" \"" + fixture + "\" \"" + dir.string() + "\" > \"" +
+                          (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
+    int rc = std::system(command.c_str());
+    std::string out = ReadText(dir / "stdout.txt");
+    ASSERT_EQ(rc, 0) << out << ReadText(dir / "stderr.txt");
+
+    // "orva-batch: N steps, total ..."
+    int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
+    // 1260 to 1240 °C in 10 °C steps: three equilibria, crossing the
+    // liquidus between the first and the second. (Each all-liquid
+    // equilibrium searches every phase in full, which makes it by far the
+    // slowest kind: the run is kept that short.)
+    const int kSteps = 3;
+    EXPECT_EQ(steps, kSteps) << out;
+
+    auto liquid = Rows(ReadText(dir / "Liquid.csv"));
+    auto bulk = Rows(ReadText(dir / "Bulk.csv"));
+    std::string solidsText = ReadText(dir / "Solids.csv");
+    auto solids = Rows(solidsText);
+    ASSERT_EQ(liquid.size(), kSteps + 1u);  // the initial state and each step
+    ASSERT_EQ(bulk.size(), kSteps + 1u);
+    ASSERT_EQ(solids.size(), kSteps + 0u);  // each step (the initial line holds "0" alone)
+    int blocks = 0;
+    for (const std::string& line : Lines(ReadText(dir / "Output.txt"))) blocks += line.rfind("TEMPERATURE: ", 0) == 0;
+    EXPECT_EQ(blocks, kSteps);
+
+    for (std::size_t k = 1; k < liquid.size(); ++k) {
+        SCOPED_TRACE("step " + liquid[k][0]);
+        EXPECT_EQ(liquid[k][1], Format(1260.0 - 10.0 * double(k - 1), "fixed"));
+        EXPECT_EQ(liquid[k][2], "1000.00");
+        // The liquid's mass never rises.
+        EXPECT_LE(std::stod(liquid[k][3]), std::stod(liquid[k - 1][3]) + 1e-4);
+    }
+    // Above the liquidus at the first step, well below it at the last.
+    EXPECT_EQ(liquid[1][3], Format(std::stod(bulk[1][3]), "###.0000"));
+    EXPECT_LT(std::stod(liquid.back()[3]), std::stod(liquid.front()[3]) - 0.5) << "nothing crystallised";
+
+    // The order in which the solids appear: a basalt at 1 kbar starts with
+    // olivine, spinel or plagioclase, and no pyroxene appears before them.
+    auto cols = PhaseMassColumns(Lines(solidsText)[0]);
+    std::vector<std::string> order;
+    for (std::size_t k = 0; k < solids.size(); ++k)
+        for (const auto& [name, col] : cols)
+            if (col < solids[k].size() && std::stod(solids[k][col]) > 0.0 &&
+                std::find(order.begin(), order.end(), name) == order.end())
+                order.push_back(name);
+    ASSERT_FALSE(order.empty());
+    std::string sequence;
+    for (const auto& n : order) sequence += n + " ";
+    EXPECT_TRUE(order[0] == "Olivine" || order[0] == "Spinel" || order[0] == "Plagioclase") << sequence;
+}
+
+INSTANTIATE_TEST_SUITE_P(Basalt, BatchEndToEndTest,
+                         ::testing::Values(BatchCase{"basalt-1kbar-equilibrium.orv", false},
+                                           BatchCase{"basalt-1kbar-fractional.orv", true}),
+                         [](const auto& info) { return std::string(info.param.fractional ? "Fractional" : "Equilibrium"); });
+
+// Answers every question as a user who wants the run to go on.
+class GoOnHost : public test::ScriptedHost {
+public:
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
+        messages.push_back({text, buttons, icon});
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
+    }
+};
+
+// The run in this process: at every recorded step of an equilibrium run the
+// liquid and the solids make up the system, by mass and by component.
+class RunMassBalanceTest : public test::CleanState {
+protected:
+    GoOnHost goOn;
+};
+
+TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
+    fs::path dir = fs::temp_directory_path() / "orva-mass-balance";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path cwd = fs::current_path();
+    InitiallizeCore(dir.string());
+    LoadDatabaseTables();
+    ApplyStartupCorrections();
+    SavedInputs inputs;
+    CaptureSavedInputs(inputs);
+    SetResetDefaults(inputs);
+    std::string text, failure;
+    ASSERT_TRUE(ReadWholeFile(DataFile("basalt-1kbar-equilibrium.orv"), text, failure)) << failure;
+    ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
+    ApplySavedInputs(inputs);
+    UpdatePhaseConstants();
+    ASSERT_FALSE(FractionateFlag);
+
+    int checked = 0;
+    RunEngine.OutputResults = [&](std::string& Text, double Tk, double Pb, double a, double b, double c,
+                                  Vec<Real> trace, Vec<Real> isotope, double o2, double fo2, double fs2,
+                                  bool problem) {
+        RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, fo2, fs2, problem);
+        if (StepNumber < 2 || problem) return;
+        ++checked;
+        double solids = 0.0;
+        for (int p = 1; p <= 38; ++p) solids += PhaseMass(p);
+        EXPECT_NEAR(LiquidMass + solids, SystemMass, 1e-6 * SystemMass) << "at " << Tk;
+        for (int i = 1; i <= 15; ++i)
+            EXPECT_NEAR(ComponentMoles(i) + SolidComponents(i), BulkComponents(i),
+                        1e-6 * std::max(1e-3, double(BulkComponents(i))))
+                << "component " << i << " at " << Tk;
+    };
+    StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
+    RunEngine = {};
+    fs::current_path(cwd);
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    EXPECT_EQ(checked, 3);  // every step of 1260 to 1240 °C
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orva

@@ -1,0 +1,198 @@
+#include "app/ExecuteCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/RunFixture.h"
+
+namespace orva {
+namespace {
+
+using test::RunFixture;
+
+class ExecuteCommandTest : public RunFixture {};
+
+TEST_F(ExecuteCommandTest, BoxValueIsTheLeadingNumber) {
+    struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1200.00", 1200.0}, {"  -12.5", -12.5},   {"500 \xC2\xB0" "C", 500.0}, {"1 000", 1000.0},
+        {"1.5e3", 1500.0},   {"2E+2 bar", 200.0},  {"7e", 7.0},             {"abc", 0.0},
+        {"", 0.0},           {".5", 0.5},          {"3.2.1", 3.2},          {"-", 0.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BoxValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+struct CheckCase {
+    const char* what;
+    bool isobaric, isenthalpic, isentropic, isochoric;
+    const char* tBox;
+    const char* pBox;
+    double TStart, TStop, TInc, PStart, PStop, PInc;
+    const char* message;  // "" when the checks pass
+};
+
+const char* const kNoTP = "No valid T and/or P specified!";
+const char* const kPosT =
+    "A positive T increment will cause temperature to increase after each step...\r\n"
+    "This is inconsistent with entered start and stop temperatures!";
+const char* const kNegT =
+    "A negative T increment will cause temperature to decrease after each step...\r\n"
+    "This is inconsistent with entered start and stop temperatures!";
+const char* const kPosP =
+    "A positive p increment will cause pressure to increase after each step...\r\n"
+    "This is inconsistent with entered start and stop pressures!";
+const char* const kNegP =
+    "A negative P increment will cause pressure to decrease after each step...\r\n"
+    "This is inconsistent with entered start and stop presssures!";
+
+const CheckCase kChecks[] = {
+    {"500 °C and 1000 bar pass", true, false, false, false, "500", "1000", 1273.15, 1073.15, -10, 1000, 1000, 0, ""},
+    {"0.5 bar is too low", true, false, false, false, "500", "0.5", 1273.15, 1073.15, -10, 1000, 1000, 0, kNoTP},
+    {"200000 bar is too high", true, false, false, false, "500", "200000", 1273.15, 1073.15, -10, 1000, 1000, 0,
+     kNoTP},
+    {"299 °C is too cold", true, false, false, false, "299", "1000", 1273.15, 1073.15, -10, 1000, 1000, 0, kNoTP},
+    {"3000 °C is the top of the range", true, false, false, false, "3000", "1000", 1273.15, 1073.15, -10, 1000,
+     1000, 0, ""},
+    {"a box without a number is 0 °C", true, false, false, false, "hot", "1000", 1273.15, 1073.15, -10, 1000,
+     1000, 0, kNoTP},
+    {"isobaric: heating step with a falling range", true, false, false, false, "1000", "1000", 1273.15, 1073.15,
+     10, 1000, 1000, 0, kPosT},
+    {"isochoric: cooling step with a rising range", false, false, false, true, "1000", "1000", 1073.15, 1273.15,
+     -10, 1000, 1000, 0, kNegT},
+    {"isenthalpic: the T step is not checked", false, true, false, false, "1000", "1000", 1273.15, 1073.15, 10,
+     1000, 1000, 0, ""},
+    {"isobaric: rising P step with a falling range", true, false, false, false, "1000", "1000", 1273.15, 1073.15,
+     -10, 2000, 1000, 10, kPosP},
+    {"isentropic: falling P step with a rising range, as stored with three s", false, false, true, false, "1000",
+     "1000", 1273.15, 1073.15, -10, 1000, 5000, -100, kNegP},
+    {"isochoric: the P step is not checked", false, false, false, true, "1000", "1000", 1273.15, 1073.15, -10,
+     1000, 5000, -100, ""},
+};
+
+TEST_F(ExecuteCommandTest, ChecksTheStartPointAndTheIncrements) {
+    for (const CheckCase& c : kChecks) {
+        SCOPED_TRACE(c.what);
+        runHost.messages.clear();
+        IsobaricFlag = c.isobaric;
+        IsenthalpicFlag = c.isenthalpic;
+        IsentropicFlag = c.isentropic;
+        IsochoricFlag = c.isochoric;
+        TStart = c.TStart;
+        TStop = c.TStop;
+        TInc = c.TInc;
+        PStart = c.PStart;
+        PStop = c.PStop;
+        PInc = c.PInc;
+        bool ok = ExecuteChecks(c.tBox, c.pBox);
+        EXPECT_NEAR(CurrentT, BoxValue(c.tBox) + 273.15, 1e-9);
+        EXPECT_EQ(CurrentP, BoxValue(c.pBox));
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(runHost.messages.empty());
+        } else {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(runHost.messages.size(), 1u);
+            EXPECT_EQ(runHost.messages[0].text, c.message);
+            EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        }
+    }
+}
+
+TEST_F(ExecuteCommandTest, ChecksTheComposition) {
+    for (int i = 1; i <= 15; ++i) LiquidWt(i) = 0.0;
+    EXPECT_FALSE(ExecuteChecks("1200", "1000"));
+    ASSERT_EQ(runHost.messages.size(), 1u);
+    EXPECT_EQ(runHost.messages[0].text, "There are no elements entered!");
+
+    runHost.messages.clear();
+    LiquidWt(3) = 15.0;
+    LiquidWt(9) = 10.0;
+    EXPECT_FALSE(ExecuteChecks("1200", "1000"));
+    ASSERT_EQ(runHost.messages.size(), 1u);
+    EXPECT_EQ(runHost.messages[0].text, "No silica entered...\r\n            Check all oxide input values!");
+}
+
+TEST_F(ExecuteCommandTest, AnOxideWithoutAHostAsksOnce) {
+    // Exclude every phase with an end-member that holds TiO2.
+    for (int j = 1; j <= 37; ++j)
+        for (int k = 1; k <= NComponents(j); ++k)
+            if (EndmemberStoich(j, k, 2) > 0.0) PhaseExcluded(j) = true;
+    const std::string question =
+        "The is no active (not excluded) phase that will accept TiO2  .\r\n\r\n"
+        "You may want to set the oxide to zero or allow a phase\r\nthat includes this oxide to precipitate.\r\n\r\n"
+        "Do you wish to continue with the execution?";
+    runHost.Answer(MsgResult::No);
+    StartStopClick("1200", "1000");
+    ASSERT_EQ(runHost.messages.size(), 1u);
+    EXPECT_EQ(runHost.messages[0].text, question);
+    EXPECT_EQ(runHost.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(std::count(runHost.events.begin(), runHost.events.end(), "lock"), 0);
+
+    runHost.messages.clear();
+    runHost.Answer(MsgResult::Yes);
+    StartStopClick("1200", "1000");
+    EXPECT_EQ(runHost.messages[0].text, question);
+    EXPECT_FALSE(calls.empty());
+
+    // With every phase excluded only the first oxide present is asked about:
+    // a Yes ends the check.
+    calls.clear();
+    runHost.messages.clear();
+    for (int j = 1; j <= 38; ++j) PhaseExcluded(j) = true;
+    runHost.Answer(MsgResult::Yes);
+    EXPECT_TRUE(ExecuteChecks("1200", "1000"));
+    ASSERT_EQ(runHost.messages.size(), 1u);
+    EXPECT_NE(runHost.messages[0].text.find("accept SiO2  ."), std::string::npos);
+}
+
+TEST_F(ExecuteCommandTest, ExecuteLocksRunsReportsAndUnlocks) {
+    StartStopClick("1200", "1000");
+    EXPECT_EQ(calls.size(), 6u);
+    EXPECT_EQ(runHost.events.front(), "lock");
+    EXPECT_EQ(runHost.events.back(), "unlock");
+    std::vector<std::string> expected = {" Finding stable assemblage...", " Calculation finished",
+                                         " Finding stable assemblage... Done."};
+    EXPECT_EQ(runHost.statusHistory, expected);
+    // The completion message comes before the final status.
+    EXPECT_TRUE(Completed());
+    EXPECT_FALSE(HaltFlag);
+    EXPECT_FALSE(AbortFlag);
+}
+
+TEST_F(ExecuteCommandTest, AHaltedRunReportsAbortedAndLeavesTheFlagsClear) {
+    runHost.pauseTicked = true;
+    runHost.onDoEvents = [&] {
+        if (runHost.status.rfind(" Calculation paused", 0) == 0) HaltClick();
+    };
+    StartStopClick("1200", "1000");
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(runHost.status, " Calculation aborted.");
+    EXPECT_FALSE(Completed());
+    EXPECT_FALSE(HaltFlag);
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(runHost.events.back(), "unlock");
+}
+
+TEST_F(ExecuteCommandTest, ContinueOutsideAPauseOnlyDisablesItsButton) {
+    ContinueClick();
+    EXPECT_TRUE(ContinueFlag);
+    EXPECT_EQ(runHost.events.back(), "continue-off");
+    // The run clears the flag before each pause, so the early click is lost.
+    runHost.pauseTicked = true;
+    int pauses = 0;
+    runHost.onDoEvents = [&] {
+        if (runHost.status.rfind(" Calculation paused", 0) == 0 && ++pauses == 1) HaltClick();
+    };
+    Crystallize();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orva

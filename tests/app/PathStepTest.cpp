@@ -1,0 +1,150 @@
+#include "app/PathStep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/Assemblage.h"
+#include "common/RunOptions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+enum class Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
+
+void SetPath(Path p) {
+    IsobaricFlag = p == Path::Isobaric;
+    IsenthalpicFlag = p == Path::Isenthalpic;
+    IsentropicFlag = p == Path::Isentropic;
+    IsochoricFlag = p == Path::Isochoric;
+}
+
+struct StepCase {
+    const char* what;
+    Path path;
+    double TInc, PInc, dPdT, HInc, dPdH, SInc, dPdS, VInc, dTdV;
+    double T0, P0;
+    // After the step: T, P and the changes of the three targets.
+    double T1, P1, dH, dS, dV;
+};
+
+// Targets start at H = -1e6 J, S = 500 J/K, V = 40 J/bar.
+const StepCase kSteps[] = {
+    {"isobaric: T by its increment, P by dP/dT x TInc", Path::Isobaric,
+     -20, 0, 0.5, 0, 0, 0, 0, 0, 0, 1473.15, 1000, 1453.15, 990, 0, 0, 0},
+    {"isobaric: a P increment takes precedence over dP/dT", Path::Isobaric,
+     -20, 5, 0.5, 0, 0, 0, 0, 0, 0, 1473.15, 1000, 1453.15, 1005, 0, 0, 0},
+    {"isobaric: the other paths' steps are ignored", Path::Isobaric,
+     -10, 0, 0, -4000, 0.1, -2, 3, 0.1, 50, 1473.15, 1000, 1463.15, 1000, 0, 0, 0},
+    {"isenthalpic: target falls by HInc, T guessed at 500 J/K", Path::Isenthalpic,
+     -20, 0, 0, -4000, 0, 0, 0, 0, 0, 1473.15, 1000, 1465.15, 1000, -4000, 0, 0},
+    {"isenthalpic: P follows dP/dH", Path::Isenthalpic,
+     -20, 7, 0, -4000, 0.01, 0, 0, 0, 0, 1473.15, 1000, 1465.15, 960, -4000, 0, 0},
+    {"isenthalpic: P by its increment when dP/dH is 0", Path::Isenthalpic,
+     -20, -25, 0.5, 2000, 0, 0, 0, 0, 0, 1473.15, 1000, 1477.15, 975, 2000, 0, 0},
+    {"isentropic: one kelvin per J/K, P by dP/dS", Path::Isentropic,
+     0, 7, 0, 0, 0, -2, 30, 0, 0, 1473.15, 1000, 1471.15, 940, 0, -2, 0},
+    {"isentropic: P by its increment when dP/dS is 0", Path::Isentropic,
+     0, -50, 0, 0, 0, -2, 0, 0, 0, 1473.15, 1000, 1471.15, 950, 0, -2, 0},
+    {"isochoric: T by TInc, P guessed 500 bar per J/bar", Path::Isochoric,
+     -10, 0, 0, 0, 0, 0, 0, 0.1, 0, 1473.15, 1000, 1463.15, 950, 0, 0, 0.1},
+    {"isochoric: T follows dT/dV when set", Path::Isochoric,
+     -10, 0, 0, 0, 0, 0, 0, 0.1, -50, 1473.15, 1000, 1468.15, 950, 0, 0, 0.1},
+    {"isochoric: a guess below 1 bar is pulled back, (P - 500 dV + 2000 dV) / 2", Path::Isochoric,
+     -10, 0, 0, 0, 0, 0, 0, 0.1, 0, 1473.15, 10, 1463.15, 80, 0, 0, 0.1},
+    {"isochoric: a guess of exactly 1 bar stands", Path::Isochoric,
+     -10, 0, 0, 0, 0, 0, 0, 0.1, 0, 1473.15, 51, 1463.15, 1, 0, 0, 0.1},
+};
+
+class PathStepTest : public test::CleanState {};
+
+TEST_F(PathStepTest, MovesEachPathByItsIncrementOrGradient) {
+    for (const StepCase& c : kSteps) {
+        SCOPED_TRACE(c.what);
+        SetPath(c.path);
+        TInc = c.TInc;
+        PInc = c.PInc;
+        dPdT = c.dPdT;
+        HInc = c.HInc;
+        dPdH = c.dPdH;
+        SInc = c.SInc;
+        dPdS = c.dPdS;
+        VInc = c.VInc;
+        dTdV = c.dTdV;
+        CurrentT = c.T0;
+        CurrentP = c.P0;
+        SystemEnthalpy = -1e6;
+        SystemEntropy = 500;
+        SystemVolume = 40;
+        PathStep();
+        EXPECT_NEAR(CurrentT, c.T1, 1e-9);
+        EXPECT_NEAR(CurrentP, c.P1, 1e-9);
+        EXPECT_NEAR(SystemEnthalpy - -1e6, c.dH, 1e-9);
+        EXPECT_NEAR(SystemEntropy - 500, c.dS, 1e-9);
+        EXPECT_NEAR(SystemVolume - 40, c.dV, 1e-12);
+    }
+}
+
+struct StopCase {
+    const char* what;
+    bool assimilate;
+    double TStart, TStop, PStart, PStop;
+    double stepStartT, stepStartP;  // before the step's equilibrium
+    double T, P;                    // after the path step
+    bool ends;
+};
+
+const double kTiny = std::nextafter(1273.15, 0.0);  // one ulp below 1273.15
+
+const StopCase kStops[] = {
+    {"inside both ranges: goes on", false, 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1290, 1000, false},
+    {"below 273.15 K ends every run", false, 1473.15, 200, 1000, 1000, 280, 1000, 273.0, 1000, true},
+    {"below 273.15 K ends an assimilation run", true, 1473.15, 200, 1000, 1000, 280, 1000, 273.0, 1000, true},
+    {"below 1 bar ends the run", false, 1473.15, 1273.15, 1000, 0, 1300, 1.5, 1300, 0.5, true},
+    {"assimilation ignores the ranges", true, 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1000, 5000, false},
+    {"assimilation ignores a step that moved nothing", true, 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1300,
+     1000, false},
+    {"a step that moved nothing ends the run", false, 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1300, 1000,
+     true},
+    {"moved by one ulp in T is a move", false, 1473.15, 1273.15, 1000, 1000, 1300, 1000,
+     std::nextafter(1300.0, 0.0), 1000, false},
+    {"moved in P alone is a move", false, 1473.15, 1273.15, 1000, 2000, 1300, 1000, 1300, 1000.5, false},
+    {"cooling: the stop temperature itself is inside", false, 1473.15, 1273.15, 1000, 1000, 1283.15, 1000,
+     1273.15, 1000, false},
+    {"cooling: one ulp below the stop temperature ends", false, 1473.15, 1273.15, 1000, 1000, 1283.15, 1000,
+     kTiny, 1000, true},
+    {"cooling: above the start temperature ends", false, 1473.15, 1273.15, 1000, 1000, 1463.15, 1000, 1483.15,
+     1000, true},
+    {"heating: above the stop temperature ends", false, 1273.15, 1473.15, 1000, 1000, 1463.15, 1000, 1483.15,
+     1000, true},
+    {"heating: the stop temperature itself is inside", false, 1273.15, 1473.15, 1000, 1000, 1463.15, 1000,
+     1473.15, 1000, false},
+    {"equal bounds: only the start temperature is inside", false, 1473.15, 1473.15, 1000, 2000, 1473.15, 1000,
+     1473.15, 1100, false},
+    {"equal bounds: any other temperature ends", false, 1473.15, 1473.15, 1000, 1000, 1473.15, 1000, 1463.15,
+     1000, true},
+    {"pressure rising past its stop ends", false, 1473.15, 1273.15, 1000, 2000, 1300, 1990, 1290, 2010, true},
+    {"pressure falling below its start on a rising range ends", false, 1473.15, 1273.15, 1000, 2000, 1300,
+     1000, 1290, 990, true},
+    {"pressure falling inside a falling range goes on", false, 1473.15, 1273.15, 5000, 1000, 1300, 3000, 1290,
+     2990, false},
+};
+
+TEST_F(PathStepTest, StopTestsInOrder) {
+    for (const StopCase& c : kStops) {
+        SCOPED_TRACE(c.what);
+        AssimilateFlag = c.assimilate;
+        TStart = c.TStart;
+        TStop = c.TStop;
+        PStart = c.PStart;
+        PStop = c.PStop;
+        CurrentT = c.T;
+        CurrentP = c.P;
+        EXPECT_EQ(StopTests(c.stepStartT, c.stepStartP), c.ends);
+    }
+}
+
+}  // namespace
+}  // namespace orva

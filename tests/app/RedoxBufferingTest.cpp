@@ -1,0 +1,184 @@
+#include "app/RedoxBuffering.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Startup.h"
+#include "common/Assemblage.h"
+#include "common/DatabaseTables.h"
+#include "common/RunOptions.h"
+#include "engine/numerics/MachinePrecision.h"
+#include "models/CompositionConversions.h"
+#include "models/Redox.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+class RedoxBufferingTest : public test::CleanState {
+protected:
+    void SetUp() override {
+        CleanState::SetUp();
+        MachinePrecision();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+        CurrentT = 1473.15;
+        CurrentP = 1000.0;
+    }
+    // A basalt liquid of about 100 g as the results writer leaves it: grams
+    // in LiquidWt, the same liquid as the system's bulk composition.
+    void EnterBasalt(double sulfur) {
+        const double wt[15] = {49.0, 2.5, 13.5, 1.5, 0.05, 10.5, 0.18, 8.0, 10.8, 2.3, 0.5, 0.25, 0.5, 0.0, sulfur};
+        for (int i = 1; i <= 15; ++i) LiquidWt(i) = wt[i - 1];
+        OxideWtToMoles(LiquidWt, OxideMoles);
+        MolesComponents(OxideMoles, LiquidMoles);
+        double mass = 0.0;
+        for (int i = 1; i <= 15; ++i) {
+            BulkComponents(i) = LiquidMoles(i);
+            mass += LiquidMoles(i) * MnrlMW(i);
+        }
+        LiquidMass = mass;
+        SystemMass = mass;
+    }
+    void SetBulk(double b1, double b4, double b6) {
+        BulkComponents(1) = b1;
+        BulkComponents(4) = b4;
+        BulkComponents(6) = b6;
+    }
+    Array1<Real, 1, 15> X;
+};
+
+struct CarryCase {
+    const char* what;
+    double b1, b4, b6, dn;
+    double b1After, b4After, b6After, o2;
+};
+
+// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, worked by hand.
+const CarryCase kCarries[] = {
+    {"reduction within reach: 0.5 mol Fe2O3 and SiO2 to Fe2SiO4, 0.25 mol O2 out",
+     10.0, 1.0, 2.0, 0.5, 9.5, 0.5, 2.5, -0.25},
+    {"oxidation within reach: 0.5 mol Fe2SiO4 back, 0.25 mol O2 in",
+     10.0, 1.0, 2.0, -0.5, 10.5, 1.5, 1.5, 0.25},
+    {"oxidation beyond the Fe2SiO4: all 0.3 mol of it moves, 0.15 mol O2 in",
+     10.0, 1.0, 0.3, -0.4, 10.3, 1.3, 0.0, 0.15},
+    {"reduction beyond the Fe2O3: all 0.2 mol of it moves, 0.1 mol O2 out",
+     10.0, 0.2, 2.0, 0.5, 9.8, 0.0, 2.2, -0.1},
+    {"reduction that would use up the SiO2: nothing changes",
+     0.4, 1.0, 2.0, 0.5, 0.4, 1.0, 2.0, 0.0},
+    {"SiO2 at 1e-6 mol: a small reduction changes nothing",
+     1e-6, 1.0, 2.0, 1e-9, 1e-6, 1.0, 2.0, 0.0},
+};
+
+TEST_F(RedoxBufferingTest, CarriesTheFerricChangeIntoTheBulkByHand) {
+    for (const CarryCase& c : kCarries) {
+        SCOPED_TRACE(c.what);
+        SetBulk(c.b1, c.b4, c.b6);
+        double o2 = 99.0;
+        CarryFerricChange(c.dn, o2);
+        EXPECT_NEAR(BulkComponents(1), c.b1After, 1e-14);
+        EXPECT_NEAR(BulkComponents(4), c.b4After, 1e-14);
+        EXPECT_NEAR(BulkComponents(6), c.b6After, 1e-14);
+        EXPECT_NEAR(o2, c.o2, 1e-15);
+        // Iron and the exchange's oxygen balance: Fe counted as 2 B4 + 2 B6,
+        // oxygen as 2 B1 + 3 B4 + 4 B6 + 2 O2 out.
+        EXPECT_NEAR(2 * BulkComponents(4) + 2 * BulkComponents(6), 2 * c.b4 + 2 * c.b6, 1e-13);
+        EXPECT_NEAR(2 * BulkComponents(1) + 3 * BulkComponents(4) + 4 * BulkComponents(6) - 2 * o2,
+                    2 * c.b1 + 3 * c.b4 + 4 * c.b6, 1e-13);
+    }
+}
+
+TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
+    OxygenBuffer = "Hm-Mt";  // far more oxidised than the basalt
+    EnterBasalt(0.0);
+    double fe2o3Before = LiquidWt(4), b4Before = BulkComponents(4), massBefore = SystemMass;
+    double o2 = 0.0, logfO2 = 0.0, logfS2 = 99.0;
+    RedoxBuffering(o2, logfO2, logfS2, X);
+    EXPECT_GT(LiquidWt(4), fe2o3Before);
+    EXPECT_GT(o2, 0.0);  // oxygen taken up
+    double dn = (fe2o3Before - LiquidWt(4)) / MnrlMW(4) * LiquidMass / 100.0;
+    EXPECT_NEAR(BulkComponents(4) - b4Before, -dn, 1e-12);
+    EXPECT_NEAR(o2, -dn / 2, 1e-15);
+    EXPECT_NEAR(SystemMass - massBefore, 32.0 * o2, 1e-12);
+    // log fO2 is the buffer's at the step's conditions; no sulfur, no fS2.
+    Array1<Real, 1, 15> copy;
+    for (int i = 1; i <= 15; ++i) copy(i) = LiquidWt(i);
+    double bufferValue = 0.0;
+    FeRedox(CurrentT, CurrentP, "Hm-Mt", copy, bufferValue);
+    EXPECT_EQ(logfO2, bufferValue);
+    EXPECT_EQ(logfS2, 0.0);
+}
+
+TEST_F(RedoxBufferingTest, OxidationBeyondTheFe2SiO4AddsSixteenGramsPerMole) {
+    OxygenBuffer = "Hm-Mt";
+    EnterBasalt(0.0);
+    BulkComponents(6) = 1e-4;  // almost no Fe2SiO4 left in the system
+    double b1 = BulkComponents(1), b4 = BulkComponents(4), massBefore = SystemMass;
+    double o2 = 0.0, logfO2 = 0.0, logfS2 = 0.0;
+    RedoxBuffering(o2, logfO2, logfS2, X);
+    EXPECT_EQ(double(BulkComponents(6)), 0.0);
+    EXPECT_NEAR(BulkComponents(4) - b4, 1e-4, 1e-15);
+    EXPECT_NEAR(BulkComponents(1) - b1, 1e-4, 1e-15);
+    EXPECT_NEAR(o2, 0.5e-4, 1e-18);
+    EXPECT_NEAR(SystemMass - massBefore, 16.0 * 1e-4, 1e-12);
+}
+
+TEST_F(RedoxBufferingTest, UnbufferedStepOnlyReadsTheLiquid) {
+    OxygenBuffer = "Absent";
+    EnterBasalt(0.15);
+    Array1<Real, 1, 15> wtBefore, bulkBefore;
+    for (int i = 1; i <= 15; ++i) {
+        wtBefore(i) = LiquidWt(i);
+        bulkBefore(i) = BulkComponents(i);
+    }
+    double o2 = 0.0, logfO2 = 0.0, logfS2 = 0.0;
+    double massBefore = SystemMass;
+    RedoxBuffering(o2, logfO2, logfS2, X);
+    double expected = 0.0;
+    FeRedox(CurrentT, CurrentP, "Get LogfO2", wtBefore, expected);
+    EXPECT_EQ(logfO2, expected);
+    EXPECT_EQ(o2, 0.0);
+    EXPECT_EQ(double(SystemMass), massBefore);
+    for (int i = 1; i <= 15; ++i) {
+        EXPECT_EQ(double(LiquidWt(i)), double(wtBefore(i))) << i;
+        EXPECT_EQ(double(BulkComponents(i)), double(bulkBefore(i))) << i;
+    }
+    // With sulfur and both iron oxides present the estimate is made.
+    EXPECT_NE(logfS2, 0.0);
+    EXPECT_NEAR(logfS2, SulfurFugacityEstimate(X, CurrentT, logfO2), 0.0);
+
+    // Without Fe2O3 the previous log fO2 stays and no estimate is made.
+    LiquidWt(4) = 0.0;
+    logfO2 = -7.25;
+    RedoxBuffering(o2, logfO2, logfS2, X);
+    EXPECT_EQ(logfO2, -7.25);
+    EXPECT_EQ(logfS2, 0.0);
+}
+
+TEST_F(RedoxBufferingTest, SulfurFugacityNeedsAMilligramOfSulfur) {
+    OxygenBuffer = "Absent";
+    for (double s : {0.0005, 0.001}) {
+        EnterBasalt(s);
+        double o2 = 0.0, logfO2 = 0.0, logfS2 = 99.0;
+        RedoxBuffering(o2, logfO2, logfS2, X);
+        EXPECT_EQ(logfS2, 0.0) << s;
+    }
+}
+
+TEST_F(RedoxBufferingTest, SulfurFugacityEstimateResponds) {
+    // ln X(S) rises by 1 and log fO2 by 1: log fS2 by 1 / (0.3 x 2.303) and by
+    // 0.179 / 0.3; a hotter liquid needs less fS2 for the same sulfur.
+    Array1<Real, 1, 15> x;
+    const double xs[15] = {0.5, 0.02, 0.09, 0.006, 0.0, 0.1, 0.002, 0.13, 0.13, 0.025, 0.004, 0.001, 0.02, 0, 0.003};
+    for (int i = 1; i <= 15; ++i) x(i) = xs[i - 1];
+    double base = SulfurFugacityEstimate(x, 1473.15, -8.0);
+    x(15) = 0.003 * std::exp(1.0);
+    EXPECT_NEAR(SulfurFugacityEstimate(x, 1473.15, -8.0) - base, 1.0 / (0.3 * 2.303), 1e-12);
+    x(15) = 0.003;
+    EXPECT_NEAR(SulfurFugacityEstimate(x, 1473.15, -7.0) - base, 0.179 / 0.3, 1e-12);
+    EXPECT_LT(SulfurFugacityEstimate(x, 1573.15, -8.0), base);
+}
+
+}  // namespace
+}  // namespace orva

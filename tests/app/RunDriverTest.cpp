@@ -1,0 +1,434 @@
+#include "app/RunDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ExecuteCommand.h"
+#include "app/RunFixture.h"
+#include "common/ErrorTrap.h"
+#include "common/Fault.h"
+#include "common/TraceTables.h"
+#include "output/ResultFiles.h"
+
+namespace orva {
+namespace {
+
+using test::RunFixture;
+
+enum class Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
+
+void SetPath(Path p) {
+    IsobaricFlag = p == Path::Isobaric;
+    IsenthalpicFlag = p == Path::Isenthalpic;
+    IsentropicFlag = p == Path::Isentropic;
+    IsochoricFlag = p == Path::Isochoric;
+}
+
+struct PathRun {
+    const char* what;
+    Path path;
+    double TStart, TStop, TInc, PStart, PStop, PInc, dPdT, HInc, dPdH, SInc, dPdS, VInc, dTdV;
+    // The conditions the engine is handed, step by step, and the target it
+    // is handed with them (H, S or V by path; unused on the isobaric path).
+    std::vector<double> T, P, target;
+};
+
+// Targets: the first call is made with 0 and sets H = -1.5e6, S = 800, V = 40
+// (achieved values), which later steps move by their increments.
+const PathRun kPathRuns[] = {
+    {"isobaric, P following dP/dT down to its stop", Path::Isobaric,
+     1473.15, 1443.15, -10, 1000, 980, 0, 0.5, 0, 0, 0, 0, 0, 0,
+     {1473.15, 1463.15, 1453.15, 1443.15}, {1000, 995, 990, 985}, {}},
+    {"isobaric, the pressure range ends the run before the temperature range", Path::Isobaric,
+     1473.15, 1373.15, -10, 1000, 990, -5, 0.5, 0, 0, 0, 0, 0, 0,
+     {1473.15, 1463.15, 1453.15}, {1000, 995, 990}, {}},
+    {"isobaric, nothing moves: one step, then the exact-equality test", Path::Isobaric,
+     1473.15, 1423.15, 0, 1000, 1000, 0, 0, 0, 0, 0, 0, 0, 0,
+     {1473.15}, {1000}, {}},
+    {"isobaric, equal start and stop temperatures: one step", Path::Isobaric,
+     1473.15, 1473.15, -10, 1000, 1000, 0, 0, 0, 0, 0, 0, 0, 0,
+     {1473.15}, {1000}, {}},
+    {"isenthalpic, T guessed 8 K lower per -4000 J", Path::Isenthalpic,
+     1473.15, 1443.15, -10, 1000, 1000, 0, 0, -4000, 0, 0, 0, 0, 0,
+     {1473.15, 1465.15, 1457.15, 1449.15}, {1000, 1000, 1000, 1000}, {0, -1.504e6, -1.508e6, -1.512e6}},
+    {"isentropic, P following dP/dS to its stop", Path::Isentropic,
+     1473.15, 1463.15, -10, 1000, 900, 0, 0, 0, 0, -1, 20, 0, 0,
+     {1473.15, 1472.15, 1471.15, 1470.15, 1469.15, 1468.15}, {1000, 980, 960, 940, 920, 900},
+     {0, 799, 798, 797, 796, 795}},
+    {"isochoric, pressure guesses below 1 bar pulled back", Path::Isochoric,
+     1473.15, 1433.15, -10, 10, 100, 0, 0, 0, 0, 0, 0, 0.1, 0,
+     {1473.15, 1463.15, 1453.15, 1443.15, 1433.15}, {10, 80, 30, 90, 40}, {0, 40.1, 40.2, 40.3, 40.4}},
+    {"isochoric, T following dT/dV", Path::Isochoric,
+     1473.15, 1453.15, -10, 1000, 2000, 0, 0, 0, 0, 0, 0, -0.1, 50,
+     {1473.15, 1468.15, 1463.15, 1458.15, 1453.15}, {1000, 1050, 1100, 1150, 1200}, {0, 39.9, 39.8, 39.7, 39.6}},
+};
+
+class RunDriverTest : public RunFixture {};
+
+TEST_F(RunDriverTest, FollowsEachPathUntilAStopTest) {
+    for (const PathRun& r : kPathRuns) {
+        SCOPED_TRACE(r.what);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        SetPath(r.path);
+        TStart = r.TStart;
+        TStop = r.TStop;
+        TInc = r.TInc;
+        PStart = r.PStart;
+        PStop = r.PStop;
+        PInc = r.PInc;
+        dPdT = r.dPdT;
+        HInc = r.HInc;
+        dPdH = r.dPdH;
+        SInc = r.SInc;
+        dPdS = r.dPdS;
+        VInc = r.VInc;
+        dTdV = r.dTdV;
+        Crystallize();
+        ASSERT_EQ(calls.size(), r.T.size());
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(k + 1));
+            EXPECT_NEAR(calls[k].T, r.T[k], 1e-9);
+            EXPECT_NEAR(calls[k].P, r.P[k], 1e-9);
+            if (!r.target.empty()) {
+                double target = r.path == Path::Isenthalpic  ? calls[k].H
+                                : r.path == Path::Isentropic ? calls[k].S
+                                                             : calls[k].V;
+                EXPECT_NEAR(target, r.target[k], 1e-6);
+            }
+        }
+        // The initial state and one row per step.
+        EXPECT_EQ(outputs.size(), calls.size() + 1);
+        EXPECT_TRUE(Completed());
+        EXPECT_FALSE(HaltFlag);
+        EXPECT_FALSE(AbortFlag);
+    }
+}
+
+TEST_F(RunDriverTest, StartsFromTheEnteredLiquid) {
+    BulkTrace(5) = 0.0;
+    BulkTrace(6) = 250.0;
+    IsotopeRatio(0, 0) = 0.7035;
+    IsotopeRatio(0, 4) = 38.5;
+    double enteredSum = 0.0;
+    for (int i = 1; i <= 15; ++i) enteredSum += LiquidWt(i);
+    Crystallize();
+    ASSERT_GE(outputs.size(), 2u);
+    // The writer's first call sees the run's beginning.
+    EXPECT_EQ(outputs[0].stepNumberBefore, 0);
+    EXPECT_NEAR(outputs[0].T, 1473.15, 0);
+    // Not normalised without assimilation: 99.92 g of oxides make the system
+    // (to the agreement of the oxides' and the components' molar masses).
+    EXPECT_NEAR(outputs[0].systemMass, enteredSum, 1e-6 * enteredSum);
+    EXPECT_EQ(BulkTrace(5), 1.0);
+    EXPECT_EQ(LiquidTrace(5), 1.0);
+    EXPECT_EQ(LiquidTrace(6), 250.0);
+    EXPECT_EQ(LiquidIsotope(0), 0.7035);
+    EXPECT_EQ(LiquidIsotope(4), 38.5);
+    EXPECT_TRUE(Exists(inProg("Reset.orv")));
+    for (const char* f : {"Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv"}) EXPECT_TRUE(Exists(inProg(f))) << f;
+    EXPECT_FALSE(RunFiles.Output.IsOpen());
+    EXPECT_EQ(runHost.status, " Calculation finished");
+    // Each step shows its conditions, two blanks before "bar".
+    ASSERT_FALSE(runHost.currentState.empty());
+    EXPECT_EQ(runHost.currentState[0], " T: 1200.00 \xC2\xB0" "C| P: 1000.00  bar");
+}
+
+struct ProblemCase {
+    const char* what;
+    int phase;          // the phase given the affinity below
+    double affinity;
+    bool excluded;
+    bool listed;        // the phase is in the assemblage
+    bool asked;
+};
+
+const ProblemCase kProblems[] = {
+    {"an affinity below -30 J", 3, -30.5, false, false, true},
+    {"an affinity of exactly -30 J is no problem", 3, -30.0, false, false, false},
+    {"far below zero counts even for an excluded phase", 3, -31.0, true, false, true},
+    {"the mark 10 on a phase that may form", 7, 10.0, false, false, true},
+    {"the mark 10 on an excluded phase", 7, 10.0, true, false, false},
+    {"a listed phase of 2 end-members 61 J from equilibrium", 1, 61.0, false, true, true},
+    {"a listed phase of 2 end-members exactly 60 J from equilibrium", 1, 60.0, false, true, false},
+    {"a listed phase far off but excluded", 1, 61.0, true, true, false},
+};
+
+TEST_F(RunDriverTest, ProblemPhaseTestAsksOnlyForRealProblems) {
+    for (const ProblemCase& c : kProblems) {
+        SCOPED_TRACE(c.what);
+        runHost.messages.clear();
+        for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
+        for (int p = 1; p <= 38; ++p) PhaseExcluded(p) = false;
+        PhaseExcluded(c.phase) = c.excluded;
+        PhaseAffinity(c.phase) = c.affinity;
+        NPhases = c.listed ? 1 : 0;
+        PhaseList(1) = c.listed ? c.phase : 0;
+        NComponents(c.phase) = 2;
+        AbortFlag = false;
+        if (c.asked) runHost.Answer(MsgResult::Yes);
+        RunState run;
+        ProblemPhaseTest(run);
+        EXPECT_EQ(run.ProblemFlag, c.asked);
+        EXPECT_EQ(CountMessages("There are one or more problem phases\r\nDo you wish to ignore the problem phases "
+                                "and continue the calculation?"),
+                  c.asked ? 1 : 0);
+        EXPECT_FALSE(AbortFlag);
+    }
+}
+
+TEST_F(RunDriverTest, NoProblemPhaseTestWithoutTheOption) {
+    StopOnProblem = false;
+    script = [](int) { PhaseAffinity(3) = -500.0; };
+    Crystallize();
+    EXPECT_EQ(calls.size(), 6u);
+    for (const auto& o : outputs) EXPECT_FALSE(o.problem);
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(RunDriverTest, ProblemPhaseNoAbortsAfterTheStepsTextBlock) {
+    StopOnProblem = true;
+    script = [](int call) {
+        if (call == 1) PhaseAffinity(3) = -50.0;
+    };
+    runHost.Answer(MsgResult::No);
+    Crystallize();
+    EXPECT_EQ(calls.size(), 1u);
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(outputs[1].problem);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_FALSE(Completed());
+    EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+}
+
+TEST_F(RunDriverTest, ProblemPhaseYesGoesOnWithoutFractionatingThatStep) {
+    StopOnProblem = true;
+    FractionateFlag = true;
+    script = [](int call) {
+        PhaseAffinity(3) = call == 1 ? -50.0 : AffinityNotEvaluated;
+        KeepLiquidFraction(0.9);
+    };
+    runHost.Answer(MsgResult::Yes);
+    Crystallize();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_TRUE(outputs[1].problem);
+    EXPECT_FALSE(outputs[2].problem);
+    // The problem step leaves the system as it was; the next one is
+    // fractionated: the second equilibrium sees the first bulk, the third a
+    // bulk 0.9 times the second.
+    for (int i : {1, 3, 6, 8, 9}) {
+        EXPECT_EQ(double(calls[1].bulk(i)), double(calls[0].bulk(i))) << i;
+        EXPECT_NEAR(calls[2].bulk(i), 0.9 * calls[1].bulk(i), 1e-12 * calls[1].bulk(i)) << i;
+    }
+    // The problem step was not counted as a recorded step.
+    EXPECT_EQ(outputs[2].stepNumberBefore, 1);
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(RunDriverTest, OxideTotalNoHalts) {
+    script = [](int) { KeepLiquidFraction(0.001); };
+    runHost.Answer(MsgResult::No);
+    Crystallize();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(HaltFlag);
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_FALSE(Completed());
+    ASSERT_EQ(CountMessages("    Oxide total is < 1.0 wt. %    \r\n   Continue with calculation?"), 1);
+    // The beep comes just before the question.
+    auto q = std::find(runHost.events.begin(), runHost.events.end(),
+                       "msg:    Oxide total is < 1.0 wt. %    \r\n   Continue with calculation?");
+    ASSERT_NE(q, runHost.events.begin());
+    EXPECT_EQ(*(q - 1), "beep");
+}
+
+TEST_F(RunDriverTest, OxideTotalIsAskedOncePerRun) {
+    script = [](int) { KeepLiquidFraction(0.001); };
+    runHost.Answer(MsgResult::Yes);
+    Crystallize();
+    EXPECT_EQ(calls.size(), 6u);
+    EXPECT_EQ(CountMessages("    Oxide total is < 1.0 wt. %"), 1);
+    EXPECT_TRUE(Completed());
+    // A second run asks again.
+    calls.clear();
+    const double morb[15] = {50.5, 1.6, 15.3, 1.2, 0.05, 8.9, 0.17, 7.6, 11.4, 2.7, 0.15, 0.15, 0.2, 0.0, 0.0};
+    for (int i = 1; i <= 15; ++i) LiquidWt(i) = morb[i - 1];
+    runHost.Answer(MsgResult::Yes);
+    Crystallize();
+    EXPECT_EQ(CountMessages("    Oxide total is < 1.0 wt. %"), 2);
+}
+
+struct HaltCase {
+    int yield;  // Halt pressed during this yield
+    std::size_t equilibria, outputs;
+};
+
+// Two yields per step: at its top, and after its equilibrium.
+const HaltCase kHalts[] = {
+    {1, 0, 1},  // before the first equilibrium: the initial state only
+    {2, 1, 1},  // after the first equilibrium: its result is not written
+    {3, 1, 2},
+    {4, 2, 2},
+    {9, 4, 5},
+};
+
+TEST_F(RunDriverTest, HaltAtTheNthYield) {
+    for (const HaltCase& c : kHalts) {
+        SCOPED_TRACE("Halt at yield " + std::to_string(c.yield));
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        int yields = 0;
+        runHost.onDoEvents = [&] {
+            if (++yields == c.yield) HaltClick();
+        };
+        Crystallize();
+        EXPECT_EQ(calls.size(), c.equilibria);
+        EXPECT_EQ(outputs.size(), c.outputs);
+        EXPECT_TRUE(HaltFlag);
+        EXPECT_FALSE(Completed());
+        EXPECT_FALSE(RunFiles.Output.IsOpen());
+        EXPECT_EQ(runHost.status, " Calculation finished");
+    }
+}
+
+TEST_F(RunDriverTest, PauseThenContinue) {
+    runHost.pauseTicked = true;
+    const std::string paused = " Calculation paused... Press 'Continue' to resume, 'Halt' to end";
+    int continues = 0;
+    runHost.onDoEvents = [&] {
+        if (runHost.status == paused) {
+            ++continues;
+            ContinueClick();
+        }
+    };
+    Crystallize();
+    EXPECT_EQ(calls.size(), 6u);
+    EXPECT_EQ(continues, 6);
+    EXPECT_TRUE(Completed());
+    // Each pause: Continue enabled, the plain pointer, the pause text; on
+    // Continue the button goes off, then the busy pointer and four dots.
+    std::vector<std::string> firstPause;
+    for (const auto& e : runHost.events) {
+        if (e == "continue-on" || e == "plain" || e == "busy" || e == "continue-off") firstPause.push_back(e);
+        if (firstPause.size() == 4) break;
+    }
+    EXPECT_EQ(firstPause, (std::vector<std::string>{"continue-on", "plain", "continue-off", "busy"}));
+    int fourDots = 0;
+    for (const auto& s : runHost.statusHistory) fourDots += s == " Finding stable assemblage....";
+    EXPECT_EQ(fourDots, 6);
+}
+
+TEST_F(RunDriverTest, PauseThenHaltEndsWithoutFractionating) {
+    runHost.pauseTicked = true;
+    FractionateFlag = true;
+    script = [](int) { KeepLiquidFraction(0.5); };
+    Array1<Real, 1, 15> before;
+    runHost.onDoEvents = [&] {
+        if (runHost.status.rfind(" Calculation paused", 0) == 0) {
+            for (int i = 1; i <= 15; ++i) before(i) = BulkComponents(i);
+            HaltClick();
+        }
+    };
+    Crystallize();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(outputs.size(), 2u);
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(double(BulkComponents(i)), double(before(i))) << i;
+    EXPECT_TRUE(HaltFlag);
+    EXPECT_FALSE(Completed());
+}
+
+TEST_F(RunDriverTest, AnAbortedEquilibriumIsNotWritten) {
+    script = [](int call) {
+        if (call == 2) ErrorReport("Overflow error in subroutine CalcStablePhases.");
+    };
+    Crystallize();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(outputs.size(), 2u);  // the initial state and the first step only
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_FALSE(Completed());
+    EXPECT_FALSE(RunFiles.Output.IsOpen());
+}
+
+TEST_F(RunDriverTest, AFailedOpenClosesTheFilesOpenedBefore) {
+    std::filesystem::create_directory(inProg("Solids.csv"));
+    Crystallize();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(outputs.empty());
+    EXPECT_TRUE(AbortFlag);
+    ASSERT_EQ(CountMessages("I/O error: Solids.csv "), 1);
+    EXPECT_GT(runHost.messages.back().text.size(), std::string("I/O error: Solids.csv ").size());
+    EXPECT_EQ(runHost.messages.back().icon, MsgIcon::None);
+    EXPECT_FALSE(RunFiles.Output.IsOpen());
+    EXPECT_FALSE(RunFiles.Liquid.IsOpen());
+    EXPECT_FALSE(RunFiles.Bulk.IsOpen());
+    EXPECT_FALSE(Completed());
+}
+
+TEST_F(RunDriverTest, AFaultInTheRunGoesToItsHandler) {
+    script = [](int call) {
+        if (call == 2) RaiseFault(FaultKind::DivisionByZero);
+    };
+    Crystallize();
+    EXPECT_TRUE(AbortFlag);
+    ASSERT_FALSE(runHost.messages.empty());
+    EXPECT_EQ(runHost.messages.back().text,
+              "Division by zero error in subroutine Crystallize\r\nTry modifying input parameters");
+    EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+    EXPECT_EQ(runHost.events[runHost.events.size() - 2], "beep");
+    EXPECT_FALSE(RunFiles.Output.IsOpen());
+    EXPECT_EQ(outputs.size(), 2u);
+    // The handler leaves the status line to the Execute command.
+    EXPECT_NE(runHost.status, " Calculation finished");
+}
+
+TEST_F(RunDriverTest, MeltingAndAssimilationAreNotRunAsOrdinaryRuns) {
+    for (bool melt : {true, false}) {
+        SCOPED_TRACE(melt ? "melting" : "assimilation");
+        calls.clear();
+        runHost.messages.clear();
+        MeltFlag = melt;
+        AssimilateFlag = !melt;
+        AssimSteps = 3;
+        Crystallize();
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_EQ(calls.size(), melt ? 0u : 1u);
+        EXPECT_EQ(CountMessages(melt ? "Melting pre-pass not available error in subroutine Crystallize"
+                                     : "Assimilation step not available error in subroutine Crystallize"),
+                  1);
+    }
+}
+
+TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
+    for (int i = 1; i <= 15; ++i) {
+        LiquidWt(i) = 1.0;
+        BulkComponents(i) = 2.0 * i;
+        ComponentMoles(i) = 0.5 * i;
+    }
+    LiquidWt(5) = 0.0009;
+    LiquidWt(7) = 0.001;
+    LiquidMass = 42.0;
+    LiquidEnthalpy = -1e5;
+    LiquidEntropy = 80.0;
+    LiquidVolume = 4.0;
+    Fractionate();
+    EXPECT_EQ(double(LiquidWt(5)), 0.0);
+    EXPECT_EQ(double(BulkComponents(5)), 0.0);
+    EXPECT_EQ(double(ComponentMoles(5)), 0.0);
+    EXPECT_EQ(double(BulkComponents(7)), 3.5);
+    EXPECT_EQ(double(LiquidWt(7)), 0.001);
+    EXPECT_EQ(double(BulkComponents(15)), 7.5);
+    EXPECT_EQ(double(SystemMass), 42.0);
+    EXPECT_EQ(double(SystemEnthalpy), -1e5);
+    EXPECT_EQ(double(SystemEntropy), 80.0);
+    EXPECT_EQ(double(SystemVolume), 4.0);
+}
+
+}  // namespace
+}  // namespace orva

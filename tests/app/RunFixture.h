@@ -1,0 +1,137 @@
+// A run on a scripted engine: the program and user directories of the file
+// fixture, the database loaded, a mid-ocean ridge basalt entered, and the
+// minimiser and results writer replaced by stand-ins that record what the
+// run hands them. The stand-in engine leaves the system as one liquid (a
+// test's script may change that per call); the stand-in writer does what the
+// run relies on the writer for: it counts the recorded steps and sets
+// LiquidMass and LiquidWt (grams) from the liquid's component moles.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/RunDriver.h"
+#include "app/files/FileFixture.h"
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/PlotHistories.h"
+#include "common/RunOptions.h"
+#include "models/CompositionConversions.h"
+
+namespace orva::test {
+
+// The scripted host with the window's run controls: the pause box, the run
+// lock, the pointer and the Continue button, all recorded in `events`.
+class RunHost : public ScriptedHost {
+public:
+    bool pauseTicked = false;
+    void LockForRun() override { events.push_back("lock"); }
+    void UnlockAfterRun() override { events.push_back("unlock"); }
+    void SetBusyPointer(bool busy) override { events.push_back(busy ? "busy" : "plain"); }
+    bool PauseAfterEachStep() override { return pauseTicked; }
+    void EnableContinue(bool enabled) override { events.push_back(enabled ? "continue-on" : "continue-off"); }
+    void ShowCurrentState(const std::string& t, const std::string& p) override {
+        currentState.push_back(t + "|" + p);
+    }
+    std::vector<std::string> currentState;
+};
+
+struct EngineCall {
+    double T, P;
+    double H, S, V;  // the path targets handed in
+    Array1<Real, 1, 15> bulk;
+};
+
+struct OutputCall {
+    double T, P;
+    bool problem;
+    int stepNumberBefore;
+    double O2Added, LogfO2, LogFS2;
+    double systemMass;
+};
+
+class RunFixture : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        SetHost(&runHost);
+        const double morb[15] = {50.5, 1.6, 15.3, 1.2, 0.05, 8.9, 0.17, 7.6, 11.4, 2.7, 0.15, 0.15, 0.2, 0.0, 0.0};
+        for (int i = 1; i <= 15; ++i) LiquidWt(i) = morb[i - 1];
+        IsobaricFlag = true;
+        TStart = 1473.15;
+        TStop = 1423.15;
+        TInc = -10.0;
+        PStart = PStop = 1000.0;
+        PInc = 0.0;
+        OxygenBuffer = "Absent";
+        for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
+        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb, bool& Status) { engine(Tk, Pb, Status); };
+        RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double, double, double,
+                                          Vec<Real>, Vec<Real>, double O2Added, double LogfO2, double LogFS2,
+                                          bool ProblemFlag) {
+            writer(Text, Tk, Pb, O2Added, LogfO2, LogFS2, ProblemFlag);
+        };
+    }
+    void TearDown() override {
+        RunEngine = {};
+        SetHost(&hostScript);
+        FileFixture::TearDown();
+    }
+
+    // The stand-in engine: records the call, runs the test's script for
+    // this call (1-based), and on the first call of a constrained path sets
+    // achieved sums as the minimiser does at the end of every call.
+    void engine(double& Tk, double& Pb, bool&) {
+        EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}};
+        for (int i = 1; i <= 15; ++i) c.bulk(i) = BulkComponents(i);
+        calls.push_back(c);
+        if (calls.size() == 1) {
+            SystemEnthalpy = -1.5e6;
+            SystemEntropy = 800.0;
+            SystemVolume = 40.0;
+        }
+        LiquidEnthalpy = SystemEnthalpy;
+        LiquidEntropy = SystemEntropy;
+        LiquidVolume = SystemVolume;
+        if (script) script(static_cast<int>(calls.size()));
+    }
+
+    void writer(std::string& Text, double Tk, double Pb, double O2Added, double LogfO2, double LogFS2,
+                bool problem) {
+        outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, LogfO2, LogFS2, SystemMass});
+        if (StepNumber == 0 || !problem) ++StepNumber;
+        double mass = 0.0;
+        Array1<Real, 1, 15> liquid;
+        for (int i = 1; i <= 15; ++i) {
+            liquid(i) = ComponentMoles(i);
+            mass += ComponentMoles(i) * MnrlMW(i);
+        }
+        LiquidMass = mass;
+        ComponentsToOxideWt(liquid, LiquidWt);
+        Text = "report " + std::to_string(outputs.size());
+    }
+
+    // An equilibrium that leaves a fraction f of the system liquid (the rest
+    // solid): the liquid's component moles become f times the bulk.
+    static void KeepLiquidFraction(double f) {
+        for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i) * f;
+    }
+
+    int CountMessages(const std::string& start) const {
+        int n = 0;
+        for (const auto& m : runHost.messages)
+            if (m.text.rfind(start, 0) == 0) ++n;
+        return n;
+    }
+    bool Completed() const { return CountMessages("Execution completed!") == 1; }
+
+    RunHost runHost;
+    std::function<void(int call)> script;
+    std::vector<EngineCall> calls;
+    std::vector<OutputCall> outputs;
+};
+
+}  // namespace orva::test
