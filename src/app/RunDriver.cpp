@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/AssimilationStep.h"
 #include "app/ExecuteCommand.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
@@ -178,7 +179,7 @@ void runSteps(RunState& run) {
 
         if (!AssimilateFlag) {
             PathStep();
-        } else if (AssimilationStep(run)) {
+        } else if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) {
             break;
         }
         if (StopTests(run.StepStartT, run.StepStartP)) break;
@@ -290,13 +291,6 @@ bool MeltingPrePass(RunState& run) {
     // The liquidus finder comes with its own change; a melting run cannot be
     // made before it, and must not silently run as an ordinary one.
     throw Fault(FaultKind::Other, "Melting pre-pass not available");
-}
-
-bool AssimilationStep(RunState& run) {
-    (void)run;
-    // The assimilant property routines come with their own change; an
-    // assimilation run cannot be made before them.
-    throw Fault(FaultKind::Other, "Assimilation step not available");
 }
 
 void Crystallize() {
