@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/LiquidCommands.h"
 #include "app/RunDriver.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Host.h"
@@ -139,12 +141,20 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
 }
 
 void StartStopClick(const std::string& TStartBoxText, const std::string& PStartBoxText) {
+    // A finder yielding under this click holds the liquid and the standard
+    // states; a run started here would rewrite them under it.
+    if (RefuseWhileComputing()) return;
     if (!ExecuteChecks(TStartBoxText, PStartBoxText)) return;
     host().LockForRun();
     HaltFlag = false;
     AbortFlag = false;
     SetStatus(" Finding stable assemblage...");
-    Crystallize();
+    {
+        // The run owns the shared tables until it ends: dialogs and
+        // commands that would rewrite them refuse or wait meanwhile.
+        ComputationHold hold;
+        Crystallize();
+    }
     if (AbortFlag || HaltFlag)
         SetStatus(" Calculation aborted.");
     else

@@ -5,6 +5,7 @@
 
 #include "app/AssimilationStep.h"
 #include "app/ExecuteCommand.h"
+#include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
 #include "app/RunInputs.h"
@@ -286,12 +287,7 @@ void Fractionate() {
     SystemVolume = LiquidVolume;
 }
 
-bool MeltingPrePass(RunState& run) {
-    (void)run;
-    // The liquidus finder comes with its own change; a melting run cannot be
-    // made before it, and must not silently run as an ordinary one.
-    throw Fault(FaultKind::Other, "Melting pre-pass not available");
-}
+bool MeltingPrePass(RunState& run) { return MeltingPrePass(run.ReportText, calcStablePhases); }
 
 void Crystallize() {
     RunState run;

@@ -80,11 +80,11 @@ bool OxideTotalQuestion(RunState& run);
 // in the liquid leaves the system for good.
 void Fractionate();
 
-// Call point of the melting pre-pass (with MeltFlag): finds the liquidus of
-// the entered liquid and walks the system down to TStart in six equilibria
-// without output. It needs the liquidus finder, which is not part of the
-// program yet; until then a run with the melting option ends at this call
-// with a fault that the run's handler reports. True when the run must stop.
+// The melting pre-pass of the run (with MeltFlag): finds the liquidus of
+// the entered liquid, appending the finder's closing line to the run's
+// report text, and walks the system down to TStart in six equilibria
+// through the run's engine service, without output (app/MeltingPrepass.h).
+// True when the run must stop.
 bool MeltingPrePass(RunState& run);
 
 }  // namespace orva

@@ -39,6 +39,15 @@ struct ProgressView {
     std::array<ProgressBar, 15> bars{};
 };
 
+// What the status line shows while a finder searches: a bar filled in blue
+// from the left edge to `value` on a scale of `range` units across the
+// line's width, and the finder's text printed over it at the top left.
+struct GaugeView {
+    int range = 1;  // user units across the status line, at least 1
+    int value = 0;  // the bar's right end, 0..range
+    std::string text;
+};
+
 // What a file dialog is asked to show. Filter: "Description|pattern|..."
 // pairs; DefaultExt is appended to a name typed without one.
 struct FileDialogRequest {
@@ -103,6 +112,12 @@ public:
         failure = "No printer available";
         return false;
     }
+
+    // The status line's progress bar with its text over it (the liquidus
+    // and water-saturation searches). SetStatus clears it.
+    virtual void DrawGauge(const GaugeView& view) { (void)view; }
+    // The Halt button's enabled state outside a run (the two finders).
+    virtual void EnableHalt(bool enabled) { (void)enabled; }
 };
 
 // The installed host. Without one, a silent host answers OK to everything.

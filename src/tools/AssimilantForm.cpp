@@ -20,6 +20,7 @@
 #include "app/RunInputs.h"
 #include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
 #include "common/DatabaseTables.h"
@@ -759,6 +760,7 @@ void AssimilantForm::cmdMainFormLiq_Click() {
 }
 
 void AssimilantForm::cmdFindLiqProperties_Click() {
+    if (RefuseWhileComputing()) return;
     double W = 0.0;
     for (int i = 1; i <= 15; ++i) W += LiqAssimOxides(i);
     if (W != 0.0)
@@ -876,14 +878,13 @@ void AssimilantForm::cmdNormComp_Click() {
 
 void AssimilantForm::cmdNormalizeSolid_Click() {
     // The check of the phases computes standard states, which a running
-    // computation must keep.
-    if (!RunActive) {
-        double shown = 0.0;
-        if (!IsNumericEntry(lblSolidMassTotal_->text().toStdString(), shown)) shown = 0.0;
-        TrappedReport("NormalizeSolid", [shown] { NormalizeSolid(PStart, shown); });
-        const int p = selectedPhase();
-        if (p >= 1 && p <= NAssimilantPhases) boxes_[PhaseMassBox]->setText(qs(fixed(AssimPhaseMass(p))));
-    }
+    // computation relies on.
+    if (RefuseWhileComputing()) return;
+    double shown = 0.0;
+    if (!IsNumericEntry(lblSolidMassTotal_->text().toStdString(), shown)) shown = 0.0;
+    TrappedReport("NormalizeSolid", [shown] { NormalizeSolid(PStart, shown); });
+    const int p = selectedPhase();
+    if (p >= 1 && p <= NAssimilantPhases) boxes_[PhaseMassBox]->setText(qs(fixed(AssimPhaseMass(p))));
     RefreshData();
 }
 

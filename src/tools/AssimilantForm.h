@@ -16,7 +16,8 @@
 //
 // While a run or a finder is computing (RunActive) the window computes no
 // properties and leaves the component counts alone: the computation relies
-// on the standard states and component tables it set up.
+// on the standard states and component tables it set up. Its refresh then
+// shows the stored values, and the two buttons that only compute refuse.
 #pragma once
 
 #include <QDialog>

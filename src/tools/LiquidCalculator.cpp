@@ -6,6 +6,7 @@
 #include "app/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -143,6 +144,9 @@ void LiquidCalculator::Normalize_Click() {
 }
 
 void LiquidCalculator::ComboAction_Click(int listIndex) {
+    // The calculators evaluate Gibbs and the models at their own T and P,
+    // which a run or finder in progress relies on: wait for it.
+    if (RefuseWhileComputing()) return;
     actionIndex = listIndex;
     switch (listIndex) {
         case WtToX: WtToMoleFractions(); break;

@@ -5,6 +5,7 @@
 #include "app/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/ComputationGuard.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
@@ -162,6 +163,9 @@ void MineralCalculator::ComboPhases_Click(int listIndex) {
 }
 
 void MineralCalculator::ComboAction_Click(int listIndex) {
+    // The calculators evaluate Gibbs and the models at their own T and P,
+    // which a run or finder in progress relies on: wait for it.
+    if (RefuseWhileComputing()) return;
     actionIndex = listIndex;
     AbortFlag = false;
     const int action = listIndex;

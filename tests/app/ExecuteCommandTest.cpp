@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ComputationGuard.h"
+
 #include <string>
 #include <vector>
 
@@ -163,6 +165,21 @@ TEST_F(ExecuteCommandTest, ExecuteLocksRunsReportsAndUnlocks) {
     EXPECT_TRUE(Completed());
     EXPECT_FALSE(HaltFlag);
     EXPECT_FALSE(AbortFlag);
+}
+
+// The run holds RunActive while it works, so that a dialog or command
+// started in one of its yields waits for it; the hold ends with the run.
+TEST_F(ExecuteCommandTest, TheRunHoldsTheSharedTablesWhileItWorks) {
+    bool heldDuringRun = false, refusedDuringRun = false;
+    runHost.onDoEvents = [&] {
+        heldDuringRun = heldDuringRun || RunActive;
+        if (!refusedDuringRun) refusedDuringRun = RefuseWhileComputing();
+    };
+    StartStopClick("1200", "1000");
+    EXPECT_TRUE(heldDuringRun);
+    EXPECT_TRUE(refusedDuringRun);
+    EXPECT_FALSE(RunActive);
+    EXPECT_TRUE(Completed());
 }
 
 TEST_F(ExecuteCommandTest, AHaltedRunReportsAbortedAndLeavesTheFlagsClear) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ExecuteCommand.h"
+#include "app/LiquidusFinder.h"
 #include "app/RunFixture.h"
 #include "common/AssimilantTables.h"
 #include "common/ErrorTrap.h"
@@ -389,14 +390,6 @@ TEST_F(RunDriverTest, AFaultInTheRunGoesToItsHandler) {
     EXPECT_NE(runHost.status, " Calculation finished");
 }
 
-TEST_F(RunDriverTest, MeltingIsNotRunAsAnOrdinaryRun) {
-    MeltFlag = true;
-    Crystallize();
-    EXPECT_TRUE(AbortFlag);
-    EXPECT_EQ(calls.size(), 0u);
-    EXPECT_EQ(CountMessages("Melting pre-pass not available error in subroutine Crystallize"), 1);
-}
-
 // An assimilation run: the assimilation step replaces the path step, so
 // AssimSteps = 3 gives four equilibria; the entered liquid is taken as 100 g,
 // each step erupts 4 g and adds 5 g of liquid and 3 g of solid assimilant,
@@ -430,6 +423,36 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     EXPECT_EQ(LiquidAddedTotal, 15.0);
     EXPECT_EQ(SolidAddedTotal, 9.0);
     EXPECT_EQ(MassEruptedTotal, 12.0);
+}
+
+TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
+    // Olivine saturating at 1500 K, 26.85 K above the start.
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+        for (int i = 1; i <= 38; ++i)
+            if (Phase < 1 || Phase == i) PhaseAffinity(i) = i == 1 ? 50.0 * (Tk - 1500.0) : AffinityNotEvaluated;
+    };
+    std::vector<std::string> panes;
+    WindowHooks.ShowOutputText = [&](const std::string& t) { panes.push_back(t); };
+    MeltFlag = true;
+    Crystallize();
+    FinderEngine = {};
+    EXPECT_TRUE(Completed());
+    // Six equilibria from the liquidus to the start, without output, then
+    // the path's steps from the start temperature.
+    const double step = (1473.15 - 1500.0) / 6.0;
+    std::vector<double> expected;
+    for (int k = 1; k <= 5; ++k) expected.push_back(1500.0 + k * step);
+    expected.push_back(1473.15);
+    for (double T = 1473.15; T > 1423.0; T -= 10.0) expected.push_back(T);
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t k = 0; k < calls.size(); ++k) EXPECT_NEAR(calls[k].T, expected[k], 1e-3) << k;
+    EXPECT_EQ(calls[5].T, 1473.15);
+    EXPECT_EQ(outputs.size(), 1u + 6u);
+    // The pane: the initial output, the melting notice, the liquidus
+    // table, then the steps' reports.
+    ASSERT_GE(panes.size(), 4u);
+    EXPECT_EQ(panes[1], " MELTING OPTION: Taking bulk composition down to starting T...");
+    EXPECT_EQ(panes[2].rfind(" PHASE", 0), 0u);
 }
 
 TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {

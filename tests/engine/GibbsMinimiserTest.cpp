@@ -383,11 +383,16 @@ TEST_F(IdealBinary, UnconvergedCyclesTurnTheCountRed) {
 // by the ideal spinel model, comes some 35 K before them), several solids at
 // 1100 C, every step converged and consistent.
 //
-// The immiscible second liquid is excluded: the unmixing test finds an
-// iron-rich second liquid below about 1200 C in this basalt, and with it
-// listed the Newton iteration (which starts every step segment from the
-// previous, undamped target) drains the main liquid within a few
-// iterations; see the report that came with this test.
+// The immiscible second liquid is excluded. The liquid model itself splits
+// this basalt below about 1450 C into the basalt and a few mole per cent of
+// an iron-rich liquid (see SecondLiquidTest.cpp), but the saturation search
+// measures Liquid2 against the tangent plane at the liquid's activities
+// scaled to a sum of 1, not at the liquid: its affinity is positive at
+// 1250 C and first falls below -10 J near 1220 C, where Liquid2 is listed
+// with potentials kilojoules apart from component to component. The
+// quadratic step then pours the liquid into it (its block is per mole of
+// Liquid2, and the liquid block has no curvature along the liquid's own
+// composition) and the cycles end unconverged.
 class NaturalBasalt : public test::CleanState {
 protected:
     void SetUp() override {

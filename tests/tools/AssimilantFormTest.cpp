@@ -25,6 +25,7 @@
 #include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/Flags.h"
@@ -343,6 +344,13 @@ TEST_F(AssimilantFormTest, RefreshDuringARunLeavesTheEngineAlone) {
     EXPECT_EQ(LiqAssimH, 12.0);
     EXPECT_EQ(EndmemberH0(1), 42.0);
     EXPECT_EQ(LiqAssimT, 1273.15);
+    // The buttons that only compute say why they do nothing.
+    AssimPhaseMass(Silica) = 30.0;
+    child<QPushButton>("cmdNormalizeSolid")->click();
+    EXPECT_EQ(lastMessage(), BusyRefusalText);
+    EXPECT_EQ(AssimPhaseMass(Silica), 30.0);
+    child<QPushButton>("cmdFindLiqProperties")->click();
+    EXPECT_EQ(LiqAssimH, 12.0);
     RunActive = false;
 }
 

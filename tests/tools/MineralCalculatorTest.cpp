@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
+#include "common/ComputationGuard.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
@@ -669,6 +670,32 @@ TEST_F(MineralCalculatorTest, EnterMovesTheFocus) {
     EXPECT_EQ(enterInput(Calc::XBox(8)), x1);
     EXPECT_EQ(enterOxide(8), (CalcFocus{CalcControl::Oxide, 9})) << "MgO to CaO";
     EXPECT_EQ(enterOxide(15), (CalcFocus{CalcControl::Input, Calc::TBox}));
+}
+
+}  // namespace
+}  // namespace orva
+
+namespace orva {
+namespace {
+
+// An action evaluates Gibbs and the models: while a run or finder is under
+// way it waits, with one message, and computes nothing.
+TEST(CalculatorsDuringARun, ActionsRefuseWhileAComputationRuns) {
+    ResetSharedState();
+    test::ScriptedHost hostScript;
+    LoadDatabaseTables();
+    ApplyStartupCorrections();
+    MineralCalculator calc;
+    calc.Form_Load();
+    calc.ComboPhases_Click(16);
+    const std::string before = calc.outputText;
+    RunActive = true;
+    calc.ComboAction_Click(3);
+    EXPECT_EQ(calc.outputText, before);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text, BusyRefusalText);
+    RunActive = false;
+    ResetSharedState();
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+#include "app/LiquidusFinder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/FinderSupport.h"
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/ErrorTrap.h"
+#include "common/Flags.h"
+#include "common/Format.h"
+#include "common/Host.h"
+#include "common/Random.h"
+#include "common/RunOptions.h"
+#include "app/WindowHooks.h"
+#include "database/Gibbs.h"
+#include "engine/numerics/FindMinimum.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidModel.h"
+#include "output/ProgressGauge.h"
+
+namespace orva {
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+
+// Search bounds (K) and the value below every |affinity| the search meets.
+constexpr double kLowestT = 400.0;
+constexpr double kHighestT = 2500.0;
+constexpr double kFStart = 30000.0;
+constexpr double kFirstStep = 10.0;    // K
+constexpr double kRecheckStep = 15.0;  // K, after a re-check found another phase
+constexpr double kRecheckBackOff = 10.0;
+constexpr int kPassLimit = 100;
+// A liquidus below 400 °C means a minor-phase oxide (CO2, S) far too high.
+constexpr double kLowestLiquidus = 673.15;
+// An affinity within 1 J of zero is saturation.
+constexpr double kSaturated = 1.0;
+
+const char* const kSearchText = " Finding liquidus temperature... ";
+const char* const kAbortedText = " Calculation aborted";
+
+bool tracks(int i) { return i != GasPhase && !PhaseExcluded(i); }
+
+// The bar's target for an affinity A: M - (ln|A| + 3). An exact zero is
+// saturation itself: a full bar rather than a logarithm fault.
+double barTarget(int M, double A) {
+    double a = std::fabs(A);
+    if (a == 0.0) return M;
+    return M - (ln(a) + 3.0);
+}
+
+std::string affinityTable(int first) {
+    std::string t = std::string(" PHASE                 AFFINITY (J)") + CRLF + std::string(66, '-');
+    for (int i = 1; i <= NPhaseTypes; ++i) {
+        if (PhaseExcluded(i)) continue;
+        t += CRLF;
+        t += ' ';
+        t += PhaseName(i).str();
+        t += '\t';
+        t += RightField(Format(PhaseAffinity(i), "###,###,##0.00"), 14);
+        if (i == first) t += " ...First phase on liquidus";
+        if (PhaseAffinity(i) == AffinityNotEvaluated) t += " ...Component-deficient phase";
+    }
+    return t;
+}
+
+FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
+    int status = StopOnProblem ? -1 : 0;
+    AbortFlag = false;
+    HaltFlag = false;
+
+    const double r = FinderEngine.StartDraw ? FinderEngine.StartDraw() : Rnd();
+    Tk = 1273.0 + 30.0 * r;
+
+    OxideWtToMoles(LiquidWt, OxideMoles);
+    if (OxideMoles(1) == 0.0) {
+        MsgBox(std::string("No silica entered...") + CRLF + "            Check all oxide input values!", MsgButtons::OK,
+               MsgIcon::Warning);
+        SetStatus(kAbortedText);
+        Tk = TEntry;
+        return FinderOutcome::NoSilica;
+    }
+    MolesComponents(OxideMoles, LiquidMoles);
+    MoleFractions(LiquidMoles, LiquidX, 15);
+    Gibbs(Tk, Pb, Pb);
+    DoEvents();
+    if (HaltFlag) {
+        SetStatus(kAbortedText);
+        return FinderOutcome::Halted;
+    }
+    for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+    EvaluatePhases(0, Tk, Pb, status);
+    if (AbortFlag) return FinderOutcome::Aborted;
+
+    int tracked = 0;
+    for (int i = 1; i <= NPhaseTypes; ++i) {
+        if (!tracks(i) || !(PhaseAffinity(i) < AffinityNotEvaluated)) continue;
+        if (tracked == 0 || PhaseAffinity(i) < PhaseAffinity(tracked)) tracked = i;
+    }
+    if (tracked == 0) {
+        MsgBox("All phases are excluded!", MsgButtons::OK, MsgIcon::Warning);
+        SetStatus(kAbortedText);
+        Tk = TEntry;
+        return FinderOutcome::AllExcluded;
+    }
+
+    const double A0 = PhaseAffinity(tracked);
+    const int M = CInt32(ln(std::fmax(std::fabs(A0), 1.0)) + 3.0);
+    HGauge gauge;
+    gauge.Max(M);
+    gauge.Min(0);
+    gauge.Setup();
+    int barValue = 0;
+    if (std::fabs(A0) < kSaturated) {
+        gauge.Paint(M - 1);
+        return FinderOutcome::Found;
+    }
+
+    FindMinimumState state;
+    int mode = 0;
+    double Step = kFirstStep;
+    int passes = 0;
+    int searchStartPhase = tracked;
+    double recheckT = 0.0;
+
+    for (;;) {
+        // One search: a pass per evaluation of the tracked phase.
+        while (true) {
+            ++passes;
+            DoEvents();
+            if (AbortFlag || HaltFlag || passes > kPassLimit) {
+                SetStatus(kAbortedText);
+                if (AbortFlag) return FinderOutcome::Aborted;
+                if (HaltFlag) return FinderOutcome::Halted;
+                return FinderOutcome::PassLimit;
+            }
+            double FX = std::fabs(PhaseAffinity(tracked));
+            const double TBefore = Tk;
+            FindMinimum(state, Tk, FX, mode, kLowestT, kHighestT, Step, kFStart);
+            // Kept apart: the move test below can turn the mode into -1.
+            const bool evaluationLimit = mode == -2;
+            Tk = std::fmin(std::fmax(Tk, kLowestT), kHighestT);
+            Gibbs(Tk, Pb, Pb);
+            if (AbortFlag) {
+                SetStatus("Error: Calculation aborted");
+                return FinderOutcome::Aborted;
+            }
+            u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+            EvaluatePhases(tracked, Tk, Pb, status);
+            if (AbortFlag) {
+                SetStatus(kAbortedText);
+                return FinderOutcome::Aborted;
+            }
+            const double v = barTarget(M, PhaseAffinity(tracked));
+            if (v > barValue) barValue = CInt32(std::fmin(v, M));
+            gauge.Paint(barValue);
+            gauge.Print(kSearchText);
+            if (std::fabs(TBefore - Tk) < 0.0001) mode = -1;
+            if (evaluationLimit) {
+                // A hundred evaluations without converging: the point reached
+                // is no saturation temperature.
+                SetStatus(kAbortedText);
+                return FinderOutcome::PassLimit;
+            }
+            if (mode < 0) break;
+        }
+
+        // Re-check: has another phase become more stable on the way?
+        double lowest = PhaseAffinity(tracked);
+        EvaluatePhases(0, Tk, Pb, status);
+        for (int i = 1; i <= NPhaseTypes; ++i) {
+            if (!tracks(i)) continue;
+            if (PhaseAffinity(i) < lowest) {
+                lowest = PhaseAffinity(i);
+                tracked = i;
+            }
+        }
+        if (Tk > recheckT && tracked != searchStartPhase) {
+            // Search again for the new phase from a little below; its first
+            // trial is 15 K above that. The start value handed over is the new
+            // phase's affinity at the previous temperature.
+            recheckT = Tk;
+            Tk -= kRecheckBackOff;
+            searchStartPhase = tracked;
+            mode = 0;
+            passes = 0;
+            Step = kRecheckStep;
+            continue;
+        }
+        break;
+    }
+
+    // The highest saturation temperature found wins.
+    if (Tk < recheckT) Tk = recheckT;
+    Gibbs(Tk, Pb, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+    EvaluatePhases(0, Tk, Pb, status);
+
+    int first = tracked;
+    double lowest = PhaseAffinity(tracked);
+    for (int i = 1; i <= NPhaseTypes; ++i) {
+        if (!tracks(i)) continue;
+        if (PhaseAffinity(i) < lowest) {
+            lowest = PhaseAffinity(i);
+            first = i;
+        }
+    }
+
+    if (Tk < kLowestLiquidus) {
+        Tk = TEntry;
+        CallHook(WindowHooks.ShowOutputText, std::string("Liquidus below 400 °C!") + CRLF +
+                                                 "An oxide concentrated in a minor phase (e.g., CO2) is probably too high.");
+        return FinderOutcome::BelowRange;
+    }
+    CallHook(WindowHooks.ShowOutputText, affinityTable(first));
+    Text += CRLF;
+    Text += LiquidusClosingLine;
+    SetStatus(" Finding liquidus temperature... Done!");
+    // An error reported by the last evaluations leaves its flag: the table
+    // shows what they left, but the temperature is no liquidus.
+    return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Found;
+}
+
+}  // namespace
+
+FinderOutcome FindLiquidus(std::string& Text, double& Tk, double& Pb) {
+    RunActiveHold hold;
+    const double TEntry = Tk;
+    FinderOutcome outcome = FinderOutcome::Fault;
+    Trapped([&] { outcome = search(Text, Tk, Pb, TEntry); },
+            [&](const Fault& fault) {
+                Beep();
+                MsgBox(fault.text() + " error finding liquidus" + CRLF + "            Check all input values",
+                       MsgButtons::OK, MsgIcon::Warning);
+                outcome = FinderOutcome::Fault;
+            });
+    return outcome;
+}
+
+}  // namespace orva

@@ -1,0 +1,18 @@
+#include "common/ComputationGuard.h"
+
+#include "common/Flags.h"
+#include "common/Host.h"
+
+namespace orva {
+
+bool RefuseWhileComputing() {
+    if (!RunActive) return false;
+    MsgBox(BusyRefusalText, MsgButtons::OK, MsgIcon::Warning);
+    return true;
+}
+
+ComputationHold::ComputationHold() : previous_(RunActive) { RunActive = true; }
+
+ComputationHold::~ComputationHold() { RunActive = previous_; }
+
+}  // namespace orva
