@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/AssimilationStep.h"
 #include "app/ExecuteCommand.h"
 #include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
@@ -179,7 +180,7 @@ void runSteps(RunState& run) {
 
         if (!AssimilateFlag) {
             PathStep();
-        } else if (AssimilationStep(run)) {
+        } else if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) {
             break;
         }
         if (StopTests(run.StepStartT, run.StepStartP)) break;
@@ -287,13 +288,6 @@ void Fractionate() {
 }
 
 bool MeltingPrePass(RunState& run) { return MeltingPrePass(run.ReportText, calcStablePhases); }
-
-bool AssimilationStep(RunState& run) {
-    (void)run;
-    // The assimilant property routines come with their own change; an
-    // assimilation run cannot be made before them.
-    throw Fault(FaultKind::Other, "Assimilation step not available");
-}
 
 void Crystallize() {
     RunState run;

@@ -87,12 +87,4 @@ void Fractionate();
 // True when the run must stop.
 bool MeltingPrePass(RunState& run);
 
-// Call point of the assimilation-eruption-recharge step (with
-// AssimilateFlag), which replaces the path step: eruption, the two
-// assimilants mixed in, trace elements and isotopes mixed. It needs the
-// assimilant property routines, which are not part of the program yet;
-// until then a run with assimilation ends at this call with a fault that the
-// run's handler reports. True when it ended the run.
-bool AssimilationStep(RunState& run);
-
 }  // namespace orva

@@ -73,6 +73,12 @@ struct MinimiserWork {
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;
+
+    // Set when a quadratic step in the damped iterations of the current
+    // cycle had to be cut to keep the liquid present (the ratio test or the
+    // liquid's trust region acted): the cycle started far from equilibrium,
+    // and until its damping ends the damping applies to the iterate itself.
+    bool FarFromEquilibrium = false;
 };
 
 }  // namespace orva

@@ -32,6 +32,12 @@ constexpr double kSearchTolerance = 1e-6;
 constexpr int kDampedIterations = 15;
 constexpr double kDampingDivisor = 61.0;
 constexpr double kConvergenceFactor = 1e-5;
+// Trust region of the liquid: one quadratic step may take a liquid component
+// down to no less than a tenth of its amount at the start of the segment.
+// The quadratic model linearises RT ln n; across a factor of ten (2.3 RT in
+// the potential) it is no longer a guide, and a longer step overshoots into
+// negative amounts.
+constexpr double kLeastLiquidShare = 0.1;
 // Beyond a target norm of 1/(1 + kRelativeShare) mol the convergence test
 // scales with the size of the system (see ConvergenceTolerance).
 constexpr double kRelativeShare = 0.1;
@@ -100,9 +106,26 @@ double ConvergenceTolerance(double TargetNorm) {
     return kConvergenceFactor * std::max(1.0 - TargetNorm, kRelativeShare * TargetNorm);
 }
 
+// Cuts the target back along the segment from NhatOld so that no liquid
+// component present in the bulk falls below kLeastLiquidShare of its amount
+// at NhatOld. The cut target is a point of the segment, so it satisfies the
+// mass balance whenever both ends do. Returns whether it cut.
+bool keepLiquidInTrustRegion(MinimiserWork& w) {
+    double tau = 1.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        const double start = w.NhatOld(i), target = ComponentMoles(i);
+        if (BulkComponents(i) > 0.0 && start > 0.0 && target < kLeastLiquidShare * start)
+            tau = std::min(tau, div((1.0 - kLeastLiquidShare) * start, start - target));
+    }
+    if (tau >= 1.0) return false;
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    return true;
+}
+
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
     const int n = w.n;
     for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
+    if (w.Count == 1) w.FarFromEquilibrium = false;
     if (n == 15) {
         // A liquid alone is not iterated.
         w.Count = 1;
@@ -159,6 +182,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
         }
         w.NormNmN = sqrt(d2);
         w.TargetNorm = sqrt(t2);
+        if (keepLiquidInTrustRegion(w) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
     }
 
     // Ratio test: the largest step that keeps every liquid component present
@@ -175,6 +199,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
             }
         }
     }
+    if (stepCap < 1.0 && w.Count > 1 && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
 
     // Predicted change of G over the capped step, potentials held fixed.
     makeGv(w, Tk, Pb, w.NhatOld, Status);
@@ -229,6 +254,15 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
         move(w, alpha, Clip::A);
         SystemG = linearG(w);
     }
+
+    // Each iteration moves along the segment from the previous target, so
+    // damping the move alone leaves the targets undamped: from a start far
+    // from equilibrium they are full Newton steps, which overshoot (liquid
+    // components driven negative, phases into negative amounts) and the next
+    // segment would begin there. In such a cycle the damped point itself
+    // (before clipping) is the target that the next segment starts from.
+    if (w.FarFromEquilibrium && w.Count > 1 && w.Count <= kDampedIterations)
+        for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
 
     w.Alpha = alpha;
     report(w);

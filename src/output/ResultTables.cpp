@@ -57,13 +57,13 @@ void scalars(CsvLine& l, std::initializer_list<const char*> texts) {
 // The groups that "Liquid.csv" and "Bulk.csv" share after their scalars:
 // oxides, traces, isotopes (each closed by a lone separator) and, in an
 // assimilation run, the three assimilation masses.
-template <class Oxide, class Trace>
-void commonGroups(CsvLine& l, Oxide oxide, const char* oxidePattern, Trace trace) {
+template <class Oxide, class Trace, class Isotope>
+void commonGroups(CsvLine& l, Oxide oxide, const char* oxidePattern, Trace trace, Isotope isotope) {
     for (int i = 1; i <= 15; ++i) l.member(Format(oxide(i), oxidePattern));
     l.lone();
     for (int e = 1; e <= 40; ++e) l.member(Format(trace(e), "#####.00000"));
     l.lone();
-    for (int k = 0; k <= 4; ++k) l.member(Format(IsotopeRatio(0, k), "##.000000"));
+    for (int k = 0; k <= 4; ++k) l.member(Format(isotope(k), "##.000000"));
     l.lone();
     if (AssimilateFlag) {
         l.member(Format(LiquidAddedTotal, "Fixed"));
@@ -106,6 +106,11 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     auto liquidOxide = [](int i) { return double(LiquidWt(i)); };
     Vec<Real> trace = s.LiquidTrace;
     auto liquidTrace = [&](int e) { return double(trace(e)); };
+    // The liquid's isotope ratios change by mixing with the assimilants; the
+    // bulk columns keep the initial magma's.
+    Vec<Real> isotope = s.LiquidIsotope;
+    auto liquidIsotope = [&](int k) { return double(isotope(k)); };
+    auto initialIsotope = [](int k) { return double(IsotopeRatio(0, k)); };
 
     CsvLine lh;
     scalars(lh, {"Step", "T (°C)", "P (bars)", "Mass (g)", "Volume (cm3)", "Density (g/cm3)", "Log Viscosity (poise)",
@@ -115,7 +120,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     CsvLine lr;
     lr.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(LiquidMass));
     for (int k = 0; k < 9; ++k) lr.scalar(Unknown);
-    commonGroups(lr, liquidOxide, "fixed", liquidTrace);
+    commonGroups(lr, liquidOxide, "fixed", liquidTrace, liquidIsotope);
     files.Liquid.WriteLine(lr.str());
 
     CsvLine sh1, sh2;
@@ -142,7 +147,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     br.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(LiquidMass));
     for (int k = 0; k < 8; ++k) br.scalar(Unknown);
     br.scalar(OxygenBuffer).scalar(Unknown);
-    commonGroups(br, liquidOxide, "fixed", liquidTrace);
+    commonGroups(br, liquidOxide, "fixed", liquidTrace, initialIsotope);
     files.Bulk.WriteLine(br.str());
 }
 
@@ -165,8 +170,10 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     l.scalar(fixed(LiquidHeatCapacity));
     l.scalar(fixed(s.ReportLogfO2)).scalar(fixed(s.ReportLogfS2));
     Vec<Real> trace = s.LiquidTrace;
+    Vec<Real> isotope = s.LiquidIsotope;
     commonGroups(
-        l, [](int i) { return div(100.0 * LiquidWt(i), LiquidMass); }, "fixed", [&](int e) { return double(trace(e)); });
+        l, [](int i) { return div(100.0 * LiquidWt(i), LiquidMass); }, "fixed", [&](int e) { return double(trace(e)); },
+        [&](int k) { return double(isotope(k)); });
     files.Liquid.WriteLine(l.str());
 
     double solidMass = SystemMass - LiquidMass;
@@ -203,7 +210,7 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     b.scalar(Format(mul(s.O2Added, 32.0), "0.00000"));
     commonGroups(
         b, [&](int i) { return div(100.0 * s.BulkOxideGrams(i), SystemMass); }, "fixed",
-        [](int e) { return double(BulkTrace(e)); });
+        [](int e) { return double(BulkTrace(e)); }, [](int k) { return double(IsotopeRatio(0, k)); });
     files.Bulk.WriteLine(b.str());
 }
 

@@ -11,6 +11,7 @@
 #include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/RunFixture.h"
+#include "common/AssimilantTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Fault.h"
 #include "common/TraceTables.h"
@@ -389,13 +390,39 @@ TEST_F(RunDriverTest, AFaultInTheRunGoesToItsHandler) {
     EXPECT_NE(runHost.status, " Calculation finished");
 }
 
-TEST_F(RunDriverTest, AssimilationIsNotRunAsAnOrdinaryRun) {
+// An assimilation run: the assimilation step replaces the path step, so
+// AssimSteps = 3 gives four equilibria; the entered liquid is taken as 100 g,
+// each step erupts 4 g and adds 5 g of liquid and 3 g of solid assimilant,
+// and the temperature is the mass-weighted mean of the three parts.
+TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     AssimilateFlag = true;
     AssimSteps = 3;
+    MassEruptedPerStep = 4.0;
+    LiqAssimMass = 5.0;
+    SolAssimMass = 3.0;
+    LiqAssimT = 1073.15;
+    SolAssimT = 773.15;
+    for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = LiquidWt(i);
+    SolAssimOxides(1) = 100.0;  // quartz
+    TStop = 1073.15;
+    BulkTrace.fill(1.0);  // the reset's concentrations: every carrier present
     Crystallize();
-    EXPECT_TRUE(AbortFlag);
-    EXPECT_EQ(calls.size(), 1u);
-    EXPECT_EQ(CountMessages("Assimilation step not available error in subroutine Crystallize"), 1);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_TRUE(Completed());
+    // 100 g of oxides, as the component moles weigh them.
+    double mass = outputs[1].systemMass, T = 1473.15;
+    EXPECT_NEAR(mass, 100.0, 1e-6);
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k + 1));
+        EXPECT_NEAR(outputs[k + 1].systemMass, mass, 1e-9);
+        EXPECT_NEAR(calls[k].T, T, 1e-9);
+        const double left = mass - 4.0;
+        T = (left * T + 5.0 * 1073.15 + 3.0 * 773.15) / (left + 8.0);
+        mass = left + 8.0;
+    }
+    EXPECT_EQ(LiquidAddedTotal, 15.0);
+    EXPECT_EQ(SolidAddedTotal, 9.0);
+    EXPECT_EQ(MassEruptedTotal, 12.0);
 }
 
 TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {

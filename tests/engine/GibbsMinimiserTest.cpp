@@ -459,5 +459,106 @@ TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// What an equilibrium call left: the phases with their total amounts, the
+// liquid and the Gibbs energy.
+struct AssemblageRecord {
+    std::vector<int> phases;     // in phase-number order
+    std::vector<double> amounts; // mol, total of each phase's end-members
+    std::vector<double> liquid;  // mol of the 15 liquid components
+    double G = 0.0;
+
+    static AssemblageRecord Take() {
+        AssemblageRecord r;
+        std::vector<std::pair<int, double>> list;
+        int slot = 15;
+        for (int i = 1; i <= NPhases; ++i) {
+            double s = 0.0;
+            for (int j = 1; j <= NComponents(PhaseList(i)); ++j) s += ComponentMoles(++slot);
+            list.emplace_back(PhaseList(i), s);
+        }
+        std::sort(list.begin(), list.end());
+        for (const auto& [p, s] : list) {
+            r.phases.push_back(p);
+            r.amounts.push_back(s);
+        }
+        for (int k = 1; k <= 15; ++k) r.liquid.push_back(ComponentMoles(k));
+        r.G = SystemG;
+        return r;
+    }
+};
+
+// A run that starts below the liquidus makes its first equilibrium from the
+// liquid alone. Each phase is then added far from saturation (affinities of
+// thousands of J), and the first quadratic steps overshoot: liquid
+// components driven below zero, phases into negative amounts of several
+// moles. The call must still reach the equilibrium that a path stepping down
+// from above the liquidus reaches, within the precision of the convergence
+// test (a few 1e-4 mol along the flat directions of G, a few 0.01 J).
+TEST_F(NaturalBasalt, ColdStartBelowTheLiquidusReachesTheWarmPathsEquilibrium) {
+    struct Case {
+        double celsius;
+        // Every Newton cycle meets the convergence test; otherwise the last
+        // one stops at its iteration limit in the slow linear tail of the
+        // iteration, a little short of the equilibrium.
+        bool converges;
+        double amountTolerance;  // mol
+        double energyTolerance;  // J
+        const char* guards;
+    };
+    const Case cases[] = {
+        {1180.0, true, 5e-4, 0.1, "liquid driven negative by the first step after olivine: no Marquardt failure"},
+        {1150.0, true, 5e-4, 0.1, "the same, then phases into negative amounts growing each step"},
+        {1000.0, false, 2e-3, 0.5, "the default start of a run: steps of twice the system's size, no abort"},
+    };
+
+    // The warm path: 5 C steps from above the liquidus, each call resuming
+    // the previous assemblage.
+    std::vector<std::pair<double, AssemblageRecord>> warm;
+    int status = 0;
+    double Pb = 1000.0;
+    for (double tc = 1250.0; tc >= 1000.0 - 1e-9; tc -= 5.0) {
+        double Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb, status);
+        ASSERT_FALSE(AbortFlag) << tc;
+        for (const Case& c : cases)
+            if (std::fabs(c.celsius - tc) < 1e-9) warm.emplace_back(tc, AssemblageRecord::Take());
+    }
+    ASSERT_EQ(warm.size(), std::size(cases));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guards);
+        SCOPED_TRACE(c.celsius);
+        const AssemblageRecord* expected = nullptr;
+        for (const auto& [tc, r] : warm)
+            if (tc == c.celsius) expected = &r;
+        ASSERT_NE(expected, nullptr);
+        ASSERT_GE(expected->phases.size(), 3u);
+
+        // Cold: the liquid alone, as the run driver leaves it at run start.
+        NPhases = 0;
+        PhaseList.clear();
+        ComponentMoles.clear();
+        for (int k = 1; k <= 15; ++k) ComponentMoles(k) = BulkComponents(k);
+        double Tk = c.celsius + 273.15;
+        Pb = 1000.0;
+        CalcStablePhases(Tk, Pb, status);
+        ASSERT_FALSE(AbortFlag);
+        ExpectConsistentExit("cold start");
+        if (c.converges) {
+            EXPECT_EQ(UnconvergedCycles, 0);
+            EXPECT_TRUE(EquilibriumConverged);
+        }
+
+        const AssemblageRecord cold = AssemblageRecord::Take();
+        ASSERT_EQ(cold.phases, expected->phases);
+        for (std::size_t i = 0; i < cold.amounts.size(); ++i)
+            EXPECT_NEAR(cold.amounts[i], expected->amounts[i], c.amountTolerance) << "phase " << cold.phases[i];
+        for (std::size_t k = 0; k < 15; ++k)
+            EXPECT_NEAR(cold.liquid[k], expected->liquid[k], c.amountTolerance) << "liquid component " << k + 1;
+        EXPECT_NEAR(cold.G, expected->G, c.energyTolerance);
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 }  // namespace
 }  // namespace orva

@@ -642,6 +642,28 @@ TEST_F(ResultsWriterTest, TableRowsCarryTheStepsQuantities) {
         << solids[3];
 }
 
+// The liquid's isotope ratios change as the assimilants mix in: "Liquid.csv"
+// writes the ratios the run hands the writer, at the first call and at every
+// step, while "Bulk.csv" keeps the initial magma's.
+TEST_F(ResultsWriterTest, LiquidTableWritesTheLiquidsIsotopeRatios) {
+    const std::string initial = ", , .703500, .512850, 18.500000, 15.600000, 38.400000, ";
+    LiquidIsotope(0) = 0.7041;
+    call();
+    const double mixed[5] = {0.70525, 0.5127, 18.75, 15.625, 38.55};
+    for (int k = 0; k <= 4; ++k) LiquidIsotope(k) = mixed[k];
+    usualStep();
+    call();
+    std::vector<std::string> liquid = lines(flushed("Liquid.csv"));
+    ASSERT_EQ(liquid.size(), 5u);
+    auto isotopes = [](const std::string& row) { return row.substr(row.rfind(", , ")); };
+    EXPECT_EQ(isotopes(liquid[2]), ", , .704100, .512850, 18.500000, 15.600000, 38.400000, ");
+    EXPECT_EQ(isotopes(liquid[3]), ", , .705250, .512700, 18.750000, 15.625000, 38.550000, ");
+    std::vector<std::string> bulk = lines(flushed("Bulk.csv"));
+    ASSERT_EQ(bulk.size(), 5u);
+    EXPECT_EQ(isotopes(bulk[2]), initial);
+    EXPECT_EQ(isotopes(bulk[3]), initial);
+}
+
 // Every line of a table has as many fields as its header, for both
 // separators and with and without assimilation; every line ends in CR LF.
 class ResultTablesLayout : public ResultsWriterTest,

@@ -1,0 +1,167 @@
+#include "app/AssimilationStep.h"
+
+#include <string>
+
+#include "app/RunInputs.h"
+#include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
+#include "common/Flags.h"
+#include "common/Format.h"
+#include "common/Host.h"
+#include "common/RunOptions.h"
+#include "common/TraceTables.h"
+#include "models/CompositionConversions.h"
+#include "tools/AssimilantProperties.h"
+
+namespace orva {
+
+namespace {
+
+// The entries of ComponentMoles that an eruption scales: the liquid's 15
+// components and the end-members of the first phases of the list.
+constexpr int EruptedUnknowns = 60;
+// The isochoric path's first guess moves P by the liquid assimilant's volume
+// (J/bar per 100 g) spread over the steps, times this (bar per J/bar).
+constexpr double IsochoricPGuessPerVolume = 500.0;
+// When that guess falls below 1 bar: halfway to 2000 bar per J/bar of VInc.
+constexpr double IsochoricPFallbackPerVolume = 2000.0;
+constexpr double PFloor = 1.0;  // bar
+constexpr double ZeroCelsius = 273.15;  // K
+
+// A temperature limit in °C as a plain number ("300", "1726.85").
+std::string celsiusText(double Tk) {
+    std::string s = NumberText(Tk - ZeroCelsius);
+    return s[0] == ' ' ? s.substr(1) : s;
+}
+
+void erupt(double r) {
+    for (int i = 1; i <= 15; ++i) BulkComponents(i) -= mul(r, BulkComponents(i));
+    for (int i = 1; i <= EruptedUnknowns; ++i) ComponentMoles(i) -= mul(r, ComponentMoles(i));
+    SystemMass -= mul(r, SystemMass);
+    SystemEnthalpy -= mul(r, SystemEnthalpy);
+    SystemEntropy -= mul(r, SystemEntropy);
+    SystemVolume -= mul(r, SystemVolume);
+}
+
+}  // namespace
+
+bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMixMass) {
+    AssimStepCount = AddInt16(AssimStepCount, 1);
+    if (AssimStepCount > AssimSteps) return true;
+
+    const double ML = LiqAssimMass;  // g of liquid assimilant this step
+    const double MS = SolAssimMass;  // g of solid assimilant
+
+    // An assimilant at a temperature where its properties cannot be computed
+    // carries stale (or no) enthalpy, entropy, volume and oxides: the run
+    // stops rather than mix it in.
+    if (ML > 0.0 && (LiqAssimT < LiquidAssimilantTMin || LiqAssimT > LiquidAssimilantTMax)) {
+        MsgBox("Liquid assimilant temperature must lie between " + celsiusText(LiquidAssimilantTMin) +
+                   " and " + celsiusText(LiquidAssimilantTMax) + " C, calculation aborting...",
+               MsgButtons::OK, MsgIcon::Warning);
+        AbortFlag = true;
+        return true;
+    }
+    if (MS > 0.0 && (SolAssimT < SolidAssimilantTMin || SolAssimT > SolidAssimilantTMax)) {
+        MsgBox("Solid assimilant temperature must lie between " + celsiusText(SolidAssimilantTMin) +
+                   " and " + celsiusText(SolidAssimilantTMax) + " C, calculation aborting...",
+               MsgButtons::OK, MsgIcon::Warning);
+        AbortFlag = true;
+        return true;
+    }
+
+    // The eruption takes magma of the bulk composition, so it changes no
+    // concentration, only amounts.
+    if (MassEruptedPerStep > 0.0) {
+        if (SystemMass <= MassEruptedPerStep) {
+            MsgBox("Mass remaining is less than required eruption mass, calculation aborting...", MsgButtons::OK,
+                   MsgIcon::Warning);
+            HaltFlag = true;
+            return true;
+        }
+        erupt(div(MassEruptedPerStep, SystemMass));
+    }
+
+    // The new system's oxides (g): what is left plus the two assimilants,
+    // whose oxides are wt%, i.e. g per 100 g.
+    ComponentsToOxideWt(BulkComponents, LiquidWt);
+    for (int i = 1; i <= 15; ++i)
+        LiquidWt(i) = mul(ML, LiqAssimOxides(i)) / 100.0 + LiquidWt(i) + mul(MS, SolAssimOxides(i)) / 100.0;
+
+    UpdateDisplay();
+    OxideWtToMoles(LiquidWt, OxideMoles);
+    MolesComponents(OxideMoles, LiquidMoles);
+    MoleFractions(LiquidMoles, LiquidX, 15);
+    for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
+
+    PreMixMass = SystemMass;
+    SystemMass = SystemMass + ML + MS;
+    LiquidAddedTotal += ML;
+    SolidAddedTotal += MS;
+    MassEruptedTotal += MassEruptedPerStep;
+    const double SM = SystemMass;
+
+    // Mixing by mass. The old system is the fractionated liquid in a
+    // fractionation run and the whole system otherwise. Each isotope ratio
+    // mixes weighted by mass times its carrier element's concentration, with
+    // the concentrations from before this step's mixing.
+    auto C = [&](int e) -> double { return FractionateFlag ? LiquidTrace(e) : SystemTrace(e); };
+    const double wOld = div(PreMixMass, SM), wLiq = div(ML, SM), wSol = div(MS, SM);
+    for (int r = 0; r <= 4; ++r) {
+        const int e = IsotopeElement(r);
+        const double K = wOld * C(e) + wLiq * LiqAssimTrace(e) + wSol * SolAssimTrace(e);
+        LiquidIsotope(r) = div(mul(LiquidIsotope(r), C(e)) * wOld, K) +
+                           div(mul(IsotopeRatio(1, r), LiqAssimTrace(e)) * wLiq, K) +
+                           div(mul(IsotopeRatio(2, r), SolAssimTrace(e)) * wSol, K);
+    }
+    for (int i = 1; i <= 40; ++i)
+        LiquidTrace(i) = mul(wOld, C(i)) + mul(wLiq, LiqAssimTrace(i)) + mul(wSol, SolAssimTrace(i));
+    if (!FractionateFlag)
+        for (int i = 1; i <= 40; ++i) SystemTrace(i) = LiquidTrace(i);
+
+    // A polybaric path moves the pressure, and the assimilants' properties
+    // follow it: they are computed at the pressure the next equilibrium will
+    // be made at.
+    if (PInc != 0.0 || dPdT != 0.0) {
+        if (IsobaricFlag) {
+            // The temperature change that the mixing below makes.
+            const double D = wOld * CurrentT + LiqAssimT * wLiq + wSol * SolAssimT - CurrentT;
+            if (PInc != 0.0)
+                CurrentP += PInc;
+            else
+                CurrentP += mul(D, dPdT);
+        } else if (IsenthalpicFlag || IsentropicFlag) {
+            CurrentP += PInc;
+        }
+        // An assimilant that cannot be computed at the new pressure would be
+        // mixed in with the properties of another: the run stops here, after
+        // the property routine's own message.
+        if (ML > 0.0 && !LiquidProperties(CurrentP)) {
+            AbortFlag = true;
+            return true;
+        }
+        if (MS > 0.0 && !SolidProperties(CurrentP)) {
+            AbortFlag = true;
+            return true;
+        }
+    }
+
+    if (IsobaricFlag) {
+        CurrentT = wOld * CurrentT + LiqAssimT * wLiq + SolAssimT * wSol;
+    } else if (IsenthalpicFlag) {
+        SystemEnthalpy = ML / 100.0 * LiqAssimH + SystemEnthalpy + MS / 100.0 * SolAssimH;
+        CurrentT = CurrentT - div(CurrentT - LiqAssimT, AssimSteps);
+    } else if (IsentropicFlag) {
+        SystemEntropy = ML / 100.0 * LiqAssimS + SystemEntropy + MS / 100.0 * SolAssimS;
+        CurrentT = CurrentT - div(CurrentT - LiqAssimT, AssimSteps);
+    } else if (IsochoricFlag) {
+        SystemVolume = ML / 100.0 * LiqAssimV + SystemVolume + MS / 100.0 * SolAssimV;
+        CurrentT += TInc;
+        CurrentP = CurrentP - div(LiqAssimV, AssimSteps) * IsochoricPGuessPerVolume;
+        if (CurrentP < PFloor) CurrentP = (CurrentP + IsochoricPFallbackPerVolume * VInc) / 2.0;
+    }
+    return false;
+}
+
+}  // namespace orva
