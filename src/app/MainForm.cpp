@@ -52,6 +52,7 @@
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
 #include "output/gui/PlotPicture.h"
+#include "tools/AssimilantForm.h"
 #include "tools/LiquidCalculatorForm.h"
 #include "tools/SupCalcForm.h"
 #include "trace/TraceDialogs.h"
@@ -688,6 +689,7 @@ void MainForm::CloseThemAll() {
     unload(plotThermo_.data());
     unload(supCalc_.data());
     unload(liquidCalculator_.data());
+    UnloadAssimilantForm();
     UnloadTraceDialogs();
 }
 
@@ -1113,8 +1115,7 @@ void MainForm::mnuTraceElements_Click() { ShowTraceElements(); }
 void MainForm::mnuPartitionCoefs_Click() { ShowPartitionCoefs(); }
 void MainForm::mnuIsotopes_Click() { ShowIsotopes(); }
 
-// The assimilation dialog lands here.
-void MainForm::MnuAssimilant_Click() {}
+void MainForm::MnuAssimilant_Click() { ShowAssimilantForm(this); }
 
 void MainForm::mnuFindLiqudus_Click() {
     settleEntries();
@@ -1156,19 +1157,23 @@ void MainForm::mnuLiquidCalculator_Click() {
 }
 
 void MainForm::mnuAssimilate_Click() {
-    // The item's own check mark follows AssimilateFlag, set below.
+    // The item's check mark and the assimilation dialog's "Include
+    // assimilants" box follow AssimilateFlag, set below; the dialog is hidden.
+    auto setAssimilation = [this](bool on) {
+        AssimilateFlag = on;
+        mnuAssimilate_->setChecked(on);
+        SyncAssimilantIncludeBox();
+        if (AssimilantForm* f = AssimilantForm::Existing()) f->hide();
+    };
     if (AssimilateFlag) {
-        AssimilateFlag = false;
-        mnuAssimilate_->setChecked(false);
+        setAssimilation(false);
         MsgBox("Assimilation is now NOT active", MsgButtons::OK, MsgIcon::Warning);
     } else if (MeltFlag) {
         MsgBox("Cannot have melting and assimilation options both active", MsgButtons::OK, MsgIcon::Warning);
-        AssimilateFlag = false;
-        mnuAssimilate_->setChecked(false);
+        setAssimilation(false);
         return;
     } else {
-        AssimilateFlag = true;
-        mnuAssimilate_->setChecked(true);
+        setAssimilation(true);
         MsgBox(std::string("Assimialtion is now active... ,") + CRLF +
                    "T, H, S and/or V are now a function of crystaliization options selected.",
                MsgButtons::OK, MsgIcon::Warning);

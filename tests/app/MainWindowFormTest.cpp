@@ -30,6 +30,7 @@
 #include "app/MainForm.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
+#include "tools/AssimilantForm.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -353,6 +354,31 @@ TEST_F(MainWindowTest, MeltingAndAssimilationExcludeEachOther) {
     EXPECT_FALSE(AssimilateFlag);
     EXPECT_EQ(answers.seen.back().text, "Assimilation is now NOT active");
     EXPECT_EQ(base(intensive(2)), kWhite);
+}
+
+TEST_F(MainWindowTest, AssimilationMenusKeepTheDialogInStep) {
+    // The dialog: its box from the flag, the main window's content disabled
+    // until its OK.
+    action("MnuAssimilant")->trigger();
+    AssimilantForm* dialog = AssimilantForm::Existing();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->IncludeBoxTicked());
+    EXPECT_FALSE(form->centralWidget()->isEnabled());
+    dialog->cmdOK_Click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+
+    // The Options item ticks and unticks the dialog's box with the flag.
+    answers.Answer(QMessageBox::Ok);
+    action("mnuAssimilate")->trigger();
+    EXPECT_TRUE(AssimilateFlag);
+    EXPECT_TRUE(dialog->IncludeBoxTicked());
+    answers.Answer(QMessageBox::Ok);
+    action("mnuAssimilate")->trigger();
+    EXPECT_FALSE(AssimilateFlag);
+    EXPECT_FALSE(dialog->IncludeBoxTicked());
+    EXPECT_FALSE(action("mnuAssimilate")->isChecked());
 }
 
 TEST_F(MainWindowTest, PathButtonsNoticeAssimilationAroundTheRecolouring) {
