@@ -35,6 +35,7 @@
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 
@@ -473,6 +474,30 @@ TEST_F(MainWindowTest, OptionDialogsReachTheTablesThroughTheMenus) {
     exclude->Check(7)->click();
     EXPECT_TRUE(PhaseExcluded(7));
     EXPECT_EQ(options->chkPhase(7)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(MainWindowTest, FindLiquidusButtonSearchesWithHaltEnabledAndSetsTheStart) {
+    bool haltDuringSearch = false, activeDuringSearch = false;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (RunActive) activeDuringSearch = true;
+        if (child<QPushButton>("cmdHalt")->isEnabled()) haltDuringSearch = true;
+    });
+    watcher.start();
+    const double before = TStart;
+    child<QPushButton>("Liquidus")->click();
+    watcher.stop();
+    EXPECT_TRUE(activeDuringSearch);
+    EXPECT_TRUE(haltDuringSearch);
+    EXPECT_FALSE(child<QPushButton>("cmdHalt")->isEnabled());
+    EXPECT_FALSE(RunActive);
+    // The basalt's liquidus at 500 bar (between 1000 and 1500 °C) becomes the
+    // start temperature.
+    EXPECT_NE(TStart, before);
+    EXPECT_GT(TStart, 1273.15);
+    EXPECT_LT(TStart, 1773.15);
+    EXPECT_EQ(intensive(0)->text().toStdString(), Format(TStart - 273.15, "fixed"));
 }
 
 TEST_F(MainWindowTest, CompositionCommandsRefuseWhileAFinderComputes) {
