@@ -182,8 +182,14 @@ int shot(const std::string& dir, const QString& prefix) {
     if (!runningShot) return fail("no screenshot during the run");
     if (!saveShot(form, prefix + "-run.png")) return fail("could not save the screenshot after the run");
     auto* tabs = form.findChild<QTabWidget*>("SSTab1");
-    tabs->setCurrentIndex(1);  // "Mass Solids"
-    if (!saveShot(form, prefix + "-run-mass.png")) return fail("could not save the mass plot");
+    // Each result tab after the run: Mass Solids, AFM Plot, Spider Plot,
+    // Isotopes.
+    const char* names[] = {"", "mass", "afm", "spider", "isotopes"};
+    for (int t = 1; t <= 4; ++t) {
+        tabs->setCurrentIndex(t);
+        if (!saveShot(form, prefix + "-run-" + names[t] + ".png"))
+            return fail("could not save the " + std::string(names[t]) + " plot");
+    }
     return 0;
 }
 
