@@ -1,8 +1,6 @@
 #include "app/LiquidCommands.h"
 
-#include <cctype>
-#include <cstdlib>
-
+#include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/RunInputs.h"
 #include "app/WaterSaturationFinder.h"
@@ -36,44 +34,6 @@ std::string F(double x) { return Format(x, "fixed"); }
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
 
-// The leading number of a box's text (blanks skipped, an optional sign,
-// digits with one decimal point, an optional exponent); 0 when it has none.
-double leadingNumber(const std::string& text) {
-    std::string digits;
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    };
-    auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
-    skipBlanks();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
-    bool any = false, point = false;
-    while (i < text.size()) {
-        if (isDigit(i)) {
-            digits += text[i++];
-            any = true;
-        } else if (text[i] == '.' && !point) {
-            digits += text[i++];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t k = i + 1;
-        std::string exponent = "e";
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
-        if (isDigit(k)) {
-            while (isDigit(k)) exponent += text[k++];
-            digits += exponent;
-        }
-    }
-    double value = 0.0;
-    // A number beyond the range of a double reads as no number.
-    if (ParseNumber(digits, value) != NumberParse::Ok) return 0.0;
-    return value;
-}
 
 // Halt stays enabled for the life of a finder command and is disabled again
 // on every way out of it.
@@ -106,7 +66,7 @@ void findLiquidusBody(const std::string& PStartBoxText, LiquidusCaller caller) {
         AbortFlag = false;
         HaltFlag = false;
     }
-    const double p = leadingNumber(PStartBoxText);
+    const double p = BoxValue(PStartBoxText);
     if (caller == LiquidusCaller::Button) CurrentP = p;
     if (!(p >= kLowestP && p <= kHighestP)) {
         warn("No valid pressure specified!");
@@ -243,8 +203,8 @@ void liquidPropertiesBody() {
 void computeRedoxBody(const std::string& TStartBoxText, const std::string& PStartBoxText,
                       const std::string& BufferText) {
     SetStatus(" Calculating oxygen buffer...");
-    CurrentT = leadingNumber(TStartBoxText) + ZeroCelsius;
-    CurrentP = leadingNumber(PStartBoxText);
+    CurrentT = BoxValue(TStartBoxText) + ZeroCelsius;
+    CurrentP = BoxValue(PStartBoxText);
     if (!(CurrentP >= kLowestP && CurrentP <= kHighestP && CurrentT >= 673.15 && CurrentT <= 3273.15)) {
         warn("No valid T or P specified!");
         return;

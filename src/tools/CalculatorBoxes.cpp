@@ -3,6 +3,7 @@
 #include "app/RunInputs.h"
 #include "common/Fault.h"
 #include "common/Format.h"
+#include "common/Host.h"
 
 namespace orva {
 
@@ -24,6 +25,45 @@ std::string PlainNumber(double value) {
     if (!s.empty() && s[0] == '.') s.insert(0, "0");
     if (s.size() > 1 && s[0] == '-' && s[1] == '.') s.insert(1, "0");
     return s;
+}
+
+namespace {
+
+constexpr double ZeroCelsiusK = 273.15;
+constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
+constexpr double PMinBar = 1.0, PMaxBar = 30000.0, PFallbackBar = 1.0;
+constexpr const char* TRangeMessage = "T outside of permissible values 0f 400 to 2500 \xC2\xB0" "C!";
+constexpr const char* PRangeMessage = "P outside of permissible values 0f 1 to 30,000 bars!";
+constexpr const char* XRangeMessage = "X outside of permissible values 0f 0 to 1!";
+
+void rangeWarning(const char* text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
+
+}  // namespace
+
+std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double& CalcP) {
+    switch (kind) {
+        case CalcBoxKind::Temperature:
+            CalcT = value + ZeroCelsiusK;
+            if (CalcT < TMinK || CalcT > TMaxK) {
+                rangeWarning(TRangeMessage);
+                CalcT = TFallbackK;
+            }
+            return Format(CalcT - ZeroCelsiusK, "fixed");
+        case CalcBoxKind::Pressure:
+            CalcP = value;
+            if (CalcP < PMinBar || CalcP > PMaxBar) {
+                rangeWarning(PRangeMessage);
+                CalcP = PFallbackBar;
+            }
+            return Format(CalcP, "fixed");
+        case CalcBoxKind::Fraction:
+            if (value < 0.0 || value > 1.0) {
+                rangeWarning(XRangeMessage);
+                value = 0.0;
+            }
+            return Format(value, "0.0000");
+    }
+    return std::string();
 }
 
 }  // namespace orva

@@ -37,6 +37,15 @@ struct CalcEntryOutcome {
 // too large for a double is "Overflow".
 double BoxNumber(const std::string& text);
 
+// Which of a calculator's intensive boxes a checked number belongs to.
+enum class CalcBoxKind { Temperature, Pressure, Fraction };
+
+// Stores a number checked as numeric in the calculator's T (°C), P (bar) or
+// mole-fraction box: out of range it gets its range message (no beep) and
+// the box's replacement value (1000 °C, 1 bar, 0); returns the box's new
+// text. CalcT is in kelvin.
+std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double& CalcP);
+
 // A number in the general display form: up to 15 significant digits, no
 // trailing zeros, "0.5" below 1 ("1200", "1000", "-273.15").
 std::string PlainNumber(double value);

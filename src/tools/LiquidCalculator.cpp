@@ -25,10 +25,10 @@ constexpr double ZeroCelsius = 273.15;  // K
 // Gas constant of the liquid model, J/(mol K).
 constexpr double GasConstant = 8.3143;
 
-// Box checks: T 400..2500 degC (fallback 1000 degC, and at least 300 degC
-// after a non-numeric entry), P 1..30000 bar (fallback 1 bar), X 0..1.
-constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15, TFloorK = 573.15;
-constexpr double PMin = 1.0, PMax = 30000.0, PFallback = 1.0;
+// A non-numeric T entry puts back at least 300 degC, a P entry at least
+// 1 bar (the range checks of the boxes are in CalculatorBoxes).
+constexpr double TFloorK = 573.15;
+constexpr double PMin = 1.0;
 
 // Oxide sums below this (wt%) count as no composition at all.
 constexpr double NoElements = 0.1;
@@ -39,9 +39,6 @@ constexpr double PresentX = 0.000001;
 // Half the temperature step of the heat capacity's central difference, K.
 constexpr double CpHalfStep = 0.1;
 
-constexpr const char* TRangeMessage = "T outside of permissible values 0f 400 to 2500 \xC2\xB0" "C!";
-constexpr const char* PRangeMessage = "P outside of permissible values 0f 1 to 30,000 bars!";
-constexpr const char* XRangeMessage = "X outside of permissible values 0f 0 to 1!";
 
 std::string fixed(double v) { return Format(v, "fixed"); }
 std::string energy(double v) { return Format(v, "#,###,###"); }
@@ -314,27 +311,10 @@ CalcEntryOutcome LiquidCalculator::ValidateLiqCalcEntry(int b, int KeyCode) {
         return r;
     }
 
-    if (b == TBox) {
-        CalcT = value + ZeroCelsius;
-        if (CalcT < TMinK || CalcT > TMaxK) {
-            warn(TRangeMessage);
-            CalcT = TFallbackK;
-        }
-        inputText(b) = fixed(CalcT - ZeroCelsius);
-    } else if (b == PBox) {
-        CalcP = value;
-        if (CalcP < PMin || CalcP > PMax) {
-            warn(PRangeMessage);
-            CalcP = PFallback;
-        }
-        inputText(b) = fixed(CalcP);
-    } else {
-        if (value < 0.0 || value > 1.0) {
-            warn(XRangeMessage);
-            value = 0.0;
-        }
-        inputText(b) = Format(value, "0.0000");
-    }
+    inputText(b) = StoreCalcEntry(b == TBox   ? CalcBoxKind::Temperature
+                                  : b == PBox ? CalcBoxKind::Pressure
+                                              : CalcBoxKind::Fraction,
+                                  value, CalcT, CalcP);
     if (KeyCode == KeyEnter)
         r.nextFocus = b == XBox(15) ? CalcFocus{CalcControl::Oxide, 1} : CalcFocus{CalcControl::Input, b + 1};
     return r;

@@ -23,10 +23,9 @@ namespace {
 
 constexpr double ZeroCelsius = 273.15;  // K
 
-// Box checks: T 400..2500 degC (fallback 1000 degC), P 1..30000 bar
-// (fallback 1 bar), X 0..1 (fallback 0).
-constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
-constexpr double PMin = 1.0, PMax = 30000.0, PFallback = 1.0;
+// The range checks of the boxes are in CalculatorBoxes; PMin, PMax bound
+// the report's own guard.
+constexpr double PMin = 1.0, PMax = 30000.0;
 // The thermodynamic report's own guard on T and P (K, bar): wider than the
 // box checks, it only catches values set some other way.
 constexpr double ThermoTMinK = 573.15, ThermoTMaxK = 3273.15;
@@ -34,9 +33,6 @@ constexpr double ThermoTMinK = 573.15, ThermoTMaxK = 3273.15;
 // The typed fractions of X -> wt. % and X -> Thermo must sum to 1 within this.
 constexpr double SumTolerance = 0.001;
 
-constexpr const char* TRangeMessage = "T outside of permissible values 0f 400 to 2500 \xC2\xB0" "C!";
-constexpr const char* PRangeMessage = "P outside of permissible values 0f 1 to 30,000 bars!";
-constexpr const char* XRangeMessage = "X outside of permissible values 0f 0 to 1!";
 constexpr const char* SumMessage = "There are no mole fractions entered or they do not sum to 1!";
 
 // The six oxides of the window's default composition (sum 100 wt%).
@@ -241,27 +237,10 @@ CalcEntryOutcome MineralCalculator::ValidateSupCalcEntry(int b, int KeyCode) {
         return r;
     }
 
-    if (b == TBox) {
-        CalcT = value + ZeroCelsius;
-        if (CalcT < TMinK || CalcT > TMaxK) {
-            warn(TRangeMessage);
-            CalcT = TFallbackK;
-        }
-        inputText(b) = fixed(CalcT - ZeroCelsius);
-    } else if (b == PBox) {
-        CalcP = value;
-        if (CalcP < PMin || CalcP > PMax) {
-            warn(PRangeMessage);
-            CalcP = PFallback;
-        }
-        inputText(b) = fixed(CalcP);
-    } else {
-        if (value < 0.0 || value > 1.0) {
-            warn(XRangeMessage);
-            value = 0.0;
-        }
-        inputText(b) = Format(value, "0.0000");
-    }
+    inputText(b) = StoreCalcEntry(b == TBox   ? CalcBoxKind::Temperature
+                                  : b == PBox ? CalcBoxKind::Pressure
+                                              : CalcBoxKind::Fraction,
+                                  value, CalcT, CalcP);
 
     if (KeyCode == KeyEnter) {
         if (b < XBox(NRows) && inputVisible(b + 1))
