@@ -193,6 +193,7 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
             ParamVector Res, g, Delta, P0;
             Array2<Real, 1, kMaxParams, 1, kMaxParams> Jac;
             PackedMatrix JTJ, C, W;
+            bool counted[kMaxParams + 1] = {};
             auto lower = [&](int i) { return static_cast<double>(Bounds(i, 1)); };
             auto upper = [&](int i) { return static_cast<double>(Bounds(i, 2)); };
             auto code = [&](int i) -> Real& { return Bounds(i, 3); };
@@ -228,6 +229,31 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                 SumSq = S;
 
                 MarquardtJacobian(Phase, Tk, Pb, Params, Jac, EndAffinity, NR, NP, flag, activity);
+                // The central differences give a fraction within two steps
+                // of zero a zero column, yet there RT ln a changes like
+                // RT/x: a fraction that a cut step put on its lower bound
+                // would never move again and the fit would stop far from
+                // its solution. Such a fraction gets a forward difference
+                // of the residuals instead, so the fit (and the release
+                // test below) sees the way back into the interval.
+                for (int i = 1; i <= NP - 1; ++i) {
+                    const double x = Params(i);
+                    if (code(i) == 0.0 || x < 0.0 || x > 2.0 * kJacobianStep ||
+                        x + kJacobianStep > upper(i))
+                        continue;
+                    ParamVector shifted, base, ahead;
+                    for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
+                    int baseFlag = 0, aheadFlag = 0;
+                    MarquardtResiduals(NR, NP, base, shifted, baseFlag, Phase, EndAffinity, Tk, Pb,
+                                       activity);
+                    shifted(i) = x + kJacobianStep;
+                    MarquardtResiduals(NR, NP, ahead, shifted, aheadFlag, Phase, EndAffinity, Tk,
+                                       Pb, activity);
+                    if (baseFlag == -1 || aheadFlag == -1) continue;
+                    for (int r = 1; r <= NR; ++r)
+                        if (base(r) != 0.0 && ahead(r) != 0.0)
+                            Jac(r, i) = (ahead(r) - base(r)) / kJacobianStep;
+                }
                 for (int p = 1; p <= NP; ++p) g(p) = 0.0;
                 for (int k = 1; k <= np2; ++k) JTJ(k) = 0.0;
                 for (int r = 1; r <= NR; ++r) {
@@ -238,6 +264,8 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                     }
                 }
                 for (int k = 1; k <= np2; ++k) C(k) = JTJ(k);
+                // The residuals counted at the point the trials start from.
+                for (int r = 1; r <= NR; ++r) counted[r] = Res(r) != 0.0;
                 for (int i = 1; i <= NP; ++i) P0(i) = Params(i);
 
                 // A parameter held at a bound is released when the descent
@@ -313,6 +341,12 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                             if (flag != -1) {
                                 S = sumOfSquares(Res, NR);
                                 accepted = S < SumSq;
+                                // A trial that only looks better because it
+                                // pushed an end-member's activity below the
+                                // cut-off, so that its residual left the sum,
+                                // is no better fit: compare like with like.
+                                for (int r = 1; r <= NR; ++r)
+                                    if (counted[r] && Res(r) == 0.0) accepted = false;
                             }
                         }
                     }
