@@ -607,7 +607,7 @@ void AssimilantForm::showLiquidOxides() {
 }
 
 void AssimilantForm::validateBox(int index, int key) {
-    (void)key;  // Enter and leaving check alike; the focus stays either way
+    // Enter and leaving check alike; the focus stays either way.
     QLineEdit* box = boxes_[index];
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0.00"));
     const std::string text = box->text().toStdString();
@@ -632,9 +632,13 @@ void AssimilantForm::validateBox(int index, int key) {
             refillBox(index);
         keepFocus();
     };
-    auto refreshAndYield = [this] {
+    // Leaving a box happens inside the mouse press that moved the focus: a
+    // yield there would deliver that click's release before its press, and
+    // the button the user clicked (OK, above all) would not act. The event
+    // loop runs as soon as the check returns, so only Enter yields.
+    auto refreshAndYield = [this, key] {
         RefreshData();
-        DoEvents();
+        if (key == KeyEnter) DoEvents();
     };
     // A temperature box takes what the property routines can compute.
     auto liquidTInRange = [v] { return v >= LiquidAssimilantMinC && v <= LiquidAssimilantMaxC; };

@@ -354,6 +354,39 @@ TEST_F(AssimilantFormTest, RefreshDuringARunLeavesTheEngineAlone) {
     RunActive = false;
 }
 
+// Leaving a box for a button is part of that button's mouse press: the check
+// stores the entry but must not run the event loop there, or the click's
+// release (already queued) reaches the button before its press and the click
+// is lost; the first click on OK after typing a mass did nothing. Enter,
+// outside any click, still yields after its refresh.
+TEST_F(AssimilantFormTest, LeavingABoxDoesNotYieldInsideTheClick) {
+    AssimilantForm& f = open();
+    ASSERT_TRUE(test::Activate(&f));
+    hostScript.onDoEvents = [] { QCoreApplication::processEvents(); };  // as the main window yields
+    bool delivered = false;
+    auto postMarker = [&] {
+        delivered = false;
+        QMetaObject::invokeMethod(&f, [&] { delivered = true; }, Qt::QueuedConnection);
+    };
+
+    test::TypeInto(box(0), QStringLiteral("5"));
+    postMarker();
+    const int yieldsBefore = hostScript.yields;
+    child<QPushButton>("cmdOK")->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(LiqAssimMass, 5.0) << "the entry is checked and stored on leaving";
+    EXPECT_EQ(box(0)->text(), "5.00");
+    EXPECT_FALSE(delivered) << "no event was handled while the focus moved";
+    EXPECT_EQ(hostScript.yields, yieldsBefore);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered);
+
+    test::TypeInto(box(3), QStringLiteral("2"));
+    postMarker();
+    test::PressEnter(box(3));
+    EXPECT_EQ(SolAssimMass, 2.0);
+    EXPECT_TRUE(delivered) << "Enter refreshes and yields";
+}
+
 TEST_F(AssimilantFormTest, Pictures) {
     AssimilateFlag = true;
     LiqAssimMass = 10.0;
