@@ -714,8 +714,13 @@ void AssimilantForm::validateBox(int index, int key) {
 void AssimilantForm::cmdOK_Click() {
     AssimilateFlag = CheckAssim_->isChecked();
     if (AssimilateFlag) {
-        const bool solidOk = SolAssimT >= SolidRefreshTMin && SolAssimT <= SolidAssimilantMaxC + ZeroCelsius;
-        const bool liquidOk = LiqAssimT >= LiquidRefreshTMin && LiqAssimT <= LiquidAssimilantMaxC + ZeroCelsius;
+        // Only an assimilant that is added needs a temperature its
+        // properties can be computed at: a liquid-only assimilation must not
+        // be refused for the solid's temperature, never entered (0 K).
+        const bool solidOk = SolAssimMass <= 0.0 ||
+                             (SolAssimT >= SolidRefreshTMin && SolAssimT <= SolidAssimilantMaxC + ZeroCelsius);
+        const bool liquidOk = LiqAssimMass <= 0.0 ||
+                              (LiqAssimT >= LiquidRefreshTMin && LiqAssimT <= LiquidAssimilantMaxC + ZeroCelsius);
         if (!solidOk || !liquidOk) {
             MsgBox(" T not in range for solid/liquid assimilant!", MsgButtons::OK, MsgIcon::None);
             return;

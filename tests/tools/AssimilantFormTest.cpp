@@ -164,6 +164,7 @@ TEST_F(AssimilantFormTest, OkRestoresTheModelOptions) {
 // can compute; otherwise the window stays open and the main window locked.
 TEST_F(AssimilantFormTest, OkRefusesTemperaturesOutOfRange) {
     SolAssimT = 0.0;  // never entered
+    SolAssimMass = 2.0;
     AssimilantForm& f = open();
     child<QCheckBox>("CheckAssim")->setChecked(true);
     EXPECT_TRUE(AssimilateFlag);
@@ -177,6 +178,20 @@ TEST_F(AssimilantFormTest, OkRefusesTemperaturesOutOfRange) {
     EXPECT_FALSE(AssimilateFlag);
     child<QPushButton>("cmdOK")->click();
     EXPECT_FALSE(f.isVisible());
+}
+
+// A liquid-only assimilation is accepted although the solid's temperature
+// was never entered.
+TEST_F(AssimilantFormTest, OkAcceptsALiquidOnlyAssimilationWithoutASolidTemperature) {
+    SolAssimT = 0.0;
+    SolAssimMass = 0.0;
+    LiqAssimMass = 5.0;
+    AssimilantForm& f = open();
+    child<QCheckBox>("CheckAssim")->setChecked(true);
+    child<QPushButton>("cmdOK")->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(AssimilateFlag);
+    for (const auto& m : hostScript.messages) EXPECT_NE(m.text, " T not in range for solid/liquid assimilant!");
 }
 
 struct EntryCase {
