@@ -238,7 +238,7 @@ TEST_F(MineralCalculatorTest, ReducedComponentsOfEachModel) {
     const Case cases[] = {
         {"olivine: the leading fraction", OlivinePhase, 1, true, true, {0.9, 0.1}, {0.9}},
         {"low-Ca pyroxene, 4 end-members", LowCaPyroxenePhase, 2, false, true, quad, quadR(quad)},
-        {"the Part's pyroxene example", LowCaPyroxenePhase, 2, false, true, quad, {0.3, 0.4, 0.3}},
+        {"the four-end-member pyroxene example", LowCaPyroxenePhase, 2, false, true, quad, {0.3, 0.4, 0.3}},
         {"high-Ca pyroxene, 4, non-ideal", HiCaPyroxenePhase, 2, false, true, quad2, quadR(quad2)},
         {"high-Ca pyroxene, 4, ideal: fractions", HiCaPyroxenePhase, 2, true, true, quad2, leading(quad2)},
         {"low-Ca pyroxene, 3 end-members: fractions", LowCaPyroxenePhase, 1, true, true, {0.7, 0.2, 0.1}, {0.7, 0.2}},
