@@ -18,6 +18,18 @@ namespace orva {
 
 namespace {
 
+// Mixing sites of a phase whose activity model is a = X^m (biotite and
+// cummingtonite); 1 for every other phase.
+double mixingSites(int phase) {
+    if (phase == 18) return 3.0;
+    if (phase == 19) return 7.0;
+    return 1.0;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr double kAbsentFromBulk = 1e-7;     // mol of a liquid component
 constexpr double kNearPure = 0.9999999;
 constexpr double kNegligibleFraction = 1e-8;
@@ -180,11 +192,17 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // 7. Ideal mixing, X_u ~ exp(-A_u / RT), by ratios to the last
-                // usable end-members so that the exponentials stay small.
+                // 7. Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
+                // last usable end-members so that the exponentials stay small.
+                // m is the number of mixing sites of the phase's activity
+                // model (a = X^m): 3 for biotite, 7 for cummingtonite, else 1.
+                // With m = 1 for those two the estimate would not be their
+                // equilibrium composition, its end-members' affinities would
+                // differ by kJ, and once listed they would be removed at once.
+                const double mRT = mul(mixingSites(i), RT);
                 if (N == 2) {
                     const int u1 = usable(1), u2 = usable(2);
-                    const double r = exp(div(-(A(u1) - A(u2)), RT));
+                    const double r = exp(div(-(A(u1) - A(u2)), mRT));
                     X(u1) = div(r, r + 1.0);
                     X(u2) = 1.0 - X(u1);
                 } else {
@@ -192,10 +210,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     double S = 1.0;
                     for (int k = 1; k <= N - 2; ++k) {
                         // r_k parked in X until X_u(N-1) is known.
-                        X(usable(k)) = exp(div(-(A(usable(k)) - A(uPenult)), RT));
+                        X(usable(k)) = exp(div(-(A(usable(k)) - A(uPenult)), mRT));
                         S = checked(S + X(usable(k)));
                     }
-                    const double rPenult = exp(div(-(A(uPenult) - A(uLast)), RT));
+                    const double rPenult = exp(div(-(A(uPenult) - A(uLast)), mRT));
                     X(uPenult) = div(rPenult, mul(S, rPenult) + 1.0);
                     for (int k = 1; k <= N - 2; ++k) X(usable(k)) = mul(X(uPenult), X(usable(k)));
                     double sum = 0.0;

@@ -95,6 +95,34 @@ TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// Biotite (a = X^3) and cummingtonite (a = X^7) mix on m sites: the estimate
+// X_j ~ exp(-A_j / (m RT)) is their equilibrium composition, so both
+// end-members have the phase's affinity -m RT ln sum exp(-A_k / (m RT)).
+TEST_F(Saturation, MultiSiteIdealSolutionsTakeTheirClosedForm) {
+    struct Case {
+        const char* what;
+        int phase;
+        double m;
+        double A[2];
+    };
+    const Case cases[] = {
+        {"biotite", 18, 3.0, {-2000.0, 3000.0}},
+        // (an end-member with activity above 0.1 gives the affinity: X1 = 0.8)
+        {"cummingtonite", 19, 7.0, {-100000.0, 20000.0}},
+    };
+    for (const auto& c : cases) {
+        for (int j = 1; j <= 2; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
+        PhaseCompositions(c.phase, Tk, Pb, 0);
+        const double mRT = c.m * RT;
+        const double z = std::exp(-c.A[0] / mRT) + std::exp(-c.A[1] / mRT);
+        const double affinity = -mRT * std::log(z);
+        EXPECT_NEAR(PhaseCompX(c.phase, 1), std::exp(-c.A[0] / mRT) / z, 1e-12) << c.what;
+        EXPECT_NEAR(PhaseAffinity(c.phase), affinity, 1e-6) << c.what;
+        for (int j = 1; j <= 2; ++j) EXPECT_NEAR(RowAffinity(c.phase, j), affinity, 1e-6) << c.what << " " << j;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 TEST_F(Saturation, EdgeCases) {
     // Mt-Usp (mt from Fe2O3 and Fe2SiO4, usp from TiO2 and Fe2SiO4) unless
     // said otherwise. dA is A(usp) - A(mt); the near-pure threshold of
