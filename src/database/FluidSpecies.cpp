@@ -3,9 +3,9 @@
 // A fluid species is its ideal gas (heat-capacity polynomial integrated from
 // 298.15 K) corrected by the fugacity coefficient of the pure species from
 // the mixed-fluid equation of state: G = G_ig + R T (ln P + ln phi),
-// H = H_ig + HRes. The heat capacity keeps the program's long-standing
-// approximation Cp = Cp_ig - HRes / (T - 298.15) of the residual term, which
-// is not the temperature derivative of H.
+// H = H_ig + HRes. The heat capacity takes the residual term as
+// Cp = Cp_ig - HRes / (T - 298.15), an approximation that is not the
+// temperature derivative of H; the stored results depend on it.
 //
 // CO2 dissolved in the silicate liquid is the 1-bar fluid plus the integral of
 // a volume polynomial in P and T (SI units inside: Pa, m3/mol); its entropy,
@@ -71,7 +71,8 @@ void GasStandardState(double Tk, double& H, double& S, double& Cp, double& G) {
     const double sqrtT0 = std::sqrt(T0);
     const double invT0 = 1.0 / T0;
 
-    // The cubic terms carry the literal 0.3333, as the data were fitted with.
+    // The cubic terms carry the factor 0.3333 (not 1/3), with which the
+    // gas data were fitted.
     H = d.Hf + d.a * (T - T0) + (d.b / 2.0) * (T * T - T0 * T0) - d.c * (invT - invT0) +
         0.3333 * d.d * (T * T * T - T0 * T0 * T0) - (d.e / 2.0) * (invT2 - invT0 * invT0) +
         2.0 * d.f * (sqrtT - sqrtT0) + d.g * lnRatio;

@@ -150,7 +150,7 @@ TEST_F(FluidSpeciesTest, NumericRouteDifferentiatesGibbsEnergyBy0_1K) {
     EXPECT_NEAR(V, 1e5 * vm3, 1e-12);
 }
 
-// The fluid part of dissolved CO2 is always taken at 1 bar. At 1400 K, where
+// The fluid term of dissolved CO2 is always taken at 1 bar. At 1400 K, where
 // the temperature-referred term vanishes, G(P) - G(1 bar) is the integral of
 // the volume over P, with no R T ln P in it.
 TEST_F(FluidSpeciesTest, DissolvedCarbonDioxideGainsOnlyItsVolumeIntegral) {
