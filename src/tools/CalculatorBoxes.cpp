@@ -1,6 +1,8 @@
 #include "tools/CalculatorBoxes.h"
 
 #include "app/RunInputs.h"
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/Fault.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -64,6 +66,56 @@ std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double
             return Format(value, "0.0000");
     }
     return std::string();
+}
+
+void CalculatorOxides::OxideTotal() {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
+    OxideTotalWt = sum;
+}
+
+void CalculatorOxides::NormOxides(Vec<Real> Oxides) {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) sum += Oxides(i);
+    if (!(sum > 0.0)) return;
+    const double factor = div(100.0, sum);
+    for (int i = 1; i <= 15; ++i) Oxides(i) = mul(Oxides(i), factor);
+}
+
+void CalculatorOxides::ShowOxides() {
+    double sum = 0.0;
+    for (int i = 1; i <= 15; ++i) {
+        oxideText(i) = Format(CalcOxides(i), "fixed");
+        sum += CalcOxides(i);
+    }
+    oxTotalText = Format(sum, "fixed");
+}
+
+void CalculatorOxides::Normalize_Click() {
+    NormOxides(CalcOxides);
+    ShowOxides();
+}
+
+CalcEntryOutcome CalculatorOxides::ValidateOxideEntry(int i, int KeyCode, int tBox) {
+    if (i < 1 || i > 15) RaiseSubscriptFault();
+    CalcEntryOutcome r;
+    if (oxideText(i).empty()) oxideText(i) = Format(0.0, "fixed");
+    double value = 0.0;
+    if (IsNumericEntry(oxideText(i), value) && value >= 0.0) {
+        CalcOxides(i) = value;
+        oxideText(i) = Format(CalcOxides(i), "fixed");
+        OxideTotal();
+        oxTotalText = Format(OxideTotalWt, "fixed");
+        if (KeyCode == KeyEnter)
+            r.nextFocus = i == 15 ? CalcFocus{CalcControl::Input, tBox} : CalcFocus{CalcControl::Oxide, i + 1};
+        return r;
+    }
+    Beep();
+    MsgBox("Illegal value entered!", MsgButtons::OK, MsgIcon::Warning);
+    if (CalcOxides(i) < 0.0) CalcOxides(i) = 0.0;
+    oxideText(i) = Format(CalcOxides(i), "fixed");
+    r.keepFocus = true;
+    return r;
 }
 
 }  // namespace orva

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "common/Arrays.h"
+
 namespace orva {
 
 enum class CalcControl {
@@ -45,6 +47,32 @@ enum class CalcBoxKind { Temperature, Pressure, Fraction };
 // the box's replacement value (1000 °C, 1 bar, 0); returns the box's new
 // text. CalcT is in kelvin.
 std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double& CalcP);
+
+// The oxide column both calculators share: their own composition, its 15
+// boxes and total label, the check of an oxide box and Normalize.
+class CalculatorOxides {
+public:
+    Array1<Real, 1, 15> CalcOxides;         // wt%, OxideIndex
+    Array1<std::string, 1, 15> oxideText;   // TextboxOxLiq
+    std::string oxTotalText;                // lblOxTotal
+
+    // OxideTotalWt := sum of CalcOxides.
+    void OxideTotal();
+    // Each of the 15 amounts times 100 / their sum; a sum that is not
+    // positive leaves them alone.
+    static void NormOxides(Vec<Real> Oxides);
+    // Oxide boxes and total label from CalcOxides (OxideTotalWt untouched).
+    void ShowOxides();
+    // Scales CalcOxides to 100 and shows them.
+    void Normalize_Click();
+
+protected:
+    // Check of oxide box i (1..15) after Enter or on leaving it: a number of
+    // 0 or more is stored and the total shown; Enter moves on to the next
+    // box, from the last to the T box (tbInput tBox). Anything else beeps,
+    // shows "Illegal value entered!" and keeps the focus.
+    CalcEntryOutcome ValidateOxideEntry(int i, int KeyCode, int tBox);
+};
 
 // A number in the general display form: up to 15 significant digits, no
 // trailing zeros, "0.5" below 1 ("1200", "1000", "-273.15").

@@ -112,34 +112,6 @@ void LiquidCalculator::TakeMainOxides(const MainWindowBoxTexts& main) {
     }
 }
 
-void LiquidCalculator::OxideTotal() {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
-    OxideTotalWt = sum;
-}
-
-void LiquidCalculator::NormOxides(Vec<Real> Oxides) {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += Oxides(i);
-    if (!(sum > 0.0)) return;
-    const double factor = div(100.0, sum);
-    for (int i = 1; i <= 15; ++i) Oxides(i) = mul(Oxides(i), factor);
-}
-
-void LiquidCalculator::UpdateLiqCalc() {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
-        oxideText(i) = fixed(CalcOxides(i));
-        sum += CalcOxides(i);
-    }
-    oxTotalText = fixed(sum);
-}
-
-void LiquidCalculator::Normalize_Click() {
-    NormOxides(CalcOxides);
-    UpdateLiqCalc();
-}
-
 void LiquidCalculator::ComboAction_Click(int listIndex) {
     // The calculators evaluate Gibbs and the models at their own T and P,
     // which a run or finder in progress relies on: wait for it.
@@ -269,25 +241,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
 }
 
 CalcEntryOutcome LiquidCalculator::ValidateLiqCalcOxideEntry(int i, int KeyCode) {
-    if (i < 1 || i > 15) RaiseSubscriptFault();
-    CalcEntryOutcome r;
-    if (oxideText(i).empty()) oxideText(i) = fixed(0.0);
-    double value = 0.0;
-    if (IsNumericEntry(oxideText(i), value) && value >= 0.0) {
-        CalcOxides(i) = value;
-        oxideText(i) = fixed(CalcOxides(i));
-        OxideTotal();
-        oxTotalText = fixed(OxideTotalWt);
-        if (KeyCode == KeyEnter)
-            r.nextFocus = i == 15 ? CalcFocus{CalcControl::Input, TBox} : CalcFocus{CalcControl::Oxide, i + 1};
-        return r;
-    }
-    Beep();
-    warn("Illegal value entered!");
-    if (CalcOxides(i) < 0.0) CalcOxides(i) = 0.0;
-    oxideText(i) = fixed(CalcOxides(i));
-    r.keepFocus = true;
-    return r;
+    return ValidateOxideEntry(i, KeyCode, TBox);
 }
 
 CalcEntryOutcome LiquidCalculator::ValidateLiqCalcEntry(int b, int KeyCode) {

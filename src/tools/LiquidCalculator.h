@@ -36,7 +36,7 @@ struct MainWindowBoxTexts {
 // The main window's boxes as its stored values write them.
 MainWindowBoxTexts StoredMainWindowBoxes();
 
-class LiquidCalculator {
+class LiquidCalculator : public CalculatorOxides {
 public:
     // tbInput: 0 T, 1 P, 2..16 the mole fractions of components 1..15.
     static constexpr int TBox = 0, PBox = 1;
@@ -46,14 +46,11 @@ public:
     // What a result label shows when its value could not be computed.
     static constexpr const char* NotComputed = "error";
 
-    // The window's own values.
-    Array1<Real, 1, 15> CalcOxides;  // wt%, OxideIndex
+    // The window's own values (and CalcOxides).
     double CalcT = 0.0;              // K
     double CalcP = 0.0;              // bar
 
-    // What the window shows.
-    Array1<std::string, 1, 15> oxideText;  // TextboxOxLiq
-    std::string oxTotalText;                // lblOxTotal
+    // What the window shows (and the oxide column).
     Array1<std::string, 0, 16> inputText;   // tbInput
     // Rows 0..14 = components 1..15.
     Array1<std::string, 0, 14> componentText, activityText, g0Text, gMixText, gText;
@@ -67,14 +64,8 @@ public:
     // values), before the window shows and UpdateLiqCalc runs.
     void TakeMainOxides(const MainWindowBoxTexts& main);
 
-    // OxideTotalWt := sum of CalcOxides.
-    void OxideTotal();
-    // Each of the 15 amounts times 100 / their sum; a sum of 0 or less leaves
-    // them alone.
-    static void NormOxides(Vec<Real> Oxides);
     // Oxide boxes and total label from CalcOxides (OxideTotalWt untouched).
-    void UpdateLiqCalc();
-    void Normalize_Click();
+    void UpdateLiqCalc() { ShowOxides(); }
     // A pick in the action list runs that action.
     void ComboAction_Click(int listIndex);
 

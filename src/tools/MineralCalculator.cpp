@@ -190,31 +190,8 @@ void MineralCalculator::ComboAction_Click(int listIndex) {
     }
 }
 
-void MineralCalculator::Normalize_Click() {
-    NormOxides(CalcOxides);
-    ShowOxides();
-}
-
 CalcEntryOutcome MineralCalculator::ValidateSupCalcOxideEntry(int i, int KeyCode) {
-    if (i < 1 || i > 15) RaiseSubscriptFault();
-    CalcEntryOutcome r;
-    if (oxideText(i).empty()) oxideText(i) = fixed(0.0);
-    double value = 0.0;
-    if (IsNumericEntry(oxideText(i), value) && value >= 0.0) {
-        CalcOxides(i) = value;
-        oxideText(i) = fixed(CalcOxides(i));
-        OxideTotal();
-        oxTotalText = fixed(OxideTotalWt);
-        if (KeyCode == KeyEnter)
-            r.nextFocus = i == 15 ? CalcFocus{CalcControl::Input, TBox} : CalcFocus{CalcControl::Oxide, i + 1};
-        return r;
-    }
-    Beep();
-    warn("Illegal value entered!");
-    if (CalcOxides(i) < 0.0) CalcOxides(i) = 0.0;
-    oxideText(i) = fixed(CalcOxides(i));
-    r.keepFocus = true;
-    return r;
+    return ValidateOxideEntry(i, KeyCode, TBox);
 }
 
 CalcEntryOutcome MineralCalculator::ValidateSupCalcEntry(int b, int KeyCode) {
@@ -252,29 +229,6 @@ CalcEntryOutcome MineralCalculator::ValidateSupCalcEntry(int b, int KeyCode) {
             r.nextFocus = CalcFocus{CalcControl::PhaseList, 0};
     }
     return r;
-}
-
-void MineralCalculator::OxideTotal() {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
-    OxideTotalWt = sum;
-}
-
-void MineralCalculator::NormOxides(Vec<Real> Oxides) {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += Oxides(i);
-    if (!(sum > 0.0)) return;
-    const double factor = div(100.0, sum);
-    for (int i = 1; i <= 15; ++i) Oxides(i) = mul(Oxides(i), factor);
-}
-
-void MineralCalculator::ShowOxides() {
-    double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
-        oxideText(i) = fixed(CalcOxides(i));
-        sum += CalcOxides(i);
-    }
-    oxTotalText = fixed(sum);
 }
 
 void MineralCalculator::GetActivity(int p) {

@@ -22,7 +22,7 @@
 
 namespace orva {
 
-class MineralCalculator {
+class MineralCalculator : public CalculatorOxides {
 public:
     // Rows of end-members the window has room for.
     static constexpr int NRows = 8;
@@ -33,14 +33,11 @@ public:
     // MineralCalcAction: the action list's entries.
     static constexpr int NoAction = 0, XToWt = 1, XToR = 2, XToThermo = 3;
 
-    // The window's own values.
-    Array1<Real, 1, 15> CalcOxides;  // wt%, OxideIndex
+    // The window's own values (and CalcOxides).
     double CalcT = 0.0;              // K
     double CalcP = 0.0;              // bar
 
-    // What the window shows.
-    Array1<std::string, 1, 15> oxideText;  // TextboxOxLiq
-    std::string oxTotalText;                // lblOxTotal
+    // What the window shows (and the oxide column).
     Array1<std::string, 0, 17> inputText;   // tbInput
     Array1<bool, 0, 17> inputVisible, inputEnabled, inputReadOnly;
     Array1<std::string, 0, 7> componentText, formulaText;  // lblComponent, lblFormula
@@ -56,22 +53,11 @@ public:
     void ComboPhases_Click(int listIndex);
     // A pick in the action list: runs the action on the chosen phase.
     void ComboAction_Click(int listIndex);
-    // Scales CalcOxides to 100 and shows them.
-    void Normalize_Click();
-
     // Checks of an oxide box (i = 1..15) and of a tbInput box (b = 0..17)
     // after Enter (KeyEnter) or on leaving it (KeyLeave); they read the box's
     // current text from oxideText / inputText.
     CalcEntryOutcome ValidateSupCalcOxideEntry(int i, int KeyCode);
     CalcEntryOutcome ValidateSupCalcEntry(int b, int KeyCode);
-
-    // OxideTotalWt := sum of CalcOxides.
-    void OxideTotal();
-    // Each of the 15 amounts times 100 / their sum; a sum that is not
-    // positive leaves them alone.
-    static void NormOxides(Vec<Real> Oxides);
-    // Oxide boxes and total label from CalcOxides (OxideTotalWt untouched).
-    void ShowOxides();
 
     // X -> R: the reduced components of phase p into the R boxes.
     void GetActivity(int p);
