@@ -13,7 +13,8 @@
 // answered as a user who wants the run to go on would answer them (Yes, OK).
 // Each step's time (from one step's output to the next) goes to standard
 // error; the closing line on standard output gives the number of steps, the
-// total time and the median time per step.
+// total time, the median time per step and the number of steps written with
+// an equilibrium that did not converge.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
 // aborted or did not start, 2 for a usage or input-file error.
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "app/files/SavedInputFile.h"
 #include "app/options/PhaseOptions.h"
 #include "common/Host.h"
+#include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 
@@ -140,9 +142,11 @@ int main(int argc, char** argv) {
         std::size_t n = sorted.size();
         median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
     }
-    bool finished = batchHost.status == " Finding stable assemblage... Done.";
+    const std::string done = " Finding stable assemblage... Done.";
+    bool finished = batchHost.status.compare(0, done.size(), done) == 0;
     std::fprintf(stderr, "orva-batch: status:%s\n", batchHost.status.c_str());
-    std::printf("orva-batch: %zu steps, total %.3f s, median %.3f ms per step\n", stepMs.size(), total, median);
+    std::printf("orva-batch: %zu steps, total %.3f s, median %.3f ms per step, %d not converged\n", stepMs.size(),
+                total, median, orva::UnconvergedSteps);
     orva::SetHost(nullptr);
     return finished ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Host.h"
+#include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 
 namespace orva {
@@ -157,6 +158,9 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     }
     if (AbortFlag || HaltFlag)
         SetStatus(" Calculation aborted.");
+    else if (UnconvergedSteps > 0)
+        SetStatus(" Finding stable assemblage... Done. Equilibrium not converged in " +
+                  std::to_string(UnconvergedSteps) + (UnconvergedSteps == 1 ? " step." : " steps."));
     else
         SetStatus(" Finding stable assemblage... Done.");
     HaltFlag = false;

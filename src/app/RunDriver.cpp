@@ -10,17 +10,20 @@
 #include "app/RedoxBuffering.h"
 #include "app/RunInputs.h"
 #include "app/Startup.h"
+#include "app/StepCheck.h"
 #include "app/WindowHooks.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
 #include "common/AssimilantTables.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/Host.h"
+#include "common/MinimiserOutcome.h"
 #include "common/PlotHistories.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
@@ -133,6 +136,27 @@ void setUpRun(RunState& run) {
 
     NPhases = 0;
     for (int i = 1; i <= 15; ++i) ComponentMoles(i) = LiquidMoles(i);
+    UnconvergedSteps = 0;
+}
+
+// The check before a step is written; a broken step stops the run with a
+// message that says what failed. An iterate that ran away is most often the
+// second liquid's doing, which the engine does not follow in ordinary
+// magmas.
+bool StepIsWhole(double Tk) {
+    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk) : StepWholenessFault(Tk);
+    if (fault.empty()) return true;
+    AbortFlag = true;
+    std::string text = fault + CRLF + "The step is not written and the calculation stops.";
+    bool liquid2 = false;
+    for (int i = 1; i <= NPhases; ++i) liquid2 = liquid2 || PhaseList(i) == Liquid2Phase;
+    if (liquid2)
+        text += std::string(CRLF) + "The second liquid (Liquid2) is in the assemblage: try excluding it " +
+                "(menu Excluded Phases).";
+    else
+        text += std::string(CRLF) + "Try modifying input parameters.";
+    MsgBox(text, MsgButtons::OK, MsgIcon::Warning);
+    return false;
 }
 
 // The end of a run that reached its loop: files closed, the user's
@@ -165,8 +189,16 @@ void runSteps(RunState& run) {
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
+        if (!StepIsWhole(CurrentT)) break;
+
         outputResults(run, run.ProblemFlag);
         UpdateDisplay();
+        if (!EquilibriumConverged) {
+            // The report says so in the step's block; the status line tells
+            // the user while the run goes on.
+            ++UnconvergedSteps;
+            SetStatus(" Equilibrium not converged at " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C");
+        }
         if (AbortFlag || HaltFlag) break;
 
         if (OxideTotalQuestion(run)) break;

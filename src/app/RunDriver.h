@@ -52,6 +52,10 @@ struct RunServices {
                        Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
                        double LogFS2, bool ProblemFlag)>
         OutputResults;
+    // The check a step passes before it is written (StepWholenessFault):
+    // empty when the step is whole, else what failed. Stand-in engines,
+    // whose states are not physical, install a check of their own.
+    std::function<std::string(double Tk)> StepWholeness;
 };
 inline RunServices RunEngine;
 

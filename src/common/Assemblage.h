@@ -22,6 +22,13 @@ inline Array1<Real, 1, 15> LiquidPartialH;  // J/mol
 inline Array1<Real, 1, 15> LiquidPartialS;  // J/(mol K)
 inline Real LiquidMass;                     // g
 
+// Phases whose failed composition search the user chose to go on past
+// (Yes to "Unable to find equilibrium components ...") in the current run or
+// command: the question is not asked again for them, the search failing
+// quietly as it does after that answer. Set by FindComponents; cleared when
+// a run or a finder begins (the outermost ComputationHold).
+inline Array1<bool, 1, 38> ContinuedPastFailedSearch;
+
 // The assemblage: phases besides the liquid, in the order they were added.
 inline int NPhases = 0;
 inline Array1<int, 0, 15> PhaseList;

@@ -1,5 +1,6 @@
 #include "common/ComputationGuard.h"
 
+#include "common/Assemblage.h"
 #include "common/Flags.h"
 #include "common/Host.h"
 
@@ -11,7 +12,11 @@ bool RefuseWhileComputing() {
     return true;
 }
 
-ComputationHold::ComputationHold() : previous_(RunActive) { RunActive = true; }
+ComputationHold::ComputationHold() : previous_(RunActive) {
+    // A new run or command: its questions are asked afresh.
+    if (!previous_) ContinuedPastFailedSearch.clear();
+    RunActive = true;
+}
 
 ComputationHold::~ComputationHold() { RunActive = previous_; }
 

@@ -14,6 +14,10 @@ inline int UnconvergedCycles = 0;
 // False when the Newton cycle that produced the final assemblage stopped at
 // its iteration limit: the amounts reported are then not an equilibrium.
 inline bool EquilibriumConverged = true;
+// Steps of the current run written with EquilibriumConverged False: set to 0
+// at the start of a run and counted by the run driver as it writes them;
+// read by the Execute command for its closing status and by orva-batch.
+inline int UnconvergedSteps = 0;
 // Isenthalpic, isentropic or isochoric path: the call ended (after its last
 // allowed path step, or with T or P held at a range limit) with the fixed
 // quantity further from its target than the path's tolerance. The achieved

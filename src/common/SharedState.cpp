@@ -67,6 +67,7 @@ void ResetSharedState() {
         t->clear();
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
+    UnconvergedSteps = 0;
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;
@@ -120,6 +121,7 @@ void ResetSharedState() {
     RunHistory.clear();
 
     HaltFlag = AbortFlag = ContinueFlag = RunActive = false;
+    ContinuedPastFailedSearch.clear();
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     MachEps = 0.0;
 }

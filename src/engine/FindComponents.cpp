@@ -1,5 +1,6 @@
 #include "engine/FindComponents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,9 +32,193 @@ constexpr double kFinalMargin = 0.01;            // of t inside the interval
 constexpr double kMaximisingStart = 0.01;        // the maximising pass starts at 1.01 t
 constexpr double kOthersAtUpperBound = 1e-6;
 constexpr double kStartAffinity = 1e6;           // J/mol
+// Search range and steps for the fraction of a held scarce end-member.
+constexpr double kLeastHeldFraction = 1e-14;
+constexpr double kMostHeldFraction = 0.5;
+constexpr int kBisections = 60;
+constexpr int kHeldRounds = 20;
+constexpr double kScarceFraction = 1e-3;         // held when a fit stalls
+constexpr double kNoRoot = 1e300;                // residual of a cut activity
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 using Square = Array2<Real, 1, MaxPhaseComponents, 1, MaxPhaseComponents>;
+
+// The equal-affinity fit can stall when an end-member is scarce. Its
+// residual, RT ln a of a fraction near zero, dominates the normal equations
+// along the sum of the other variables, and the damping that this stiff
+// direction needs leaves no step along the soft directions that the other
+// residuals want; and the fit's own end test, a step shorter than about
+// 1e-4, takes a move of 1e-5 in a fraction of 1e-5 for convergence. (An
+// orthopyroxene whose Cr-Tschermak fraction sits near the model's 1e-5
+// activity cut-off is the common case.) The fit is then split: first the
+// scarce end-members are held at their starting fractions and left out of
+// the residuals while the others and the affinity are fitted; then each held
+// end-member's own condition RT ln a + A_k = A is solved for its fraction at
+// that affinity, the others keeping their ratios. Returns true with P holding
+// the variables and the affinity when the result passes the acceptance test
+// of any fit.
+bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
+                                 const Vector& s, Vector& P, ActivityModel activity) {
+    const int n = NVar + 1;  // end-members, the last implied
+    const double RT = mul(R, Tk);
+    // x: the current fractions of all n end-members.
+    Vector x;
+    double sum = 0.0;
+    for (int k = 1; k <= NVar; ++k) {
+        x(k) = s(k);
+        sum = checked(sum + s(k));
+    }
+    x(n) = 1.0 - sum;
+    for (int k = 1; k <= n; ++k)
+        if (!(x(k) >= 0.0 && x(k) <= 1.0)) return false;
+
+    // Held: the end-members present below kScarceFraction, or else the
+    // scarcest one present; free: the other end-members present.
+    bool isHeld[MaxPhaseComponents + 1] = {};
+    int scarcest = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (!(x(k) > 0.0)) continue;
+        if (x(k) < kScarceFraction) isHeld[k] = true;
+        if (scarcest == 0 || x(k) < x(scarcest)) scarcest = k;
+    }
+    if (scarcest == 0) return false;
+    isHeld[scarcest] = true;
+    int free[MaxPhaseComponents + 1] = {};
+    int nFree = 0;
+    for (int k = 1; k <= n; ++k)
+        if (!isHeld[k] && x(k) > 0.0) free[++nFree] = k;
+    if (nFree < 1) return false;
+    auto heldSum = [&] {
+        double h = 0.0;
+        for (int k = 1; k <= n; ++k)
+            if (isHeld[k]) h += x(k);
+        return h;
+    };
+
+    // Reduced variables of the held fit: the free end-members but the last,
+    // which takes the remainder beside the held fractions.
+    const int nr = nFree - 1;
+    auto expand = [&](Vec<Real> y, Vector& out) {
+        double used = heldSum();
+        for (int k = 1; k <= n; ++k) out(k) = isHeld[k] ? static_cast<double>(x(k)) : 0.0;
+        for (int j = 1; j <= nr; ++j) {
+            out(free[j]) = y(j);
+            used += y(j);
+        }
+        out(free[nFree]) = 1.0 - used;
+    };
+    auto reduced = [&](int phase, double tk, double pb, Vec<Real> y, int, Vec<Real> act, int& flag) {
+        Vector xt, a;
+        expand(y, xt);
+        if (xt(free[nFree]) < 0.0) {
+            flag = -1;
+            return;
+        }
+        activity(phase, tk, pb, xt, n, a, flag);
+        for (int k = 1; k <= n; ++k) act(k) = isHeld[k] ? 0.0 : static_cast<double>(a(k));
+    };
+    // Held end-member h at fraction xh, the free ones scaled to keep their
+    // ratios and the sum.
+    auto place = [&](Vector& xt, int h, double xh) {
+        double held = 0.0;
+        for (int k = 1; k <= n; ++k)
+            if (isHeld[k]) held += xt(k);
+        const double scale = div(1.0 - held + xt(h) - xh, 1.0 - held);
+        for (int k = 1; k <= n; ++k)
+            if (!isHeld[k]) xt(k) = xt(k) * scale;
+        xt(h) = xh;
+    };
+    Vector endAffinity;
+    for (int k = 1; k <= n; ++k) endAffinity(k) = EndAffinity(k);
+    double A = P(n);
+
+    for (int round = 0; round < kHeldRounds; ++round) {
+        // Stage 1: the held fit. The residuals stay those of the n
+        // end-members, the held ones contributing nothing.
+        Vector y;
+        Array2<Real, 1, MaxPhaseComponents, 1, 3> bounds;
+        for (int j = 1; j <= nr; ++j) {
+            y(j) = x(free[j]);
+            bounds(j, 1) = 1e-16;
+            bounds(j, 2) = 1.0;
+            bounds(j, 3) = 1.0;
+        }
+        y(nr + 1) = A;
+        bounds(nr + 1, 1) = -1e125;
+        bounds(nr + 1, 2) = 1e125;
+        bounds(nr + 1, 3) = 1.0;
+        int NFixed = 0;
+        double SumSq = 0.0;
+        Marquardt(y, bounds, nr + 1, n, NFixed, SumSq, Phase, endAffinity, Tk, Pb, reduced);
+        if (AbortFlag) return false;
+        A = y(nr + 1);
+        {
+            Vector xt;
+            expand(y, xt);
+            x = xt;
+        }
+
+        // Stage 2: each held end-member's condition at the affinity just
+        // fitted, by bisection on the logarithm of its fraction. Being
+        // scarce, a held end-member moves the others' activities little. An
+        // activity that the model cuts to zero counts as below the target,
+        // so a crossing at the cut-off ends on its lower side, where the
+        // end-member is absent from the residuals.
+        auto heldResidual = [&](int h, double xh, double& r) {
+            Vector xt = x, a;
+            place(xt, h, xh);
+            int flag = 0;
+            activity(Phase, Tk, Pb, xt, n, a, flag);
+            if (flag != 0) return false;
+            r = a(h) > kNoActivity ? mul(RT, ln(a(h))) + EndAffinity(h) - A : -kNoRoot;
+            return true;
+        };
+        for (int h = 1; h <= n; ++h) {
+            if (!isHeld[h]) continue;
+            double lo = ln(kLeastHeldFraction);
+            double hi = ln(kMostHeldFraction);
+            double rLo = 0.0, rHi = 0.0;
+            if (!heldResidual(h, exp(lo), rLo) || !heldResidual(h, exp(hi), rHi)) return false;
+            double xh;
+            if (rLo >= 0.0) {
+                xh = exp(lo);
+            } else if (rHi < 0.0) {
+                return false;
+            } else {
+                for (int it = 0; it < kBisections; ++it) {
+                    const double mid = 0.5 * (lo + hi);
+                    double r = 0.0;
+                    if (!heldResidual(h, exp(mid), r)) return false;
+                    (r < 0.0 ? lo : hi) = mid;
+                }
+                double r = 0.0;
+                heldResidual(h, exp(hi), r);
+                xh = std::fabs(r) < 1.0 ? exp(hi) : exp(lo);
+            }
+            place(x, h, xh);
+        }
+
+        // Accepted as any fit is: the residuals of the end-members present.
+        Vector a, xq;
+        int flag = 0;
+        for (int k = 1; k <= NVar; ++k) xq(k) = x(k);
+        activity(Phase, Tk, Pb, xq, NVar, a, flag);
+        if (flag != 0) return false;
+        double S = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            if (a(k) > kNoActivity) {
+                const double r = mul(RT, ln(a(k))) - A + EndAffinity(k);
+                S = checked(S + mul(r, r));
+            }
+        }
+        if (S < kAcceptedSumOfSquares) {
+            for (int k = 1; k <= NVar; ++k) P(k) = x(k);
+            P(n) = A;
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -121,6 +306,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 XStart(7) = 0.0;
                 XStart(8) = 0.0;
             }
+            const bool transformed = Phase == SpinelPhase || (pyroxene && (PyxModel == 2 || PyxModel == 3));
             auto lower = [&](int k) { return static_cast<double>(Bounds(k, 1)); };
             auto upper = [&](int k) { return static_cast<double>(Bounds(k, 2)); };
 
@@ -260,26 +446,37 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
 
             // 8. Minimise (sigma +1), and if that fit is poor, maximise
             // (sigma -1) along the line, fitting again from the point found.
+            // The remainder test of the mixing energy counts the variables as
+            // mole fractions. The spinel's site variables and the folded
+            // pyroxene variables are not (the spinel's Mg variable alone runs
+            // to 2), so for them a remainder outside [0, 1] says only that
+            // the line search has nothing to offer: the search has failed,
+            // it is no fault to end the whole calculation for. For the other
+            // phases the line search's dead ends (the remainder, the line
+            // minimiser's evaluation limit, a point below a bound) remain
+            // faults, reported once the split fit below has been tried.
+            bool lineSearchFailed = false;
             for (;;) {
                 int brentFlag = 0;
                 if (sigma == -1) t = t + kMaximisingStart * t;
                 double f = 0.0, fBest = 0.0;
                 if (!mixingEnergy(t, f)) {
-                    errorExit("");
-                    return;
+                    lineSearchFailed = true;
+                    break;
                 }
                 BrentState brent;
                 BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
                 while (brentFlag == 1) {
                     if (!mixingEnergy(t, f)) {
-                        errorExit("");
-                        return;
+                        lineSearchFailed = true;
+                        break;
                     }
                     BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
                 }
+                if (lineSearchFailed) break;
                 if (brentFlag == -2) {
-                    errorExit("");
-                    return;
+                    lineSearchFailed = true;
+                    break;
                 }
 
                 if (t > tMax) t = tMax - kFinalMargin;
@@ -299,11 +496,11 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 flag = 0;
                 PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
                 for (int k = 1; k <= NVar; ++k) P(k) = XFree(k);
-                for (int k = 1; k <= NVar; ++k) {
-                    if (P(k) < lower(k)) {
-                        errorExit("");
-                        return;
-                    }
+                bool belowBound = false;
+                for (int k = 1; k <= NVar; ++k) belowBound = belowBound || P(k) < lower(k);
+                if (belowBound) {
+                    lineSearchFailed = true;
+                    break;
                 }
 
                 // The bound codes the last fit left are this fit's mask.
@@ -318,15 +515,27 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 if (sigma == 1) break;
             }
 
+            if (!transformed &&
+                fitWithScarceEndmembersHeld(Phase, Tk, Pb, NVar, EndAffinity, s, P, activity)) {
+                for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
+                PhaseAffinity(Phase) = P(NP);
+                return;
+            }
+            if (lineSearchFailed && !transformed) {
+                errorExit("");
+                return;
+            }
             // 9. Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors) {
+            if (ReportErrors && !ContinuedPastFailedSearch(Phase)) {
                 const std::string text =
                     "Unable to find equilibrium components for the phase: " + PhaseName(Phase).str() +
                     "\nTry selecting a simple activity model from the menu item 'Options: "
                     "Solid Solution Models' or excluding this phase.\n   ... Continue?";
                 if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
                     HaltFlag = true;
+                else
+                    ContinuedPastFailedSearch(Phase) = true;
             }
         },
         [&](const Fault& fault) { errorExit(fault.text()); });

@@ -70,6 +70,13 @@ void evaluateListedPhases(double Tk, double Pb, int Status) {
     for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
 }
 
+// Lays out the unknowns of the listed phases (SetNhat) and records the
+// component counts of that layout.
+void layOut(MinimiserWork& w) {
+    SetNhat(w.n, w.Nhat, PhaseList, NPhases, w.NegativeAllowed);
+    for (int i = 1; i <= NPhases; ++i) w.LayoutCount(i) = NComponents(PhaseList(i));
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged };
 
@@ -109,7 +116,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
                 evaluateListedPhases(Tk, Pb, Status);
-                SetNhat(w.n, w.Nhat, PhaseList, NPhases, w.NegativeAllowed);
+                layOut(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
                         w.CpSum, w.n, false, Status);
                 return CycleOutcome::Changed;
@@ -143,7 +150,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
         if (NPhases >= MaxSolidPhases) RaiseSubscriptFault();
         ++NPhases;
         PhaseList(NPhases) = c;
-        SetNhat(w.n, w.Nhat, PhaseList, NPhases, w.NegativeAllowed);
+        layOut(w);
         return CycleOutcome::Changed;
     }
     return CycleOutcome::Unchanged;
@@ -191,7 +198,9 @@ void judgePathAfterExit(const MinimiserWork& w) {
 // Step 7: the exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     judgePathBeforeExit(w);
-    EquilibriumConverged = !w.LastCycleCapped;
+    // A liquid alone needs no iteration, whatever a cycle of an assemblage
+    // that was later removed came to.
+    EquilibriumConverged = NPhases == 0 || !w.LastCycleCapped;
     ShowProgress("", w.Count, w.DJ(1), w.NormNmN, NPhases, w.n, PhaseList, w.Alpha, w.Nconstraints,
                  w.LiqConstraint, w.ConstraintCount);
 
@@ -202,6 +211,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
 
     if (NPhases > 0) {
         evaluateAllPhases(Tk, Pb, Status);
+        KeepLayout(w);
         const int m = 15;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);
@@ -279,7 +289,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             w.Nhat(i) = ComponentMoles(i);
             w.NhatOld(i) = ComponentMoles(i);
         }
-        SetNhat(w.n, w.Nhat, PhaseList, NPhases, w.NegativeAllowed);
+        layOut(w);
         if (w.n > 15) w.Count = 2;
     }
 
@@ -294,10 +304,15 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             evaluateListedPhases(Tk, Pb, Status);
         else
             evaluateAllPhases(Tk, Pb, Status);
+        KeepLayout(w);
 
         if (w.Count == 1) {
             // 4. Cycle start; 5. a cycle that changes nothing.
-            if (cycleStart(w, Tk, Pb, Status) == CycleOutcome::Unchanged) {
+            const CycleOutcome outcome = cycleStart(w, Tk, Pb, Status);
+            // A new assemblage starts a new cycle: whether an earlier one ran
+            // out of iterations says nothing about it.
+            if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
+            if (outcome == CycleOutcome::Unchanged) {
                 if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
                     finish(w, Tk, Pb, Status);
                     return;
@@ -309,6 +324,11 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
                     finish(w, Tk, Pb, Status);
                     return;
                 }
+                // The path step evaluated the listed phases at the new T or
+                // P; its gradient and sums need the layout they found.
+                if (KeepLayout(w))
+                    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum,
+                            w.EnthalpySum, w.CpSum, w.n, false, Status);
                 if (NPhases == 0) {
                     // A liquid alone after the path step: the next iteration
                     // starts a cycle from the bulk at the new conditions.

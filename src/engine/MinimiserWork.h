@@ -27,6 +27,12 @@ struct MinimiserWork {
     Array1<Real, 0, PointCapacity> Nhat;     // current point
     Array1<Real, 0, PointCapacity> NhatOld;  // start of the step segment (previous target)
     Array1<bool, 0, PointCapacity> NegativeAllowed;
+    // End-members of each listed phase in the layout of the point vectors:
+    // NComponents of the phase when the layout was made. The search lowers
+    // the spinel's and the eight-component pyroxenes' counts after a
+    // successful composition search and restores them when it fails or finds
+    // the phase pure, so a count can change between two evaluations.
+    Array1<int, 0, 15> LayoutCount;
     Array1<Real, 0, 55> Gv;                  // chemical potential of every unknown
 
     // Count: iteration of the current cycle, 1 = the iteration that starts a

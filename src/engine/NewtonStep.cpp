@@ -127,8 +127,9 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
     for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
     if (w.Count == 1) w.FarFromEquilibrium = false;
     if (n == 15) {
-        // A liquid alone is not iterated.
+        // A liquid alone is not iterated: it is its own equilibrium.
         w.Count = 1;
+        w.LastCycleCapped = false;
         return;
     }
     ++Calls.NewtonIterations;

@@ -21,6 +21,10 @@ namespace {
 constexpr double kStep = 1e-7;
 // Liquid-block entries below this are rounding noise of the difference.
 constexpr double kNegligibleCurvature = 1e-16;
+// A phase holding less than this (mol) keeps the curvature of one mole: its
+// amount is no guide to its curvature (a seed, or amounts cancelling
+// through an end-member that may go negative).
+constexpr double kLeastPhaseAmount = 1e-12;
 
 // GetActivity without the model name and site formula, which the Hessian
 // never reads: scratch texts that keep their storage from call to call.
@@ -143,8 +147,18 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
                 G0(j) = PhaseCompG0(p, j);
             }
             HessianModule::Hessian(p, Tk, Pb, Xp, G0, Hp, true);
+            // The block is the curvature of one mole of the phase; the
+            // system's Gibbs energy curves as 1/N times it for N moles of
+            // the phase (adding dn of an end-member to N moles changes the
+            // mole fractions by dn/N). Taken for one mole whatever the
+            // amount, it is 20 to 200 times too flat for a phase of a few
+            // grams, and the Newton iteration then crawls linearly instead
+            // of converging, running its cycles into their iteration limit.
+            double amount = 0.0;
+            for (int j = 1; j <= nc; ++j) amount = checked(amount + X(k + j));
+            const double perMole = amount > kLeastPhaseAmount ? div(1.0, amount) : 1.0;
             for (int j = 1; j <= nc; ++j)
-                for (int l = 1; l <= nc; ++l) HMatrix(k + j, k + l) = Hp(j, l);
+                for (int l = 1; l <= nc; ++l) HMatrix(k + j, k + l) = mul(perMole, Hp(j, l));
             k += nc;
         }
         if (k != n) ErrorReport(" error in subroutine Hessian.");

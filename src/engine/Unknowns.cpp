@@ -9,6 +9,7 @@
 #include "common/ErrorTrap.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
+#include "engine/MinimiserWork.h"
 #include "engine/PhaseCompositions.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
@@ -25,6 +26,13 @@ constexpr double kLiquidFloor = 1e-8;
 
 }  // namespace
 
+bool EndmemberMayGoNegative(int p, int j) {
+    // The non-ideal pyroxene and spinel models describe compositions in
+    // which these end-members count negative.
+    if (!IdealModel(5) && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) && j == 1) return true;
+    return !IdealModel(7) && p == SpinelPhase && j == 5;
+}
+
 void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed) {
     if (NPhases == 0) return;
     Trapped(
@@ -34,13 +42,7 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> 
                 const int p = PhaseList(i);
                 for (int j = 1; j <= NComponents(p); ++j) {
                     n = AddInt16(n, 1);
-                    // The non-ideal pyroxene and spinel models describe
-                    // compositions in which these end-members count negative.
-                    bool negative = false;
-                    if (!IdealModel(5) && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) && j == 1)
-                        negative = true;
-                    if (!IdealModel(7) && p == SpinelPhase && j == 5) negative = true;
-                    NegativeAllowed(n) = negative;
+                    NegativeAllowed(n) = EndmemberMayGoNegative(p, j);
                     if (PhaseCompX(p, j) != 0.0) {
                         Nhat(n) = mul(kSeedAmount, PhaseCompX(p, j));
                         for (int k = 1; k <= NLiquidComponents; ++k) {
@@ -56,6 +58,62 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> 
         [&](const Fault& f) {
             ErrorReport(f.text() + " error in subroutine SetNhat, component: " + std::to_string(n) + ".");
         });
+}
+
+// An evaluation of the phases may change a listed phase's component count
+// (the search lowers the spinel's from 8 to 5 after it succeeds and resets it
+// when it fails; likewise the eight-component pyroxenes). The point vectors
+// must then follow, or every routine that walks them by NComponents would
+// read the wrong entries and overrun them. A phase whose count changed keeps
+// its total amount in each vector, spread by its new composition; the next
+// quadratic step restores the mass balance. Returns whether anything moved.
+bool KeepLayout(MinimiserWork& w) {
+    bool changed = false;
+    for (int i = 1; i <= NPhases; ++i)
+        if (NComponents(PhaseList(i)) != w.LayoutCount(i)) changed = true;
+    if (!changed) return false;
+    Array1<Real, 0, PointCapacity> nhat, nhatOld;
+    Array1<Real, 1, 90> target;
+    for (int k = 1; k <= NLiquidComponents; ++k) {
+        nhat(k) = w.Nhat(k);
+        nhatOld(k) = w.NhatOld(k);
+        target(k) = ComponentMoles(k);
+    }
+    int kOld = 15, kNew = 15;
+    for (int i = 1; i <= NPhases; ++i) {
+        const int p = PhaseList(i);
+        const int cOld = w.LayoutCount(i), cNew = NComponents(p);
+        if (cOld == cNew) {
+            for (int j = 1; j <= cNew; ++j) {
+                nhat(kNew + j) = w.Nhat(kOld + j);
+                nhatOld(kNew + j) = w.NhatOld(kOld + j);
+                target(kNew + j) = ComponentMoles(kOld + j);
+            }
+        } else {
+            double sNhat = 0.0, sOld = 0.0, sTarget = 0.0;
+            for (int j = 1; j <= cOld; ++j) {
+                sNhat = checked(sNhat + w.Nhat(kOld + j));
+                sOld = checked(sOld + w.NhatOld(kOld + j));
+                sTarget = checked(sTarget + ComponentMoles(kOld + j));
+            }
+            for (int j = 1; j <= cNew; ++j) {
+                nhat(kNew + j) = mul(sNhat, PhaseCompX(p, j));
+                nhatOld(kNew + j) = mul(sOld, PhaseCompX(p, j));
+                target(kNew + j) = mul(sTarget, PhaseCompX(p, j));
+            }
+        }
+        for (int j = 1; j <= cNew; ++j) w.NegativeAllowed(kNew + j) = EndmemberMayGoNegative(p, j);
+        kOld += cOld;
+        kNew += cNew;
+        w.LayoutCount(i) = cNew;
+    }
+    w.n = kNew;
+    for (int k = 1; k <= kNew; ++k) {
+        w.Nhat(k) = nhat(k);
+        w.NhatOld(k) = nhatOld(k);
+        ComponentMoles(k) = target(k);
+    }
+    return true;
 }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> PhaseList, int NPhases,

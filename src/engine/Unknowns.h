@@ -23,6 +23,18 @@ namespace orva {
 // in subroutine SetNhat, component: <n>.".
 void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed);
 
+// Whether end-member j of phase p may take a negative amount (the rule
+// SetNhat applies).
+bool EndmemberMayGoNegative(int p, int j);
+
+struct MinimiserWork;
+
+// After an evaluation of the phases: when a listed phase's NComponents is no
+// longer the count of the layout (w.LayoutCount), re-lays out w.Nhat,
+// w.NhatOld, ComponentMoles and w.NegativeAllowed, the phase's total amount
+// in each spread by its new PhaseCompX; n follows. True when anything moved.
+bool KeepLayout(MinimiserWork& w);
+
 // Fills MatrixC (0..m, 0..n, zero-filled by the caller): rows 1..15 the mass
 // balance of the liquid components, row 15 + j the bound on liquid component
 // LiqConstraint(j); and MatrixCT, its transpose (0..n, 0..m), when the count

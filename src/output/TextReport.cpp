@@ -5,6 +5,7 @@
 #include "common/CheckedMath.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
+#include "common/MinimiserOutcome.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
@@ -160,7 +161,10 @@ std::string AssimilationMassLines(const StepRecord& s) {
 }
 
 std::string StepConditionsText(const StepRecord& s) {
-    std::string t = "TEMPERATURE: " + fixed(s.CurrentT - ZeroCelsius) + "°C" + "   PRESSURE: " + fixed(s.CurrentP) +
+    // An equilibrium whose last Newton cycle ran out of iterations: its
+    // amounts are where the iteration stopped, not a minimum.
+    std::string t = EquilibriumConverged ? std::string() : std::string("Equilibrium not converged") + CRLF;
+    t += "TEMPERATURE: " + fixed(s.CurrentT - ZeroCelsius) + "°C" + "   PRESSURE: " + fixed(s.CurrentP) +
                     " bars" + CRLF;
     // Volumes are held in J/bar: 1 J/bar = 10 cm3.
     t += std::string("BULK:   ") + "  MASS: " + fixed(SystemMass) + " g   V: " + fixed(mul(SystemVolume, 10.0)) +

@@ -1,4 +1,4 @@
-// A basalt cooled at 1 kbar from above its liquidus in 10 °C steps, with
+// A basalt cooled at 1 kbar from above its liquidus in 40 °C steps, with
 // equilibrium and with fractional crystallisation, through the real engine
 // and results writer: once through orva-batch (the files it leaves), once in
 // the test's own process (the engine's tables at every step).
@@ -118,11 +118,10 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
 
     // "orva-batch: N steps, total ..."
     int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
-    // 1260 to 1240 °C in 10 °C steps: three equilibria, crossing the
-    // liquidus between the first and the second. (Each all-liquid
-    // equilibrium searches every phase in full, which makes it by far the
-    // slowest kind: the run is kept that short.)
-    const int kSteps = 3;
+    // 1320 to 1160 °C in 40 °C steps: five equilibria, crossing the
+    // liquidus (chromian spinel) between the first and the second and
+    // reaching plagioclase and olivine by the last.
+    const int kSteps = 5;
     EXPECT_EQ(steps, kSteps) << out;
 
     auto liquid = Rows(ReadText(dir / "Liquid.csv"));
@@ -138,7 +137,7 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
 
     for (std::size_t k = 1; k < liquid.size(); ++k) {
         SCOPED_TRACE("step " + liquid[k][0]);
-        EXPECT_EQ(liquid[k][1], Format(1260.0 - 10.0 * double(k - 1), "fixed"));
+        EXPECT_EQ(liquid[k][1], Format(1320.0 - 40.0 * double(k - 1), "fixed"));
         EXPECT_EQ(liquid[k][2], "1000.00");
         // The liquid's mass never rises.
         EXPECT_LE(std::stod(liquid[k][3]), std::stod(liquid[k - 1][3]) + 1e-4);
@@ -220,7 +219,7 @@ TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     RunEngine = {};
     fs::current_path(cwd);
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
-    EXPECT_EQ(checked, 3);  // every step of 1260 to 1240 °C
+    EXPECT_EQ(checked, 5);  // every step of 1320 to 1160 °C
     fs::remove_all(dir);
 }
 

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/RunFixture.h"
+#include "app/RunInputs.h"
 #include "common/AssimilantTables.h"
 #include "common/ErrorTrap.h"
+#include "common/MinimiserOutcome.h"
 #include "common/Fault.h"
 #include "common/TraceTables.h"
 #include "output/ResultFiles.h"
@@ -356,6 +360,80 @@ TEST_F(RunDriverTest, AnAbortedEquilibriumIsNotWritten) {
     EXPECT_TRUE(AbortFlag);
     EXPECT_FALSE(Completed());
     EXPECT_FALSE(RunFiles.Output.IsOpen());
+}
+
+// A step that is not a physical state is not written: the run stops with a
+// message that says what failed (and, with the second liquid listed,
+// suggests excluding it). The real check on the stand-in's states.
+TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
+    struct Case {
+        const char* what;
+        int phase;
+        double firstEndmember;  // mol of the phase's first end-member
+        const char* cause;
+        bool suggestsExcluding;
+    };
+    const Case cases[] = {
+        {"a phase of negative mass", OlivinePhase, -0.01, "gives Olivine a negative mass", false},
+        {"matter created", OlivinePhase, 0.2, "hold", false},
+        {"the second liquid's runaway", Liquid2Phase, -0.5, "gives Liquid2 a negative mass", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        const double morb[15] = {50.5, 1.6, 15.3, 1.2, 0.05, 8.9, 0.17, 7.6, 11.4, 2.7, 0.15, 0.15, 0.2, 0.0, 0.0};
+        for (int i = 1; i <= 15; ++i) LiquidWt(i) = morb[i - 1];
+        RunEngine.StepWholeness = {};
+        script = [&c](int call) {
+            NPhases = 0;
+            if (call != 2) return;
+            // The liquid untouched beside it: the phase's amount is matter
+            // created (or, negative, destroyed).
+            NPhases = 1;
+            PhaseList(1) = c.phase;
+            for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
+            ComponentMoles(16) = c.firstEndmember;
+        };
+        Crystallize();
+        EXPECT_EQ(calls.size(), 2u);
+        EXPECT_EQ(outputs.size(), 2u);  // the heads and the first step only
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_FALSE(Completed());
+        ASSERT_FALSE(runHost.messages.empty());
+        const auto& m = runHost.messages.back();
+        EXPECT_NE(m.text.find(c.cause), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find("The step is not written and the calculation stops."), std::string::npos);
+        EXPECT_EQ(m.text.find("Liquid2") != std::string::npos && m.text.find("excluding") != std::string::npos,
+                  c.suggestsExcluding)
+            << m.text;
+        EXPECT_EQ(m.icon, MsgIcon::Warning);
+        EXPECT_FALSE(RunFiles.Output.IsOpen());
+        AbortFlag = false;
+    }
+}
+
+// An equilibrium whose last Newton cycle ran out of iterations is written
+// with a line that says so, and the status line tells the user; a converged
+// one carries no such line.
+TEST_F(RunDriverTest, AnUnconvergedEquilibriumIsWrittenAndSaidSo) {
+    RunEngine.OutputResults = {};  // the real writer
+    script = [](int call) { EquilibriumConverged = call != 3; };
+    StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
+    EXPECT_EQ(calls.size(), 6u);
+    EXPECT_EQ(UnconvergedSteps, 1);
+    EXPECT_EQ(runHost.status, " Finding stable assemblage... Done. Equilibrium not converged in 1 step.");
+    bool saidWhile = false;
+    for (const auto& t : runHost.statusHistory) saidWhile = saidWhile || t.rfind(" Equilibrium not converged at", 0) == 0;
+    EXPECT_TRUE(saidWhile);
+    std::ifstream f(inProg("Output.txt"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::size_t first = text.find("Equilibrium not converged\r\nTEMPERATURE: ");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Equilibrium not converged", first + 1), std::string::npos);  // that step only
+    const std::size_t block = text.rfind("Step: ", first);
+    EXPECT_EQ(text.compare(block, 8, "Step: 3 "), 0);
 }
 
 TEST_F(RunDriverTest, AFailedOpenClosesTheFilesOpenedBefore) {

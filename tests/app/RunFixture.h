@@ -74,6 +74,9 @@ protected:
                                           bool ProblemFlag) {
             writer(Text, Tk, Pb, O2Added, LogfO2, LogFS2, ProblemFlag);
         };
+        // The stand-in's states are a liquid and solids that are not
+        // represented: no physical state to check.
+        RunEngine.StepWholeness = [](double) { return std::string(); };
     }
     void TearDown() override {
         RunEngine = {};

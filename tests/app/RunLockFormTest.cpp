@@ -77,6 +77,7 @@ protected:
             DoEvents();
             if (script) script(engineCalls);
         };
+        RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
         // The stand-in writer: counts the step and gives the liquid its grams.
         RunEngine.OutputResults = [this](std::string& Text, double, double, double, double, double, Vec<Real>,
                                           Vec<Real>, double, double, double, bool) {

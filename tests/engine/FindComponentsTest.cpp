@@ -8,6 +8,7 @@
 
 #include "SaturationFixture.h"
 #include "app/options/PhaseOptions.h"
+#include "common/ComputationGuard.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
@@ -165,12 +166,100 @@ TEST_F(FindComponentsFailure, YesToTheQuestionCarriesOn) {
     EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
 }
 
+TEST_F(FindComponentsFailure, YesIsAskedOncePerRunOrCommand) {
+    // A run evaluates the phases hundreds of times: after Yes the same
+    // phase's failure goes on quietly until the next run or command.
+    hostScript.Answer(MsgResult::Yes);
+    auto questions = [&] {
+        int n = 0;
+        for (const auto& m : hostScript.messages) n += m.buttons == MsgButtons::YesNo;
+        return n;
+    };
+    {
+        ComputationHold run;
+        RunUnreachable();
+        RunUnreachable();
+        RunUnreachable();
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+        {
+            ComputationHold nested;  // a liquidus search inside the run's melting pre-pass
+            RunUnreachable();
+        }
+        EXPECT_EQ(questions(), 1);
+    }
+    ComputationHold next;
+    hostScript.Answer(MsgResult::Yes);
+    RunUnreachable();
+    EXPECT_EQ(questions(), 2);
+    EXPECT_FALSE(HaltFlag);
+}
+
 TEST_F(FindComponentsFailure, SilentWithoutErrorReports) {
     ReportErrors = false;
     RunUnreachable();
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(HaltFlag);
     EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+}
+
+// Orthopyroxene (the simple model: en, fs and a Cr-Tschermak end-member
+// whose activity the model cuts to zero below 1e-5) as basalts cooling at
+// 1 kbar met it: the Cr-Tschermak fraction of the start sits near that
+// cut-off and the equal-affinity point needs it just above or below. The
+// fit alone stalls there (its scarce residual dominates and its end test
+// takes a move of 1e-5 for convergence); the search must still find the
+// point, with every end-member present on its equal-affinity condition.
+TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
+    struct Case {
+        const char* what;
+        double Tk;
+        double A[3];  // end-member affinities, J
+        double x[2];  // starting en and fs; CCrTs the rest
+    };
+    const Case cases[] = {
+        {"CCrTs below the cut-off at the start", 1308.15, {7051.8826899956912, 19023.36666973005, 124241.45594047592},
+         {0.75037746039986986, 0.24960684027057167}},
+        {"CCrTs just above it", 1379.8787165839815, {4458.0823352411389, 29105.27382121468, 126829.47596215596},
+         {0.8954938448214862, 0.10448527411297127}},
+        {"fs scarce as well", 1293.15, {10399.166195247322, 88841.426708573708, 131912.53058528248},
+         {0.99930977411479316, 0.00067788432561628959}},
+        {"en-rich, 1147 C", 1420.15, {4160.7248894064687, 36430.975276215002, 127681.31312071555},
+         {0.93892181328383018, 0.061051307934770156}},
+    };
+    PyxModel = 1;
+    UpdatePhaseConstants();
+    ASSERT_EQ(NComponents(LowCaPyroxenePhase), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gibbs(c.Tk, Pb, Pb);
+        XStart.clear();
+        XFree.clear();
+        EndAffinity.clear();
+        XStart(1) = c.x[0];
+        XStart(2) = c.x[1];
+        XStart(3) = 1.0 - c.x[0] - c.x[1];
+        for (int k = 1; k <= 3; ++k) EndAffinity(k) = c.A[k - 1];
+        int NVar = -9;
+        FindComponents(LowCaPyroxenePhase, c.Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        EXPECT_TRUE(hostScript.messages.empty());
+        ASSERT_EQ(NVar, 2);
+        const double A = PhaseAffinity(LowCaPyroxenePhase);
+        ASSERT_NE(A, AffinityNotEvaluated);
+        Vector act;
+        int flag = 0;
+        PhaseActivity(LowCaPyroxenePhase, c.Tk, Pb, XFree, 2, act, flag);
+        ASSERT_EQ(flag, 0);
+        double S = 0.0;
+        for (int k = 1; k <= 3; ++k) {
+            if (!(act(k) > 1e-16)) continue;
+            const double r = R * c.Tk * std::log(static_cast<double>(act(k))) + c.A[k - 1] - A;
+            S += r * r;
+        }
+        EXPECT_LT(S, 10.0);
+        EXPECT_GT(act(1), 1e-16);
+        EXPECT_GT(act(2), 1e-16);
+    }
 }
 
 TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {

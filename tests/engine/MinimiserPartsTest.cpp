@@ -14,6 +14,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "engine/MinimiserWork.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
 #include "engine/numerics/MachinePrecision.h"
@@ -68,6 +69,66 @@ TEST_F(MinimiserParts, SetNhatLaysOutTheListedPhasesAndSeedsThemFromTheLiquid) {
     n = 42;
     SetNhat(n, Nhat, PhaseList, NPhases, negative);
     EXPECT_EQ(n, 42);
+}
+
+// The search lowers the non-ideal spinel's count from 8 to 5 after it
+// succeeds and restores 8 when a later evaluation fails (or finds it pure).
+// The point vectors laid out for 5 must follow: the phases after the spinel
+// keep their amounts, the spinel keeps its total amount spread by its new
+// composition, and nothing walks past the layout.
+TEST_F(MinimiserParts, ALayoutFollowsAComponentCountThatChanged) {
+    IdealModel(SpinelPhase) = false;
+    NPhases = 2;
+    PhaseList(1) = SpinelPhase;
+    PhaseList(2) = OlivinePhase;
+    NComponents(SpinelPhase) = 5;
+    MinimiserWork w;
+    for (int k = 1; k <= 15; ++k) {
+        w.Nhat(k) = 0.1 * k;
+        w.NhatOld(k) = 0.2 * k;
+        ComponentMoles(k) = 0.3 * k;
+    }
+    const double spinel[5] = {0.004, 0.001, 0.002, 0.003, -0.002};  // sum 0.008 mol; hercynite negative
+    for (int j = 1; j <= 5; ++j) {
+        w.Nhat(15 + j) = spinel[j - 1];
+        w.NhatOld(15 + j) = 2.0 * spinel[j - 1];
+        ComponentMoles(15 + j) = 3.0 * spinel[j - 1];
+    }
+    w.Nhat(21) = 0.05;  // olivine
+    w.Nhat(22) = 0.01;
+    ComponentMoles(21) = 0.06;
+    ComponentMoles(22) = 0.02;
+    w.n = 22;
+    w.LayoutCount(1) = 5;
+    w.LayoutCount(2) = 2;
+    EXPECT_FALSE(KeepLayout(w));  // nothing changed: nothing moves
+    EXPECT_EQ(w.n, 22);
+
+    // A failed search: eight end-members again, at the estimate's fractions.
+    NComponents(SpinelPhase) = 8;
+    const double x[8] = {0.3, 0.05, 0.1, 0.2, 0.1, 0.1, 0.1, 0.05};
+    for (int j = 1; j <= 8; ++j) PhaseCompX(SpinelPhase, j) = x[j - 1];
+    ASSERT_TRUE(KeepLayout(w));
+    EXPECT_EQ(w.n, 25);
+    EXPECT_EQ(w.LayoutCount(1), 8);
+    for (int k = 1; k <= 15; ++k) EXPECT_EQ(w.Nhat(k), 0.1 * k);
+    for (int j = 1; j <= 8; ++j) {
+        EXPECT_NEAR(w.Nhat(15 + j), 0.008 * x[j - 1], 1e-15) << j;
+        EXPECT_NEAR(w.NhatOld(15 + j), 0.016 * x[j - 1], 1e-15) << j;
+        EXPECT_NEAR(ComponentMoles(15 + j), 0.024 * x[j - 1], 1e-15) << j;
+        EXPECT_EQ(w.NegativeAllowed(15 + j), j == 5) << j;
+    }
+    EXPECT_EQ(w.Nhat(24), 0.05);
+    EXPECT_EQ(w.Nhat(25), 0.01);
+    EXPECT_EQ(ComponentMoles(24), 0.06);
+    EXPECT_EQ(ComponentMoles(25), 0.02);
+    EXPECT_FALSE(w.NegativeAllowed(24));
+    // The layout now agrees with every routine that walks it.
+    DynArray2<Real> C, CT;
+    C.redim(0, 15, 0, w.n);
+    CT.redim(0, w.n, 0, 15);
+    MakeMatrixC(15, w.n, C, CT, PhaseList, NPhases, 0, w.LiqConstraint, w.Nhat);
+    EXPECT_TRUE(hostScript.messages.empty());
 }
 
 TEST_F(MinimiserParts, NonIdealPyroxenesAndSpinelMayGoNegative) {
@@ -182,7 +243,7 @@ TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
 // The Hessian against what the models say it must be: the liquid block
 // symmetric and annihilating the liquid's own amounts (its potentials are
 // homogeneous of degree 0 in the amounts); an ideal phase's block
-// R T (delta_ai / X_i - 1); a pure phase's diagonal 0.
+// R T (delta_ai / X_i - 1) / N for N moles of it; a pure phase's diagonal 0.
 TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     for (int k = 1; k <= 15; ++k) Nhat(k) = k <= 12 ? 0.01 + 0.03 * k : 0.0;
     Nhat(5) = 1.5e-7;  // below 2h: forward difference
@@ -222,6 +283,15 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     EXPECT_EQ(H(18, 18), 0.0);
     for (int j = 16; j <= 18; ++j)
         for (int k = 1; k <= 15; ++k) EXPECT_EQ(H(j, k), 0.0);
+
+    // The block is that of one mole of the phase while the phase holds
+    // (next to) nothing; for N moles the system's G curves as 1/N times it.
+    Nhat(16) = 0.03;
+    Nhat(17) = 0.07;
+    Hessian(H, Nhat, n, Tk, Pb);
+    for (int a = 1; a <= 2; ++a)
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_NEAR(H(15 + a, 15 + i), RT * ((a == i ? 1.0 / X[i] : 0.0) - 1.0) / 0.1, 1e-4 * RT);
 
     // The liquid's state is left at the point.
     Array1<Real, 1, 15> x, mu, s, h;

@@ -66,8 +66,15 @@ double sumOfSquares(const ParamVector& Res, int NR) {
 
 }  // namespace
 
-void MarquardtResiduals(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Flag, int Phase,
-                        Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity) {
+namespace {
+
+// The residuals at Params; where given, cutOff(r) tells whether end-member
+// r's residual left the sum because the model itself put its activity at
+// exactly zero (a documented cut-off of the model, such as the
+// orthopyroxene's third activity below 1e-5), as opposed to an activity
+// that merely fell to or below kNoActivity.
+void residualsAt(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Flag, int Phase,
+                 Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity, bool* cutOff) {
     Trapped(
         [&] {
             Flag = 0;
@@ -85,9 +92,17 @@ void MarquardtResiduals(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Fl
                     Res(r) = checked(mul(RT, ln(a(r))) - Params(NP) + EndAffinity(r));
                 else
                     Res(r) = 0.0;
+                if (cutOff) cutOff[r] = a(r) == 0.0;
             }
         },
         [&](const Fault&) { Flag = -1; });
+}
+
+}  // namespace
+
+void MarquardtResiduals(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Flag, int Phase,
+                        Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity) {
+    residualsAt(NR, NP, Res, Params, Flag, Phase, EndAffinity, Tk, Pb, activity, nullptr);
 }
 
 void MarquardtJacobian(int Phase, double Tk, double Pb, Vec<Real> Params, Mat<Real> Jac,
@@ -194,6 +209,7 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
             Array2<Real, 1, kMaxParams, 1, kMaxParams> Jac;
             PackedMatrix JTJ, C, W;
             bool counted[kMaxParams + 1] = {};
+            bool cutOff[kMaxParams + 1] = {};
             auto lower = [&](int i) { return static_cast<double>(Bounds(i, 1)); };
             auto upper = [&](int i) { return static_cast<double>(Bounds(i, 2)); };
             auto code = [&](int i) -> Real& { return Bounds(i, 3); };
@@ -336,8 +352,8 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                             if (U == NP - NFixed) return;
                             if (D < sqrt(MachEps) && e > 2) return;
                             ++e;
-                            MarquardtResiduals(NR, NP, Res, Params, flag, Phase, EndAffinity, Tk,
-                                               Pb, activity);
+                            residualsAt(NR, NP, Res, Params, flag, Phase, EndAffinity, Tk, Pb,
+                                        activity, cutOff);
                             if (flag != -1) {
                                 S = sumOfSquares(Res, NR);
                                 accepted = S < SumSq;
@@ -345,8 +361,14 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                                 // pushed an end-member's activity below the
                                 // cut-off, so that its residual left the sum,
                                 // is no better fit: compare like with like.
+                                // An activity that the model itself sets to
+                                // zero below its own cut-off is the model's
+                                // answer, not an artefact of the trial: the
+                                // fit must be free to cross that cut-off,
+                                // or a pyroxene whose third end-member is
+                                // scarce could never reach its solution.
                                 for (int r = 1; r <= NR; ++r)
-                                    if (counted[r] && Res(r) == 0.0) accepted = false;
+                                    if (counted[r] && Res(r) == 0.0 && !cutOff[r]) accepted = false;
                             }
                         }
                     }

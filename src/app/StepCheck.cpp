@@ -1,0 +1,59 @@
+#include "app/StepCheck.h"
+
+#include <cmath>
+
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/Format.h"
+
+namespace orva {
+
+namespace {
+
+constexpr double ZeroCelsius = 273.15;  // K
+
+std::string grams(double g) { return Format(g, "0.0000") + " g"; }
+
+}  // namespace
+
+std::string StepWholenessFault(double Tk) {
+    const std::string at = " at " + Format(Tk - ZeroCelsius, "fixed") + " °C";
+    // What entered the system minus what left it: its bulk composition.
+    double entered = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) entered += BulkComponents(i) * MnrlMW(i);
+
+    double liquid = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) liquid += ComponentMoles(i) * MnrlMW(i);
+    double held = liquid;
+    int k = NLiquidComponents;
+    for (int i = 1; i <= NPhases; ++i) {
+        const int p = PhaseList(i);
+        double mass = 0.0;
+        if (p == Liquid2Phase) {
+            for (int j = 1; j <= NLiquidComponents; ++j) mass += ComponentMoles(k + j) * MnrlMW(j);
+            k += NLiquidComponents;
+        } else {
+            for (int j = 1; j <= NComponents(p); ++j) mass += ComponentMoles(k + j) * PhaseCompMW(p, j);
+            k += NComponents(p);
+        }
+        held += mass;
+        if (!(mass >= 0.0))
+            return "The equilibrium" + at + " gives " + PhaseName(p).trimmed() + " a negative mass (" + grams(mass) +
+                   ").";
+    }
+    if (!(liquid >= 0.0)) return "The equilibrium" + at + " gives the liquid a negative mass (" + grams(liquid) + ").";
+    const double tolerance = StepMassTolerance * std::fabs(entered);
+    if (!(std::fabs(held - entered) <= tolerance))
+        return "The phases of the equilibrium" + at + " hold " + grams(held) + " where the system holds " +
+               grams(entered) + ".";
+    if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered)))
+        return "The equilibrium" + at + " gives the system a mass of " + grams(SystemMass) + " where it holds " +
+               grams(entered) + ".";
+    if (!(SystemVolume > 0.0)) return "The equilibrium" + at + " gives the system a volume that is not positive.";
+    if (liquid > 0.0 && !(LiquidVolume > 0.0))
+        return "The equilibrium" + at + " gives the liquid a volume that is not positive.";
+    return {};
+}
+
+}  // namespace orva

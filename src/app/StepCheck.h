@@ -1,0 +1,26 @@
+// The check a step passes before it is written: the equilibrium the engine
+// left must be a physical state. A broken equilibrium (an unconverged
+// minimisation that ran into negative amounts, an equation of state far
+// outside its range) would otherwise be printed as an ordinary result, with
+// matter created or lost, phases of negative mass or negative densities.
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+// Relative tolerances against the mass that entered the system (minus what
+// left it): the amounts of the phases, which the quadratic steps keep on the
+// mass balance, must hold it to 1e-6; the system's sums (mass, G, H, S, V)
+// are those of the engine's last evaluation point, which a converged
+// iteration leaves within its convergence tolerance of those amounts.
+inline constexpr double StepMassTolerance = 1e-6;
+inline constexpr double StepSumsMassTolerance = 1e-4;
+
+// Empty when the step is whole; otherwise what failed, in words for the
+// user (masses in g, the temperature in degrees C). Reads the assemblage
+// (ComponentMoles, PhaseList), BulkComponents, SystemMass and the volume
+// sums as the engine left them.
+std::string StepWholenessFault(double Tk);
+
+}  // namespace orva
