@@ -104,6 +104,9 @@ void findWaterSaturationBody() {
     NormalizeOxides(LiquidWt);
 
     bool accept = false;
+    if (outcome == FinderOutcome::NotFound)
+        MsgBox("The fluid does not saturate between 0.01 and 15 wt. % H2O at this temperature and pressure.",
+               MsgButtons::OK, MsgIcon::Information);
     if (outcome == FinderOutcome::Found) {
         const MsgResult answer =
             MsgBox(std::string("Original water content : ") + F(keptH2O) + " wt. %" + CRLF +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/FinderSupport.h"
 #include "common/Assemblage.h"
@@ -39,6 +40,20 @@ constexpr int kPassLimit = 100;
 constexpr double kLowestLiquidus = 673.15;
 // An affinity within 1 J of zero is saturation.
 constexpr double kSaturated = 1.0;
+// The check of an answer: 1 K above it no phase may be supersaturated, and
+// 1 K below it one must be.
+constexpr double kAboveCheck = 1.0;  // K
+// The scan that recovers when the search's answer fails the check: down in
+// 25 K steps to the first temperature at which a phase is supersaturated,
+// then bisection of that step. It starts at 2000 K (1727 °C), above the
+// liquidus of any magma (a komatiite's lies near 1650 °C); the grid also
+// serves the check that no phase saturates far above an answer.
+constexpr double kScanTop = 2000.0;        // K
+constexpr double kScanStep = 25.0;         // K
+constexpr double kScanResolution = 1e-4;   // K
+// The start temperature is drawn from a sequence seeded alike at every call,
+// so that the same liquid gives the same answer every time.
+constexpr std::uint64_t kStartSeed = 20070;
 
 const char* const kSearchText = " Finding liquidus temperature... ";
 const char* const kAbortedText = " Calculation aborted";
@@ -68,11 +83,82 @@ std::string affinityTable(int first) {
     return t;
 }
 
+// The lowest affinity among the phases the finder tracks, every phase
+// evaluated against the liquid at T (AffinityNotEvaluated when none is).
+double lowestTrackedAffinity(double T, double Pb, int status) {
+    Gibbs(T, Pb, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+    EvaluatePhases(0, T, Pb, status);
+    double lowest = AffinityNotEvaluated;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (tracks(i) && PhaseAffinity(i) < lowest) lowest = PhaseAffinity(i);
+    return lowest;
+}
+
+// A liquidus is where the most stable phase has an affinity within 1 J of
+// zero, no phase is supersaturated just above it, and one is just below it
+// (a composition search that fails at one temperature can give a phase a
+// negative affinity there alone; that is no saturation). The search
+// minimises the absolute affinity of the phase it tracks: it can settle on
+// a minimum that is no zero, or on a crossing below a phase that saturates
+// higher.
+bool isLiquidus(double T, double Pb, int status) {
+    if (!(std::fabs(lowestTrackedAffinity(T, Pb, status)) <= kSaturated)) return false;
+    if (AbortFlag || HaltFlag) return false;
+    if (lowestTrackedAffinity(T + kAboveCheck, Pb, status) < -kSaturated) return false;
+    return lowestTrackedAffinity(T - kAboveCheck, Pb, status) < -kSaturated;
+}
+
+// Whether some phase is supersaturated at a temperature of the scan's grid
+// above T: the search follows one phase down from where it starts and
+// cannot see a phase that saturates far above it.
+bool supersaturatedAbove(double T, double Pb, int status) {
+    for (double Tg = kScanTop; Tg > T + kAboveCheck; Tg -= kScanStep) {
+        DoEvents();
+        if (AbortFlag || HaltFlag) return false;
+        if (lowestTrackedAffinity(Tg, Pb, status) < -kSaturated) return true;
+    }
+    return false;
+}
+
+// The liquidus by a scan from the top of the grid: the highest
+// temperature at which the most stable phase's affinity crosses zero. False
+// when no phase saturates above 400 °C (or on Halt or an error).
+bool scanForLiquidus(double& Tk, double Pb, int status) {
+    double above = kScanTop;
+    if (lowestTrackedAffinity(above, Pb, status) < 0.0) {
+        Tk = above;
+        return true;
+    }
+    for (double T = kScanTop - kScanStep; T >= kLowestLiquidus - kScanStep; T -= kScanStep) {
+        DoEvents();
+        if (AbortFlag || HaltFlag) return false;
+        if (lowestTrackedAffinity(T, Pb, status) < 0.0) {
+            double hi = above, below = T;
+            while (hi - below > kScanResolution) {
+                const double mid = 0.5 * (hi + below);
+                (lowestTrackedAffinity(mid, Pb, status) < 0.0 ? below : hi) = mid;
+                if (AbortFlag || HaltFlag) return false;
+            }
+            const double crossing = 0.5 * (hi + below);
+            // Saturation goes on below a true crossing; a lone negative value
+            // is a failed composition search, and the scan goes on.
+            if (lowestTrackedAffinity(crossing - kAboveCheck, Pb, status) < -kSaturated) {
+                Tk = crossing;
+                return Tk >= kLowestLiquidus;
+            }
+        }
+        above = T;
+    }
+    return false;
+}
+
 FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     int status = StopOnProblem ? -1 : 0;
     AbortFlag = false;
     HaltFlag = false;
 
+    if (!FinderEngine.StartDraw) Randomize(kStartSeed);
     const double r = FinderEngine.StartDraw ? FinderEngine.StartDraw() : Rnd();
     Tk = 1273.0 + 30.0 * r;
 
@@ -127,17 +213,20 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     int passes = 0;
     int searchStartPhase = tracked;
     double recheckT = 0.0;
+    bool unsettled = false;  // the search ran out of passes or evaluations
 
     for (;;) {
         // One search: a pass per evaluation of the tracked phase.
         while (true) {
             ++passes;
             DoEvents();
-            if (AbortFlag || HaltFlag || passes > kPassLimit) {
+            if (AbortFlag || HaltFlag) {
                 SetStatus(kAbortedText);
-                if (AbortFlag) return FinderOutcome::Aborted;
-                if (HaltFlag) return FinderOutcome::Halted;
-                return FinderOutcome::PassLimit;
+                return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
+            }
+            if (passes > kPassLimit) {
+                unsettled = true;
+                break;
             }
             double FX = std::fabs(PhaseAffinity(tracked));
             const double TBefore = Tk;
@@ -164,11 +253,12 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
             if (evaluationLimit) {
                 // A hundred evaluations without converging: the point reached
                 // is no saturation temperature.
-                SetStatus(kAbortedText);
-                return FinderOutcome::PassLimit;
+                unsettled = true;
+                break;
             }
             if (mode < 0) break;
         }
+        if (unsettled) break;
 
         // Re-check: has another phase become more stable on the way?
         double lowest = PhaseAffinity(tracked);
@@ -197,6 +287,25 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
 
     // The highest saturation temperature found wins.
     if (Tk < recheckT) Tk = recheckT;
+
+    // The answer is checked; when it is none (or the search did not settle),
+    // the scan finds the liquidus, or that there is none above 400 °C. The
+    // same grid serves the check above the answer and the scan, so the
+    // answer does not depend on where the search started.
+    if (unsettled || Tk < kLowestLiquidus || !isLiquidus(Tk, Pb, status) || supersaturatedAbove(Tk, Pb, status)) {
+        if (AbortFlag || HaltFlag) {
+            SetStatus(kAbortedText);
+            return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
+        }
+        gauge.Print(kSearchText);
+        if (!scanForLiquidus(Tk, Pb, status)) {
+            if (AbortFlag || HaltFlag) {
+                SetStatus(kAbortedText);
+                return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
+            }
+            Tk = kLowestLiquidus - kScanStep;  // no saturation above 400 °C
+        }
+    }
     Gibbs(Tk, Pb, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
     EvaluatePhases(0, Tk, Pb, status);

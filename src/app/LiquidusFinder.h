@@ -29,6 +29,7 @@ enum class FinderOutcome {
     Halted,        // HaltFlag: the Halt button
     Aborted,       // AbortFlag: a called routine reported an error
     PassLimit,     // the search did not converge within its passes
+    NotFound,      // nothing saturates in the searched range (water search)
     Fault,         // a run-time fault, reported by the finder's trap
 };
 

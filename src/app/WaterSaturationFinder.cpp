@@ -32,6 +32,13 @@ constexpr double kLowestH2O = 0.01, kHighestH2O = 15.0;
 constexpr double kFirstStep = 0.1;
 constexpr double kFStart = 300000.0;
 constexpr int kPassLimit = 100;
+// The search minimises the absolute affinity of the fluid; its answer is
+// saturation only where that affinity is within 1 J of zero. Otherwise a
+// scan of the H2O range in 0.25 wt% steps finds the content at which the
+// affinity falls through zero, refined by bisection, or shows there is none.
+constexpr double kSaturated = 1.0;       // J
+constexpr double kScanStep = 0.25;       // wt%
+constexpr double kScanResolution = 1e-6; // wt%
 
 const char* const kAbortedText = " Calculation aborted";
 
@@ -53,6 +60,59 @@ void convertLiquid() {
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
+}
+
+// The fluid's affinity with the liquid holding w wt% H2O.
+double gasAffinityAt(double w, int status) {
+    LiquidWt(H2O) = w;
+    convertLiquid();
+    // Only the H2O potential follows the changed water content.
+    u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
+    EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+    return PhaseAffinity(GasPhase);
+}
+
+// The lowest H2O content of the range at which the fluid saturates; false
+// when it saturates nowhere in it (or on Halt or an error).
+bool scanForSaturation(int status) {
+    double below = kLowestH2O;
+    if (gasAffinityAt(below, status) <= 0.0) return true;
+    for (double w = kLowestH2O + kScanStep;; w += kScanStep) {
+        const double above = std::min(w, kHighestH2O);
+        DoEvents();
+        if (AbortFlag || HaltFlag) return false;
+        if (gasAffinityAt(above, status) <= 0.0) {
+            double hi = above, lo = below;
+            while (hi - lo > kScanResolution) {
+                const double mid = 0.5 * (lo + hi);
+                (gasAffinityAt(mid, status) <= 0.0 ? hi : lo) = mid;
+                if (AbortFlag || HaltFlag) return false;
+            }
+            gasAffinityAt(hi, status);
+            return true;
+        }
+        if (above >= kHighestH2O) return false;
+        below = above;
+    }
+}
+
+// The search's answer when it is a zero of the fluid's affinity; otherwise
+// the scan's, or the news that the fluid does not saturate in the range.
+FinderOutcome checkedAnswer(int status) {
+    if (std::fabs(PhaseAffinity(GasPhase)) <= kSaturated) {
+        SetStatus(" Finding water saturation concentration .... Done!");
+        return FinderOutcome::Found;
+    }
+    if (scanForSaturation(status)) {
+        SetStatus(" Finding water saturation concentration .... Done!");
+        return FinderOutcome::Found;
+    }
+    if (AbortFlag || HaltFlag) {
+        SetStatus(kAbortedText);
+        return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
+    }
+    SetStatus(" Water saturation not found");
+    return FinderOutcome::NotFound;
 }
 
 FinderOutcome search() {
@@ -116,24 +176,16 @@ FinderOutcome search() {
     int passes = 0;
     bool evaluationLimit = false;
     for (;;) {
-        if (mode < 0) {
-            if (evaluationLimit) {
-                // A hundred evaluations without converging: no saturation
-                // content to offer.
-                SetStatus(kAbortedText);
-                return FinderOutcome::PassLimit;
-            }
-            SetStatus(" Finding water saturation concentration .... Done!");
-            return FinderOutcome::Found;
-        }
+        // A search that ended, converged or not (a hundred evaluations or
+        // passes): its answer is checked.
+        if (mode < 0 || evaluationLimit) return checkedAnswer(status);
         ++passes;
         DoEvents();
-        if (AbortFlag || HaltFlag || passes > kPassLimit) {
+        if (AbortFlag || HaltFlag) {
             SetStatus(kAbortedText);
-            if (AbortFlag) return FinderOutcome::Aborted;
-            if (HaltFlag) return FinderOutcome::Halted;
-            return FinderOutcome::PassLimit;
+            return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
         }
+        if (passes > kPassLimit) return checkedAnswer(status);
         double FX = std::fabs(PhaseAffinity(GasPhase));
         const double before = LiquidWt(H2O);
         double w = before;

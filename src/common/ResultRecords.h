@@ -44,9 +44,13 @@ struct RunHistoryRecord {
     Real StartSystemMass;
     // Sums for the AFM point of all solids of the run.
     SolidAFMSums CumulativeSolidAFM;
+    // End-member columns of each phase in Solids.csv's head (0: no group),
+    // which every row of the run follows.
+    Array1<int, 1, 38> SolidsColumns;
 
     void clear() {
         CallCount = 0;
+        SolidsColumns.clear();
         Liquid2Composition.clear();
         StartSystemMass = 0.0;
         CumulativeSolidAFM = SolidAFMSums{};

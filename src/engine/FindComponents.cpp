@@ -36,7 +36,7 @@ constexpr double kStartAffinity = 1e6;           // J/mol
 constexpr double kLeastHeldFraction = 1e-14;
 constexpr double kMostHeldFraction = 0.5;
 constexpr int kBisections = 60;
-constexpr int kHeldRounds = 20;
+constexpr int kHeldRounds = 8;
 constexpr double kScarceFraction = 1e-3;         // held when a fit stalls
 constexpr double kNoRoot = 1e300;                // residual of a cut activity
 
@@ -156,6 +156,20 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
             Vector xt;
             expand(y, xt);
             x = xt;
+        }
+        // The free end-members must fit on their own, or holding the scarce
+        // ones is not what stalled the fit.
+        {
+            int flag = 0;
+            Vector a;
+            reduced(Phase, Tk, Pb, y, nr, a, flag);
+            double S = 0.0;
+            for (int k = 1; k <= n; ++k)
+                if (!isHeld[k] && a(k) > kNoActivity) {
+                    const double r = mul(RT, ln(a(k))) - A + EndAffinity(k);
+                    S = checked(S + mul(r, r));
+                }
+            if (flag != 0 || !(S < kAcceptedSumOfSquares)) return false;
         }
 
         // Stage 2: each held end-member's condition at the affinity just

@@ -211,7 +211,15 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
 
     if (NPhases > 0) {
         evaluateAllPhases(Tk, Pb, Status);
-        KeepLayout(w);
+        if (KeepLayout(w)) {
+            // The amounts the results read per phase follow the new layout.
+            PhaseCompMoles.clear();
+            int k = 15;
+            for (int i = 1; i <= NPhases; ++i) {
+                const int p = PhaseList(i);
+                for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
+            }
+        }
         const int m = 15;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);

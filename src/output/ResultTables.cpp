@@ -13,6 +13,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "output/TextReport.h"
 
 namespace orva {
 
@@ -129,6 +130,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     for (int k = 0; k < 10; ++k) sh2.lone();
     for (int p = 1; p <= 37; ++p) {
         if (!hasSolidsColumns(p)) continue;
+        RunHistory.SolidsColumns(p) = NComponents(p);
         for (int j = 0; j <= NComponents(p); ++j) sh1.member(PhaseName(p).str());
         sh2.member("Mass (g)");
         for (int j = 1; j <= NComponents(p); ++j) sh2.member(MnrlFormula(PhaseCompIndex(p, j)));
@@ -190,11 +192,14 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     sr.scalar(fixed(SystemCp - LiquidHeatCapacity));
     for (int p = 1; p <= 37; ++p) {
         if (!hasSolidsColumns(p)) continue;
+        // The header's component columns, whatever the phase's count now
+        // (the search lowers the non-ideal spinel's from 8 to 5, and the
+        // eight-component pyroxenes' to 7): the values stay under their
+        // heads, and a column the phase does not use now reads " -----".
+        const int columns = RunHistory.SolidsColumns(p);
         sr.member(fixed(PhaseTotalMass(p)));
-        double sum = 0.0;
-        for (int j = 1; j <= NComponents(p); ++j) sum += PhaseCompMoles(p, j);
-        for (int j = 1; j <= NComponents(p); ++j)
-            sr.member(sum > 0.0 ? Format(div(PhaseCompMoles(p, j), sum), "0.0000") : std::string("0.0000"));
+        for (int j = 1; j <= columns; ++j)
+            sr.member(j <= NComponents(p) ? Format(AssemblageFraction(p, j), "0.0000") : std::string(Unknown));
     }
     files.Solids.WriteLine(sr.str());
 

@@ -107,7 +107,8 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
     if (p == HiCaPyroxenePhase && !IdealModel(p) && NComponents(p) <= 4) {
         // The quadrilateral model's variables, as the activity dispatcher forms
         // them: Fe2+ atoms and (Mg,Fe)2Si2O6 from di, hd, cen, fs.
-        double x2 = PhaseCompX(p, 2), x3 = PhaseCompX(p, 3), x4 = PhaseCompX(p, 4);
+        // The phase as the assemblage holds it, as its report line shows it.
+        double x2 = AssemblageFraction(p, 2), x3 = AssemblageFraction(p, 3), x4 = AssemblageFraction(p, 4);
         double X2 = x2 + 2.0 * x4;
         double X7 = x3 + x4;
         double X1 = 1.0 - (x2 + 2.0 * x4) - (x3 + x4);
@@ -120,7 +121,7 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
     }
     if (p == SpinelPhase && !IdealModel(p)) {
         double x[9] = {};
-        for (int j = 1; j <= 8; ++j) x[j] = PhaseCompX(p, j);
+        for (int j = 1; j <= 8; ++j) x[j] = AssemblageFraction(p, j);
         double Xmg = x[1], Xcr = x[2], Xti = x[3], Xfe3 = x[4];
         if (NComponents(p) >= 6) {
             x[8] = 1.0 - (x[1] + x[2] + x[3] + x[4] + x[5] + x[6] + x[7]);

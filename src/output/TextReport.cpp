@@ -64,12 +64,19 @@ void writeIsotopeList(ResultFile& f, Ratio ratio, const char* pattern) {
     for (int s = 0; s <= 4; ++s) f.Write(IsotopeName(s) + ": " + Format(ratio(s), pattern) + "  ");
 }
 
-// The composition entries of a phase's report line.
-std::string compositionEntries(int p, const char* before, const char* after) {
+// The composition entries of a phase's report line, from the fraction of
+// each end-member.
+template <class Fraction>
+std::string compositionEntries(int p, const char* before, const char* after, Fraction fraction) {
     std::string s;
     for (int j = 1; j <= NComponents(p); ++j)
-        s += before + PhaseCompName(p, j).str() + ":" + Format(PhaseCompX(p, j), "0.0000") + after;
+        s += before + PhaseCompName(p, j).str() + ":" + Format(fraction(j), "0.0000") + after;
     return s;
+}
+
+// The composition search's estimate, for phases outside the assemblage.
+std::string searchedEntries(int p, const char* before, const char* after) {
+    return compositionEntries(p, before, after, [p](int j) { return double(PhaseCompX(p, j)); });
 }
 
 // The run header's trace rows of one source: symbols and values of 1..15,
@@ -206,10 +213,16 @@ std::string SaturatedPhasesHeader() {
     return t;
 }
 
+double AssemblageFraction(int p, int j) {
+    double sum = 0.0;
+    for (int k = 1; k <= NComponents(p); ++k) sum += PhaseCompMoles(p, k);
+    return sum > 0.0 ? div(PhaseCompMoles(p, j), sum) : 0.0;
+}
+
 std::string SaturatedPhaseLine(int p) {
     return std::string(CRLF) + TAB + PhaseName(p).str() + R8(fixed(PhaseAffinity(p))) + "  " +
            R8(Format(PhaseMass(p), "0.000")) + "  " + R8(fixed(PhaseTotalMass(p))) + "    " +
-           compositionEntries(p, "", "  ");
+           compositionEntries(p, "", "  ", [p](int j) { return AssemblageFraction(p, j); });
 }
 
 std::string SiteFormulaLine(const std::string& formula) {
@@ -223,7 +236,7 @@ std::string ProblemPhasesBlock(const std::vector<int>& phases) {
     std::string t = std::string(CRLF) + CRLF + "PROBLEM PHASES:" + CRLF + TAB + "PHASE            AFFINITY   COMPOSITION";
     for (int p : phases)
         t += std::string(CRLF) + TAB + PhaseName(p).str() + "  " + R8(fixed(PhaseAffinity(p))) + "   " +
-             compositionEntries(p, "", "  ") + "(Possible trace phase)";
+             searchedEntries(p, "", "  ") + "(Possible trace phase)";
     return t;
 }
 
@@ -232,7 +245,7 @@ std::string UndersaturatedBlock(const std::vector<int>& phases) {
                     "PHASE            AFFINITY        COMPOSITION";
     for (int p : phases) {
         t += std::string(CRLF) + TAB + PhaseName(p).str() + "  " + R8(fixed(PhaseAffinity(p)));
-        t += NComponents(p) < 2 ? std::string("  Pure phase") : compositionEntries(p, "  ", "");
+        t += NComponents(p) < 2 ? std::string("  Pure phase") : searchedEntries(p, "  ", "");
     }
     return t;
 }

@@ -55,6 +55,14 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition);
 // titles; then one line per listed phase, each beginning with CR LF, and the
 // site formula's line under it.
 std::string SaturatedPhasesHeader();
+// Mole fraction of end-member j in listed phase p as the assemblage holds it:
+// its amount over the phase's (PhaseCompMoles), which the mass balance
+// holds. The report's saturated phases and Solids.csv both print it; the
+// composition search's own estimate (PhaseCompX) is what the lists of
+// phases outside the assemblage show. 0 for a phase holding nothing.
+double AssemblageFraction(int p, int j);
+// A saturated phase's line: affinity, mass, total mass and its composition
+// in the assemblage.
 std::string SaturatedPhaseLine(int p);
 std::string SiteFormulaLine(const std::string& formula);
 std::string NoSaturatedPhasesLine();

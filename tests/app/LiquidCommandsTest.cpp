@@ -221,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCommand, CommandFault,
     ::testing::Values(
         FaultingCommand{"liquidus", [] { FindLiquidusCommand("1000", LiquidusCaller::Button); }, true, "FindLiquidus"},
-        FaultingCommand{"water", [] { FindWaterSaturationCommand(); }, true, "FindVaporSaturation", true},
+        // The scripted phases leave Gas unevaluated: no saturation is found,
+        // so the command asks nothing before its refresh.
+        FaultingCommand{"water", [] { FindWaterSaturationCommand(); }, true, "FindVaporSaturation"},
         FaultingCommand{"properties", [] { LiquidPropertiesCommand(); }, false, "LiquidProperties"},
         FaultingCommand{"redox", [] { ComputeRedoxCommand("1200", "1000", "Q-Fa-Mt"); }, true, "ComputeRedox"},
         FaultingCommand{"norm", [] { CIPWNormCommand(); }, false, "CIPWNorm"}),
@@ -276,6 +278,22 @@ TEST_F(WaterCommand, OffersTheSaturationContentAndYesKeepsIt) {
     EXPECT_EQ(OxideTotalWt, 100.0);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(hostScript.haltHistory, (std::vector<bool>{true, false}));
+}
+
+// A liquid that the fluid does not saturate up to 15 wt% H2O: the command
+// says so and offers nothing; the composition is given back.
+TEST_F(WaterCommand, NoSaturationInTheRangeIsSaidAndNothingOffered) {
+    FinderEngine.PhaseCompositions = [](int, double, double, int) {
+        PhaseAffinity(GasPhase) = 5000.0 + 100.0 * LiquidWt(13);
+    };
+    FindWaterSaturationCommand();
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text,
+              "The fluid does not saturate between 0.01 and 15 wt. % H2O at this temperature and pressure.");
+    EXPECT_EQ(hostScript.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::Information);
+    expectComposition(normalised, 0.0);
+    EXPECT_EQ(hostScript.status, " Water saturation not found");
 }
 
 TEST_F(WaterCommand, NoGivesBackTheNormalisedCompositionWithCO2AndS) {

@@ -167,13 +167,67 @@ INSTANTIATE_TEST_SUITE_P(
         // to olivine and ends at 1400 K.
         CompetingCase{"second phase found first, olivine above it", {50.0, 1400.0}, {200.0, 1380.0}, PlagioclasePhase,
                       1400.0},
-        // A phase that becomes stable on heating: the re-check at 1400 K finds
-        // it supersaturated and follows it down to 1350 K; the higher
-        // temperature stands.
-        CompetingCase{"second phase saturating lower", {50.0, 1400.0}, {-50.0, 1350.0}, HiCaPyroxenePhase, 1400.0}),
+        // Clinopyroxene is the more stable at the start and saturates at
+        // 1350 K; the re-check there finds olivine supersaturated and follows
+        // it up to 1400 K, which stands.
+        CompetingCase{"second phase saturating lower", {50.0, 1400.0}, {500.0, 1350.0}, HiCaPyroxenePhase, 1400.0}),
     [](const auto& info) { return std::to_string(info.index); });
 
 class LiquidusFinder : public FinderFixture {};
+
+// A phase that saturates far above where the search settles: the search
+// follows olivine to its crossing at 1300 K and cannot see plagioclase,
+// supersaturated between 1500 and 1600 K. The answer is the highest
+// saturation, whatever the start, and plagioclase is marked first.
+TEST_F(LiquidusFinder, APhaseSaturatingFarAboveTheSearchIsFound) {
+    SetLiquid(test::kMorbWt);
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+        for (int i = 1; i <= NPhaseTypes; ++i)
+            if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
+        if (Phase < 1 || Phase == OlivinePhase) PhaseAffinity(OlivinePhase) = 50.0 * (Tk - 1300.0);
+        if (Phase < 1 || Phase == PlagioclasePhase)
+            PhaseAffinity(PlagioclasePhase) = Tk < 1500.0 ? 20000.0 : 50.0 * (Tk - 1600.0);
+    };
+    for (double r : {0.0, 0.5, 0.99}) {
+        SCOPED_TRACE(r);
+        ScriptStart(r);
+        double Tk = 0.0, Pb = 1000.0;
+        std::string text;
+        ASSERT_EQ(FindLiquidus(text, Tk, Pb), FinderOutcome::Found);
+        EXPECT_NEAR(Tk, 1600.0, 1e-3);
+        const std::size_t mark = pane.find(" ...First phase on liquidus");
+        ASSERT_NE(mark, std::string::npos);
+        const std::size_t line = pane.rfind('\n', mark) + 1;
+        EXPECT_EQ(pane.substr(line, 16), " " + PhaseName(PlagioclasePhase).str()) << pane;
+    }
+}
+
+// A rhyolite at 2 kbar with one phase allowed, on the real engine: silica
+// never saturates (so no liquidus is found), plagioclase does, at the
+// crossing a scan finds, from every start.
+TEST_F(LiquidusFinder, ARhyoliteWithOnePhaseAllowed) {
+    SetLiquid(test::kRhyoliteWt);
+    LiquidWt(13) = 5.0;  // hydrous
+    for (int i = 1; i <= NPhaseTypes; ++i) PhaseExcluded(i) = i != SilicaPhase;
+    int phase = 0;
+    for (double T = 700.0; T <= 1900.0; T += 50.0)
+        EXPECT_GT(lowestAffinity(T, 2000.0, phase), 0.0) << "silica saturates at " << T;
+    double Tk = 1111.0, Pb = 2000.0;
+    std::string text;
+    EXPECT_EQ(FindLiquidus(text, Tk, Pb), FinderOutcome::BelowRange);
+    EXPECT_EQ(Tk, 1111.0);
+
+    for (int i = 1; i <= NPhaseTypes; ++i) PhaseExcluded(i) = i != PlagioclasePhase;
+    const double expected = scannedLiquidus(2000.0, phase);
+    ASSERT_EQ(phase, PlagioclasePhase);
+    for (double r : {0.0, 0.4, 0.99}) {
+        SCOPED_TRACE(r);
+        ScriptStart(r);
+        Tk = 1111.0;
+        EXPECT_EQ(FindLiquidus(text, Tk, Pb), FinderOutcome::Found);
+        EXPECT_NEAR(Tk, expected, 0.1);
+    }
+}
 
 TEST_F(LiquidusFinder, AffinityTableListsEveryPhaseNotExcluded) {
     SetLiquid(test::kMorbWt);
@@ -353,9 +407,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  FinderOutcome::Fault, false, "",
                  "Overflow error finding liquidus\r\n            Check all input values", "<untouched>"},
-        // A target that keeps moving, each value a little lower than the
-        // last: the search never settles.
-        ExitCase{"no convergence within the pass limit",
+        // A target that keeps moving: the search never settles, and no phase
+        // saturates anywhere: the scan that takes over says so.
+        ExitCase{"no convergence within the pass limit, no saturation",
                  [](test::FinderHost&, LinearAffinities& l) {
                      l.lines.clear();
                      auto calls = std::make_shared<int>(0);
@@ -364,10 +418,24 @@ INSTANTIATE_TEST_SUITE_P(
                          const double target = (*calls / 3) % 2 ? 1300.0 : 1500.0;
                          for (int i = 1; i <= NPhaseTypes; ++i)
                              if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
-                         PhaseAffinity(OlivinePhase) = 20000.0 + 100.0 * std::fabs(Tk - target) - 100.0 * *calls;
+                         PhaseAffinity(OlivinePhase) = 20000.0 + 100.0 * std::fabs(Tk - target);
                      };
                  },
-                 FinderOutcome::PassLimit, false, " Calculation aborted", "", "<untouched>"}),
+                 FinderOutcome::BelowRange, true, "", "",
+                 "Liquidus below 400 °C!\r\nAn oxide concentrated in a minor phase (e.g., CO2) is probably too high."},
+        // The search settles where the absolute affinity is least, which is
+        // no zero: no liquidus is reported there.
+        ExitCase{"a minimum that is no zero",
+                 [](test::FinderHost&, LinearAffinities& l) {
+                     l.lines.clear();
+                     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+                         for (int i = 1; i <= NPhaseTypes; ++i)
+                             if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
+                         PhaseAffinity(OlivinePhase) = 500.0 + 20.0 * std::fabs(Tk - 1350.0);
+                     };
+                 },
+                 FinderOutcome::BelowRange, true, "", "",
+                 "Liquidus below 400 °C!\r\nAn oxide concentrated in a minor phase (e.g., CO2) is probably too high."}),
     [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -151,14 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                      FinderOutcome::InvalidInput, "", "No valid temperature specified"},
             ExitCase{"start pressure out of range", [](test::FinderHost&) { PStart = 40000.0; }, linearGas,
                      FinderOutcome::InvalidInput, "", "No valid pressure specified!"},
-            // A target that keeps moving, each value a little lower than the
-            // last: the search never settles.
-            ExitCase{"no convergence within the pass limit", nullptr,
+            // A target that keeps moving: the search never settles, and
+            // the affinity reaches zero nowhere in the range.
+            ExitCase{"no convergence within the pass limit, no saturation", nullptr,
                      [](double w, int call) {
                          const double target = (call / 3) % 2 ? 2.0 : 12.0;
-                         return 1e5 + 1000.0 * std::fabs(w - target) - 100.0 * call;
+                         return 1e5 + 1000.0 * std::fabs(w - target);
                      },
-                     FinderOutcome::PassLimit, " Calculation aborted", ""},
+                     FinderOutcome::NotFound, " Water saturation not found", ""},
+            // The search settles on the minimum of the affinity's absolute
+            // value, which is no zero: no saturation content to offer.
+            ExitCase{"a minimum that is no zero", nullptr,
+                     [](double w, int) { return 500.0 + 1000.0 * (w - 3.0) * (w - 3.0); }, FinderOutcome::NotFound,
+                     " Water saturation not found", ""},
             ExitCase{"a run-time fault", nullptr,
                      [](double w, int call) {
                          if (call == 3) RaiseFault(FaultKind::DivisionByZero);
@@ -172,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class WaterSaturationFinder : public FinderFixture {};
+
+// The search can settle on a minimum of the absolute affinity short of the
+// zero: its answer is checked, and a scan of the range finds the content at
+// which the fluid saturates.
+TEST_F(WaterSaturationFinder, AZeroBeyondTheMinimumTheSearchFindsIsTheAnswer) {
+    SetLiquid(test::kMorbWt);
+    TStart = 1473.15;
+    PStart = 1000.0;
+    // A local minimum of 300 J at 2 wt%, then a fall through zero at 5.1 wt%.
+    auto gas = [](double w) { return w < 4.0 ? 300.0 + 200.0 * (w - 2.0) * (w - 2.0) : 1100.0 - 1000.0 * (w - 4.0); };
+    FinderEngine.PhaseCompositions = [&](int, double, double, int) { PhaseAffinity(GasPhase) = gas(LiquidWt(13)); };
+    ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);
+    EXPECT_NEAR(LiquidWt(13), 5.1, 1e-4);
+    EXPECT_LE(std::fabs(PhaseAffinity(GasPhase)), 1.0);
+    EXPECT_EQ(hostScript.status, " Finding water saturation concentration .... Done!");
+}
 
 TEST_F(WaterSaturationFinder, BarKeepsARangeOfAtLeastOne) {
     SetLiquid(test::kMorbWt);

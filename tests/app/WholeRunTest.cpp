@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
+#include "common/Format.h"
 #include "common/MinimiserOutcome.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
@@ -54,7 +58,76 @@ struct StepSeen {
     bool converged;
     std::set<int> phases;
     double heldMass, bulkMass;  // g: the phases' amounts, and what the system holds
+    // The liquid components that the report's saturated phases (their
+    // printed masses and compositions) and the liquid do not account for,
+    // beyond what the printed digits allow; empty when all balance.
+    std::string unbalanced;
 };
+
+// The saturated phases of a step's report text: name, mass (g) and the
+// composition entries in slot order.
+struct ReportedPhase {
+    int phase;
+    double mass;
+    std::vector<double> x;
+};
+
+std::vector<ReportedPhase> ReportedPhases(const std::string& text) {
+    std::vector<ReportedPhase> out;
+    const std::size_t start = text.find("SATURATED PHASES:");
+    if (start == std::string::npos) return out;
+    std::istringstream in(text.substr(start));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("TRACE ELEMENT", 0) == 0 || line.rfind("PROBLEM PHASES", 0) == 0) break;
+        if (line.size() < 17 || line[0] != '\t') continue;
+        const std::string name = line.substr(1, 15);
+        int p = 0;
+        for (int i = 1; i <= 38; ++i)
+            if (PhaseName(i).str() == name) p = i;
+        if (p == 0) continue;
+        std::istringstream fields(line.substr(16));
+        double affinity = 0.0, mass = 0.0, total = 0.0;
+        fields >> affinity >> mass >> total;
+        ReportedPhase r{p, mass, {}};
+        std::string rest;
+        std::getline(fields, rest);
+        static const std::regex entry(R"(:\s*(-?[0-9]+\.[0-9]+))");
+        for (std::sregex_iterator m(rest.begin(), rest.end(), entry), e; m != e; ++m)
+            r.x.push_back(std::stod((*m)[1].str()));
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Liquid components not accounted for by the reported phases and the liquid.
+std::string ReportBalance(const std::string& text) {
+    std::string failures;
+    const std::vector<ReportedPhase> phases = ReportedPhases(text);
+    for (int l = 1; l <= 15; ++l) {
+        // What the printed digits allow: half a unit of the third decimal of
+        // each mass and of the fourth of each fraction.
+        double held = ComponentMoles(l), tolerance = 1e-9;
+        for (const ReportedPhase& r : phases) {
+            double mw = 0.0;
+            for (std::size_t j = 0; j < r.x.size(); ++j) mw += r.x[j] * PhaseCompMW(r.phase, int(j) + 1);
+            if (!(mw > 0.0) || !(r.mass > 0.0)) continue;
+            const double moles = r.mass / mw;
+            double contribution = 0.0;
+            for (std::size_t j = 0; j < r.x.size(); ++j) {
+                const double nu = EndmemberStoich(r.phase, int(j) + 1, l);
+                contribution += moles * r.x[j] * nu;
+                tolerance += moles * 6e-5 * std::fabs(nu);
+            }
+            held += contribution;
+            tolerance += std::fabs(contribution) * (5.1e-4 / r.mass + 1e-3);
+        }
+        if (std::fabs(held - BulkComponents(l)) > tolerance)
+            failures += " component " + std::to_string(l) + ": " + std::to_string(held) + " of " +
+                        std::to_string(double(BulkComponents(l))) + " mol;";
+    }
+    return failures;
+}
 
 class WholeRunTest : public test::CleanState {
 protected:
@@ -96,7 +169,7 @@ protected:
                                          bool problem) {
             RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, fo2, fs2, problem);
             if (RunHistory.CallCount < 2) return;  // the heads
-            StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0};
+            StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text)};
             for (int i = 1; i <= 15; ++i) {
                 s.heldMass += ComponentMoles(i) * MnrlMW(i);
                 s.bulkMass += BulkComponents(i) * MnrlMW(i);
@@ -116,7 +189,66 @@ protected:
         for (const StepSeen& s : steps) {
             EXPECT_TRUE(s.converged) << "at " << s.T;
             EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
+            EXPECT_EQ(s.unbalanced, "") << "the report's phases at " << s.T;
         }
+    }
+
+    // Solids.csv read by its heads: every row has the head's fields, and the
+    // saturated phases' compositions in Output.txt are the row's values
+    // under their phase's columns, digit for digit.
+    void ExpectTheReportAndTheSolidsTableAgree() {
+        const std::vector<std::string> solids = Lines(dir / "Solids.csv");
+        ASSERT_GT(solids.size(), 3u);
+        const std::vector<std::string> head = Fields(solids[0]);
+        for (std::size_t k = 3; k < solids.size(); ++k)
+            EXPECT_EQ(Fields(solids[k]).size(), head.size()) << "row " << k - 2;
+        const std::string report = Text(dir / "Output.txt");
+        int compared = 0;
+        for (std::size_t k = 3; k < solids.size(); ++k) {
+            const std::vector<std::string> row = Fields(solids[k]);
+            const std::string banner = "Step: " + row[0] + "  ";
+            const std::size_t at = report.find(banner);
+            ASSERT_NE(at, std::string::npos) << banner;
+            const std::size_t end = report.find("Output From Orva", at);
+            const std::string block = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            for (const ReportedPhase& r : ReportedPhases(block)) {
+                const std::string name = PhaseName(r.phase).trimmed();
+                std::size_t col = std::find(head.begin(), head.end(), name) - head.begin();
+                ASSERT_LT(col, head.size()) << name;
+                for (std::size_t j = 0; j < r.x.size(); ++j, ++compared)
+                    EXPECT_EQ(Format(r.x[j], "0.0000"), row[col + 1 + j])
+                        << name << " end-member " << j + 1 << ", step " << row[0];
+            }
+        }
+        EXPECT_GT(compared, 0);
+    }
+
+    static std::string Text(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::ostringstream o;
+        o << f.rdbuf();
+        return o.str();
+    }
+    static std::vector<std::string> Lines(const fs::path& p) {
+        std::vector<std::string> lines;
+        std::istringstream in(Text(p));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static std::vector<std::string> Fields(const std::string& line) {
+        std::vector<std::string> out;
+        std::string field;
+        std::istringstream in(line);
+        while (std::getline(in, field, ',')) {
+            const std::size_t a = field.find_first_not_of(' ');
+            const std::size_t b = field.find_last_not_of(' ');
+            out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
+        }
+        return out;
     }
 
     GoOnHost goOn;
@@ -154,6 +286,7 @@ TEST_P(BufferedMorb, NoQuestionAndTheLowCaPyroxeneStays) {
     ASSERT_GT(steps.size(), 20u);
     EXPECT_LT(steps.back().T, 1005.0);
     ExpectEveryStepWhole();
+    ExpectTheReportAndTheSolidsTableAgree();
 
     // Once it appears, the low-Ca pyroxene stays to the end.
     auto first = std::find_if(steps.begin(), steps.end(),
@@ -195,6 +328,9 @@ TEST_P(NonIdealSpinel, ReachesItsStopOrEndsWithAMessageAndEveryStepBalances) {
     Run();
     ASSERT_FALSE(steps.empty());
     ExpectEveryStepWhole();
+    // The spinel's columns were headed with its eight end-members; its rows
+    // after the search lowered the count to five still sit under them.
+    ExpectTheReportAndTheSolidsTableAgree();
     bool anyFault = false;
     for (const auto& m : goOn.messages) {
         EXPECT_EQ(m.text.find("Subscript out of range"), std::string::npos) << m.text;

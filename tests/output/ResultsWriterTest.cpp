@@ -154,14 +154,26 @@ protected:
         LiquidHeatCapacity = 115.0;
     }
 
+    // Grams of each end-member of phase p holding `total` grams of the phase
+    // at the mole fractions X: the amounts the report and Solids.csv give
+    // the phase's composition from.
+    static std::vector<double> gramsFor(int p, const std::vector<double>& X, double total) {
+        double mw = 0.0;
+        for (std::size_t j = 0; j < X.size(); ++j) mw += X[j] * PhaseCompMW(p, int(j) + 1);
+        std::vector<double> g;
+        for (std::size_t j = 0; j < X.size(); ++j) g.push_back(total / mw * X[j] * PhaseCompMW(p, int(j) + 1));
+        return g;
+    }
+
     // The usual step: olivine, clinopyroxene and spinel listed; plagioclase
     // undersaturated; alkali feldspar barred (a problem phase and
     // undersaturated); silica at the engine's mark 10; garnet excluded.
     void usualStep(double problemAffinity = AffinityNotEvaluated) {
         engineState(0.79, {
-                              {1, {9.0, 3.0}, {0.85, 0.15}, -0.003},
-                              {5, {5.0, 2.0, 0.5, 0.5}, {0.7, 0.2, 0.06, 0.04}, 0.0},
-                              {7, {0.4, 0.1, 0.2, 0.3, 0.0, 0.0, 0.0, 0.0}, {0.4, 0.1, 0.15, 0.3, 0.05, 0, 0, 0}, 0.0},
+                              {1, gramsFor(1, {0.85, 0.15}, 12.0), {0.85, 0.15}, -0.003},
+                              {5, gramsFor(5, {0.7, 0.2, 0.06, 0.04}, 8.0), {0.7, 0.2, 0.06, 0.04}, 0.0},
+                              {7, gramsFor(7, {0.4, 0.1, 0.15, 0.3, 0.05, 0, 0, 0}, 1.0),
+                               {0.4, 0.1, 0.15, 0.3, 0.05, 0, 0, 0}, 0.0},
                               {2, {}, {0.6, 0.4}, 1234.5},
                               {3, {}, {1.0}, AffinityBarred},
                               {16, {}, {1.0}, 10.0},
@@ -399,7 +411,7 @@ TEST_F(ResultsWriterTest, SiteFormulaFailuresAndAbsentModelsAndNoPhases) {
     call();
     // A spinel whose chromite fraction is beyond a formula unit fails: its
     // message takes the formula's place.
-    engineState(0.99, {{7, {0.5, 0.5, 0, 0, 0, 0, 0, 0}, {-0.3, 1.3, 0, 0, 0, 0, 0, 0}, 0.0}});
+    engineState(0.99, {{7, gramsFor(7, {-0.3, 1.3, 0, 0, 0, 0, 0, 0}, 1.0), {-0.3, 1.3, 0, 0, 0, 0, 0, 0}, 0.0}});
     call();
     EXPECT_NE(text.find("  \r\n" + std::string(54, ' ') + "Error finding spinel site formula!\r\n"), std::string::npos);
 
@@ -634,7 +646,7 @@ TEST_F(ResultsWriterTest, TableRowsCarryTheStepsQuantities) {
     EXPECT_EQ(solids[1].substr(0, head.size()), head);
     EXPECT_EQ(count(solids[0], "Garnet"), 0);  // excluded
     EXPECT_EQ(solids[2], "0");
-    double fo = 9.0 / PhaseCompMW(1, 1), fa = 3.0 / PhaseCompMW(1, 2);
+    const double fo = 0.85, fa = 0.15;  // the olivine of the usual step
     EXPECT_EQ(solids[3].substr(0, 75), "1, 1200.00, 1000.00, 21.0000, 7.5000, 2.80, -300000.00, -250000.00, 13.0000");
     EXPECT_NE(solids[3].find("13.0000, 25.00, , 12.00, " + Format(fo / (fo + fa), "0.0000") + ", " +
                              Format(fa / (fo + fa), "0.0000") + ", 0.00, 0.0000, 0.0000, "),
