@@ -115,6 +115,7 @@ public:
     void SetStatus(const std::string& text) override { status = text; }
     void DoEvents() override {}
     void ShowProgress(const orva::ProgressView&) override {}
+    bool ShowsProgress() const override { return false; }
 
     std::string status;
 
