@@ -5,9 +5,10 @@
 // its arrays (RequireCovers: the subscript fault otherwise, raised before any
 // work is done), and then loops on the doubles themselves. Reads and writes
 // through these views are neither bounds-checked nor tested for finiteness:
-// the routine tests its results, once per vector or once per sum, so that
-// nothing infinite is stored and an overflow is still raised as the fault
-// "Overflow".
+// the routine keeps the checked operations of CheckedMath.h wherever an
+// operand could overflow, or shows beforehand that none can (every operand
+// within a safe range), so that nothing infinite is stored and an overflow
+// is still raised as the fault "Overflow" before it happens.
 #pragma once
 
 #include <cstddef>
