@@ -1,6 +1,6 @@
 // orva-batch: a whole run without the window, for tests and measurements.
 //
-//   orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY
+//   orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY [DUMP-FILE]
 //
 // Loads the database as the program does at start-up, reads the saved-input
 // file (its path, options and composition as saved), makes the working
@@ -12,9 +12,16 @@
 // Every message and question is logged on standard error; questions are
 // answered as a user who wants the run to go on would answer them (Yes, OK).
 // Each step's time (from one step's output to the next) goes to standard
-// error; the closing line on standard output gives the number of steps, the
-// total time, the median time per step and the number of steps written with
-// an equilibrium that did not converge.
+// error, as wall time and as the CPU time of the run's thread (on a busy
+// machine the wall time swells with the load, the CPU time much less); the
+// closing line on standard output gives the number of steps, the total time,
+// the median wall and CPU times per step and the number of steps written
+// with an equilibrium that did not converge.
+//
+// With DUMP-FILE the engine's state at every step is written there with 17
+// significant digits: T, P, the unknowns, the system's G, H, S, V, Cp and
+// mass, and every phase's affinity, mass and end-member amounts. Two builds
+// that give the same dump give the same results to the last bit.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
 // aborted or did not start, 2 for a usage or input-file error.
 #include <algorithm>
@@ -24,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
 #include "app/RunInputs.h"
@@ -31,14 +40,69 @@
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
 #include "app/options/PhaseOptions.h"
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
 #include "common/Host.h"
 #include "common/MinimiserOutcome.h"
+#include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread, ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// One step of the dump: every number the results are made of.
+void dumpStep(std::FILE* f, std::size_t step, double Tk, double Pb) {
+    auto put = [f](double x) { std::fprintf(f, " %.17g", x); };
+    std::fprintf(f, "step %zu T", step);
+    put(Tk);
+    std::fprintf(f, " P");
+    put(Pb);
+    int n = orva::NLiquidComponents;
+    std::fprintf(f, "\nphases %d:", orva::NPhases);
+    for (int i = 1; i <= orva::NPhases; ++i) {
+        std::fprintf(f, " %d", orva::PhaseList(i));
+        n += orva::NComponents(orva::PhaseList(i));
+    }
+    std::fprintf(f, "\nunknowns %d:", n);
+    for (int i = 1; i <= n; ++i) put(orva::ComponentMoles(i));
+    std::fprintf(f, "\nG H S V Cp mass:");
+    for (double x : {double(orva::SystemG), double(orva::SystemEnthalpy), double(orva::SystemEntropy),
+                     double(orva::SystemVolume), double(orva::SystemCp), double(orva::SystemMass)})
+        put(x);
+    std::fprintf(f, "\nliquid G H S V Cp mass:");
+    for (double x : {double(orva::LiquidGibbs), double(orva::LiquidEnthalpy), double(orva::LiquidEntropy),
+                     double(orva::LiquidVolume), double(orva::LiquidHeatCapacity), double(orva::LiquidMass)})
+        put(x);
+    std::fprintf(f, "\naffinities:");
+    for (int p = 1; p <= orva::NPhaseTypes; ++p) put(orva::PhaseAffinity(p));
+    std::fprintf(f, "\n");
+    for (int p = 1; p <= orva::NPhaseTypes; ++p) {
+        if (orva::PhaseMass(p) == 0.0 && orva::PhaseTotalMass(p) == 0.0) continue;
+        std::fprintf(f, "phase %d mass", p);
+        put(orva::PhaseMass(p));
+        put(orva::PhaseTotalMass(p));
+        std::fprintf(f, " moles");
+        for (int j = 1; j <= orva::NComponents(p); ++j) put(orva::PhaseCompMoles(p, j));
+        std::fprintf(f, "\n");
+    }
+}
 
 class BatchHost final : public orva::Host {
 public:
@@ -53,6 +117,7 @@ public:
     void SetStatus(const std::string& text) override { status = text; }
     void DoEvents() override {}
     void ShowProgress(const orva::ProgressView&) override {}
+    bool ShowsProgress() const override { return false; }
 
     std::string status;
 
@@ -68,14 +133,14 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY\n");
+    std::fprintf(stderr, "usage: orva-batch SAVED-INPUT-FILE WORKING-DIRECTORY [DUMP-FILE]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return usage();
+    if (argc != 3 && argc != 4) return usage();
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string inputPath = fs::absolute(argv[1], ec).string();
@@ -84,6 +149,15 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(workDir)) {
         std::fprintf(stderr, "orva-batch: %s is not a directory\n", workDir.c_str());
         return 2;
+    }
+
+    std::FILE* dump = nullptr;
+    if (argc == 4) {
+        dump = std::fopen(argv[3], "w");
+        if (!dump) {
+            std::fprintf(stderr, "orva-batch: cannot write %s\n", argv[3]);
+            return 2;
+        }
     }
 
     BatchHost batchHost;
@@ -114,39 +188,37 @@ int main(int argc, char** argv) {
     // Each step ends with its output; the time between two outputs is one
     // step (the first from the initial output).
     std::vector<Clock::time_point> outputTimes;
-    std::vector<double> outputT;
-    orva::RunEngine.OutputResults = [&outputTimes, &outputT](std::string& Text, double Tk, double Pb, double PlotTStart,
+    std::vector<double> outputCpu, outputT;
+    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text, double Tk, double Pb, double PlotTStart,
                                                    double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
                                                    orva::Vec<orva::Real> LiquidIsotope, double O2Added,
                                                    double LogfO2, double LogFS2, bool ProblemFlag) {
         orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
                                 LogfO2, LogFS2, ProblemFlag);
         outputTimes.push_back(Clock::now());
+        outputCpu.push_back(threadCpuMs());
         outputT.push_back(Tk);
+        if (dump) dumpStep(dump, outputT.size() - 1, Tk, Pb);
     };
 
     Clock::time_point start = Clock::now();
     orva::StartStopClick(orva::IntensiveBoxText(0), orva::IntensiveBoxText(3));
     double total = std::chrono::duration<double>(Clock::now() - start).count();
 
-    std::vector<double> stepMs;
+    std::vector<double> stepMs, stepCpuMs;
     for (std::size_t k = 1; k < outputTimes.size(); ++k) {
         stepMs.push_back(std::chrono::duration<double, std::milli>(outputTimes[k] - outputTimes[k - 1]).count());
-        std::fprintf(stderr, "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms\n", k, outputT[k] - 273.15,
-                     stepMs.back());
+        stepCpuMs.push_back(outputCpu[k] - outputCpu[k - 1]);
+        std::fprintf(stderr, "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms, CPU %.3f ms\n", k,
+                     outputT[k] - 273.15, stepMs.back(), stepCpuMs.back());
     }
-    double median = 0.0;
-    if (!stepMs.empty()) {
-        std::vector<double> sorted = stepMs;
-        std::sort(sorted.begin(), sorted.end());
-        std::size_t n = sorted.size();
-        median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
+    if (dump) std::fclose(dump);
     const std::string done = " Finding stable assemblage... Done.";
     bool finished = batchHost.status.compare(0, done.size(), done) == 0;
     std::fprintf(stderr, "orva-batch: status:%s\n", batchHost.status.c_str());
-    std::printf("orva-batch: %zu steps, total %.3f s, median %.3f ms per step, %d not converged\n", stepMs.size(),
-                total, median, orva::UnconvergedSteps);
+    std::printf("orva-batch: %zu steps, total %.3f s, median %.3f ms per step, median CPU %.3f ms per step, "
+                "%d not converged\n",
+                stepMs.size(), total, median(stepMs), median(stepCpuMs), orva::UnconvergedSteps);
     orva::SetHost(nullptr);
     return finished ? 0 : 1;
 }

@@ -61,6 +61,9 @@ inline double div(double a, double b) {
 }
 
 inline double mul(double a, double b) {
+    // Two factors of at most 1e150 give a finite product: the common case
+    // is decided without the division below (the same answer, sooner).
+    if (std::fabs(a) <= 1e150 && std::fabs(b) <= 1e150) return a * b;
     checked(a);
     checked(b);
     if (std::fabs(a) > 1.0 && std::fabs(b) > DBL_MAX / std::fabs(a)) RaiseFault(FaultKind::Overflow);

@@ -13,6 +13,7 @@ public:
     void SetStatus(const std::string&) override {}
     void DoEvents() override {}
     void ShowProgress(const ProgressView&) override {}
+    bool ShowsProgress() const override { return false; }
 };
 
 SilentHost silentHost;

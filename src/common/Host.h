@@ -73,6 +73,9 @@ public:
     virtual void DoEvents() = 0;
     // Redraws the progress panel (the yield that follows is ShowProgress's).
     virtual void ShowProgress(const ProgressView& view) = 0;
+    // False for a host with no progress panel: the engine's report is then
+    // not formatted at all (the yield still happens).
+    virtual bool ShowsProgress() const { return true; }
 
     // The run's hold on the window. LockForRun: the busy pointer (the
     // pointer before it kept for the unlock), menus, command buttons and

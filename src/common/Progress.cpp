@@ -61,8 +61,9 @@ ProgressView MakeProgressView(int Count, double DJ, double NormNmN, int PHASECOU
 void ShowProgress(const std::string& /*Text*/, int Count, double DJ, double NormNmN, int PHASECOUNT,
                   int N, Vec<int> PHASELIST, double Alpha, int Nconstraints,
                   Vec<int> LiqConstraint, int ConstraintCount) {
-    host().ShowProgress(MakeProgressView(Count, DJ, NormNmN, PHASECOUNT, N, PHASELIST, Alpha,
-                                         Nconstraints, LiqConstraint, ConstraintCount));
+    if (host().ShowsProgress())
+        host().ShowProgress(MakeProgressView(Count, DJ, NormNmN, PHASECOUNT, N, PHASELIST, Alpha,
+                                             Nconstraints, LiqConstraint, ConstraintCount));
     DoEvents();
 }
 

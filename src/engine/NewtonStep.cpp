@@ -217,9 +217,11 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
         int flag = 0;
         double fOut = 0.0;
         alpha = kFirstTrial * stepCap;
+        // The search reads G alone; the other sums of its trial points would
+        // be overwritten by those of the point finally taken.
         do {
             move(w, alpha, Clip::B);
-            makeGv(w, Tk, Pb, w.Nhat, Status);
+            SystemGAt(w.Nhat, PhaseList, NPhases);
             BrentMinimization(brent, 0.0, alpha, stepCap, SystemG, kSearchTolerance, alpha, fOut, flag);
         } while (flag >= 0);
         if (flag == -2 || alpha > stepCap) alpha = stepCap;

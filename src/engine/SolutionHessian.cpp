@@ -45,32 +45,89 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat
             for (int i = Hp.lbound(2); i <= Hp.ubound(2); ++i) Hp(a, i) = 0.0;
         const double RT = mul(R, Tk);
 
+        // The trial compositions are those of one mole of phase to which -h
+        // or +h mol of end-member i has been added.
+        auto lowerPoint = [&](int i, bool central) {
+            const double xi = X(i);
+            if (central) {
+                X(i) = xi - kStep;
+                for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 - kStep);
+                X(i) = xi;
+            } else {
+                for (int j = 1; j <= nc; ++j) Xp(j) = X(j);
+            }
+        };
+        auto upperPoint = [&](int i) {
+            const double xi = X(i);
+            X(i) = xi + kStep;
+            for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 + kStep);
+            X(i) = xi;
+        };
+        auto logActivity = [](double a) { return a > 0.0 ? ln(a) : 0.0; };
+        auto entry = [&](double upper, double lower, bool central) {
+            return mul(RT, upper - lower) / (central ? 2.0 * kStep : kStep);
+        };
+
+        // The trial compositions depend on i alone: one pair of evaluations
+        // gives the activities of every end-member a at them.
+        double lowerAct[MaxPhaseComponents + 1][MaxPhaseComponents + 1];
+        double upperAct[MaxPhaseComponents + 1][MaxPhaseComponents + 1];
+        double afterFirst[MaxPhaseComponents + 1];
+        bool first = true;
+        for (int i = 1; i <= nc; ++i) {
+            if (X(i) == 0.0) continue;
+            int flag = 0;
+            lowerPoint(i, std::fabs(X(i)) > 2.0 * kStep);
+            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            for (int a = 1; a <= nc; ++a) lowerAct[a][i] = act(a);
+            if (first) {
+                for (int a = 1; a <= nc; ++a) afterFirst[a] = act(a);
+                first = false;
+            }
+            upperPoint(i);
+            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            for (int a = 1; a <= nc; ++a) upperAct[a][i] = act(a);
+        }
+
+        // What a model leaves unwritten, the activity vector carries over
+        // from the evaluation before. Row by row, every row after the first
+        // starts from the vector as the previous row's last evaluation left
+        // it: an entry that the first evaluation left at 0 (written or not)
+        // while a later one set it could read differently there. Then the
+        // block is formed row by row, evaluation by evaluation.
+        bool carried = false;
+        bool firstRow = true;
+        for (int a = 1; a <= nc; ++a) {
+            if (X(a) == 0.0) continue;
+            if (!firstRow && afterFirst[a] == 0.0 && act(a) != 0.0) carried = true;
+            firstRow = false;
+        }
+        if (!carried) {
+            for (int a = 1; a <= nc; ++a) {
+                if (X(a) == 0.0) continue;
+                for (int i = 1; i <= nc; ++i) {
+                    if (X(i) == 0.0) continue;
+                    Hp(a, i) = entry(logActivity(upperAct[a][i]), logActivity(lowerAct[a][i]),
+                                     std::fabs(X(i)) > 2.0 * kStep);
+                }
+            }
+            return;
+        }
+
+        act.clear();
         for (int a = 1; a <= nc; ++a) {
             if (X(a) == 0.0) continue;
             for (int i = 1; i <= nc; ++i) {
-                const double xi = X(i);
-                if (xi == 0.0) continue;
+                if (X(i) == 0.0) continue;
                 int flag = 0;
-                // The trial compositions are those of one mole of phase to
-                // which -h or +h mol of end-member i has been added.
-                const bool central = std::fabs(xi) > 2.0 * kStep;
-                if (central) {
-                    X(i) = xi - kStep;
-                    for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 - kStep);
-                    X(i) = xi;
-                } else {
-                    for (int j = 1; j <= nc; ++j) Xp(j) = X(j);
-                }
+                const bool central = std::fabs(X(i)) > 2.0 * kStep;
+                lowerPoint(i, central);
                 activities(Phase, Tk, Pb, Xp, nc, act, flag);
-                const double lower = act(a) > 0.0 ? ln(act(a)) : 0.0;
-
-                X(i) = xi + kStep;
-                for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 + kStep);
-                X(i) = xi;
+                const double lower = logActivity(act(a));
+                upperPoint(i);
                 activities(Phase, Tk, Pb, Xp, nc, act, flag);
-                const double upper = act(a) > 0.0 ? ln(act(a)) : 0.0;
-
-                Hp(a, i) = mul(RT, upper - lower) / (central ? 2.0 * kStep : kStep);
+                const double upper = logActivity(act(a));
+                Hp(a, i) = entry(upper, lower, central);
             }
         }
     });

@@ -202,20 +202,38 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
                 } else {
                     Gv(k) = 0.0;
                 }
-                SystemMass = mass;
-                SystemG = g;
-                VolumeSum = v;
-                EntropySum = s;
-                EnthalpySum = h;
-                CpSum = cp;
             }
         }
+        SystemMass = mass;
+        SystemG = g;
+        VolumeSum = v;
+        EntropySum = s;
+        EnthalpySum = h;
+        CpSum = cp;
 
         // The quantity that the path fixes keeps its target.
         if (!IsochoricFlag) SystemVolume = VolumeSum;
         if (!IsentropicFlag) SystemEntropy = EntropySum;
         if (!IsenthalpicFlag) SystemEnthalpy = EnthalpySum;
     });
+}
+
+double SystemGAt(Vec<Real> Point, Vec<int> PhaseList, int NPhases) {
+    TrappedReport("Make_Gv.", [&] {
+        SystemG = 0.0;
+        double g = 0.0;
+        for (int i = 1; i <= NLiquidComponents; ++i) g = checked(g + mul(LiquidMu(i), Point(i)));
+        int k = 15;
+        for (int ip = 1; ip <= NPhases; ++ip) {
+            const int p = PhaseList(ip);
+            for (int j = 1; j <= NComponents(p); ++j) {
+                ++k;
+                if (PhaseCompX(p, j) != 0.0) g = checked(g + mul(PhaseCompMu(p, j), Point(k)));
+            }
+        }
+        SystemG = g;
+    });
+    return SystemG;
 }
 
 }  // namespace orva

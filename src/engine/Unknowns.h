@@ -57,4 +57,10 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int n,
              bool ReEvaluate, int Status);
 
+// SystemG at Point with the potentials as they are in the tables: the sum
+// that Make_Gv without re-evaluation would give, to the last bit, and
+// nothing else of its work (the line search reads G alone). Written to
+// SystemG and returned; a trapped fault is reported as Make_Gv's.
+double SystemGAt(Vec<Real> Point, Vec<int> PhaseList, int NPhases);
+
 }  // namespace orva

@@ -147,7 +147,7 @@ void appendFraction(std::string& text, double x) {
 // Potential of end-member i pure and in its own ordered state, kcal/mol.
 // Where that state is not fixed by the formula alone, OrderSpinel finds it
 // at the pure composition, sharing Flag; false when that run failed.
-bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
+bool orderedReferencePotential(int i, double Tk, double& mu0, int& Flag) {
     const double RT = kGasConstant * Tk;
     SpinelOrderVariables s;
     SpinelSiteFractions f;
@@ -198,6 +198,37 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
             return true;
     }
     RaiseSubscriptFault();
+}
+
+// The reference potentials at the last temperature. Those of hercynite,
+// spinel, magnetite and Mg-ferrite each take an ordering run at a pure
+// composition, which depends on T alone, and every activity evaluation
+// needs all four: they are found once per temperature. Only a completed run
+// is kept; one that failed or faulted is made again, with the same outcome.
+struct ReferenceCache {
+    double Tk = 0.0;
+    bool known[NSpinelEndmembers + 1] = {};
+    double mu0[NSpinelEndmembers + 1] = {};
+};
+ReferenceCache referenceCache;
+
+bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
+    if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
+    ReferenceCache& c = referenceCache;
+    if (c.Tk != Tk) {
+        c = ReferenceCache{};
+        c.Tk = Tk;
+    }
+    if (c.known[i]) {
+        // As a successful run leaves it.
+        if (i == Hrcn || i == Spn || i == Mt || i == Mgfer) Flag = 0;
+        mu0 = c.mu0[i];
+        return true;
+    }
+    if (!orderedReferencePotential(i, Tk, mu0, Flag)) return false;
+    c.known[i] = true;
+    c.mu0[i] = mu0;
+    return true;
 }
 
 }  // namespace

@@ -36,6 +36,20 @@ TEST_F(ProgressTest, CountZeroChangesNoLabelButStillYields) {
     EXPECT_EQ(hostScript.yields, 1);
 }
 
+// A host without a progress panel (the batch runner) gets no report, and the
+// computation still yields to it.
+class NoPanelHost : public test::ScriptedHost {
+public:
+    bool ShowsProgress() const override { return false; }
+};
+
+TEST_F(ProgressTest, AHostWithoutAPanelIsOnlyYieldedTo) {
+    NoPanelHost noPanel;
+    ShowProgress("", 3, 1.0, 2.0, 1, 16, list, 1.0, 0, constraints, 0);
+    EXPECT_TRUE(noPanel.progress.empty());
+    EXPECT_EQ(noPanel.yields, 1);
+}
+
 TEST_F(ProgressTest, LabelsShowTheWindowsCurrentStateAndTheIterationValues) {
     CurrentT = 1473.15;
     CurrentP = 1000.0;

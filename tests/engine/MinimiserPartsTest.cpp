@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/Startup.h"
 #include "common/Assemblage.h"
@@ -18,6 +19,7 @@
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
 #include "engine/numerics/MachinePrecision.h"
+#include "models/ActivityDispatcher.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
 #include "support/Fixtures.h"
@@ -373,6 +375,79 @@ TEST_F(MinimiserParts, LiquidBlockIsThePairByPairDifferenceBitForBit) {
         EXPECT_EQ(fastH(b), LiquidPartialH(b)) << b;
     }
     EXPECT_NE(fast(1, 1), 0.0);
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// A phase's block as its definition reads, pair by pair: for each a and i
+// with nonzero fractions, the activities at the lower and the upper trial
+// composition of i, two evaluations per entry, the activity vector carried
+// from evaluation to evaluation as one local array.
+void literalPhaseBlock(int phase, Vec<Real> X, Mat<Real> Hp, double Tk, double Pb) {
+    const double h = 1e-7;
+    const int nc = NComponents(phase);
+    Array1<Real, 0, 15> act, Xp;
+    std::string model, formula;
+    for (int a = 1; a <= nc; ++a) {
+        if (X(a) == 0.0) continue;
+        for (int i = 1; i <= nc; ++i) {
+            const double xi = X(i);
+            if (xi == 0.0) continue;
+            int flag = 0;
+            const bool central = std::fabs(xi) > 2.0 * h;
+            X(i) = central ? xi - h : xi;
+            for (int j = 1; j <= nc; ++j) Xp(j) = central ? X(j) / (1.0 - h) : double(X(j));
+            X(i) = xi;
+            GetActivity(phase, Tk, Pb, Xp, nc, act, flag, model, formula);
+            const double lower = act(a) > 0.0 ? std::log(act(a)) : 0.0;
+            X(i) = xi + h;
+            for (int j = 1; j <= nc; ++j) Xp(j) = X(j) / (1.0 + h);
+            X(i) = xi;
+            GetActivity(phase, Tk, Pb, Xp, nc, act, flag, model, formula);
+            const double upper = act(a) > 0.0 ? std::log(act(a)) : 0.0;
+            Hp(a, i) = R * Tk * (upper - lower) / (central ? 2.0 * h : h);
+        }
+    }
+}
+
+TEST_F(MinimiserParts, PhaseBlockIsThePairByPairDifferenceBitForBit) {
+    // The Hessian evaluates each trial composition once for all rows.
+    struct Case {
+        const char* what;
+        int phase;
+        std::vector<double> x;
+        bool curved = true;
+    };
+    const Case cases[] = {
+        {"olivine", OlivinePhase, {0.85, 0.15}},
+        {"olivine, one end-member below 2h", OlivinePhase, {0.99999985, 1.5e-7}},
+        // The first lower trial lies outside the model's range (Fo > 1): the
+        // model writes nothing there, and the rows after the first read what
+        // the previous row's last evaluation left.
+        {"olivine, first trial out of range", OlivinePhase, {3e-7, 0.99999995}},
+        // Alone, the end-member's trial compositions are both pure: no curvature.
+        {"olivine, one end-member absent", OlivinePhase, {1.0, 0.0}, false},
+        {"plagioclase", PlagioclasePhase, {0.55, 0.45}},
+        {"non-ideal spinel", SpinelPhase, {0.3, 0.05, 0.1, 0.25, 0.1, 0.05, 0.1, 0.05}},
+    };
+    IdealModel(SpinelPhase) = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int nc = NComponents(c.phase);
+        ASSERT_GE(nc, static_cast<int>(c.x.size()));
+        Array1<Real, 0, 15> X, G0;
+        for (int j = 1; j <= nc; ++j) X(j) = j <= static_cast<int>(c.x.size()) ? c.x[j - 1] : 0.0;
+        Array2<Real, 0, 15, 0, 15> fast, literal;
+        HessianModule::Hessian(c.phase, Tk, Pb, X, G0, fast, true);
+        literalPhaseBlock(c.phase, X, literal, Tk, Pb);
+        bool curved = false;
+        for (int a = 0; a <= 15; ++a)
+            for (int i = 0; i <= 15; ++i) {
+                EXPECT_EQ(fast(a, i), literal(a, i)) << a << ", " << i;
+                curved = curved || fast(a, i) != 0.0;
+            }
+        EXPECT_EQ(curved, c.curved);
+        for (int j = 1; j <= nc; ++j) EXPECT_EQ(X(j), j <= static_cast<int>(c.x.size()) ? c.x[j - 1] : 0.0);
+    }
     EXPECT_TRUE(hostScript.messages.empty());
 }
 

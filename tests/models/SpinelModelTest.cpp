@@ -238,6 +238,21 @@ TEST_F(SpinelModelTest, PureMgAluminateAndFerriteHaveActivityOne) {
     }
 }
 
+// The reference states are found once per temperature: whatever was
+// evaluated before, the activities at a temperature are the same bits.
+TEST_F(SpinelModelTest, ActivitiesDoNotDependOnTheTemperatureEvaluatedBefore) {
+    const Composition c = {0.5, 0.2, 0.1, 0.15};
+    const Result first = activities(1300.0, c);
+    const Result other = activities(1000.0, c);
+    const Result again = activities(1300.0, c);
+    EXPECT_EQ(first.flag, 0);
+    EXPECT_EQ(again.flag, 0);
+    for (int i = 1; i <= NSpinelEndmembers; ++i) {
+        EXPECT_EQ(again.a[i], first.a[i]) << i;
+        EXPECT_NE(other.a[i], first.a[i]) << i;
+    }
+}
+
 // Exchange reactions among the end-members: MgAl2O4 + FeCr2O4 = FeAl2O4 +
 // MgCr2O4, and Mg2TiO4 + Fe3O4 + FeAl2O4 = Fe2TiO4 + MgFe2O4 + MgAl2O4. The
 // potentials of each reaction cancel at any composition, so the activity

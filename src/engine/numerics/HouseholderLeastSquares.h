@@ -69,6 +69,26 @@ private:
 void HHT(int Mode, int LPivot, int L1, int M, HHTArray U, int URow, int UCol, int UDir, Real& UP,
          HHTArray C, int CRow, int CCol, int CDir, int NCV);
 
+// A vector in an array's storage as HHT addresses it: element k (k counted
+// as HHT counts, 1..M) is data[offset + k * stride].
+struct HHTVector {
+    Real* data;
+    std::ptrdiff_t offset, stride;
+
+    static HHTVector Of(const Vec<Real>& v);                // element k is v(k)
+    static HHTVector Column(const Mat<Real>& a, int col);  // element k is a(k, col)
+    static HHTVector Row(const Mat<Real>& a, int row);     // element k is a(row, k)
+};
+
+// HHT on vectors given by their storage, for the solvers below that have
+// checked their arrays' bounds once: u as above, its new pivot written to
+// u(LPivot); the NCV vectors c_j (j = 0..NCV-1) begin `across` elements
+// apart (0: one vector, transformed NCV times). Nothing is bounds-checked
+// here. The results are those of the array form, to the last bit, and so
+// are the faults and their report.
+void HHT(int Mode, int LPivot, int L1, int M, HHTVector u, Real& UP, HHTVector c, std::ptrdiff_t across,
+         int NCV);
+
 // Least-squares solution of A(1..M, 1..N) x ~ B. A is destroyed; B (at least
 // max(M, N) elements) holds the solution in B(1..N) on return. Tau is the
 // absolute tolerance on the diagonal of the triangular factor that decides

@@ -124,6 +124,72 @@ void MarquardtJacobian(int Phase, double Tk, double Pb, Vec<Real> Params, Mat<Re
             if (Flag == -1) return;
             const double RT = mul(R, Tk);
             auto lnActivity = [&](int r) { return a(r) > kNoActivity ? ln(a(r)) : 0.0; };
+            auto small = [&](int k) { return std::fabs(static_cast<double>(Params(k))) <= 2.0 * kJacobianStep; };
+
+            // The trial compositions depend on k alone: one pair of
+            // evaluations per variable gives every row its entries.
+            int firstRow = 0;
+            for (int r = 1; r <= NR && firstRow == 0; ++r)
+                if (a0(r) > kNoActivity) firstRow = r;
+            double lower[kMaxParams + 1][kMaxParams + 1], upper[kMaxParams + 1][kMaxParams + 1];
+            double afterFirst[kMaxParams + 1] = {};
+            bool first = true;
+            int failedAt = 0;
+            for (int k = 1; k <= NP - 1 && firstRow != 0; ++k) {
+                if (small(k)) continue;
+                X(k) = Params(k) - kJacobianStep;
+                activity(Phase, Tk, Pb, X, NP, a, Flag);
+                if (Flag == -1) {
+                    failedAt = k;
+                    break;
+                }
+                for (int r = 1; r <= NR; ++r) lower[r][k] = a(r);
+                if (first) {
+                    for (int r = 1; r <= NR; ++r) afterFirst[r] = a(r);
+                    first = false;
+                }
+                X(k) = Params(k) + kJacobianStep;
+                activity(Phase, Tk, Pb, X, NP, a, Flag);
+                if (Flag == -1) {
+                    failedAt = k;
+                    break;
+                }
+                for (int r = 1; r <= NR; ++r) upper[r][k] = a(r);
+                X(k) = Params(k);
+            }
+            auto lnOf = [](double x) { return x > kNoActivity ? ln(x) : 0.0; };
+            if (failedAt != 0) {
+                // Row by row, the first row meets the failure at this
+                // variable and the fit returns there.
+                for (int r = 1; r < firstRow; ++r) Jac(r, NP) = a0(r) > kAffinityColumn ? -1.0 : 0.0;
+                for (int k = 1; k < failedAt; ++k)
+                    Jac(firstRow, k) = small(k) ? 0.0
+                                                : mul(RT, lnOf(upper[firstRow][k]) - lnOf(lower[firstRow][k])) /
+                                                      (2.0 * kJacobianStep);
+                return;
+            }
+            // What a model leaves unwritten, the activity vector carries
+            // over from the evaluation before. Row by row, every row after
+            // the first starts from the vector as the previous row's last
+            // evaluation left it: an entry that the first evaluation left at
+            // 0 (written or not) while a later one set it could read
+            // differently there. Then the rows are formed one by one,
+            // evaluation by evaluation.
+            bool carried = false;
+            for (int r = firstRow + 1; r <= NR; ++r)
+                if (a0(r) > kNoActivity && afterFirst[r] == 0.0 && a(r) != 0.0) carried = true;
+            if (!carried) {
+                for (int r = 1; r <= NR; ++r) {
+                    if (a0(r) > kNoActivity)
+                        for (int k = 1; k <= NP - 1; ++k)
+                            Jac(r, k) = small(k) ? 0.0
+                                                 : mul(RT, lnOf(upper[r][k]) - lnOf(lower[r][k])) /
+                                                       (2.0 * kJacobianStep);
+                    Jac(r, NP) = a0(r) > kAffinityColumn ? -1.0 : 0.0;
+                }
+                return;
+            }
+            a.clear();
             for (int r = 1; r <= NR; ++r) {
                 if (a0(r) > kNoActivity) {
                     for (int k = 1; k <= NP - 1; ++k) {

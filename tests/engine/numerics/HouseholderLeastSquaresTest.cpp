@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/Flags.h"
@@ -122,6 +123,81 @@ TEST_F(Householder, OverflowIsReportedUnderHHTWithoutAFullStop) {
     // The construction was written before the fault; the vector was not.
     EXPECT_LT(u(1), -1e300);
     EXPECT_EQ(c(1), 1.0);
+}
+
+// The transformation of one vector as its definition reads, element by
+// element: s = b (c . v) with v = (UP at LPivot, u(L1..M)), then c += s v.
+void referenceApply(int lpivot, int l1, int m, const std::vector<double>& u, double up, double b,
+                    std::vector<double>& c) {
+    double sm = c[lpivot] * up;
+    for (int k = l1; k <= m; ++k) sm = sm + c[k] * u[k];
+    if (sm == 0.0) return;
+    sm = sm * b;
+    c[lpivot] = c[lpivot] + sm * up;
+    for (int k = l1; k <= m; ++k) c[k] = c[k] + sm * u[k];
+}
+
+TEST_F(Householder, ManyVectorsAtOnceGiveTheBitsOfOneAtATime) {
+    // The vectors are transformed several at a time (their dot products side
+    // by side); whatever their number and layout, each must come out as if
+    // transformed alone. Among them a zero vector (left alone) and a -0
+    // element (which only a skipped vector keeps).
+    const int m = 7, lpivot = 2, l1 = 3;
+    for (int ncv = 1; ncv <= 9; ++ncv) {
+        for (int dir : {0, 1}) {
+            SCOPED_TRACE("vectors " + std::to_string(ncv) + (dir ? " in columns" : " in rows"));
+            auto value = [](int j, int k) { return std::sin(1.7 * j + 0.31 * k * k) * std::pow(10.0, (j + k) % 5 - 2); };
+            // u along row 1 of U; the vectors in rows or columns of C from (1, 1).
+            DynArray2<Real> U(1, 2, 1, m), C(1, 12, 1, 12);
+            for (int k = 1; k <= m; ++k) U(1, k) = value(0, k);
+            std::vector<std::vector<double>> expect(static_cast<size_t>(ncv), std::vector<double>(m + 1));
+            for (int j = 0; j < ncv; ++j)
+                for (int k = 1; k <= m; ++k) {
+                    double x = j == 2 ? 0.0 : value(j + 1, k);
+                    if (j == 2 && k == 4) x = -0.0;
+                    (dir ? C(k, j + 1) : C(j + 1, k)) = x;
+                    expect[static_cast<size_t>(j)][static_cast<size_t>(k)] = x;
+                }
+            Real up = 0;
+            HHT(1, lpivot, l1, m, U, 1, 1, 0, up, U, 2, 1, 0, 0);
+            std::vector<double> u(m + 1);
+            for (int k = 1; k <= m; ++k) u[static_cast<size_t>(k)] = U(1, k);
+            const double b = 1.0 / (u[lpivot] * up);
+            for (auto& c : expect) referenceApply(lpivot, l1, m, u, up, b, c);
+
+            HHT(2, lpivot, l1, m, U, 1, 1, 0, up, C, 1, 1, dir, ncv);
+            for (int j = 0; j < ncv; ++j)
+                for (int k = 1; k <= m; ++k) {
+                    const double got = dir ? C(k, j + 1) : C(j + 1, k);
+                    const double want = expect[static_cast<size_t>(j)][static_cast<size_t>(k)];
+                    EXPECT_EQ(got, want) << "vector " << j << ", element " << k;
+                    EXPECT_EQ(std::signbit(got), std::signbit(want)) << "vector " << j << ", element " << k;
+                }
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+TEST_F(Householder, AFaultInOneOfManyVectorsStopsThereInOrder) {
+    // Four columns, the third with an element whose product with u
+    // overflows: the first two are transformed, the third and fourth left
+    // as they were, and the fault is reported once under HHT.
+    DynArray2<Real> U(1, 2, 1, 1), C(1, 2, 1, 4);
+    U(1, 1) = 300;
+    U(2, 1) = 400;
+    Real up = 0;
+    HHT(1, 1, 2, 2, U, 1, 1, 1, up, U, 1, 1, 1, 0);
+    const double cols[4][2] = {{3, 4}, {1, 2}, {1, 1e306}, {5, 6}};
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 2; ++i) C(i, j) = cols[j - 1][i - 1];
+    HHT(2, 1, 2, 2, U, 1, 1, 1, up, C, 1, 1, 1, 4);
+    EXPECT_TRUE(AbortFlag);
+    ASSERT_EQ(hostScript.messages.size(), 1u);
+    EXPECT_EQ(hostScript.messages[0].text, "Overflow error in subroutine HHT\n   ....Aborting");
+    EXPECT_NEAR(C(1, 1), -5.0, 1e-14);  // (3, 4) is u itself: it maps to (-5, 0)
+    EXPECT_NE(C(1, 2), 1.0);
+    for (int j = 3; j <= 4; ++j)
+        for (int i = 1; i <= 2; ++i) EXPECT_EQ(C(i, j), cols[j - 1][i - 1]) << i << ", " << j;
 }
 
 // A straight line y = a + b x through points that do not lie on one: the

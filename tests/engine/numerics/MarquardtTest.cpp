@@ -248,7 +248,7 @@ TEST_F(MarquardtTest, DampingAbove1e50IsAFailureWithAWarningBox) {
         Fit fit(1, {0.4}, {1e60, 1e60});
         fit.bounds(1, 3) = 0;
         IdealMixing model{1};
-        model.failFromCall = 7;  // the start residuals and one Jacobian succeed
+        model.failFromCall = 5;  // the start residuals and one Jacobian (base, two trials) succeed
         fit.run(model);
         EXPECT_TRUE(AbortFlag);
         if (report) {
@@ -260,7 +260,7 @@ TEST_F(MarquardtTest, DampingAbove1e50IsAFailureWithAWarningBox) {
         } else {
             EXPECT_TRUE(hostScript.messages.empty());
         }
-        EXPECT_EQ(model.calls, 6 + 55);
+        EXPECT_EQ(model.calls, 4 + 55);
         EXPECT_NE(fit.params(2), 1e6);  // left at the last trial
     }
 }
@@ -314,8 +314,107 @@ TEST_F(MarquardtTest, JacobianByCentralDifferences) {
         EXPECT_EQ(model.log[i].ncomp, 4);
         EXPECT_EQ(model.log[i].x[3], 0.0);
     }
-    // Rows 1..3 each perturb columns 1 and 3: 12 evaluations, plus the base.
-    EXPECT_EQ(model.log.size(), 13u);
+    // Columns 1 and 3 are perturbed, each trial composition evaluated once
+    // for rows 1..3: 4 evaluations, plus the base.
+    EXPECT_EQ(model.log.size(), 5u);
+}
+
+// The Jacobian as its definition reads, row by row: for each row whose base
+// activity counts, two evaluations per column, the activity vector carried
+// from evaluation to evaluation as one local array; a failed evaluation ends
+// it there.
+void literalJacobian(Vec<Real> params, Mat<Real> jac, int nr, int np, double tk, int& flag,
+                     ActivityModel activity) {
+    const double h = 1e-6;
+    Array1<Real, 1, 15> x, a0, a;
+    double sum = 0;
+    for (int k = 1; k < np; ++k) {
+        x(k) = params(k);
+        sum += params(k);
+    }
+    x(np) = 1.0 - sum;
+    flag = 0;
+    activity(11, tk, 1000, x, np - 1, a0, flag);
+    if (flag == -1) return;
+    for (int r = 1; r <= nr; ++r) {
+        if (a0(r) > 1e-16) {
+            for (int k = 1; k < np; ++k) {
+                if (std::fabs(params(k)) <= 2 * h) {
+                    jac(r, k) = 0.0;
+                    continue;
+                }
+                x(k) = params(k) - h;
+                activity(11, tk, 1000, x, np, a, flag);
+                if (flag == -1) return;
+                const double lminus = a(r) > 1e-16 ? std::log(a(r)) : 0.0;
+                x(k) = params(k) + h;
+                activity(11, tk, 1000, x, np, a, flag);
+                if (flag == -1) return;
+                const double lplus = a(r) > 1e-16 ? std::log(a(r)) : 0.0;
+                x(k) = params(k);
+                jac(r, k) = kR * tk * (lplus - lminus) / (2 * h);
+            }
+        }
+        jac(r, np) = a0(r) > 1e-7 ? -1.0 : 0.0;
+    }
+}
+
+TEST_F(MarquardtTest, JacobianIsTheRowByRowDifferenceBitForBit) {
+    // The Jacobian evaluates each trial composition once for all rows; its
+    // entries, its flag and the entries it leaves alone must be those of the
+    // row-by-row definition, whatever the model leaves unwritten or where it
+    // fails.
+    enum class Odd { None, FirstTrialWritesNothing, LaterTrialWritesNothing, TrialFails, BaseFails };
+    struct Case {
+        const char* what;
+        Odd odd;
+    };
+    const Case cases[] = {
+        {"every evaluation writes", Odd::None},
+        // Row by row the rows after the first start from what the last
+        // evaluation of the row before left.
+        {"the first trial (x1 - h) writes nothing", Odd::FirstTrialWritesNothing},
+        {"a later trial (x2 + h) writes nothing", Odd::LaterTrialWritesNothing},
+        {"the trial x3 - h fails", Odd::TrialFails},
+        {"the base fails", Odd::BaseFails},
+    };
+    const double tk = 1500;
+    const double x0[4] = {0.2, 0.3, 0.45, -500};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Activities that are not the fractions alone, the last one absent;
+        // what the model does depends on the composition alone.
+        auto model = [&](int, double, double, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag) {
+            Flag = 0;
+            const bool base = NComp == 3;
+            if ((c.odd == Odd::BaseFails && base) || (c.odd == Odd::TrialFails && !base && X(3) < x0[2])) {
+                Flag = -1;
+                return;
+            }
+            if (c.odd == Odd::FirstTrialWritesNothing && !base && X(1) < x0[0]) return;
+            if (c.odd == Odd::LaterTrialWritesNothing && !base && X(2) > x0[1]) return;
+            for (int k = 1; k <= 3; ++k) Act(k) = X(k) * std::exp(0.3 * k * X(k % NComp + 1));
+            Act(4) = 0.0;
+        };
+        auto run = [&](bool literal, DynArray2<Real>& jac, int& flag) {
+            DynArray1<Real> params(1, 4), endAffinity(1, 4);
+            for (int k = 1; k <= 4; ++k) params(k) = x0[k - 1];
+            jac.redim(1, 4, 1, 4);
+            for (int r = 1; r <= 4; ++r)
+                for (int k = 1; k <= 4; ++k) jac(r, k) = 1000 * r + k;  // what was there before
+            if (literal)
+                literalJacobian(params, jac, 4, 4, tk, flag, model);
+            else
+                MarquardtJacobian(11, tk, 1000, params, jac, endAffinity, 4, 4, flag, model);
+        };
+        DynArray2<Real> fast, literal;
+        int fastFlag = 7, literalFlag = 7;
+        run(false, fast, fastFlag);
+        run(true, literal, literalFlag);
+        EXPECT_EQ(fastFlag, literalFlag);
+        for (int r = 1; r <= 4; ++r)
+            for (int k = 1; k <= 4; ++k) EXPECT_EQ(fast(r, k), literal(r, k)) << r << ", " << k;
+    }
 }
 
 TEST_F(MarquardtTest, ResidualsTestTheCompositionFirst) {
