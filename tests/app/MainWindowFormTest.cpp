@@ -27,6 +27,7 @@
 #include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
 #include "app/FormTestSupport.h"
+#include "common/gui/ScreenFit.h"
 #include "app/MainForm.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
@@ -115,6 +116,23 @@ protected:
 };
 
 const QColor kWhite(255, 255, 255), kGrey(192, 192, 192);
+
+TEST(MainWindowSize, FullSizeWhereTheScreenHoldsItScrollingWhereNot) {
+    struct Case {
+        const char* what;
+        QSize room, expected;
+    };
+    // Content 747 x 580, scroll bars 16 wide.
+    const Case cases[] = {
+        {"a large screen", QSize(1280, 1000), QSize(747, 580)},
+        {"exactly the room", QSize(747, 580), QSize(747, 580)},
+        {"too low: a vertical bar, wider by it", QSize(1000, 500), QSize(763, 500)},
+        {"too low and too narrow for the bar", QSize(750, 500), QSize(750, 500)},
+        {"too narrow: a horizontal bar, taller by it", QSize(700, 1000), QSize(700, 596)},
+        {"too small both ways", QSize(600, 400), QSize(600, 400)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitWindowSize(QSize(747, 580), c.room, 16), c.expected) << c.what;
+}
 
 TEST_F(MainWindowTest, StartUpShowsStoredInputsAndIdleControls) {
     EXPECT_EQ(form->windowTitle(), "Orva - Reset.orv");
