@@ -39,6 +39,7 @@
 #include "app/ExecuteCommand.h"
 #include "app/LiquidCommands.h"
 #include "app/LoadDatabaseForm.h"
+#include "app/PrintLayout.h"
 #include "app/ProgressPanelForm.h"
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
@@ -850,15 +851,17 @@ bool MainForm::PrintText(const std::string& text, const std::string& fontName, d
     font.setPointSizeF(pointSize);
     painter.setFont(font);
     const QFontMetricsF metrics(painter.font(), painter.device());
-    const double pageHeight = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
+    const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
+    const double pageHeight = page.height();
+    // The characters of the fixed-pitch font that fit across the page.
+    const int columns = static_cast<int>(page.width() / metrics.horizontalAdvance(QLatin1Char('M')));
 
     // One block of lines from the top of the printable area, continued on a
-    // new page when the page is full; a line wider than the page is cut at
-    // its edge.
-    QStringList lines = qs(text).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // new page when the page is full; a line wider than the page goes on in
+    // indented rows below it.
     double baseline = metrics.ascent();
-    for (const QString& line : lines) {
+    for (const std::string& row : PrintRows(text, columns)) {
+        const QString line = qs(row);
         if (baseline + metrics.descent() > pageHeight && baseline > metrics.ascent()) {
             if (!printer_.newPage()) {
                 painter.end();

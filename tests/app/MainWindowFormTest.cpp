@@ -16,8 +16,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,6 +43,7 @@
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "output/ResultFiles.h"
 
 namespace orva {
 namespace {
@@ -648,6 +653,65 @@ TEST_F(MainWindowTest, PrintWritesTheReportInAFixedPitchFontThroughThePrinter) {
     EXPECT_EQ(answers.seen.back().icon, QMessageBox::NoIcon);
     EXPECT_EQ(answers.printerDialogs, 2);
     AbortFlag = false;
+}
+
+// Every character of a report reaches the paper: the report printed to a
+// PDF file and read back with pdftotext (poppler-utils; the test is skipped
+// without it) holds the same characters, blanks aside, in the same order.
+// ORVA_PRINT_REPORT names a real run's Output.txt to print instead of the
+// made-up one.
+TEST_F(MainWindowTest, PrintedReportHoldsEveryCharacter) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not found";
+    std::string report;
+    if (const char* real = std::getenv("ORVA_PRINT_REPORT")) {
+        std::ifstream in(real, std::ios::binary);
+        report.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(report.empty()) << real;
+    } else {
+        // Lines as wide as the report's widest: the fifteen oxides, 25 trace
+        // elements, a spinel with eight components, in 60 steps.
+        for (int step = 1; step <= 60; ++step) {
+            report += "\tSiO2  \tTiO2  \tAl2O3 \tFe2O3 \tCr2O3 \tFeO   \tMnO   \tMgO   \tCaO   \tNa2O  \tK2O   "
+                      "\tP2O5  \tH2O   \tCO2   \tS     \t\r\n";
+            for (int i = 1; i <= 15; ++i) report += "\t" + std::to_string(step) + "." + std::to_string(i);
+            report += "\r\n";
+            for (int e = 16; e <= 40; ++e) report += std::to_string(e * step) + ".25\t";
+            report += "\r\n\tSpinel             0.00     0.851      0.85    spn  :0.2746  cmt  :0.0327  usp  :0.0316  "
+                      "mt   :0.0441  hrcn :0.0901  mgtnt:0.2931  mgfer:0.1344  mgcmt:0.0995  \r\n";
+            report += "T: 1200.00 \xB0" "C step " + std::to_string(step) + "\r\n";
+        }
+    }
+    {
+        std::ofstream out(prog() + "/Output.txt", std::ios::binary);
+        out << report;
+    }
+    const QString pdf = dir.path() + "/report.pdf";
+    form->printer().setOutputFormat(QPrinter::PdfFormat);
+    form->printer().setOutputFileName(pdf);
+    answers.Answer(QMessageBox::Ok);  // the one-time printing warning
+    answers.AnswerPrinter(true);
+    action("mnuPrint")->trigger();
+
+    QProcess extract;
+    // In drawing order, not re-flowed into columns.
+    extract.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(extract.readAllStandardOutput());
+    // The report's own characters (code page 1252) against the printed ones.
+    auto inked = [](const QString& s) {
+        QString out;
+        for (QChar c : s)
+            if (!c.isSpace()) out += c;
+        return out;
+    };
+    const QString expected = inked(QString::fromStdString(FromSystemCodePage(report)));
+    const QString got = inked(printed);
+    EXPECT_EQ(got.size(), expected.size());
+    const qsizetype differ = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end()).first - expected.begin();
+    EXPECT_EQ(differ, expected.size()) << "first difference at " << differ << ": \""
+                                       << expected.mid(differ, 40).toStdString() << "\" printed as \""
+                                       << got.mid(differ, 40).toStdString() << "\"";
 }
 
 TEST_F(MainWindowTest, ViewShowsTheReportInTheOutputPane) {
