@@ -614,7 +614,8 @@ void MainForm::InitiallizeForm() {
                                "isochoric paths.\n"
                                "\n"
                                "Results are written to Output.txt and to the CSV tables\n"
-                               "Liquid.csv, Solids.csv and Bulk.csv in the program directory.\n"));
+                               "Liquid.csv, Solids.csv and Bulk.csv in the program directory,\n" +
+                               WorkDir + "\n"));
 
     pictProgress_->hide();
     pictProgress_->setEnabled(false);
