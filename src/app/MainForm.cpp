@@ -43,6 +43,7 @@
 #include "app/ProgressPanelForm.h"
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
+#include "app/files/Directories.h"
 #include "app/files/FileCommands.h"
 #include "app/files/SavedInputFile.h"
 #include "common/gui/ScreenFit.h"
@@ -589,7 +590,11 @@ void MainForm::Form_Load() {
     InitiallizeForm();
     // LiquidTrace has its bounds 1..40 from the start (a fixed table).
     double Tk = 0.0, Pb = 0.0;
+    const bool firstStart = !FileExists(PathIn(WorkDir, WorkingFileName));
     ResetData(Tk, Pb);
+    // A first start warns that there is no working copy; the defaults then
+    // become it, so that the next start is quiet.
+    if (firstStart) SaveData();
     showCurrentState();
 }
 

@@ -3,9 +3,9 @@
 // the quit question.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -181,6 +182,31 @@ TEST_F(MainFormTest, StartUpLoadsDatabaseBehindSplashAndLeavesWindowHidden) {
     QStringList tabs;
     for (int i = 0; i < child<QTabWidget>("SSTab1")->count(); ++i) tabs << child<QTabWidget>("SSTab1")->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Text Output", "Mass Solids", "AFM Plot", "Spider Plot", "Isotopes"}));
+}
+
+TEST_F(MainFormTest, FirstStartWritesTheWorkingCopySoTheNextStartIsQuiet) {
+    const QString working = dir.path() + "/Reset.orv";
+    ASSERT_TRUE(QFile::remove(working));
+    answers.Answer(QMessageBox::Ok);
+    startAndConfirm();
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].text, "RESET.ORV file not found\r\n   Check all input values for correctness");
+    ASSERT_TRUE(QFile::exists(working));
+    // The defaults, as the program writes them.
+    SavedInputs defaults;
+    CaptureSavedInputs(defaults);
+    QFile file(working);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), FormatSavedInputFile(defaults));
+    file.close();
+
+    // The second start reads it without a word.
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetSharedState();
+    form = std::make_unique<TestMainForm>(dir.path().toStdString());
+    startAndConfirm();
+    EXPECT_EQ(answers.seen.size(), 1u);
 }
 
 TEST_F(MainFormTest, SplashOkShowsMainWindowAndUnloadsSplash) {
