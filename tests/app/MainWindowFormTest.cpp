@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -712,6 +713,37 @@ TEST_F(MainWindowTest, PrintedReportHoldsEveryCharacter) {
     EXPECT_EQ(differ, expected.size()) << "first difference at " << differ << ": \""
                                        << expected.mid(differ, 40).toStdString() << "\" printed as \""
                                        << got.mid(differ, 40).toStdString() << "\"";
+}
+
+// The examples open with File > Open without a word and fill the window.
+TEST_F(MainWindowTest, ExamplesOpenFromTheFileMenu) {
+    const char* examples = std::getenv("ORVA_EXAMPLES");
+    if (!examples) GTEST_SKIP() << "ORVA_EXAMPLES not set";
+    struct Example {
+        const char* file;
+        const char* tStart;
+        const char* pStart;
+        const char* sio2;
+        const char* buffer;
+        bool fractional;
+    };
+    const Example all[] = {{"morb-1kbar.orv", "1300.00", "1000.00", "50.470", "Q-Fa-Mt", true},
+                           {"basaltic-andesite-2kbar.orv", "1260.00", "2000.00", "54.500", "Ni-NiO", true},
+                           {"rhyolite-2kbar.orv", "800.00", "2000.00", "74.800", "Q-Fa-Mt", false}};
+    for (const Example& e : all) {
+        SCOPED_TRACE(e.file);
+        const std::size_t boxes = answers.seen.size();
+        answers.AnswerFile(QDir(QString::fromLocal8Bit(examples)).filePath(QString::fromLatin1(e.file)));
+        action("mnuOpen")->trigger();
+        EXPECT_EQ(answers.seen.size(), boxes) << "a message on opening";
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Orva - ") + QString::fromLatin1(e.file));
+        EXPECT_EQ(intensive(0)->text(), e.tStart);
+        EXPECT_EQ(intensive(3)->text(), e.pStart);
+        EXPECT_EQ(oxide(1)->text(), e.sio2);
+        EXPECT_EQ(child<QComboBox>("fO2")->currentText(), e.buffer);
+        EXPECT_EQ(child<QRadioButton>("OptionFractionate")->isChecked(), e.fractional);
+        EXPECT_GT(oxide(13)->text().toDouble(), 0.0) << "water";
+    }
 }
 
 TEST_F(MainWindowTest, ViewShowsTheReportInTheOutputPane) {
