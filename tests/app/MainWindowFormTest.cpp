@@ -717,8 +717,7 @@ TEST_F(MainWindowTest, PrintedReportHoldsEveryCharacter) {
 
 // The examples open with File > Open without a word and fill the window.
 TEST_F(MainWindowTest, ExamplesOpenFromTheFileMenu) {
-    const char* examples = std::getenv("ORVA_EXAMPLES");
-    if (!examples) GTEST_SKIP() << "ORVA_EXAMPLES not set";
+    const char* examples = ORVA_EXAMPLES_DIR;
     struct Example {
         const char* file;
         const char* tStart;
