@@ -178,6 +178,11 @@ int shootWindows(MainForm& form, const QString& dialogs) {
             QMetaObject::invokeMethod(phases, "activated", Q_ARG(int, 7));
             settle(100);
         }
+        if (auto* plot = w->findChild<QPushButton*>("cmdPlot")) {
+            // The database plot with a curve and its values drawn.
+            plot->click();
+            settle(300);
+        }
         if (auto* tabs = w->findChild<QTabWidget*>()) {
             for (int t = 0; t < tabs->count(); ++t) {
                 tabs->setCurrentIndex(t);

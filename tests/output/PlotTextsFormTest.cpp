@@ -2,14 +2,17 @@
 // whole: inside its picture, clear of the other texts and of the controls
 // that stand on the picture, with the longest names and widest numbers the
 // plots can print. Runs again with QT_SCALE_FACTOR=2 (tests/CMakeLists.txt).
+// With ORVA_SHOT_DIR set, each picture checked is saved there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +85,9 @@ protected:
         for (QWidget* c : picture->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (c->isVisibleTo(picture)) controls.push_back(c->geometry());
         for (const std::string& f : textFaults(*picture, controls)) ADD_FAILURE() << f;
+        // With ORVA_SHOT_DIR set, the picture is saved there to be looked at.
+        if (const char* shots = std::getenv("ORVA_SHOT_DIR"))
+            picture->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name) + ".png"));
     }
 
     QTemporaryDir dir;
