@@ -22,9 +22,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QValidator>
 #include <utility>
 
@@ -33,11 +39,14 @@
 #include "app/ExecuteCommand.h"
 #include "app/LiquidCommands.h"
 #include "app/LoadDatabaseForm.h"
+#include "app/PrintLayout.h"
 #include "app/ProgressPanelForm.h"
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
+#include "app/files/Directories.h"
 #include "app/files/FileCommands.h"
 #include "app/files/SavedInputFile.h"
+#include "common/gui/ScreenFit.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
 #include "common/Assemblage.h"
@@ -229,11 +238,17 @@ void MainForm::buildWindow() {
     windowFont.setPointSizeF(8.25);
     setFont(windowFont);
 
-    auto* client = new QWidget(this);
+    // The client area keeps its size; it stands in a scroll area, which the
+    // window shows whole where the screen is large enough and with scroll
+    // bars where it is not (fitToScreen).
+    auto* client = new QWidget;
     client->setObjectName("client");
     client->setFixedSize(px(11205), px(8355));
-    setCentralWidget(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("clientScroll");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(client);
+    setCentralWidget(scroll_);
 
     // Two thin lines across the top of the client area, under the menu bar.
     auto* rule = new QFrame(client);
@@ -391,16 +406,16 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
     Liquidus_->setObjectName("Liquidus");
     place(Liquidus_, 2520, 375, 1440, 375);
     connect(Liquidus_, &QPushButton::clicked, this, [this] { Liquidus_Click(); });
-    labelO2Buffer_ = caption(frame, QStringLiteral("Oxygen Buffer"), 4080, 165, 1650, 225, centred);
+    labelO2Buffer_ = caption(frame, QStringLiteral("Oxygen Buffer"), 4035, 165, 1560, 225, centred);
     labelO2Buffer_->setObjectName("labelO2Buffer");
     fO2_ = new QComboBox(frame);
     fO2_->setObjectName("fO2");
     fO2_->setToolTip(QStringLiteral("Oxygen Buffer"));
-    place(fO2_, 4080, 405, 1650, 330);
+    place(fO2_, 4035, 405, 1560, 330);
     connect(fO2_, &QComboBox::activated, this, [this] { fO2_Click(); });
     ComputeRedox_ = new QPushButton(QStringLiteral("Compute Re&dox"), frame);
     ComputeRedox_->setObjectName("ComputeRedox");
-    place(ComputeRedox_, 5850, 375, 1335, 375);
+    place(ComputeRedox_, 5670, 375, 1530, 375);
     connect(ComputeRedox_, &QPushButton::clicked, this, [this] { ComputeRedox_Click(); });
 
     // Middle row: the path.
@@ -410,10 +425,12 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
         place(b, left, 915, width, 285);
         return b;
     };
-    optionIsobaric_ = pathButton("Isobaric", "optionIsobaric", 2520, 1110);
-    OptionIsenthalphic_ = pathButton("Isenthalphic", "OptionIsenthalphic", 3660, 1260);
-    optionIsentropic_ = pathButton("Isentropic", "optionIsentropic", 4950, 1140);
-    optionIsochoric_ = pathButton("Isochoric", "optionIsochoric", 6120, 1080);
+    // Each button as wide as its caption needs in a common sans-serif font;
+    // the four share the width of the frame right of the left block.
+    optionIsobaric_ = pathButton("Isobaric", "optionIsobaric", 2520, 990);
+    OptionIsenthalphic_ = pathButton("Isenthalphic", "OptionIsenthalphic", 3540, 1350);
+    optionIsentropic_ = pathButton("Isentropic", "optionIsentropic", 4920, 1170);
+    optionIsochoric_ = pathButton("Isochoric", "optionIsochoric", 6120, 1095);
     optionIsobaric_->setChecked(true);
     connect(optionIsobaric_, &QRadioButton::clicked, this, [this] { optionIsobaric_Click(); });
     connect(OptionIsenthalphic_, &QRadioButton::clicked, this, [this] { OptionIsenthalphic_Click(); });
@@ -428,7 +445,7 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
     // The progress panel takes the place of everything right of the left
     // block while a run goes on.
     pictProgress_ = new ProgressPanel(frame);
-    place(pictProgress_, 2400, 120, 4815, 2415);
+    place(pictProgress_, 2355, 120, 4905, 2415);
     pictProgress_->raise();
 }
 
@@ -460,10 +477,10 @@ void MainForm::buildResultTabs(QWidget* client) {
     // up, x centred below the plot area.
     cbIsotopeY_ = new QComboBox(pOutputIsotopes_);
     cbIsotopeY_->setObjectName("cbIsotopeY");
-    place(cbIsotopeY_, 30, 1560, 1275, 330);
+    place(cbIsotopeY_, 30, 1560, 1500, 330);
     cbIsotopeX_ = new QComboBox(pOutputIsotopes_);
     cbIsotopeX_->setObjectName("cbIsotopeX");
-    place(cbIsotopeX_, 3840, 3360, 1275, 330);
+    place(cbIsotopeX_, 3735, 3360, 1500, 330);
     for (QComboBox* list : {cbIsotopeX_, cbIsotopeY_})
         connect(list, &QComboBox::currentIndexChanged, this, [] { DrawIsotopePlot(); });
 
@@ -573,7 +590,11 @@ void MainForm::Form_Load() {
     InitiallizeForm();
     // LiquidTrace has its bounds 1..40 from the start (a fixed table).
     double Tk = 0.0, Pb = 0.0;
+    const bool firstStart = !FileExists(PathIn(WorkDir, WorkingFileName));
     ResetData(Tk, Pb);
+    // A first start warns that there is no working copy; the defaults then
+    // become it, so that the next start is quiet.
+    if (firstStart) SaveData();
     showCurrentState();
 }
 
@@ -598,7 +619,8 @@ void MainForm::InitiallizeForm() {
                                "isochoric paths.\n"
                                "\n"
                                "Results are written to Output.txt and to the CSV tables\n"
-                               "Liquid.csv, Solids.csv and Bulk.csv in the program directory.\n"));
+                               "Liquid.csv, Solids.csv and Bulk.csv in the program directory,\n" +
+                               WorkDir + "\n"));
 
     pictProgress_->hide();
     pictProgress_->setEnabled(false);
@@ -637,6 +659,43 @@ void MainForm::showCurrentState() {
     InputDisplay d = MakeInputDisplay();
     textboxTstatus_->setText(qs(d.tStatus));
     textboxPstatus_->setText(qs(d.pStatus));
+}
+
+void MainForm::fitToScreen() {
+    QScreen* s = screen();
+    if (!s) return;
+    const QSize natural(scroll_->widget()->width(), scroll_->widget()->height() + menuBar()->sizeHint().height());
+    framedWith_ = frameGeometry().size() - geometry().size();
+    setFixedSize(FitWindowSize(natural, RoomOnScreen(this, s), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    const QRect room = s->availableGeometry();
+    // Keep the whole frame on the screen.
+    QRect outer = frameGeometry();
+    if (!room.contains(outer) && isVisible()) {
+        QPoint to = outer.topLeft();
+        to.setX(std::clamp(to.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+        to.setY(std::clamp(to.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+        move(to);
+    }
+}
+
+void MainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    fitToScreen();
+    if (QWindow* w = windowHandle(); w && !screenWatched_) {
+        screenWatched_ = true;
+        connect(w, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            fitToScreen();
+            if (screen) connect(screen, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
+        });
+        if (QScreen* screen = w->screen())
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
+    }
+}
+
+void MainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager framed the window after it was shown.
+    if (isVisible() && frameGeometry().size() - geometry().size() != framedWith_) fitToScreen();
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -798,15 +857,17 @@ bool MainForm::PrintText(const std::string& text, const std::string& fontName, d
     font.setPointSizeF(pointSize);
     painter.setFont(font);
     const QFontMetricsF metrics(painter.font(), painter.device());
-    const double pageHeight = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
+    const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
+    const double pageHeight = page.height();
+    // The characters of the fixed-pitch font that fit across the page.
+    const int columns = static_cast<int>(page.width() / metrics.horizontalAdvance(QLatin1Char('M')));
 
     // One block of lines from the top of the printable area, continued on a
-    // new page when the page is full; a line wider than the page is cut at
-    // its edge.
-    QStringList lines = qs(text).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // new page when the page is full; a line wider than the page goes on in
+    // indented rows below it.
     double baseline = metrics.ascent();
-    for (const QString& line : lines) {
+    for (const std::string& row : PrintRows(text, columns)) {
+        const QString line = qs(row);
         if (baseline + metrics.descent() > pageHeight && baseline > metrics.ascent()) {
             if (!printer_.newPage()) {
                 painter.end();

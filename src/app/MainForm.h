@@ -27,6 +27,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 class QTextEdit;
 
@@ -106,11 +107,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Ends the program after the quit question's OK: leaves the event loop.
     // A computation that was yielding has unwound before this is called.
     virtual void EndProgram();
 
 private:
+    // The window at its full size where the screen's free area holds it,
+    // otherwise as large as that area, the client area scrolling inside.
+    void fitToScreen();
     void buildWindow();
     void buildOxideFrame(QWidget* client);
     void buildIntensiveFrame(QWidget* client);
@@ -185,6 +191,10 @@ private:
     std::deque<BoxRef> leftBoxes_;  // boxes left, to validate
     QCursor savedCursor_;
     QPrinter printer_;
+
+    QScrollArea* scroll_ = nullptr;
+    QSize framedWith_;            // the frame's extra size at the last fit
+    bool screenWatched_ = false;  // screen changes are followed
 
     QPointer<LoadDatabase> splash_;
     QPointer<ExcludeForm> excludeForm_;

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QGroupBox>
+#include <QRectF>
+#include <QTransform>
 #include <QWidget>
+#include <vector>
 
 #include "common/Host.h"
 
@@ -27,10 +31,17 @@ public:
 
     static constexpr double kLeft = 70.0, kRight = 300.0, kBottom = 25.0, kTop = 70.0;
 
+    // Where the phase abbreviations of the current drawing go, in pixels, in
+    // the order of the bars.
+    std::vector<QRectF> abbreviationRects() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QTransform toPixels() const;
+    QFont abbreviationFont() const;
+
     ProgressView view_;          // what the picture shows now
     QColor abbrevColour_;        // text colour when the bars were drawn
     // The picture's text colour: the system's window-text colour until the
@@ -47,9 +58,22 @@ public:
     // Writes the labels (when the view carries them) and redraws `PP`.
     void Show(const ProgressView& view);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
-    QLabel* addRow(const char* caption, const char* name, const char* initial, int x, int y,
-                   int valueWidth);
+    struct Row {
+        QLabel* caption;
+        QLabel* value;
+    };
+    QLabel* addRow(const QString& caption, const char* name, const char* initial);
+    // Places the labels and the picture for the panel's size and font.
+    void layOut();
+
+    std::vector<Row> rows_;
+    QSize laidOutFor_;
+    QLabel* ppCaption_ = nullptr;
 
     QLabel* lblCount_ = nullptr;
     QLabel* lblTemp_ = nullptr;

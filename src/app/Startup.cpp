@@ -1,9 +1,5 @@
 #include "app/Startup.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
@@ -16,31 +12,6 @@
 #include "trace/BigDTables.h"
 
 namespace orva {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-bool isWritableDirectory(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return false;
-    fs::path probe = dir / ".orva-write-test";
-    {
-        std::ofstream f(probe);
-        if (!f) return false;
-    }
-    fs::remove(probe, ec);
-    return true;
-}
-
-}  // namespace
-
-std::string ChooseProgramDirectory(const std::string& exeDir, const std::string& fallbackDir) {
-    if (isWritableDirectory(exeDir)) return exeDir;
-    std::error_code ec;
-    fs::create_directories(fallbackDir, ec);
-    return fallbackDir;
-}
 
 void InitiallizeCore(const std::string& programDir) {
     MachinePrecision();

@@ -18,12 +18,12 @@ inline std::string WorkDir, WorkDrive;
 // The remembered user directory and file (initial directory of the file
 // dialogs, target of Save, caption "Orva - " + UserFileTitle).
 inline std::string UserDir, UserDrive, UserFilePath, UserFileTitle;
+// The user's documents folder, where the file dialogs start until the user
+// has chosen a file elsewhere (empty: they start in UserDir). Set by the
+// window program before start-up.
+inline std::string UserDocumentsDir;
 inline bool PrinterWarned = false;
 inline bool GraphPrinterWarned = false;
-
-// The directory of the executable when it is writable, otherwise
-// `fallbackDir` (a per-user data directory, created if missing).
-std::string ChooseProgramDirectory(const std::string& exeDir, const std::string& fallbackDir);
 
 // Steps 1-3 of the start-up: MachinePrecision, the version text, the error
 // switches, the printing warnings, AssimilateFlag and the paths; and the

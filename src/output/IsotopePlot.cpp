@@ -2,6 +2,8 @@
 // The window is fitted to the three sources (initial magma, liquid and solid
 // assimilant), not to the liquid's path, whose dots fall where they fall.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/Format.h"
 #include "common/PlotHistories.h"
@@ -56,6 +58,52 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
     c.Box(X0 - 0.005 * DX, Y0 - 0.005 * DY, X1 + 0.005 * DX, Y1 + 0.005 * DY, White);
     c.Box(X0, Y0, X1, Y1, Grey);
 
+    // The labels and the notice go where the plot puts them, unless that
+    // is on another text (sources at one point, as before any ratio is
+    // entered): then just under the texts in the way, or, where the axis
+    // values are there, just over them, so that each stays readable.
+    struct Placed {
+        double left, top, right, bottom;  // y grows upward
+    };
+    std::vector<Placed> placed;
+    const double axisValues[2][2] = {{xlo, ylo}, {xhi, yhi}};
+    for (const auto& v : axisValues) {
+        const std::string xText = Format(v[0], "##.000000"), yText = Format(v[1], "##.000000");
+        const double xAt = scaled(v[0]) - 6 * u, xTop = Y0 - 0.05 * DY;
+        const double yAt = X0 - 0.13 * DX, yTop = scaled(v[1]) + 0.03 * DY;
+        placed.push_back({xAt, xTop, xAt + c.TextWidth(xText), xTop - c.TextHeight(xText)});
+        placed.push_back({yAt, yTop, yAt + c.TextWidth(yText), yTop - c.TextHeight(yText)});
+    }
+    const std::size_t axisTexts = placed.size();
+    // The text that a text of w by h at (x, y) would fall on, if any.
+    auto clash = [&](double x, double y, double w, double h) -> std::size_t {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            if (x < p.right && x + w > p.left && y > p.bottom && y - h < p.top) return i;
+        }
+        return placed.size();
+    };
+    auto printClear = [&](double x, double y, const std::string& text) {
+        const double w = c.TextWidth(text), h = c.TextHeight(text);
+        double at = y;
+        for (std::size_t in = clash(x, at, w, h), n = 0; in < placed.size() && n <= placed.size(); ++n) {
+            if (in < axisTexts) {
+                // Down to the axis values: upwards instead, over the texts
+                // in the way.
+                at = y;
+                for (std::size_t up = clash(x, at, w, h), m = 0; up < placed.size() && m <= placed.size(); ++m) {
+                    at = placed[up].top + h;
+                    up = clash(x, at, w, h);
+                }
+                break;
+            }
+            at = placed[in].bottom;
+            in = clash(x, at, w, h);
+        }
+        placed.push_back({x, at, x + w, at - h});
+        PrintAt(c, x, at, text);
+    };
+
     static const SourceMarker markers[] = {
         {1, "Liquid ass.", 20, 0.01, 2, White, Black},
         {2, "Solid ass.", 17, 0.05, 1.5, Black, Black},
@@ -67,12 +115,11 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
         // A point in the right three tenths of the box has its label on its
         // left, inside the box.
         const double labelX = px - X0 > 0.7 * DX ? px - m.leftOffset * u : px + 5 * u;
-        PrintAt(c, labelX, py + m.yOffset * DY, m.label);
+        printClear(labelX, py + m.yOffset * DY, m.label);
         c.SetFillColour(m.fill);
         c.Circle(px, py, m.radius * u, m.outline);
     }
 
-    const double axisValues[2][2] = {{xlo, ylo}, {xhi, yhi}};
     for (const auto& v : axisValues) {
         const std::int32_t px = scaled(v[0]);
         const std::int32_t py = scaled(v[1]);
@@ -88,7 +135,7 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
         c.Circle(IsotopeHistory(n, rx), IsotopeHistory(n, ry), u, Red);
     }
 
-    if (!AssimilateFlag) PrintAt(c, X0 + 0.25 * DX, Y0 + 0.5 * DY, "Assimilation not active, liquid will not change");
+    if (!AssimilateFlag) printClear(X0 + 0.25 * DX, Y0 + 0.5 * DY, "Assimilation not active, liquid will not change");
 }
 
 }  // namespace

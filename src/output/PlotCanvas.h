@@ -70,6 +70,9 @@ public:
     virtual void Print(const std::string& text) = 0;
     // Writes the text and stays on its line, just after the text.
     virtual void PrintInline(const std::string& text) = 0;
+    // The room the text takes when printed, in user units (both positive).
+    virtual double TextWidth(const std::string& text) const = 0;
+    virtual double TextHeight(const std::string& text) const = 0;
     // The picture's own drawing colour (for lines drawn "in the default
     // colour").
     virtual PlotColour ForeColour() const = 0;

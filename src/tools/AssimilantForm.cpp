@@ -19,6 +19,7 @@
 
 #include "app/RunInputs.h"
 #include "app/options/PhaseOptions.h"
+#include "common/gui/ScreenFit.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/AssimilantTables.h"
@@ -137,7 +138,8 @@ QLineEdit* AssimilantForm::tbInput(int index) const {
 
 void AssimilantForm::buildWindow() {
     entries_ = new CalcEntryBoxes(this);
-    auto* outer = new QVBoxLayout(this);
+    // On a screen too small for the window its content scrolls.
+    auto* outer = new QVBoxLayout(ScrollingContent(this));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
     tabs_->addTab(buildMainTab(), QStringLiteral("Assimilation-Eruption-Recharge"));

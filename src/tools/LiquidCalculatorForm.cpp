@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
 
 namespace orva {
@@ -102,7 +103,8 @@ void LiquidCalculatorForm::buildWindow() {
     entries_ = new CalcEntryBoxes(this);
     auto check = [this](QLineEdit* box, int key) { checkBox(box, key); };
 
-    auto* outer = new QHBoxLayout(this);
+    // On a screen too small for the window its content scrolls.
+    auto* outer = new QHBoxLayout(ScrollingContent(this));
 
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
     frame->setObjectName("Frame1");
@@ -170,11 +172,15 @@ void LiquidCalculatorForm::buildWindow() {
         refresh();
     });
 
+    // The columns stand apart by three blanks.
     auto* rows = new QGridLayout;
+    rows->setHorizontalSpacing(3 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     const char* headings[] = {"Component", "Mole Fractions, X", "Activity", "G(0)", "G(mixing)", "G"};
     for (int c = 0; c < 6; ++c) {
-        // The result columns' headings stand over their right-aligned numbers.
-        rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, c >= 2 ? Qt::AlignRight : Qt::Alignment());
+        // The result columns' headings stand over their right-aligned
+        // numbers, the mole fractions' over their boxes.
+        const Qt::Alignment align = c >= 2 ? Qt::AlignRight : c == 1 ? Qt::AlignHCenter : Qt::Alignment();
+        rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, align);
     }
     for (int r = 0; r < 15; ++r) {
         components_[r] = new QLabel(this);
@@ -184,7 +190,7 @@ void LiquidCalculatorForm::buildWindow() {
         gMixes_[r] = resultLabel(this, QStringLiteral("lblGmix%1").arg(r));
         gs_[r] = resultLabel(this, QStringLiteral("lblG%1").arg(r));
         rows->addWidget(components_[r], r + 1, 0);
-        rows->addWidget(inputBoxes_[Calc::XBox(r + 1)], r + 1, 1);
+        rows->addWidget(inputBoxes_[Calc::XBox(r + 1)], r + 1, 1, Qt::AlignHCenter);
         rows->addWidget(activities_[r], r + 1, 2);
         rows->addWidget(g0s_[r], r + 1, 3);
         rows->addWidget(gMixes_[r], r + 1, 4);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/gui/ScreenFit.h"
 #include "common/DatabaseTables.h"
 #include "tools/gui/CalcEntryBoxes.h"
 
@@ -84,7 +85,8 @@ void SupCalcForm::buildWindow() {
     entries_ = new CalcEntryBoxes(this);
     auto check = [this](QLineEdit* box, int key) { checkBox(box, key); };
 
-    auto* outer = new QHBoxLayout(this);
+    // On a screen too small for the window its content scrolls.
+    auto* outer = new QHBoxLayout(ScrollingContent(this));
 
     // Oxides, their total and Normalize.
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
@@ -174,9 +176,14 @@ void SupCalcForm::buildWindow() {
     });
 
     // One row per end-member.
+    // The columns stand apart by three blanks, the headings of the two box
+    // columns centred over their boxes.
     auto* rows = new QGridLayout;
+    rows->setHorizontalSpacing(3 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     const char* headings[] = {"Component", "Formula", "Mole Fractions, X", "Reduced Components, R"};
-    for (int c = 0; c < 4; ++c) rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c);
+    for (int c = 0; c < 4; ++c)
+        rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c,
+                        c >= 2 ? Qt::AlignHCenter : Qt::Alignment());
     for (int r = 0; r < Calc::NRows; ++r) {
         components_[r] = new QLabel(this);
         components_[r]->setObjectName(QStringLiteral("lblComponent%1").arg(r));
@@ -188,8 +195,8 @@ void SupCalcForm::buildWindow() {
         x->setToolTip(QStringLiteral("Input actual phase mole fractions."));
         rows->addWidget(components_[r], r + 1, 0);
         rows->addWidget(formulas_[r], r + 1, 1);
-        rows->addWidget(x, r + 1, 2);
-        rows->addWidget(inputBoxes_[Calc::RBox(r + 1)], r + 1, 3);
+        rows->addWidget(x, r + 1, 2, Qt::AlignHCenter);
+        rows->addWidget(inputBoxes_[Calc::RBox(r + 1)], r + 1, 3, Qt::AlignHCenter);
     }
     rows->setColumnStretch(4, 1);
     right->addLayout(rows);

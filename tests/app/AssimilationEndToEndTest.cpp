@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "common/Format.h"
 
@@ -74,7 +75,7 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     const char* data = std::getenv("ORVA_TEST_DATA");
     ASSERT_NE(data, nullptr);
     const fs::path fixture = fs::path(data) / "basalt-assimilation.orv";
-    const fs::path dir = fs::temp_directory_path() / "orva-batch-assimilation";
+    const fs::path dir = fs::temp_directory_path() / ("orva-batch-assimilation-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string command = std::string("\"") + batch + "\" \"" + fixture.string() + "\" \"" + dir.string() +
@@ -120,6 +121,7 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     }
     // The liquid's ratio moved towards the assimilants'.
     EXPECT_GT(liquid.number(4, "87/86Sr"), liquid.number(1, "87/86Sr") + 0.001);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
@@ -107,7 +108,8 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
     const BatchCase& c = GetParam();
     std::string fixture = DataFile(c.fixture);
     ASSERT_TRUE(fs::exists(fixture)) << fixture;
-    fs::path dir = fs::temp_directory_path() / (std::string("orva-batch-") + (c.fractional ? "frac" : "eq"));
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("orva-batch-") + (c.fractional ? "frac-" : "eq-") + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string command = std::string("\"") + batch + "\" \"" + fixture + "\" \"" + dir.string() + "\" > \"" +
@@ -159,6 +161,7 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
     std::string sequence;
     for (const auto& n : order) sequence += n + " ";
     EXPECT_TRUE(order[0] == "Olivine" || order[0] == "Spinel" || order[0] == "Plagioclase") << sequence;
+    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Basalt, BatchEndToEndTest,
@@ -183,7 +186,7 @@ protected:
 };
 
 TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
-    fs::path dir = fs::temp_directory_path() / "orva-mass-balance";
+    fs::path dir = fs::temp_directory_path() / ("orva-mass-balance-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path cwd = fs::current_path();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -112,10 +114,11 @@ protected:
     std::unique_ptr<TestMainForm> form;
 };
 
-// Pixel column of the bar picture for user x (one pixel per unit from x = 70).
-int column(int userX) { return userX - 70; }
-// Pixel row of the bar picture for user y (y = 70 at the top).
-int row(int userY) { return 70 - userY; }
+// Pixel column of the bar picture at the middle of the user unit from x to
+// x + 1 (the picture spans x = 70 to 300).
+int column(const QImage& img, int userX) { return int(std::floor((userX + 0.5 - 70.0) * img.width() / 230.0)); }
+// Pixel row of the bar picture for user y (y = 70 at the top, 25 at the bottom).
+int row(const QImage& img, int userY) { return int(std::floor((70.0 - userY) * img.height() / 45.0)); }
 
 TEST_F(MainFormTest, StartUpLoadsDatabaseBehindSplashAndLeavesWindowHidden) {
     // What the splash shows while the loaders run.
@@ -181,6 +184,31 @@ TEST_F(MainFormTest, StartUpLoadsDatabaseBehindSplashAndLeavesWindowHidden) {
     EXPECT_EQ(tabs, QStringList({"Text Output", "Mass Solids", "AFM Plot", "Spider Plot", "Isotopes"}));
 }
 
+TEST_F(MainFormTest, FirstStartWritesTheWorkingCopySoTheNextStartIsQuiet) {
+    const QString working = dir.path() + "/Reset.orv";
+    ASSERT_TRUE(QFile::remove(working));
+    answers.Answer(QMessageBox::Ok);
+    startAndConfirm();
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].text, "RESET.ORV file not found\r\n   Check all input values for correctness");
+    ASSERT_TRUE(QFile::exists(working));
+    // The defaults, as the program writes them.
+    SavedInputs defaults;
+    CaptureSavedInputs(defaults);
+    QFile file(working);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), FormatSavedInputFile(defaults));
+    file.close();
+
+    // The second start reads it without a word.
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetSharedState();
+    form = std::make_unique<TestMainForm>(dir.path().toStdString());
+    startAndConfirm();
+    EXPECT_EQ(answers.seen.size(), 1u);
+}
+
 TEST_F(MainFormTest, SplashOkShowsMainWindowAndUnloadsSplash) {
     form->Form_Load();
     QPointer<QWidget> splash = findSplash();
@@ -217,25 +245,26 @@ TEST_F(MainFormTest, ShowProgressWritesLabelsAndDrawsAffinityBars) {
     EXPECT_EQ(textColour("lblConstraints"), QColor(0, 128, 0));
 
     QImage img = picture();
-    ASSERT_EQ(img.width(), 230);
+    // The picture is as wide as the panel allows, 45 pixels high.
+    ASSERT_GE(img.width(), 230);
     ASSERT_EQ(img.height(), 45);
     struct Column { int phase; int brightStrokes; };
     const Column columns[] = {{1, 3}, {2, 7}, {3, 0}};
     for (const Column& c : columns) {
         const int x = 20 * c.phase + 60;
         SCOPED_TRACE(c.phase);
-        EXPECT_EQ(runsInColumn(img, column(x + 7), 255, 0, 0), c.brightStrokes);
+        EXPECT_EQ(runsInColumn(img, column(img, x + 7), 255, 0, 0), c.brightStrokes);
         // Outside the bright strokes' ends only the dark strokes reach, and
         // only lit levels reach past the dark ones.
-        EXPECT_EQ(runsInColumn(img, column(x + 1), 255, 0, 0), c.brightStrokes);
-        EXPECT_EQ(runsInColumn(img, column(x + 7), 128, 0, 0), 8 - c.brightStrokes);
+        EXPECT_EQ(runsInColumn(img, column(img, x + 1), 255, 0, 0), c.brightStrokes);
+        EXPECT_EQ(runsInColumn(img, column(img, x + 7), 128, 0, 0), 8 - c.brightStrokes);
     }
     // The black backing ends at 20 * PHASECOUNT + 77.
-    EXPECT_TRUE(pureBlack(img.pixel(column(79), row(64))));
-    EXPECT_TRUE(pureBlack(img.pixel(column(136), row(64))));
-    EXPECT_FALSE(pureBlack(img.pixel(column(139), row(64))));
+    EXPECT_TRUE(pureBlack(img.pixel(column(img, 79), row(img, 64))));
+    EXPECT_TRUE(pureBlack(img.pixel(column(img, 136), row(img, 64))));
+    EXPECT_FALSE(pureBlack(img.pixel(column(img, 139), row(img, 64))));
     // Abbreviations below the bars, in the window-text colour so far.
-    const QRect belowBars(0, row(40), img.width(), img.height() - row(40));
+    const QRect belowBars(0, row(img, 40), img.width(), img.height() - row(img, 40));
     EXPECT_GT(countPixels(img, belowBars, [](QRgb p) { return qGray(p) < 100; }), 0);
     EXPECT_EQ(countPixels(img, belowBars, greenDominant), 0);
 

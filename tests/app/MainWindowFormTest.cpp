@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,8 +17,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +32,7 @@
 #include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
 #include "app/FormTestSupport.h"
+#include "common/gui/ScreenFit.h"
 #include "app/MainForm.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
@@ -38,6 +44,7 @@
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "output/ResultFiles.h"
 
 namespace orva {
 namespace {
@@ -115,6 +122,23 @@ protected:
 };
 
 const QColor kWhite(255, 255, 255), kGrey(192, 192, 192);
+
+TEST(MainWindowSize, FullSizeWhereTheScreenHoldsItScrollingWhereNot) {
+    struct Case {
+        const char* what;
+        QSize room, expected;
+    };
+    // Content 747 x 580, scroll bars 16 wide.
+    const Case cases[] = {
+        {"a large screen", QSize(1280, 1000), QSize(747, 580)},
+        {"exactly the room", QSize(747, 580), QSize(747, 580)},
+        {"too low: a vertical bar, wider by it", QSize(1000, 500), QSize(763, 500)},
+        {"too low and too narrow for the bar", QSize(750, 500), QSize(750, 500)},
+        {"too narrow: a horizontal bar, taller by it", QSize(700, 1000), QSize(700, 596)},
+        {"too small both ways", QSize(600, 400), QSize(600, 400)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitWindowSize(QSize(747, 580), c.room, 16), c.expected) << c.what;
+}
 
 TEST_F(MainWindowTest, StartUpShowsStoredInputsAndIdleControls) {
     EXPECT_EQ(form->windowTitle(), "Orva - Reset.orv");
@@ -630,6 +654,95 @@ TEST_F(MainWindowTest, PrintWritesTheReportInAFixedPitchFontThroughThePrinter) {
     EXPECT_EQ(answers.seen.back().icon, QMessageBox::NoIcon);
     EXPECT_EQ(answers.printerDialogs, 2);
     AbortFlag = false;
+}
+
+// Every character of a report reaches the paper: the report printed to a
+// PDF file and read back with pdftotext (poppler-utils; the test is skipped
+// without it) holds the same characters, blanks aside, in the same order.
+// ORVA_PRINT_REPORT names a real run's Output.txt to print instead of the
+// made-up one.
+TEST_F(MainWindowTest, PrintedReportHoldsEveryCharacter) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not found";
+    std::string report;
+    if (const char* real = std::getenv("ORVA_PRINT_REPORT")) {
+        std::ifstream in(real, std::ios::binary);
+        report.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(report.empty()) << real;
+    } else {
+        // Lines as wide as the report's widest: the fifteen oxides, 25 trace
+        // elements, a spinel with eight components, in 60 steps.
+        for (int step = 1; step <= 60; ++step) {
+            report += "\tSiO2  \tTiO2  \tAl2O3 \tFe2O3 \tCr2O3 \tFeO   \tMnO   \tMgO   \tCaO   \tNa2O  \tK2O   "
+                      "\tP2O5  \tH2O   \tCO2   \tS     \t\r\n";
+            for (int i = 1; i <= 15; ++i) report += "\t" + std::to_string(step) + "." + std::to_string(i);
+            report += "\r\n";
+            for (int e = 16; e <= 40; ++e) report += std::to_string(e * step) + ".25\t";
+            report += "\r\n\tSpinel             0.00     0.851      0.85    spn  :0.2746  cmt  :0.0327  usp  :0.0316  "
+                      "mt   :0.0441  hrcn :0.0901  mgtnt:0.2931  mgfer:0.1344  mgcmt:0.0995  \r\n";
+            report += "T: 1200.00 \xB0" "C step " + std::to_string(step) + "\r\n";
+        }
+    }
+    {
+        std::ofstream out(prog() + "/Output.txt", std::ios::binary);
+        out << report;
+    }
+    const QString pdf = dir.path() + "/report.pdf";
+    form->printer().setOutputFormat(QPrinter::PdfFormat);
+    form->printer().setOutputFileName(pdf);
+    answers.Answer(QMessageBox::Ok);  // the one-time printing warning
+    answers.AnswerPrinter(true);
+    action("mnuPrint")->trigger();
+
+    QProcess extract;
+    // In drawing order, not re-flowed into columns.
+    extract.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(extract.readAllStandardOutput());
+    // The report's own characters (code page 1252) against the printed ones.
+    auto inked = [](const QString& s) {
+        QString out;
+        for (QChar c : s)
+            if (!c.isSpace()) out += c;
+        return out;
+    };
+    const QString expected = inked(QString::fromStdString(FromSystemCodePage(report)));
+    const QString got = inked(printed);
+    EXPECT_EQ(got.size(), expected.size());
+    const qsizetype differ = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end()).first - expected.begin();
+    EXPECT_EQ(differ, expected.size()) << "first difference at " << differ << ": \""
+                                       << expected.mid(differ, 40).toStdString() << "\" printed as \""
+                                       << got.mid(differ, 40).toStdString() << "\"";
+}
+
+// The examples open with File > Open without a word and fill the window.
+TEST_F(MainWindowTest, ExamplesOpenFromTheFileMenu) {
+    const char* examples = ORVA_EXAMPLES_DIR;
+    struct Example {
+        const char* file;
+        const char* tStart;
+        const char* pStart;
+        const char* sio2;
+        const char* buffer;
+        bool fractional;
+    };
+    const Example all[] = {{"morb-1kbar.orv", "1300.00", "1000.00", "50.470", "Q-Fa-Mt", true},
+                           {"basaltic-andesite-2kbar.orv", "1260.00", "2000.00", "54.500", "Ni-NiO", true},
+                           {"rhyolite-2kbar.orv", "800.00", "2000.00", "74.800", "Q-Fa-Mt", false}};
+    for (const Example& e : all) {
+        SCOPED_TRACE(e.file);
+        const std::size_t boxes = answers.seen.size();
+        answers.AnswerFile(QDir(QString::fromLocal8Bit(examples)).filePath(QString::fromLatin1(e.file)));
+        action("mnuOpen")->trigger();
+        EXPECT_EQ(answers.seen.size(), boxes) << "a message on opening";
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Orva - ") + QString::fromLatin1(e.file));
+        EXPECT_EQ(intensive(0)->text(), e.tStart);
+        EXPECT_EQ(intensive(3)->text(), e.pStart);
+        EXPECT_EQ(oxide(1)->text(), e.sio2);
+        EXPECT_EQ(child<QComboBox>("fO2")->currentText(), e.buffer);
+        EXPECT_EQ(child<QRadioButton>("OptionFractionate")->isChecked(), e.fractional);
+        EXPECT_GT(oxide(13)->text().toDouble(), 0.0) << "water";
+    }
 }
 
 TEST_F(MainWindowTest, ViewShowsTheReportInTheOutputPane) {

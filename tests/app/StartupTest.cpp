@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
@@ -43,21 +42,6 @@ TEST_F(StartupTest, CorrectionsFollowTheLoadersAndOverrideThem) {
     EXPECT_EQ(LiqW(5, 13), 60000.0);
     EXPECT_EQ(LiqW(13, 5), 60000.0);
     EXPECT_EQ(NComponents(4), 3);
-}
-
-TEST_F(StartupTest, ProgramDirectoryFallsBackWhenTheExecutablesIsNotWritable) {
-    namespace fs = std::filesystem;
-    fs::path base = fs::temp_directory_path() / "orva-startup-test";
-    fs::remove_all(base);
-    fs::create_directories(base / "exe");
-    EXPECT_EQ(ChooseProgramDirectory((base / "exe").string(), (base / "user").string()),
-              (base / "exe").string());
-    // A directory that does not exist cannot be written: the per-user one
-    // is created and used.
-    EXPECT_EQ(ChooseProgramDirectory((base / "missing").string(), (base / "user").string()),
-              (base / "user").string());
-    EXPECT_TRUE(fs::is_directory(base / "user"));
-    fs::remove_all(base);
 }
 
 }  // namespace

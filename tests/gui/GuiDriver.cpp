@@ -13,6 +13,7 @@
 //       of its directory left open
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -24,7 +25,10 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,32 +133,113 @@ bool startWindow(MainForm& form) {
     return true;
 }
 
-int shot(const std::string& dir, const QString& prefix) {
-    writeWorkingFile(dir);
-    MainForm form(dir);
-    if (!startWindow(form)) return fail("no splash");
-    if (!saveShot(form, prefix + "-startup.png")) return fail("could not save the start-up screenshot");
+QWidget* visibleWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+    return nullptr;
+}
 
-    // The main window's own dialogs, each opened from its menu.
-    const QString dialogs = QFileInfo(prefix).path() + QStringLiteral("/dialog-");
+bool grab(QWidget* w, const QString& path) {
+    w->raise();
+    settle(150);
+    return w->screen()->grabWindow(w->winId()).save(path, "PNG");
+}
+
+// Opens each window from its menu (the BigD set-up from the partition
+// coefficients' button), shoots it (the assimilation window once per tab,
+// the Mineral Calculator with a phase of eight end-members chosen) and
+// closes it again.
+int shootWindows(MainForm& form, const QString& dialogs) {
     struct Opened {
         const char* action;
         const char* window;
         const char* file;
         int wait;
     };
-    for (const Opened& o : {Opened{"mnuExcludedPhases", "ExcludeForm", "exclude.png", 100},
-                            Opened{"mnuSolidSolutionModels", "OptionsForm", "options.png", 100},
-                            Opened{"mnuAboutOrva", "AboutOrvaform", "about.png", 4000}}) {
+    const Opened all[] = {{"mnuExcludedPhases", "ExcludeForm", "exclude", 100},
+                          {"mnuSolidSolutionModels", "OptionsForm", "options", 100},
+                          {"mnuAboutOrva", "AboutOrvaform", "about", 4000},
+                          {"mnuTraceElements", "TraceForm", "trace", 100},
+                          {"mnuPartitionCoefs", "PartitionCoefsForm", "partition", 100},
+                          {"mnuIsotopes", "IsotopeSetup", "isotopes", 100},
+                          {"mnuDataBase", "PlotThermo", "plot-database", 300},
+                          {"mnuSupCalc", "SupCalcForm", "mineral-calculator", 100},
+                          {"mnuLiquidCalculator", "LiquidCalculatorForm", "liquid-calculator", 100},
+                          {"MnuAssimilant", "AssimilantForm", "assimilation", 300}};
+    for (const Opened& o : all) {
         form.findChild<QAction*>(o.action)->trigger();
-        QWidget* w = form.findChild<QWidget*>(o.window);
-        if (!w || !w->isVisible()) return fail(std::string("no window ") + o.window);
         settle(o.wait);
-        if (!w->screen()->grabWindow(w->winId()).save(dialogs + o.file, "PNG"))
+        QWidget* w = visibleWindow(o.window);
+        if (!w) return fail(std::string("no window ") + o.window);
+        const QString base = dialogs + QString::fromLatin1(o.file);
+        if (auto* phases = w->findChild<QComboBox*>("ComboPhases")) {
+            // Spinel: eight rows of end-members, X and R boxes.
+            phases->setCurrentIndex(7);
+            QMetaObject::invokeMethod(phases, "activated", Q_ARG(int, 7));
+            settle(100);
+        }
+        if (auto* plot = w->findChild<QPushButton*>("cmdPlot")) {
+            // The database plot with a curve and its values drawn.
+            plot->click();
+            settle(300);
+        }
+        if (auto* tabs = w->findChild<QTabWidget*>()) {
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                if (!grab(w, base + QStringLiteral("-%1.png").arg(t + 1)))
+                    return fail(std::string("could not save ") + o.file);
+            }
+        } else if (!grab(w, base + QStringLiteral(".png"))) {
             return fail(std::string("could not save ") + o.file);
+        }
+        if (std::string(o.window) == "PartitionCoefsForm") {
+            w->findChild<QPushButton*>("cmdSetupBigD")->click();
+            settle(100);
+            QWidget* bigd = visibleWindow("BigDform");
+            if (!bigd) return fail("no window BigDform");
+            if (!grab(bigd, dialogs + QStringLiteral("bigd.png"))) return fail("could not save bigd");
+            bigd->hide();
+        }
+        if (auto* ok = w->findChild<QPushButton*>("cmdOK"); ok && std::string(o.window) == "AssimilantForm")
+            ok->click();
         w->hide();
+        settle(50);
     }
-    settle(100);
+    form.setEnabled(true);
+    return 0;
+}
+
+int shot(const std::string& dir, const QString& prefix) {
+    writeWorkingFile(dir);
+    MainForm form(dir);
+    if (!startWindow(form)) return fail("no splash");
+    if (!saveShot(form, prefix + "-startup.png")) return fail("could not save the start-up screenshot");
+    // The whole screen, to see whether the window fits on it.
+    if (!form.screen()->grabWindow(0).save(prefix + "-screen.png", "PNG"))
+        return fail("could not save the screen");
+    // The window stays on the screen's free area; where the client area
+    // does not fit, it scrolls, and the shot scrolled to its far corner
+    // shows the rest.
+    const QRect free = form.screen()->availableGeometry();
+    auto* scroll = form.findChild<QScrollArea*>("clientScroll");
+    if (!scroll) return fail("no scroll area");
+    const bool scrolls = scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible();
+    std::fprintf(stderr, "screen %dx%d, window %dx%d, scroll bars: %s\n", free.width(), free.height(),
+                 form.frameGeometry().width(), form.frameGeometry().height(), scrolls ? "yes" : "no");
+    if (!free.contains(form.frameGeometry())) return fail("the main window does not fit on its screen");
+    const QSize natural = scroll->widget()->size() + QSize(0, form.menuBar()->height());
+    if (natural.width() <= free.width() && natural.height() + 40 <= free.height() && scrolls)
+        return fail("scroll bars on a screen that holds the whole window");
+    if (scrolls) {
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        if (!saveShot(form, prefix + "-startup-scrolled.png")) return fail("could not save the scrolled shot");
+        scroll->horizontalScrollBar()->setValue(0);
+        scroll->verticalScrollBar()->setValue(0);
+    }
+
+    // Every other window, each opened from its menu as a user opens it.
+    if (int r = shootWindows(form, QFileInfo(prefix).path() + QStringLiteral("/dialog-"))) return r;
 
     // A short fractional run of the basalt from 1200 to 1150 °C at 1 kbar on
     // the real engine, with a look at the window while it runs.

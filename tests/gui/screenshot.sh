@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Screenshots of the main window under Xvfb: after start-up, during and after a
-# short run, and its exclusion, activity-model and About dialogs. Each picture is then read back and checked to be a drawn window of the
-# expected size, not a blank one.
+# Screenshots of every window under Xvfb, at scale factor 1 on a 1280x1024
+# screen and at scale factor 2 on a 1920x1080 one: the main window after
+# start-up, the whole screen, during and after a short run with each result
+# tab, and every dialog of the menus. Each picture is then read back and
+# checked to be a drawn window, not a blank one; the driver itself fails when
+# the main window does not fit on its screen.
 #   screenshot.sh <orva_gui_driver> <output directory>
 set -euo pipefail
 driver=$1
@@ -13,10 +16,16 @@ trap 'rm -rf "$work"' EXIT
 # The leak checker is for the unit tests; the X libraries keep their
 # allocations to the end of the process.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" shot "$work" "$out/main"
-for shot in "$out"/main-*.png; do
-    QT_QPA_PLATFORM=offscreen "$driver" check "$shot" 740 560
-done
-for shot in "$out"/dialog-*.png; do
-    QT_QPA_PLATFORM=offscreen "$driver" check "$shot" 300 250
+for setting in "1 1280x1024" "2 1920x1080"; do
+    read -r scale screen <<<"$setting"
+    shots="$out/scale-$scale"
+    mkdir -p "$shots" "$work/$scale"
+    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
+        "$driver" shot "$work/$scale" "$shots/main"
+    for shot in "$shots"/main-*.png; do
+        QT_QPA_PLATFORM=offscreen "$driver" check "$shot" $((500 * scale)) $((400 * scale))
+    done
+    for shot in "$shots"/dialog-*.png; do
+        QT_QPA_PLATFORM=offscreen "$driver" check "$shot" $((200 * scale)) $((60 * scale))
+    done
 done

@@ -449,6 +449,21 @@ TEST_F(ResultPlots, IsotopeEqualSourcesGetAMinimalBox) {
     EXPECT_TRUE(isotopes.findText(".000010"));
 }
 
+TEST_F(ResultPlots, IsotopeLabelsOfSourcesAtOnePointStandUnderEachOther) {
+    // All ratios 0, as before any is entered: the three sources at one
+    // point. Each label keeps its x; a label that would fall on one
+    // already printed goes just under it, and so on.
+    isotopes.lineHeight = 1.0;  // a line a twelfth of the box high
+    isotopes.charWidth = 0.1;
+    DrawIsotopePlot();
+    const double h = isotopes.lineHeight, DY = 12, u = static_cast<float>(0.007 * 12);
+    expectTextAt(isotopes, "Liquid ass.", 5 * u, 0.01 * DY);
+    expectTextAt(isotopes, "Solid ass.", 5 * u, 0.01 * DY - h);
+    expectTextAt(isotopes, "Initial Magma", 5 * u, 0.01 * DY - 2 * h);
+    // The notice in the middle of the box meets none of them.
+    expectTextAt(isotopes, "Assimilation not active, liquid will not change", -1 + 0.25 * DY, -1 + 0.5 * DY);
+}
+
 TEST_F(ResultPlots, IsotopePathStopsAtTheFirstEmptyRowOrAtFourHundred) {
     isotopeX = 2;
     isotopeY = 2;  // the same system on both axes: the diagonal

@@ -32,6 +32,7 @@ class RecordingCanvas : public PlotCanvas {
 public:
     // A text line is this many user units high for the moves of Print.
     double lineHeight = 10.0;
+    double charWidth = 1.0;
 
     void SetScale(double left, double top, double right, double bottom) override {
         scale = {left, top, right, bottom};
@@ -92,6 +93,9 @@ public:
         text(t, false);
         x_ += static_cast<double>(t.size());
     }
+    // A character is charWidth user units wide, a line lineHeight high.
+    double TextWidth(const std::string& t) const override { return charWidth * static_cast<double>(t.size()); }
+    double TextHeight(const std::string&) const override { return lineHeight; }
     PlotColour ForeColour() const override { return Black; }
 
     // Queries.

@@ -46,6 +46,15 @@ void enterRememberedDirectory() {
     check(MakeCurrent(UserDir, failure), failure);
 }
 
+// Where a file dialog starts: the remembered directory once the user has
+// chosen a file, the documents folder while it still names the program
+// directory, whose working files are not the user's.
+std::string dialogDirectory() {
+    if (!UserDocumentsDir.empty() && (UserDir.empty() || UserDir == WorkDir || SameFile(UserDir, WorkDir)))
+        return UserDocumentsDir;
+    return UserDir;
+}
+
 void rememberChosenFile(const std::string& chosen) {
     UserFilePath = chosen;
     UserFileTitle = FileTitleOf(chosen);
@@ -75,7 +84,7 @@ FileDialogRequest inputFileDialog(bool save) {
     FileDialogRequest d;
     d.save = save;
     d.overwritePrompt = save;
-    d.initialDir = UserDir;
+    d.initialDir = dialogDirectory();
     d.filter = InputFilter;
     d.defaultExt = ".orv";
     d.fileName = "*.orv";
@@ -242,7 +251,7 @@ void mnuSaveLastRun_Click() {
         FileDialogRequest d;
         d.save = true;
         d.overwritePrompt = true;
-        d.initialDir = UserDir;
+        d.initialDir = dialogDirectory();
         d.filter = OutputFilter;
         d.defaultExt = ".txt";
         d.fileName = "*.txt";

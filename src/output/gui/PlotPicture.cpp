@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace orva {
@@ -17,9 +18,14 @@ constexpr int DotsPerMetre96 = 3780;
 }  // namespace
 
 PlotPicture::PlotPicture(QSize size, QColor backColour, QWidget* parent)
-    : QWidget(parent), image_(size, QImage::Format_RGB32), backColour_(backColour) {
+    : QWidget(parent), backColour_(backColour) {
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // As many pixels as the screen shows for the picture's size, so that
+    // lines and text stay sharp at a scale factor above 1.
+    const qreal ratio = devicePixelRatioF();
+    image_ = QImage(size * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.setDotsPerMeterX(DotsPerMetre96);
     image_.setDotsPerMeterY(DotsPerMetre96);
     image_.fill(backColour_);
@@ -45,14 +51,18 @@ void PlotPicture::SetFillColour(PlotColour colour) { fillColour_ = qcolour(colou
 void PlotPicture::Clear() {
     image_.fill(backColour_);
     x_ = y_ = 0;
+    printed_.clear();
     update();
 }
 
+double PlotPicture::pixelWidth() const { return image_.deviceIndependentSize().width(); }
+double PlotPicture::pixelHeight() const { return image_.deviceIndependentSize().height(); }
+
 QPointF PlotPicture::toPixels(double x, double y) const {
-    return {(x - left_) * image_.width() / (right_ - left_), (y - top_) * image_.height() / (bottom_ - top_)};
+    return {(x - left_) * pixelWidth() / (right_ - left_), (y - top_) * pixelHeight() / (bottom_ - top_)};
 }
 
-double PlotPicture::xPixelsPerUnit() const { return std::fabs(image_.width() / (right_ - left_)); }
+double PlotPicture::xPixelsPerUnit() const { return std::fabs(pixelWidth() / (right_ - left_)); }
 
 void PlotPicture::Line(double x1, double y1, double x2, double y2, PlotColour colour) {
     QPainter p(&image_);
@@ -97,27 +107,53 @@ QSizeF PlotPicture::drawText(const std::string& text) {
     p.setPen(foreColour_);
     const QFontMetricsF fm(textFont_, &image_);
     const QPointF topLeft = toPixels(x_, y_);
-    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), t);
+    // A text that would run past the right edge (a long phase name in a
+    // font wider than the one the layout was made for) is drawn narrower,
+    // so that it stays whole.
+    // Blanks that pad a name to its width draw nothing and may run on.
+    double width = fm.horizontalAdvance(t);
+    double inked = fm.horizontalAdvance(QString(t).remove(QRegularExpression(QStringLiteral(" +$"))));
+    const double room = pixelWidth() - topLeft.x();
+    p.translate(topLeft);
+    if (inked > room && room > 0.0) {
+        const double narrower = room / inked;
+        p.scale(narrower, 1.0);
+        width *= narrower;
+        inked = room;
+    }
+    p.drawText(QPointF(0.0, fm.ascent()), t);
     update();
-    return {fm.horizontalAdvance(t), fm.height()};
+    printed_.push_back({QRectF(topLeft, QSizeF(inked, fm.height())), text});
+    return {width, fm.height()};
 }
 
 void PlotPicture::Print(const std::string& text) {
     const QSizeF size = drawText(text);
     x_ = left_;
-    y_ += size.height() * (bottom_ - top_) / image_.height();
+    y_ += size.height() * (bottom_ - top_) / pixelHeight();
 }
 
 void PlotPicture::PrintInline(const std::string& text) {
     const QSizeF size = drawText(text);
-    x_ += size.width() * (right_ - left_) / image_.width();
+    x_ += size.width() * (right_ - left_) / pixelWidth();
+}
+
+double PlotPicture::TextWidth(const std::string& text) const {
+    const QFontMetricsF fm(textFont_, const_cast<QImage*>(&image_));
+    return fm.horizontalAdvance(QString::fromStdString(text)) * std::fabs(right_ - left_) / pixelWidth();
+}
+
+double PlotPicture::TextHeight(const std::string& /*text*/) const {
+    const QFontMetricsF fm(textFont_, const_cast<QImage*>(&image_));
+    return fm.height() * std::fabs(bottom_ - top_) / pixelHeight();
 }
 
 PlotColour PlotPicture::ForeColour() const { return {foreColour_.red(), foreColour_.green(), foreColour_.blue()}; }
 
 void PlotPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.drawImage(event->rect(), image_, event->rect());
+    p.setClipRect(event->rect());
+    p.drawImage(QPointF(0.0, 0.0), image_);
 }
 
 }  // namespace orva

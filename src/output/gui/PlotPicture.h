@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QImage>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "output/PlotCanvas.h"
 
@@ -32,17 +34,30 @@ public:
     double CurrentY() const override;
     void Print(const std::string& text) override;
     void PrintInline(const std::string& text) override;
+    double TextWidth(const std::string& text) const override;
+    double TextHeight(const std::string& text) const override;
     PlotColour ForeColour() const override;
 
-    // The persistent image (what the picture shows).
+    // The persistent image (what the picture shows), at the screen's pixel
+    // density: its device-independent size is the picture's size.
     const QImage& image() const { return image_; }
     void setForeColour(QColor c) { foreColour_ = c; }
+
+    // A text printed since the last Clear and where it landed, in the
+    // picture's device-independent pixels.
+    struct PrintedText {
+        QRectF rect;
+        std::string text;
+    };
+    const std::vector<PrintedText>& printedTexts() const { return printed_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointF toPixels(double x, double y) const;
+    double pixelWidth() const;
+    double pixelHeight() const;
     double xPixelsPerUnit() const;
     // Writes the text with its top-left corner at the current position and
     // returns its size in pixels.
@@ -57,6 +72,7 @@ private:
     QColor fillColour_{Qt::black};
     int drawWidth_ = 1;
     double x_ = 0, y_ = 0;
+    std::vector<PrintedText> printed_;
 };
 
 }  // namespace orva

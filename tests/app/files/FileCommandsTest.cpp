@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/RunInputs.h"
+#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
 #include "app/files/SavedInputFile.h"
@@ -140,6 +141,46 @@ TEST_F(FileCommandsTest, VanishedRememberedDirectoryFallsBackSilently) {
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_EQ(hostScript.fileDialogs[0].initialDir, prog());
     EXPECT_EQ(UserDir, prog());
+}
+
+TEST_F(FileCommandsTest, DialogsStartAmongTheDocumentsUntilAFileIsChosen) {
+    // The remembered directory is the program directory (as at a first
+    // start): Open, Save As and Save Last Execution start in the documents
+    // folder.
+    struct Documents {
+        explicit Documents(const std::string& dir) { UserDocumentsDir = dir; }
+        ~Documents() { UserDocumentsDir.clear(); }
+    } documents(user());
+    WriteBytes(inProg("Output.txt"), "report\r\n");
+    hostScript.ChooseFileAnswer("");
+    mnuOpen_Click();
+    hostScript.ChooseFileAnswer("");
+    mnuSaveInputAs_Click();
+    hostScript.ChooseFileAnswer("");
+    mnuSaveLastRun_Click();
+    ASSERT_EQ(hostScript.fileDialogs.size(), 3u);
+    for (const FileDialogRequest& d : hostScript.fileDialogs) EXPECT_EQ(d.initialDir, user());
+
+    // A chosen file's directory wins from then on, also when read back from
+    // the working copy at the next start.
+    WriteRichFile();
+    hostScript.ChooseFileAnswer(richPath());
+    mnuOpen_Click();
+    hostScript.ChooseFileAnswer("");
+    mnuSaveInputAs_Click();
+    EXPECT_EQ(hostScript.fileDialogs.back().initialDir, commaDir());
+    double Tk = 0, Pb = 0;
+    ResetData(Tk, Pb);
+    hostScript.ChooseFileAnswer("");
+    mnuOpen_Click();
+    EXPECT_EQ(hostScript.fileDialogs.back().initialDir, commaDir());
+
+    // Without a documents folder the dialogs start in the remembered one.
+    UserDocumentsDir.clear();
+    UserDir = prog();
+    hostScript.ChooseFileAnswer("");
+    mnuOpen_Click();
+    EXPECT_EQ(hostScript.fileDialogs.back().initialDir, prog());
 }
 
 TEST_F(FileCommandsTest, SaveCopiesTheWorkingCopyToTheRememberedFile) {
