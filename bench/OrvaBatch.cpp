@@ -16,9 +16,17 @@
 // total time and the median time per step.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
 // aborted or did not start, 2 for a usage or input-file error.
+//
+// With ORVA_FP_TRAPS=1 in the environment the hardware floating-point traps
+// of the test binaries are on (overflow, division by zero, invalid
+// operation): an operation that escaped the checked arithmetic stops the
+// program at once instead of passing an infinity or NaN along. The
+// end-to-end tests run it so.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fenv.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +82,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc != 3) return usage();
+    if (const char* traps = std::getenv("ORVA_FP_TRAPS"); traps != nullptr && std::string(traps) == "1")
+        feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string inputPath = fs::absolute(argv[1], ec).string();

@@ -1,0 +1,95 @@
+// Whole runs through orva-batch, with the hardware floating-point traps on,
+// that must end in a clear refusal or fault report rather than a run that
+// "completed": a path step beyond the arithmetic.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orva {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+// The basalt fixture with line n (1-based) replaced.
+std::string FixtureWithLine(int n, const std::string& line) {
+    const char* data = std::getenv("ORVA_TEST_DATA");
+    std::string text = data ? ReadText(fs::path(data) / "basalt-1kbar-equilibrium.orv") : std::string();
+    std::vector<std::string> lines;
+    for (std::size_t p = 0; p < text.size();) {
+        std::size_t e = text.find("\r\n", p);
+        if (e == std::string::npos) e = text.size();
+        lines.push_back(text.substr(p, e - p));
+        p = e + 2;
+    }
+    if (lines.size() < 185) return {};
+    lines[static_cast<std::size_t>(n - 1)] = line;
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class BatchRunGuardsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef ORVA_BATCH_PATH
+        batch_ = ORVA_BATCH_PATH;
+#else
+        GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
+#endif
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("orva-guards-") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "work");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The shell command of one run of input into the working directory; its
+    // exit status, standard output and standard error go to files tagged
+    // with tag.
+    std::string Command(const fs::path& input, const std::string& tag) const {
+        return "ORVA_FP_TRAPS=1 \"" + batch_ + "\" \"" + input.string() + "\" \"" + (dir_ / "work").string() +
+               "\" > \"" + (dir_ / (tag + ".out")).string() + "\" 2> \"" + (dir_ / (tag + ".err")).string() +
+               "\"; echo $? > \"" + (dir_ / (tag + ".rc")).string() + "\"";
+    }
+    int Rc(const std::string& tag) const { return std::atoi(ReadText(dir_ / (tag + ".rc")).c_str()); }
+    std::string Err(const std::string& tag) const { return ReadText(dir_ / (tag + ".err")); }
+
+    std::string batch_;
+    fs::path dir_;
+};
+
+TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
+    // dP/dT = 1e308 bar/K: the first path step's pressure change is beyond
+    // the arithmetic.
+    std::string input = FixtureWithLine(3, " 1000,         0,            1E+308");
+    ASSERT_FALSE(input.empty());
+    WriteText(dir_ / "in.orv", input);
+    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+    std::string err = Err("run");
+    EXPECT_EQ(Rc("run"), 1) << err;
+    EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
+    EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace orva
