@@ -104,6 +104,75 @@ TEST_F(ExecuteCommandTest, ChecksTheStartPointAndTheIncrements) {
     }
 }
 
+// A run counts at most 32766 steps; a path whose every moving variable
+// would stay in its range longer than that is refused before it starts.
+TEST_F(ExecuteCommandTest, RefusesAPathLongerThanTheRunCanCount) {
+    const char* const tooSmall =
+        "The increment is too small for the range...\r\nThe path would need more than 32766 steps!";
+    enum Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
+    struct Case {
+        const char* what;
+        Path path;
+        bool assimilate;
+        double TStart, TStop, TInc, PStart, PStop, PInc, dPdT, HInc, VInc, dTdV;
+        bool refused;
+    } cases[] = {
+        {"isobaric, a T step of -1e-9 K over 200 K", Isobaric, false, 1473.15, 1273.15, -1e-9, 1000, 1000, 0, 0,
+         0, 0, 0, true},
+        {"the same with P leaving its range first", Isobaric, false, 1473.15, 1273.15, -1e-9, 5000, 1000, -100, 0,
+         0, 0, 0, false},
+        {"the same with P moving by dP/dT x TInc away from its range", Isobaric, false, 1473.15, 1273.15, -1e-9,
+         1000, 2000, 0, 1.0, 0, 0, 0, false},
+        {"P alone moving: 32766 steps of 0.5 bar stay inside, the 32767th leaves", Isobaric, false, 1473.15,
+         1273.15, 0, 1000, 17382.5, 0.5, 0, 0, 0, 0, false},
+        {"P alone moving: one step more is refused", Isobaric, false, 1473.15, 1273.15, 0, 1000, 17383, 0.5, 0, 0,
+         0, 0, true},
+        {"a T step of 1e-320 K (the quotient is beyond a double)", Isobaric, false, 1473.15, 1273.15, -1e-320,
+         1000, 1000, 0, 0, 0, 0, 0, true},
+        {"nothing moves: one step", Isobaric, false, 1473.15, 1273.15, 0, 1000, 1000, 0, 0, 0, 0, 0, false},
+        {"equal start and stop temperatures: one step", Isobaric, false, 1473.15, 1473.15, -1e-9, 1000, 1000, 0, 0,
+         0, 0, 0, false},
+        {"a stop below 0 C: the 273.15 K floor ends the run", Isobaric, false, 1473.15, 0, -0.1, 1000, 1000, 0, 0,
+         0, 0, 0, false},
+        {"isenthalpic, the T guess moving 2e-9 K per step", Isenthalpic, false, 1473.15, 1273.15, -10, 1000, 1000,
+         0, 0, -1e-6, 0, 0, true},
+        {"isochoric, T following dT/dV x a tiny volume step", Isochoric, false, 1473.15, 1273.15, -10, 5000, 1000,
+         0, 0, 0, 1e-9, -1, true},
+        {"isochoric, the P guess leaving its range at once", Isochoric, false, 1473.15, 1273.15, -10, 1000, 1000,
+         0, 0, 0, 1e-9, -1, false},
+        {"assimilation ends by its own count", Isobaric, true, 1473.15, 1273.15, -1e-9, 1000, 1000, 0, 0, 0, 0, 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runHost.messages.clear();
+        IsobaricFlag = c.path == Isobaric;
+        IsenthalpicFlag = c.path == Isenthalpic;
+        IsentropicFlag = c.path == Isentropic;
+        IsochoricFlag = c.path == Isochoric;
+        AssimilateFlag = c.assimilate;
+        TStart = c.TStart;
+        TStop = c.TStop;
+        TInc = c.TInc;
+        PStart = c.PStart;
+        PStop = c.PStop;
+        PInc = c.PInc;
+        dPdT = c.dPdT;
+        HInc = c.HInc;
+        VInc = c.VInc;
+        dTdV = c.dTdV;
+        bool ok = ExecuteChecks("1200", "1000");
+        EXPECT_EQ(ok, !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(runHost.messages.size(), 1u);
+            EXPECT_EQ(runHost.messages[0].text, tooSmall);
+            EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        } else {
+            EXPECT_TRUE(runHost.messages.empty());
+        }
+    }
+}
+
 TEST_F(ExecuteCommandTest, ChecksTheComposition) {
     for (int i = 1; i <= 15; ++i) LiquidWt(i) = 0.0;
     EXPECT_FALSE(ExecuteChecks("1200", "1000"));
