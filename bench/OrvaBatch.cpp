@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     orva::ApplyStartupCorrections();
 
     std::string text, failure;
-    if (!orva::ReadWholeFile(inputPath, text, failure)) {
+    bool tooLarge = false;
+    if (!orva::ReadSavedInputText(inputPath, text, failure, tooLarge)) {
         std::fprintf(stderr, "orva-batch: %s: %s\n", inputPath.c_str(), failure.c_str());
         return 2;
     }

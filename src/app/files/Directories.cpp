@@ -1,5 +1,8 @@
 #include "app/files/Directories.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,15 @@ namespace {
 std::string errnoText() {
     int e = errno;
     return std::generic_category().message(e != 0 ? e : EIO);
+}
+
+// A directory opens for reading like a file and then reads as nothing: it
+// is refused by the system's description of what it is.
+bool isDirectory(const std::string& path, std::string& failure) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) return false;
+    failure = std::make_error_code(std::errc::is_a_directory).message();
+    return true;
 }
 
 }  // namespace
@@ -64,6 +76,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure) {
+    if (isDirectory(path, failure)) return false;
     errno = 0;
     std::ifstream f(path, std::ios::binary);
     if (!f) {
@@ -77,6 +90,38 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& f
         return false;
     }
     content = s.str();
+    return true;
+}
+
+bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& content, bool& tooLarge,
+                  std::string& failure) {
+    tooLarge = false;
+    if (isDirectory(path, failure)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failure = errnoText();
+        return false;
+    }
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failure = errnoText();
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+            tooLarge = true;
+            ::close(fd);
+            return false;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    content = std::move(data);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // each reporting a failure by the system's description of it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace orva {
@@ -22,6 +23,12 @@ bool SameFile(const std::string& a, const std::string& b);
 bool FileExists(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure);
+// Reads path when it holds at most maxBytes; a longer file, or a device
+// that never ends, is not read past that (tooLarge is then set). Neither
+// read takes a directory for a file, and this one does not wait for a
+// pipe that nobody writes to.
+bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& content, bool& tooLarge,
+                  std::string& failure);
 // Creates or truncates path and writes content; false when the file could
 // not be opened (openFailed) or written.
 bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,

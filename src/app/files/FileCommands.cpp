@@ -123,7 +123,16 @@ void mnuOpen_Click() {
         std::string failure;
         check(MakeCurrent(WorkDir, failure), failure);
         std::string content;
-        check(ReadWholeFile(chosen, content, failure), failure);
+        bool tooLarge = false;
+        if (!ReadSavedInputText(chosen, content, failure, tooLarge)) {
+            // A file too large to be a saved-input file is refused like one
+            // that does not read; one that cannot be read at all is a
+            // failure of the command.
+            if (!tooLarge) throw CommandFailure{failure};
+            ReadFailureWarning(failure);
+            UpdateDisplay();
+            return;
+        }
 
         // The whole file is read before anything changes: a file that fails
         // leaves the inputs in memory and the working copy as they were.

@@ -126,11 +126,36 @@ TEST_F(FileCommandsTest, FailedOpenLeavesLocationHistoriesAndInputsAlone) {
 }
 
 TEST_F(FileCommandsTest, ChosenFileThatCannotBeReadShowsTheSystemsDescription) {
-    hostScript.ChooseFileAnswer(inUser("gone.orv"));
-    mnuOpen_Click();
-    ASSERT_EQ(hostScript.messages.size(), 1u);
-    EXPECT_EQ(hostScript.messages[0].text, "No such file or directory");
-    EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
+    std::filesystem::create_directories(inUser("folder.orv"));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string message;
+        MsgIcon icon;
+    } cases[] = {
+        {"a file that is not there", inUser("gone.orv"), "No such file or directory", MsgIcon::None},
+        {"a folder", inUser("folder.orv"), "Is a directory", MsgIcon::None},
+        // A device that never ends is read no further than a saved-input
+        // file can be long.
+        {"an endless device", "/dev/zero",
+         "File too large to be a saved-input file (over 128 KB) error opening or reading RESET.ORV\r\n"
+         "   Check all input values for correctness",
+         MsgIcon::Warning},
+    };
+    std::string before = MemoryAsFile();
+    std::string working = WorkingCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        hostScript.ChooseFileAnswer(c.path);
+        mnuOpen_Click();
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, c.message);
+        EXPECT_EQ(hostScript.messages[0].icon, c.icon);
+        EXPECT_EQ(MemoryAsFile(), before);
+        EXPECT_EQ(WorkingCopy(), working);
+        EXPECT_EQ(UserFileTitle, "Reset.orv");
+    }
 }
 
 TEST_F(FileCommandsTest, VanishedRememberedDirectoryFallsBackSilently) {
