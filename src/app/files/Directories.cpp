@@ -1,12 +1,16 @@
 #include "app/files/Directories.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -152,6 +156,94 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string& fai
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Writes all of data to fd; false with errno set.
+bool writeAll(int fd, const std::string& tempPath, const std::string& data) {
+    std::size_t room = DiskRoomForTests ? DiskRoomForTests(tempPath) : data.size();
+    std::size_t done = 0;
+    while (done < data.size()) {
+        std::size_t chunk = data.size() - done;
+        if (done >= room) {
+            errno = ENOSPC;
+            return false;
+        }
+        chunk = std::min(chunk, room - done);
+        ssize_t n = ::write(fd, data.data() + done, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A name for the new file beside target that no file has yet: the target's
+// name and a random suffix.
+int createBeside(const std::string& target, std::string& tempPath) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        tempPath = target + suffix;
+        // 0666 less the umask, as any new file of the user's.
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool ReplaceFileContent(const std::string& path, const std::string& content, std::string& failure) {
+    // A symbolic link stays: the file it names is replaced.
+    std::error_code ec;
+    std::string target = path;
+    if (fs::is_symlink(path, ec)) {
+        fs::path real = fs::weakly_canonical(path, ec);
+        if (!ec) target = real.string();
+    }
+    std::string tempPath;
+    errno = 0;
+    int fd = createBeside(target, tempPath);
+    if (fd < 0) {
+        failure = errnoText();
+        return false;
+    }
+    // A file that is replaced keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+    bool ok = writeAll(fd, tempPath, content) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        errno = savedErrno;
+        failure = errnoText();
+        return false;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    std::string folder = fs::path(target).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string& failure) {
+    std::string content;
+    return ReadWholeFile(from, content, failure) && ReplaceFileContent(to, content, failure);
 }
 
 bool RemoveFile(const std::string& path, std::string& failure) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace orva {
@@ -34,6 +35,17 @@ bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& co
 bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
                     std::string& failure);
 bool CopyFileTo(const std::string& from, const std::string& to, std::string& failure);
+// Replaces the file at path by content in one step: the content goes to a
+// new file in path's folder, is flushed to the disk, and only then is that
+// file renamed over path (over the file a symbolic link names, when path is
+// one). On a failure the new file is removed and path is left as it was.
+bool ReplaceFileContent(const std::string& path, const std::string& content, std::string& failure);
+// The same with the content of the file `from` (read whole first, so that
+// `to` may be `from` itself).
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string& failure);
+// Tests only: when set, the room left (bytes) on the disk that holds the
+// given file; ReplaceFileContent's writes beyond it fail as on a full disk.
+inline std::function<std::size_t(const std::string& path)> DiskRoomForTests;
 bool RemoveFile(const std::string& path, std::string& failure);
 // Replaces `to` by `from` in one step.
 bool RenameFile(const std::string& from, const std::string& to, std::string& failure);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/RunInputs.h"
@@ -236,6 +242,141 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsThePreviousRememberedFile) {
     EXPECT_FALSE(Exists(inUser("new.orv")));
     EXPECT_EQ(UserFileTitle, "Reset.orv");
     EXPECT_EQ(UserDir, prog());
+}
+
+// Every file written for the user replaces the old one only once it is
+// complete: on a disk that fills up during the write the old file stays
+// whole, no partial file is left beside it, and the remembered location is
+// the one from before.
+TEST_F(FileCommandsTest, AFullDiskLeavesTheUsersFileWholeAndTheLocationUnchanged) {
+    namespace fs = std::filesystem;
+    // Room for 4 kB in the user's folder: less than any saved-input file
+    // or report written here.
+    DiskRoomForTests = [this](const std::string& path) {
+        return path.rfind(user(), 0) == 0 ? std::size_t{4096} : std::size_t(-1);
+    };
+    std::string report(20000, 'r');
+    WriteBytes(inProg("Output.txt"), report);
+    const std::string old = "the user's own file, as it was saved before\r\n";
+    struct Case {
+        const char* what;
+        void (*command)();
+        std::string target;
+        bool dialog;
+    } cases[] = {
+        {"Save", mnuSave_Click, inUser("mine.orv"), false},
+        // Save As onto an existing file, while another one is remembered.
+        {"Save As", mnuSaveInputAs_Click, inUser("mine.orv"), true},
+        {"Save Last Execution As", mnuSaveLastRun_Click, inUser("run.txt"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(c.target, old);
+        UserFilePath = inUser("mine.orv");
+        UserFileTitle = "mine.orv";
+        UserDir = user();
+        UserDrive = DriveOf(user());
+        caption = "Orva - mine.orv";
+        if (c.dialog) hostScript.ChooseFileAnswer(c.target);
+        if (c.command == mnuSaveInputAs_Click) UserFilePath = inUser("other.orv");
+        std::string rememberedPath = UserFilePath;
+        hostScript.messages.clear();
+        c.command();
+
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, "No space left on device");
+        EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
+        EXPECT_EQ(ReadBytes(c.target), old);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(user()))
+            if (e.path().string() != c.target && e.is_regular_file()) left.push_back(e.path().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_EQ(UserFilePath, rememberedPath);
+        EXPECT_EQ(UserDir, user());
+        EXPECT_EQ(caption, "Orva - mine.orv");
+        // The working copy names the remembered file, not the one that
+        // failed.
+        if (c.command != mnuSaveLastRun_Click) {
+            EXPECT_EQ(Lines(WorkingCopy())[182], rememberedPath);
+        }
+        fs::remove(c.target);
+    }
+    DiskRoomForTests = nullptr;
+}
+
+// Enters a user and mount namespace of its own (a process may then mount a
+// file system that nobody else sees); false where the system does not
+// allow it to an unprivileged user.
+bool EnterPrivateMountNamespace() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto writeProc = [](const char* path, const std::string& text) {
+        int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return ok;
+    };
+    writeProc("/proc/self/setgroups", "deny");
+    if (!writeProc("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1")) return false;
+    if (!writeProc("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) return false;
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    return true;
+}
+
+// Save As onto a file on a real, nearly full disk: a 12 kB tmpfs holding the
+// user's 8 kB file. Writing the 13 kB saved-input file over it in place
+// would cut it at the disk's end; the replacement fails whole instead. The
+// disk is mounted in a child process's own namespace (skipped where that
+// is not allowed); the child's exit status tells which check failed.
+TEST_F(FileCommandsTest, SaveAsOnARealFullDiskLeavesTheOldFileWhole) {
+    const std::string disk = inUser("disk");
+    std::filesystem::create_directories(disk);
+    const std::string target = disk + "/mine.orv";
+    const std::string old(8000, 'o');
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!EnterPrivateMountNamespace()) ::_exit(77);
+        if (::mount("orva-test", disk.c_str(), "tmpfs", 0, "size=12k") != 0) ::_exit(77);
+        WriteBytes(target, old);
+        if (ReadBytes(target) != old) ::_exit(77);  // not even the old file fits
+        hostScript.messages.clear();
+        hostScript.ChooseFileAnswer(target);
+        mnuSaveInputAs_Click();
+        if (hostScript.messages.size() != 1 || hostScript.messages[0].text != "No space left on device") ::_exit(1);
+        if (ReadBytes(target) != old) ::_exit(2);
+        if (std::distance(std::filesystem::directory_iterator(disk), std::filesystem::directory_iterator()) != 1)
+            ::_exit(3);
+        if (UserFileTitle != "Reset.orv") ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no full-disk message, 2: old file changed, 3: a file left beside it, "
+                                         "4: remembered file changed";
+}
+
+// The user's file is replaced as a file: a symbolic link to it stays a
+// link, and the file keeps its permissions.
+TEST_F(FileCommandsTest, SaveKeepsALinkToTheUsersFileAndItsPermissions) {
+    namespace fs = std::filesystem;
+    fs::create_directories(inUser("real"));
+    WriteBytes(inUser("real/mine.orv"), "old");
+    fs::permissions(inUser("real/mine.orv"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(inUser("real/mine.orv"), inUser("mine.orv"));
+    UserFilePath = inUser("mine.orv");
+    UserDir = user();
+    mnuSave_Click();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_TRUE(fs::is_symlink(inUser("mine.orv")));
+    EXPECT_EQ(ReadBytes(inUser("real/mine.orv")), WorkingCopy());
+    EXPECT_EQ(fs::status(inUser("real/mine.orv")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(inUser("real")), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileCommandsTest, ResetRereadsTheWorkingCopyButNotTheCurrentState) {
