@@ -8,6 +8,7 @@
 
 #include "app/LiquidCommands.h"
 #include "app/RunDriver.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -213,6 +214,10 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     // states; a run started here would rewrite them under it.
     if (RefuseWhileComputing()) return;
     if (!ExecuteChecks(TStartBoxText, PStartBoxText)) return;
+    // Another program running in the same directory would write the same
+    // files: the run refuses before it writes anything.
+    ProgramDirectoryLock directory;
+    if (!HoldProgramDirectory(directory)) return;
     host().LockForRun();
     HaltFlag = false;
     AbortFlag = false;

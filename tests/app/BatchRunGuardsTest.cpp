@@ -1,6 +1,7 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
-// "completed": a path step beyond the arithmetic.
+// "completed": a path step beyond the arithmetic, and a second program
+// running in the same working directory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/files/ProgramDirectoryLock.h"
 
 namespace orva {
 namespace {
@@ -70,6 +73,16 @@ protected:
     }
     int Rc(const std::string& tag) const { return std::atoi(ReadText(dir_ / (tag + ".rc")).c_str()); }
     std::string Err(const std::string& tag) const { return ReadText(dir_ / (tag + ".err")); }
+    // orva-batch logs a message box's lines joined by " / ".
+    std::string BusyMessage() const {
+        return "message: " + ProgramDirectoryBusyText((dir_ / "work").string()).replace(
+                                 ProgramDirectoryBusyText((dir_ / "work").string()).find("\r\n"), 2, " / ");
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) ++n;
+        return n;
+    }
 
     std::string batch_;
     fs::path dir_;
@@ -89,6 +102,46 @@ TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
     EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+}
+
+// Another program holding the working directory: the run refuses at once
+// and writes nothing there.
+TEST_F(BatchRunGuardsTest, ARunRefusesADirectoryAnotherProgramHolds) {
+    std::string input = FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10");
+    ASSERT_FALSE(input.empty());
+    WriteText(dir_ / "in.orv", input);
+    ProgramDirectoryLock other;
+    ASSERT_TRUE(other.Acquire((dir_ / "work").string()));
+    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+    std::string err = Err("run");
+    EXPECT_EQ(Rc("run"), 1) << err;
+    EXPECT_NE(err.find(BusyMessage()), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(dir_ / "work"));
+}
+
+// Two runs started at once in one directory: one runs, the other refuses,
+// and the result files hold the one run whole, not two runs interleaved.
+TEST_F(BatchRunGuardsTest, TwoRunsAtOnceInOneDirectoryDoNotMix) {
+    // One equilibrium at 1260 °C: T start = T stop.
+    std::string input = FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10");
+    ASSERT_FALSE(input.empty());
+    WriteText(dir_ / "in.orv", input);
+    std::string both = "{ " + Command(dir_ / "in.orv", "a") + "; } & { " + Command(dir_ / "in.orv", "b") + "; } & wait";
+    ASSERT_EQ(std::system(both.c_str()), 0);
+
+    std::string errA = Err("a"), errB = Err("b");
+    std::vector<int> rcs = {Rc("a"), Rc("b")};
+    std::string errs = errA + "----\n" + errB;
+    EXPECT_EQ(std::count(rcs.begin(), rcs.end(), 0), 1) << errs;
+    EXPECT_EQ(std::count(rcs.begin(), rcs.end(), 1), 1) << errs;
+    EXPECT_EQ(Count(errA + errB, "message: Execution completed!"), 1) << errs;
+    EXPECT_EQ(Count(errA + errB, BusyMessage()), 1) << errs;
+
+    // The initial state and one step, once each.
+    std::string report = ReadText(dir_ / "work" / "Output.txt");
+    EXPECT_EQ(Count(report, "INITIAL TEMPERATURE"), 1);
+    EXPECT_EQ(Count(report, "\r\nTEMPERATURE: "), 1);
+    EXPECT_EQ(Count(ReadText(dir_ / "work" / "Liquid.csv"), "\r\n1, "), 1);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include "common/ComputationGuard.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/RunFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 
 namespace orva {
 namespace {
@@ -234,6 +237,35 @@ TEST_F(ExecuteCommandTest, ExecuteLocksRunsReportsAndUnlocks) {
     EXPECT_TRUE(Completed());
     EXPECT_FALSE(HaltFlag);
     EXPECT_FALSE(AbortFlag);
+}
+
+// Another program writing in the program directory (a second window or an
+// orva-batch run started there) holds it: Execute refuses with a message
+// and writes nothing; the run holds the directory itself until it ends.
+TEST_F(ExecuteCommandTest, ARunRefusesWhileAnotherProgramWritesInItsDirectory) {
+    namespace fs = std::filesystem;
+    {
+        ProgramDirectoryLock other;
+        ASSERT_TRUE(other.Acquire(prog()));
+        StartStopClick("1200", "1000");
+        ASSERT_EQ(runHost.messages.size(), 1u);
+        EXPECT_EQ(runHost.messages[0].text, "Another run of Orva is writing its files in " + prog() +
+                                                "\r\nNothing has been written; try again when it has finished.");
+        EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(std::count(runHost.events.begin(), runHost.events.end(), "lock"), 0);
+        EXPECT_TRUE(fs::is_empty(prog()));
+    }
+    bool heldDuringRun = false;
+    runHost.onDoEvents = [&] {
+        ProgramDirectoryLock other;
+        heldDuringRun = heldDuringRun || !other.Acquire(prog());
+    };
+    StartStopClick("1200", "1000");
+    EXPECT_TRUE(Completed());
+    EXPECT_TRUE(heldDuringRun);
+    ProgramDirectoryLock after;
+    EXPECT_TRUE(after.Acquire(prog()));
 }
 
 // The run holds RunActive while it works, so that a dialog or command

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
 #include "app/files/Directories.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
 #include "common/Flags.h"
 #include "common/Host.h"
@@ -139,7 +140,10 @@ void mnuOpen_Click() {
             return;
         }
 
-        // The working copy becomes the chosen file, replaced in one step.
+        // The working copy becomes the chosen file, replaced in one step,
+        // unless another program is writing in the program directory.
+        ProgramDirectoryLock directory;
+        if (!HoldProgramDirectory(directory)) return;
         std::string scratch = PathIn(WorkDir, ScratchFileName);
         bool openFailed = false;
         if (!WriteWholeFile(scratch, content, openFailed, failure)) {
@@ -152,6 +156,7 @@ void mnuOpen_Click() {
             RemoveFile(scratch, ignored);
             throw CommandFailure{failure};
         }
+        directory.Release();
 
         ErasePlotHistories();
         LiquidIsotope.clear();
@@ -164,6 +169,8 @@ void mnuOpen_Click() {
 }
 
 void mnuSave_Click() {
+    ProgramDirectoryLock directory;
+    if (!HoldProgramDirectory(directory)) return;
     int flag = 0;
     SaveData(flag);
     // A working copy that was not written must not be copied over the
@@ -182,6 +189,8 @@ void mnuSaveInputAs_Click() {
         enterRememberedDirectory();
         std::string chosen = host().ChooseFile(inputFileDialog(true));
         if (chosen.empty()) return;
+        ProgramDirectoryLock directory;
+        if (!HoldProgramDirectory(directory)) return;
 
         std::string oldPath = UserFilePath, oldTitle = UserFileTitle, oldDrive = UserDrive, oldDir = UserDir;
         auto rememberPrevious = [&] {

@@ -13,6 +13,7 @@
 #include "app/RunInputs.h"
 #include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
@@ -377,6 +378,45 @@ TEST_F(FileCommandsTest, SaveKeepsALinkToTheUsersFileAndItsPermissions) {
     EXPECT_EQ(fs::status(inUser("real/mine.orv")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(inUser("real")), fs::directory_iterator()), 1);
+}
+
+// While another program writes in the program directory, the commands that
+// write there refuse and change nothing.
+TEST_F(FileCommandsTest, CommandsThatWriteTheWorkingCopyWaitForAnotherProgram) {
+    std::string rich = WriteRichFile();
+    WriteBytes(inUser("mine.orv"), "the user's own file");
+    ProgramDirectoryLock other;
+    ASSERT_TRUE(other.Acquire(prog()));
+    struct Case {
+        const char* what;
+        void (*command)();
+        std::string chosen;  // the dialog's answer, if the command shows one
+    } cases[] = {
+        {"Open", mnuOpen_Click, richPath()},
+        {"Save", mnuSave_Click, ""},
+        {"Save As", mnuSaveInputAs_Click, inUser("mine.orv")},
+    };
+    UserFilePath = inUser("mine.orv");
+    UserDir = user();
+    std::string working = WorkingCopy();
+    std::string before = MemoryAsFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        if (!c.chosen.empty()) hostScript.ChooseFileAnswer(c.chosen);
+        c.command();
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, ProgramDirectoryBusyText(prog()));
+        EXPECT_EQ(WorkingCopy(), working);
+        EXPECT_EQ(ReadBytes(inUser("mine.orv")), "the user's own file");
+        EXPECT_EQ(UserFilePath, inUser("mine.orv"));
+        EXPECT_EQ(MemoryAsFile(), before);
+    }
+    other.Release();
+    hostScript.messages.clear();
+    mnuSave_Click();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_EQ(ReadBytes(inUser("mine.orv")), WorkingCopy());
 }
 
 TEST_F(FileCommandsTest, ResetRereadsTheWorkingCopyButNotTheCurrentState) {
