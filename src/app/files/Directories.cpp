@@ -148,16 +148,6 @@ bool WriteWholeFile(const std::string& path, const std::string& content, bool& o
     return true;
 }
 
-bool CopyFileTo(const std::string& from, const std::string& to, std::string& failure) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        failure = ec.message();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Writes all of data to fd; false with errno set.

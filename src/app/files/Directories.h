@@ -34,7 +34,6 @@ bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& co
 // not be opened (openFailed) or written.
 bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
                     std::string& failure);
-bool CopyFileTo(const std::string& from, const std::string& to, std::string& failure);
 // Replaces the file at path by content in one step: the content goes to a
 // new file in path's folder, is flushed to the disk, and only then is that
 // file renamed over path (over the file a symbolic link names, when path is
