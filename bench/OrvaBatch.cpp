@@ -24,9 +24,17 @@
 // that give the same dump give the same results to the last bit.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
 // aborted or did not start, 2 for a usage or input-file error.
+//
+// With ORVA_FP_TRAPS=1 in the environment the hardware floating-point traps
+// of the test binaries are on (overflow, division by zero, invalid
+// operation): an operation that escaped the checked arithmetic stops the
+// program at once instead of passing an infinity or NaN along. The
+// end-to-end tests run it so.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fenv.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +149,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) return usage();
+    if (const char* traps = std::getenv("ORVA_FP_TRAPS"); traps != nullptr && std::string(traps) == "1")
+        feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string inputPath = fs::absolute(argv[1], ec).string();
@@ -168,7 +178,8 @@ int main(int argc, char** argv) {
     orva::ApplyStartupCorrections();
 
     std::string text, failure;
-    if (!orva::ReadWholeFile(inputPath, text, failure)) {
+    bool tooLarge = false;
+    if (!orva::ReadSavedInputText(inputPath, text, failure, tooLarge)) {
         std::fprintf(stderr, "orva-batch: %s: %s\n", inputPath.c_str(), failure.c_str());
         return 2;
     }

@@ -36,12 +36,12 @@ std::string celsiusText(double Tk) {
 }
 
 void erupt(double r) {
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) -= mul(r, BulkComponents(i));
-    for (int i = 1; i <= EruptedUnknowns; ++i) ComponentMoles(i) -= mul(r, ComponentMoles(i));
-    SystemMass -= mul(r, SystemMass);
-    SystemEnthalpy -= mul(r, SystemEnthalpy);
-    SystemEntropy -= mul(r, SystemEntropy);
-    SystemVolume -= mul(r, SystemVolume);
+    for (int i = 1; i <= 15; ++i) BulkComponents(i) = sub(BulkComponents(i), mul(r, BulkComponents(i)));
+    for (int i = 1; i <= EruptedUnknowns; ++i) ComponentMoles(i) = sub(ComponentMoles(i), mul(r, ComponentMoles(i)));
+    SystemMass = sub(SystemMass, mul(r, SystemMass));
+    SystemEnthalpy = sub(SystemEnthalpy, mul(r, SystemEnthalpy));
+    SystemEntropy = sub(SystemEntropy, mul(r, SystemEntropy));
+    SystemVolume = sub(SystemVolume, mul(r, SystemVolume));
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     // whose oxides are wt%, i.e. g per 100 g.
     ComponentsToOxideWt(BulkComponents, LiquidWt);
     for (int i = 1; i <= 15; ++i)
-        LiquidWt(i) = mul(ML, LiqAssimOxides(i)) / 100.0 + LiquidWt(i) + mul(MS, SolAssimOxides(i)) / 100.0;
+        LiquidWt(i) = add(add(mul(ML, LiqAssimOxides(i)) / 100.0, LiquidWt(i)), mul(MS, SolAssimOxides(i)) / 100.0);
 
     UpdateDisplay();
     OxideWtToMoles(LiquidWt, OxideMoles);
@@ -96,10 +96,10 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
 
     PreMixMass = SystemMass;
-    SystemMass = SystemMass + ML + MS;
-    LiquidAddedTotal += ML;
-    SolidAddedTotal += MS;
-    MassEruptedTotal += MassEruptedPerStep;
+    SystemMass = add(add(SystemMass, ML), MS);
+    LiquidAddedTotal = add(LiquidAddedTotal, ML);
+    SolidAddedTotal = add(SolidAddedTotal, MS);
+    MassEruptedTotal = add(MassEruptedTotal, MassEruptedPerStep);
     const double SM = SystemMass;
 
     // Mixing by mass. The old system is the fractionated liquid in a
@@ -110,13 +110,13 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     const double wOld = div(PreMixMass, SM), wLiq = div(ML, SM), wSol = div(MS, SM);
     for (int r = 0; r <= 4; ++r) {
         const int e = IsotopeElement(r);
-        const double K = wOld * C(e) + wLiq * LiqAssimTrace(e) + wSol * SolAssimTrace(e);
-        LiquidIsotope(r) = div(mul(LiquidIsotope(r), C(e)) * wOld, K) +
-                           div(mul(IsotopeRatio(1, r), LiqAssimTrace(e)) * wLiq, K) +
-                           div(mul(IsotopeRatio(2, r), SolAssimTrace(e)) * wSol, K);
+        const double K = add(add(mul(wOld, C(e)), mul(wLiq, LiqAssimTrace(e))), mul(wSol, SolAssimTrace(e)));
+        LiquidIsotope(r) = add(add(div(mul(mul(LiquidIsotope(r), C(e)), wOld), K),
+                                   div(mul(mul(IsotopeRatio(1, r), LiqAssimTrace(e)), wLiq), K)),
+                               div(mul(mul(IsotopeRatio(2, r), SolAssimTrace(e)), wSol), K));
     }
     for (int i = 1; i <= 40; ++i)
-        LiquidTrace(i) = mul(wOld, C(i)) + mul(wLiq, LiqAssimTrace(i)) + mul(wSol, SolAssimTrace(i));
+        LiquidTrace(i) = add(add(mul(wOld, C(i)), mul(wLiq, LiqAssimTrace(i))), mul(wSol, SolAssimTrace(i)));
     if (!FractionateFlag)
         for (int i = 1; i <= 40; ++i) SystemTrace(i) = LiquidTrace(i);
 
@@ -126,13 +126,14 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     if (PInc != 0.0 || dPdT != 0.0) {
         if (IsobaricFlag) {
             // The temperature change that the mixing below makes.
-            const double D = wOld * CurrentT + LiqAssimT * wLiq + wSol * SolAssimT - CurrentT;
+            const double D =
+                sub(add(add(mul(wOld, CurrentT), mul(LiqAssimT, wLiq)), mul(wSol, SolAssimT)), CurrentT);
             if (PInc != 0.0)
-                CurrentP += PInc;
+                CurrentP = add(CurrentP, PInc);
             else
-                CurrentP += mul(D, dPdT);
+                CurrentP = add(CurrentP, mul(D, dPdT));
         } else if (IsenthalpicFlag || IsentropicFlag) {
-            CurrentP += PInc;
+            CurrentP = add(CurrentP, PInc);
         }
         // An assimilant that cannot be computed at the new pressure would be
         // mixed in with the properties of another: the run stops here, after
@@ -148,18 +149,18 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     }
 
     if (IsobaricFlag) {
-        CurrentT = wOld * CurrentT + LiqAssimT * wLiq + SolAssimT * wSol;
+        CurrentT = add(add(mul(wOld, CurrentT), mul(LiqAssimT, wLiq)), mul(SolAssimT, wSol));
     } else if (IsenthalpicFlag) {
-        SystemEnthalpy = ML / 100.0 * LiqAssimH + SystemEnthalpy + MS / 100.0 * SolAssimH;
-        CurrentT = CurrentT - div(CurrentT - LiqAssimT, AssimSteps);
+        SystemEnthalpy = add(add(mul(ML / 100.0, LiqAssimH), SystemEnthalpy), mul(MS / 100.0, SolAssimH));
+        CurrentT = sub(CurrentT, div(sub(CurrentT, LiqAssimT), AssimSteps));
     } else if (IsentropicFlag) {
-        SystemEntropy = ML / 100.0 * LiqAssimS + SystemEntropy + MS / 100.0 * SolAssimS;
-        CurrentT = CurrentT - div(CurrentT - LiqAssimT, AssimSteps);
+        SystemEntropy = add(add(mul(ML / 100.0, LiqAssimS), SystemEntropy), mul(MS / 100.0, SolAssimS));
+        CurrentT = sub(CurrentT, div(sub(CurrentT, LiqAssimT), AssimSteps));
     } else if (IsochoricFlag) {
-        SystemVolume = ML / 100.0 * LiqAssimV + SystemVolume + MS / 100.0 * SolAssimV;
-        CurrentT += TInc;
-        CurrentP = CurrentP - div(LiqAssimV, AssimSteps) * IsochoricPGuessPerVolume;
-        if (CurrentP < PFloor) CurrentP = (CurrentP + IsochoricPFallbackPerVolume * VInc) / 2.0;
+        SystemVolume = add(add(mul(ML / 100.0, LiqAssimV), SystemVolume), mul(MS / 100.0, SolAssimV));
+        CurrentT = add(CurrentT, TInc);
+        CurrentP = sub(CurrentP, mul(div(LiqAssimV, AssimSteps), IsochoricPGuessPerVolume));
+        if (CurrentP < PFloor) CurrentP = add(CurrentP, mul(IsochoricPFallbackPerVolume, VInc)) / 2.0;
     }
     return false;
 }

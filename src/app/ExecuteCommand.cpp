@@ -1,11 +1,14 @@
 #include "app/ExecuteCommand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/LiquidCommands.h"
 #include "app/RunDriver.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -25,8 +28,69 @@ constexpr double MinRunT = 573.15, MaxRunT = 3273.15;  // K
 constexpr double MinRunP = 1.0, MaxRunP = 100000.0;    // bar
 // Liquid2 (phase 38) holds every oxide but is never a host of its own.
 constexpr int LastHostPhase = 37;
+// The results writer counts its calls, the initial state's included, in a
+// 16-bit integer: a run can make at most this many steps.
+constexpr long double MaxRunSteps = 32766;
+// The floors of the stop tests: every run ends below them.
+constexpr double FloorT = 273.15;  // K
+constexpr double FloorP = 1.0;     // bar
+// The first guesses of the solved variable, as the path step makes them.
+constexpr long double JoulesPerKelvinGuess = 500, KelvinPerEntropyGuess = 1, BarPerVolumeGuess = 500;
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
+
+// One variable of the path: where it starts, where its range stops, the
+// stop tests' floor under it, and how far it moves at each step.
+struct PathMove {
+    double start, stop, floor;
+    long double step;
+};
+
+// Whether the variable stays inside its range (both bounds included) for
+// more steps than a run can count: k steps after the start it has moved k
+// times its step, and the run ends at the first step that leaves the range.
+// The arithmetic is done in long double, whose range holds any product or
+// quotient of two doubles, so that no value of the inputs can overflow here.
+bool outlastsTheCount(const PathMove& m) {
+    long double room = m.step > 0 ? static_cast<long double>(m.stop) - m.start
+                                  : static_cast<long double>(m.start) - std::max(m.stop, m.floor);
+    // Moving away from the stop, or no room at all: the first step leaves.
+    if (room <= 0) return false;
+    return room / std::fabs(m.step) >= MaxRunSteps;
+}
+
+// Whether the chosen path would need more steps than a run can count. The
+// run ends when the first of its moving variables leaves its range, so only
+// a path whose every moving variable outlasts the count is refused. The
+// variable the engine solves for (T, or P on the isochoric path) is judged
+// by its first guess, as the stop tests see it. An assimilation run ends by
+// its own count of steps, and a path on which nothing moves ends after one
+// step.
+bool pathNeedsTooManySteps() {
+    if (AssimilateFlag) return false;
+    using LD = long double;
+    std::vector<PathMove> moves;
+    if (IsobaricFlag) {
+        moves.push_back({TStart, TStop, FloorT, TInc});
+        moves.push_back({PStart, PStop, FloorP, PInc != 0.0 ? LD(PInc) : LD(dPdT) * TInc});
+    } else if (IsenthalpicFlag) {
+        moves.push_back({TStart, TStop, FloorT, LD(HInc) / JoulesPerKelvinGuess});
+        moves.push_back({PStart, PStop, FloorP, dPdH != 0.0 ? LD(dPdH) * HInc : LD(PInc)});
+    } else if (IsentropicFlag) {
+        moves.push_back({TStart, TStop, FloorT, LD(SInc) * KelvinPerEntropyGuess});
+        moves.push_back({PStart, PStop, FloorP, dPdS != 0.0 ? LD(dPdS) * SInc : LD(PInc)});
+    } else if (IsochoricFlag) {
+        moves.push_back({TStart, TStop, FloorT, dTdV != 0.0 ? LD(dTdV) * VInc : LD(TInc)});
+        moves.push_back({PStart, PStop, FloorP, -BarPerVolumeGuess * VInc});
+    }
+    bool anyMoves = false;
+    for (const PathMove& m : moves) {
+        if (m.step == 0) continue;
+        anyMoves = true;
+        if (!outlastsTheCount(m)) return false;
+    }
+    return anyMoves;
+}
 
 }  // namespace
 
@@ -128,6 +192,11 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
             return false;
         }
     }
+    if (pathNeedsTooManySteps()) {
+        warn(std::string("The increment is too small for the range...") + CRLF +
+             "The path would need more than 32766 steps!");
+        return false;
+    }
     double total = 0.0;
     if (!HostPhaseCheck(total)) return false;
     if (total == 0.0) {
@@ -146,6 +215,10 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     // states; a run started here would rewrite them under it.
     if (RefuseWhileComputing()) return;
     if (!ExecuteChecks(TStartBoxText, PStartBoxText)) return;
+    // Another program running in the same directory would write the same
+    // files: the run refuses before it writes anything.
+    ProgramDirectoryLock directory;
+    if (!HoldProgramDirectory(directory)) return;
     host().LockForRun();
     HaltFlag = false;
     AbortFlag = false;

@@ -2,6 +2,7 @@
 
 #include "app/LiquidusFinder.h"
 #include "app/WindowHooks.h"
+#include "common/CheckedMath.h"
 #include "common/Flags.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
@@ -21,11 +22,11 @@ bool MeltingPrePass(std::string& ReportText, const EquilibriumCall& calcStablePh
     // it stopped, and the walk goes from there; a halt or an error leaves its
     // flag, which ends the walk after the first equilibrium.
     FindLiquidus(ReportText, CurrentT, CurrentP);
-    const double step = (T0 - CurrentT) / kSteps;
+    const double step = div(sub(T0, CurrentT), kSteps);
     for (int k = 1; k <= kSteps; ++k) {
         // The last step lands on the start temperature itself, not on the sum
         // of six rounded steps.
-        CurrentT = k < kSteps ? CurrentT + step : T0;
+        CurrentT = k < kSteps ? add(CurrentT, step) : T0;
         calcStablePhases(CurrentT, CurrentP, StopOnProblem);
         DoEvents();
         if (AbortFlag || HaltFlag) return true;

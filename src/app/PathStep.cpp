@@ -1,6 +1,7 @@
 #include "app/PathStep.h"
 
 #include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/RunOptions.h"
 
 namespace orva {
@@ -33,34 +34,38 @@ bool outsideRange(double value, double start, double stop) {
 }  // namespace
 
 void PathStep() {
+    // Every move goes through the checked operations: an increment or
+    // gradient too large for the arithmetic is a fault of the run (its
+    // handler reports it), never an infinite T or P that would end the run
+    // as if it had completed.
     if (IsobaricFlag) {
-        CurrentT += TInc;
+        CurrentT = add(CurrentT, TInc);
         if (PInc != 0.0)
-            CurrentP += PInc;
+            CurrentP = add(CurrentP, PInc);
         else
-            CurrentP += dPdT * TInc;
+            CurrentP = add(CurrentP, mul(dPdT, TInc));
     } else if (IsenthalpicFlag) {
-        SystemEnthalpy += HInc;
+        SystemEnthalpy = add(SystemEnthalpy, HInc);
         if (dPdH != 0.0)
-            CurrentP += dPdH * HInc;
+            CurrentP = add(CurrentP, mul(dPdH, HInc));
         else
-            CurrentP += PInc;
-        CurrentT += HInc / JoulesPerKelvinGuess;
+            CurrentP = add(CurrentP, PInc);
+        CurrentT = add(CurrentT, div(HInc, JoulesPerKelvinGuess));
     } else if (IsentropicFlag) {
-        SystemEntropy += SInc;
+        SystemEntropy = add(SystemEntropy, SInc);
         if (dPdS != 0.0)
-            CurrentP += dPdS * SInc;
+            CurrentP = add(CurrentP, mul(dPdS, SInc));
         else
-            CurrentP += PInc;
-        CurrentT += SInc * KelvinPerEntropyGuess;
+            CurrentP = add(CurrentP, PInc);
+        CurrentT = add(CurrentT, mul(SInc, KelvinPerEntropyGuess));
     } else if (IsochoricFlag) {
-        SystemVolume += VInc;
+        SystemVolume = add(SystemVolume, VInc);
         if (dTdV != 0.0)
-            CurrentT += dTdV * VInc;
+            CurrentT = add(CurrentT, mul(dTdV, VInc));
         else
-            CurrentT += TInc;
-        CurrentP -= BarPerVolumeGuess * VInc;
-        if (CurrentP < MinPressureBar) CurrentP = (CurrentP + BarPerVolumeFallback * VInc) / 2.0;
+            CurrentT = add(CurrentT, TInc);
+        CurrentP = sub(CurrentP, mul(BarPerVolumeGuess, VInc));
+        if (CurrentP < MinPressureBar) CurrentP = add(CurrentP, mul(BarPerVolumeFallback, VInc)) / 2.0;
     }
 }
 

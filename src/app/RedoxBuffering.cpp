@@ -28,21 +28,21 @@ void CarryFerricChange(double dn, double& O2Added) {
     Real& B1 = BulkComponents(1);  // SiO2
     Real& B4 = BulkComponents(4);  // Fe2O3
     Real& B6 = BulkComponents(6);  // Fe2SiO4
-    if (B4 - dn > ExhaustedMoles && B6 + dn > ExhaustedMoles && B1 - dn > ExhaustedMoles) {
-        B4 = B4 - dn;
-        B6 = B6 + dn;
-        B1 = B1 - dn;
+    if (sub(B4, dn) > ExhaustedMoles && add(B6, dn) > ExhaustedMoles && sub(B1, dn) > ExhaustedMoles) {
+        B4 = sub(B4, dn);
+        B6 = add(B6, dn);
+        B1 = sub(B1, dn);
         O2Added = -dn / 2.0;
-    } else if (B6 + dn < ExhaustedMoles) {
+    } else if (add(B6, dn) < ExhaustedMoles) {
         // More oxidation than the Fe2SiO4 can give: all of it goes over.
-        B1 = B1 + B6;
-        B4 = B4 + B6;
+        B1 = add(B1, B6);
+        B4 = add(B4, B6);
         O2Added = B6 / 2.0;
         B6 = 0.0;
-    } else if (B4 - dn < ExhaustedMoles) {
+    } else if (sub(B4, dn) < ExhaustedMoles) {
         // More reduction than the Fe2O3 can give: all of it goes over.
-        B6 = B6 + B4;
-        B1 = B1 - B4;
+        B6 = add(B6, B4);
+        B1 = sub(B1, B4);
         O2Added = -B4 / 2.0;
         B4 = 0.0;
     } else {
@@ -52,7 +52,9 @@ void CarryFerricChange(double dn, double& O2Added) {
 }
 
 double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
-    double sum = ln(X(15)) + 0.179 * Ln10AsFitted * LogfO2 - 0.388 * ln(X(6)) + div(17500.0, Tk) - 0.744 -
+    // Mole fractions lie in 0..1 and the logarithms are finite: only log fO2
+    // can be large enough to overflow.
+    double sum = add(ln(X(15)), mul(0.179 * Ln10AsFitted, LogfO2)) - 0.388 * ln(X(6)) + div(17500.0, Tk) - 0.744 -
                  1.56 * X(1) - 8.69 * (X(4) + X(6)) - 8.07 * X(9) - 6.37 * (X(10) + X(11));
     return sum / (0.3 * Ln10AsFitted);
 }
@@ -64,9 +66,9 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
         // The difference is taken as wt% of the liquid and scaled by the
         // liquid's mass. During a run LiquidWt holds grams, so this is the
         // change in the liquid exactly only for a liquid of 100 g.
-        double dn = div(F - LiquidWt(4), MnrlMW(4)) * LiquidMass / 100.0;
+        double dn = mul(div(sub(F, LiquidWt(4)), MnrlMW(4)), LiquidMass) / 100.0;
         CarryFerricChange(dn, O2Added);
-        SystemMass = SystemMass + O2MolarMass * O2Added;
+        SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
     } else if (LiquidWt(4) > MinIronForRatio && LiquidWt(6) > MinIronForRatio) {
         FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, LogfO2);
     }

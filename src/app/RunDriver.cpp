@@ -16,6 +16,7 @@
 #include "app/files/SavedInputFile.h"
 #include "common/AssimilantTables.h"
 #include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
@@ -130,7 +131,7 @@ void setUpRun(RunState& run) {
     for (int r = 0; r <= 4; ++r) LiquidIsotope(r) = IsotopeRatio(0, r);
 
     double mass = 0.0;
-    for (int i = 1; i <= 15; ++i) mass += LiquidMoles(i) * MnrlMW(i);
+    for (int i = 1; i <= 15; ++i) mass = add(mass, mul(LiquidMoles(i), MnrlMW(i)));
     LiquidMass = mass;
     SystemMass = LiquidMass;
 

@@ -60,6 +60,17 @@ inline double div(double a, double b) {
     return a / b;
 }
 
+// a + b and a - b: only two finite values of one sign and large magnitude can
+// overflow.
+inline double add(double a, double b) {
+    checked(a);
+    checked(b);
+    if ((a > 0.0) == (b > 0.0) && std::fabs(b) > DBL_MAX - std::fabs(a)) RaiseFault(FaultKind::Overflow);
+    return a + b;
+}
+
+inline double sub(double a, double b) { return add(a, -checked(b)); }
+
 inline double mul(double a, double b) {
     // Two factors of at most 1e150 give a finite product: the common case
     // is decided without the division below (the same answer, sooner).

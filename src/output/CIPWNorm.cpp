@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -37,13 +38,6 @@ enum : int { SiO2 = 1, TiO2 = 2, Al2O3 = 3, Fe2O3 = 4, FeO = 6, MnO = 7, MgO = 8
 constexpr double MinorOxideCutoff = 0.01;
 // Weights at or below this are left out of the printed lines.
 constexpr double PrintedWeightMin = 0.001;
-
-// a + b, with an overflow raised as the fault before it happens.
-double add(double a, double b) {
-    if ((a > 0.0 && b > 0.0 && a > DBL_MAX - b) || (a < 0.0 && b < 0.0 && a < -DBL_MAX - b))
-        RaiseFault(FaultKind::Overflow);
-    return a + b;
-}
 
 // The normative minerals in output order, each counted in moles of the oxide
 // combination that names it.

@@ -88,6 +88,7 @@ bool ResultFile::Open(const std::string& path, std::string& failure) {
     Close();
     errno = 0;
     f_ = std::fopen(path.c_str(), "wb");
+    lineOpen_ = false;
     if (f_ == nullptr) {
         int e = errno;
         failure = std::generic_category().message(e != 0 ? e : EIO);
@@ -104,8 +105,9 @@ void ResultFile::Close() {
 void ResultFile::Write(std::string_view text) {
     if (f_ == nullptr) writeFault("Bad file name or number");
     std::string bytes = ToSystemCodePage(text);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size())
-        writeFault("Device I/O error");
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) writeFault("Device I/O error");
+    lineOpen_ = bytes.back() != '\n';
 }
 
 void ResultFile::WriteLine(std::string_view text) {

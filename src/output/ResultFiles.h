@@ -41,9 +41,12 @@ public:
     void WriteLine(std::string_view text = {});
     // Hands what is written so far to the system.
     void Flush();
+    // True when the last write left its line without a line end.
+    bool LineOpen() const { return lineOpen_; }
 
 private:
     std::FILE* f_ = nullptr;
+    bool lineOpen_ = false;
 };
 
 struct ResultFiles {

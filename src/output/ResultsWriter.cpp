@@ -7,6 +7,7 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
+#include "common/Fault.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "models/CompositionConversions.h"
@@ -200,11 +201,32 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
     }
 }
 
-}  // namespace
+// The call's opening goes to "Output.txt" together with its text, once
+// that is built, so that a fault while the text is made leaves no bare
+// banner behind.
+void writeBlockText(const std::string& Text, bool& opened) {
+    WriteOpening(RunFiles.Output);
+    opened = true;
+    RunFiles.Output.WriteLine(Text);
+}
 
-void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                   double LogFS2, int ProblemFlag) {
+// A call that a fault ended: its block (opened here if it was not yet) is
+// closed by one line that says so.
+void closeFailedBlock(bool opened, const Fault& fault) {
+    try {
+        if (!opened) WriteOpening(RunFiles.Output);
+        if (RunFiles.Output.LineOpen()) RunFiles.Output.WriteLine();
+        RunFiles.Output.WriteLine(StepFailedLine(fault.text()));
+        RunFiles.Output.Flush();
+    } catch (const Fault&) {
+        // The file refuses writes: nothing more can be said in it, and the
+        // run's handler reports the first fault.
+    }
+}
+
+void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
+               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
+               double LogFS2, int ProblemFlag, bool& opened) {
     (void)LogfO2;  // the writer evaluates its own
     (void)LogFS2;
     StepRecord s(LiquidTrace, LiquidIsotope);
@@ -240,7 +262,6 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
     // The starting state's plot-history entries.
     if (firstCall) RecordStartHistories(s.LiquidIsotope);
 
-    WriteOpening(RunFiles.Output);
     if (!firstCall) Text = "Step: " + std::to_string(s.StepLabel) + "  ";
     reportLogfO2(s, !firstCall);
     reportLogfS2(s, !firstCall);
@@ -250,7 +271,7 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
         std::string cipw;
         CIPW(LiquidWt, cipw);
         Text += RunHeaderText(s, cipw);
-        RunFiles.Output.WriteLine(Text);
+        writeBlockText(Text, opened);
         WriteRunHeaderTraceLists(RunFiles.Output, s);
         WriteTableHeaders(RunFiles, s);
         RunFiles.Flush();
@@ -269,7 +290,7 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
     Text += StepConditionsText(s);
     phaseBlocks(s, Text);
     Text += ProblemPhasesBlock(problemPhases());
-    RunFiles.Output.WriteLine(Text);
+    writeBlockText(Text, opened);
     // The pane also lists the undersaturated minerals; the file does not.
     Text += UndersaturatedBlock(undersaturatedPhases());
     if (ProblemFlag != 0) {
@@ -290,6 +311,23 @@ void OutputResults(std::string& Text, double CurrentT, double CurrentP, double P
     DrawMassSolidsPlot(PlotTStart, PlotTEnd, TInc);
     DrawSpiderPlot();
     DrawIsotopePlot();
+}
+
+}  // namespace
+
+void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
+                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
+                   double LogFS2, int ProblemFlag) {
+    // A call's block in "Output.txt" is whole, or closed by a line saying
+    // that the step failed; the fault itself goes on to the run's handler.
+    bool opened = false;
+    try {
+        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2,
+                  LogFS2, ProblemFlag, opened);
+    } catch (const Fault& fault) {
+        closeFailedBlock(opened, fault);
+        throw;
+    }
 }
 
 }  // namespace orva

@@ -10,7 +10,9 @@
 //
 // The writer installs no fault handler: a run-time fault (a division by a
 // zero mass or volume, a write refused) ends the call and reaches the run
-// driver's handler. It neither opens nor closes the files (RunFiles).
+// driver's handler, after the call's block in "Output.txt" has been closed
+// by one line saying that the step failed. It neither opens nor closes the
+// files (RunFiles).
 #pragma once
 
 #include <string>

@@ -100,6 +100,10 @@ void WriteOpening(ResultFile& f) {
     f.WriteLine(ReportBanner);
 }
 
+std::string StepFailedLine(const std::string& faultText) {
+    return "STEP FAILED: " + faultText + " error; the run stops here.";
+}
+
 std::string ConstraintsLines(const StepRecord& s) {
     std::string t = "CONSTRAINTS: ";
     t += FractionateFlag ? " Fractionation " : "Equilibrium ";

@@ -23,6 +23,10 @@ inline constexpr const char* ReportBanner =
 // open), then the banner.
 void WriteOpening(ResultFile& f);
 
+// The line that closes the block of a call that a fault ended, with the
+// fault's text ("Division by zero"); no CR LF.
+std::string StepFailedLine(const std::string& faultText);
+
 // The constraints line and the redox line, each ending in CR LF.
 std::string ConstraintsLines(const StepRecord& s);
 

@@ -99,13 +99,6 @@ constexpr double kMinCoef = 1e-6;
 const char* const kFaultText =
     "Unexpected error in subroutine BigD.\nTry disabling BigD through the Trace Element Menu.";
 
-// a + b, raising "Overflow" rather than producing an infinity.
-double add(double a, double b) {
-    if ((a > 0.0 && b > 0.0 && a > DBL_MAX - b) || (a < 0.0 && b < 0.0 && a < -DBL_MAX - b))
-        RaiseFault(FaultKind::Overflow);
-    return a + b;
-}
-
 using Cations = Array1<double, 1, kSlots>;
 
 // Oxide amounts by slot -> cation fractions.

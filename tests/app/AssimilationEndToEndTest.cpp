@@ -78,9 +78,9 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     const fs::path dir = fs::temp_directory_path() / ("orva-batch-assimilation-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = std::string("\"") + batch + "\" \"" + fixture.string() + "\" \"" + dir.string() +
-                                "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() +
-                                "\"";
+    const std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + fixture.string() + "\" \"" +
+                                dir.string() + "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" +
+                                (dir / "stderr.txt").string() + "\"";
     const int rc = std::system(command.c_str());
     const std::string err = ReadText(dir / "stderr.txt");
     ASSERT_EQ(rc, 0) << ReadText(dir / "stdout.txt") << err;

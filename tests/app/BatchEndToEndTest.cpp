@@ -112,8 +112,8 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
                    (std::string("orva-batch-") + (c.fractional ? "frac-" : "eq-") + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string command = std::string("\"") + batch + "\" \"" + fixture + "\" \"" + dir.string() + "\" > \"" +
-                          (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
+    std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + fixture + "\" \"" + dir.string() +
+                          "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
     int rc = std::system(command.c_str());
     std::string out = ReadText(dir / "stdout.txt");
     ASSERT_EQ(rc, 0) << out << ReadText(dir / "stderr.txt");

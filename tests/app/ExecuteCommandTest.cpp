@@ -4,10 +4,13 @@
 
 #include "common/ComputationGuard.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/RunFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 
 namespace orva {
 namespace {
@@ -104,6 +107,75 @@ TEST_F(ExecuteCommandTest, ChecksTheStartPointAndTheIncrements) {
     }
 }
 
+// A run counts at most 32766 steps; a path whose every moving variable
+// would stay in its range longer than that is refused before it starts.
+TEST_F(ExecuteCommandTest, RefusesAPathLongerThanTheRunCanCount) {
+    const char* const tooSmall =
+        "The increment is too small for the range...\r\nThe path would need more than 32766 steps!";
+    enum Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
+    struct Case {
+        const char* what;
+        Path path;
+        bool assimilate;
+        double TStart, TStop, TInc, PStart, PStop, PInc, dPdT, HInc, VInc, dTdV;
+        bool refused;
+    } cases[] = {
+        {"isobaric, a T step of -1e-9 K over 200 K", Isobaric, false, 1473.15, 1273.15, -1e-9, 1000, 1000, 0, 0,
+         0, 0, 0, true},
+        {"the same with P leaving its range first", Isobaric, false, 1473.15, 1273.15, -1e-9, 5000, 1000, -100, 0,
+         0, 0, 0, false},
+        {"the same with P moving by dP/dT x TInc away from its range", Isobaric, false, 1473.15, 1273.15, -1e-9,
+         1000, 2000, 0, 1.0, 0, 0, 0, false},
+        {"P alone moving: 32766 steps of 0.5 bar stay inside, the 32767th leaves", Isobaric, false, 1473.15,
+         1273.15, 0, 1000, 17382.5, 0.5, 0, 0, 0, 0, false},
+        {"P alone moving: one step more is refused", Isobaric, false, 1473.15, 1273.15, 0, 1000, 17383, 0.5, 0, 0,
+         0, 0, true},
+        {"a T step of 1e-320 K (the quotient is beyond a double)", Isobaric, false, 1473.15, 1273.15, -1e-320,
+         1000, 1000, 0, 0, 0, 0, 0, true},
+        {"nothing moves: one step", Isobaric, false, 1473.15, 1273.15, 0, 1000, 1000, 0, 0, 0, 0, 0, false},
+        {"equal start and stop temperatures: one step", Isobaric, false, 1473.15, 1473.15, -1e-9, 1000, 1000, 0, 0,
+         0, 0, 0, false},
+        {"a stop below 0 C: the 273.15 K floor ends the run", Isobaric, false, 1473.15, 0, -0.1, 1000, 1000, 0, 0,
+         0, 0, 0, false},
+        {"isenthalpic, the T guess moving 2e-9 K per step", Isenthalpic, false, 1473.15, 1273.15, -10, 1000, 1000,
+         0, 0, -1e-6, 0, 0, true},
+        {"isochoric, T following dT/dV x a tiny volume step", Isochoric, false, 1473.15, 1273.15, -10, 5000, 1000,
+         0, 0, 0, 1e-9, -1, true},
+        {"isochoric, the P guess leaving its range at once", Isochoric, false, 1473.15, 1273.15, -10, 1000, 1000,
+         0, 0, 0, 1e-9, -1, false},
+        {"assimilation ends by its own count", Isobaric, true, 1473.15, 1273.15, -1e-9, 1000, 1000, 0, 0, 0, 0, 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runHost.messages.clear();
+        IsobaricFlag = c.path == Isobaric;
+        IsenthalpicFlag = c.path == Isenthalpic;
+        IsentropicFlag = c.path == Isentropic;
+        IsochoricFlag = c.path == Isochoric;
+        AssimilateFlag = c.assimilate;
+        TStart = c.TStart;
+        TStop = c.TStop;
+        TInc = c.TInc;
+        PStart = c.PStart;
+        PStop = c.PStop;
+        PInc = c.PInc;
+        dPdT = c.dPdT;
+        HInc = c.HInc;
+        VInc = c.VInc;
+        dTdV = c.dTdV;
+        bool ok = ExecuteChecks("1200", "1000");
+        EXPECT_EQ(ok, !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(runHost.messages.size(), 1u);
+            EXPECT_EQ(runHost.messages[0].text, tooSmall);
+            EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        } else {
+            EXPECT_TRUE(runHost.messages.empty());
+        }
+    }
+}
+
 TEST_F(ExecuteCommandTest, ChecksTheComposition) {
     for (int i = 1; i <= 15; ++i) LiquidWt(i) = 0.0;
     EXPECT_FALSE(ExecuteChecks("1200", "1000"));
@@ -165,6 +237,35 @@ TEST_F(ExecuteCommandTest, ExecuteLocksRunsReportsAndUnlocks) {
     EXPECT_TRUE(Completed());
     EXPECT_FALSE(HaltFlag);
     EXPECT_FALSE(AbortFlag);
+}
+
+// Another program writing in the program directory (a second window or an
+// orva-batch run started there) holds it: Execute refuses with a message
+// and writes nothing; the run holds the directory itself until it ends.
+TEST_F(ExecuteCommandTest, ARunRefusesWhileAnotherProgramWritesInItsDirectory) {
+    namespace fs = std::filesystem;
+    {
+        ProgramDirectoryLock other;
+        ASSERT_TRUE(other.Acquire(prog()));
+        StartStopClick("1200", "1000");
+        ASSERT_EQ(runHost.messages.size(), 1u);
+        EXPECT_EQ(runHost.messages[0].text, "Another run of Orva is writing its files in " + prog() +
+                                                "\r\nNothing has been written; try again when it has finished.");
+        EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(std::count(runHost.events.begin(), runHost.events.end(), "lock"), 0);
+        EXPECT_TRUE(fs::is_empty(prog()));
+    }
+    bool heldDuringRun = false;
+    runHost.onDoEvents = [&] {
+        ProgramDirectoryLock other;
+        heldDuringRun = heldDuringRun || !other.Acquire(prog());
+    };
+    StartStopClick("1200", "1000");
+    EXPECT_TRUE(Completed());
+    EXPECT_TRUE(heldDuringRun);
+    ProgramDirectoryLock after;
+    EXPECT_TRUE(after.Acquire(prog()));
 }
 
 // The run holds RunActive while it works, so that a dialog or command

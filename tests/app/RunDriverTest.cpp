@@ -468,6 +468,45 @@ TEST_F(RunDriverTest, AFaultInTheRunGoesToItsHandler) {
     EXPECT_NE(runHost.status, " Calculation finished");
 }
 
+// A path step whose increment or gradient is beyond the arithmetic is a
+// fault of the run, reported by its handler after the first step, never an
+// infinite T or P that a stop test would take for the end of the path.
+TEST_F(RunDriverTest, AnOverflowingPathStepIsReportedNotCompleted) {
+    struct Case {
+        const char* what;
+        Path path;
+        double dPdT, dPdH, dPdS, VInc;
+    } cases[] = {
+        {"isobaric, dP/dT x TInc", Path::Isobaric, 1e308, 0, 0, -0.1},
+        {"isenthalpic, dP/dH x HInc", Path::Isenthalpic, 0, 1e308, 0, -0.1},
+        {"isentropic, dP/dS x SInc", Path::Isentropic, 0, 0, 1e308, -0.1},
+        {"isochoric, the pressure guess 500 x VInc", Path::Isochoric, 0, 0, 0, 1e306},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        SetPath(c.path);
+        TInc = -10.0;
+        HInc = -4000.0;
+        SInc = -2.0;
+        dPdT = c.dPdT;
+        dPdH = c.dPdH;
+        dPdS = c.dPdS;
+        VInc = c.VInc;
+        Crystallize();
+        EXPECT_EQ(calls.size(), 1u);
+        EXPECT_EQ(outputs.size(), 2u);
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_FALSE(Completed());
+        ASSERT_FALSE(runHost.messages.empty());
+        EXPECT_EQ(runHost.messages.back().text,
+                  "Overflow error in subroutine Crystallize\r\nTry modifying input parameters");
+        EXPECT_FALSE(RunFiles.Output.IsOpen());
+    }
+}
+
 // An assimilation run: the assimilation step replaces the path step, so
 // AssimSteps = 3 gives four equilibria; the entered liquid is taken as 100 g,
 // each step erupts 4 g and adds 5 g of liquid and 3 g of solid assimilant,

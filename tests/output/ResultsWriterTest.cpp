@@ -17,6 +17,7 @@
 #include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/DatabaseTables.h"
+#include "common/Fault.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
@@ -331,6 +332,55 @@ TEST_F(ResultsWriterTest, ScriptedRunWritesStepBlocksInOrder) {
     EXPECT_EQ(IsotopeHistory(4, 0), 0);
     EXPECT_NE(AFMHistory(0, 0) + AFMHistory(0, 1), 0);
     EXPECT_NE(AFMHistory(2, 0) + AFMHistory(2, 1), 0);
+}
+
+// A fault in the middle of a call closes the step's block with one line
+// saying that it failed, and still reaches the caller: whether it comes
+// before the block's text is written or after, the file never ends in a bare
+// banner or in a block cut short without a word.
+TEST_F(ResultsWriterTest, AFaultClosesTheStepsBlockWithOneLine) {
+    struct Case {
+        const char* what;
+        bool textWritten;
+        const char* failedLine;
+    } cases[] = {
+        // A listed second liquid without any amount: its composition is 0/0.
+        {"while the text is built", false, "STEP FAILED: Overflow error; the run stops here."},
+        // A trace element entered as 0 in a fractionating run: the spider
+        // plot divides the liquid's concentration by it.
+        {"after the text is written", true, "STEP FAILED: Division by zero error; the run stops here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string failedName, failure;
+        ASSERT_TRUE(RunFiles.Open(dir_.string(), failedName, failure));
+        StepNumber = 0;
+        FractionateFlag = false;
+        BulkTrace(1) = 1.5;
+        NPhases = 0;
+        call();
+        if (c.textWritten) {
+            usualStep();
+            FractionateFlag = true;
+            BulkTrace(1) = 0.0;
+        } else {
+            engineState(0.79, {{Liquid2Phase, std::vector<double>(15, 0.0), {}, 0.0}});
+        }
+        EXPECT_THROW(call(), Fault);
+
+        std::string file = flushed("Output.txt");
+        expectOnlyCrLf(file, "Output.txt");
+        ASSERT_EQ(count(file, Banner), 2);
+        std::string block = file.substr(file.rfind(Banner) + Banner.size());
+        EXPECT_EQ(block.find("\r\nStep: 1  CONSTRAINTS:") == 0, c.textWritten) << block.substr(0, 40);
+        std::string closing = std::string(c.failedLine) + "\r\n";
+        ASSERT_GE(block.size(), closing.size());
+        EXPECT_EQ(block.substr(block.size() - closing.size()), closing);
+        if (!c.textWritten) {
+            EXPECT_EQ(block, "\r\n" + closing);
+        }
+        EXPECT_EQ(count(file, "STEP FAILED"), 1);
+    }
 }
 
 // The step block of a recorded step, line by line, with the masses, site

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
 #include "app/files/Directories.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
 #include "common/Flags.h"
 #include "common/Host.h"
@@ -21,7 +22,6 @@ constexpr const char* CRLF = "\r\n";
 const char* const InputFilter = "Reset files (*.orv)|*.orv|All Files (*.*)|*.*";
 const char* const OutputFilter = "Output files (*.txt)|*.txt|All Files (*.*)|*.*";
 const std::string ReportFileName = "Output.txt";
-const std::string ReportScratchName = "Output.tmp";
 
 // A failure that ends a command with the system's description alone.
 struct CommandFailure {
@@ -62,22 +62,13 @@ void rememberChosenFile(const std::string& chosen) {
     UserDir = DirectoryOf(chosen);
 }
 
-// from -> scratch -> to, then the scratch copy is deleted. A target that is
-// the source itself needs no copy (and must not be truncated by one).
-void copyThroughScratch(const std::string& from, const std::string& scratch, const std::string& to) {
+// A copy for the user: it replaces the target only once it is complete, so
+// a failure (a full disk) leaves the user's old file whole. A target that
+// is the source itself needs no copy.
+void copyForUser(const std::string& from, const std::string& to) {
     if (SameFile(from, to)) return;
     std::string failure;
-    if (SameFile(scratch, to)) {
-        check(CopyFileTo(from, to, failure), failure);
-        return;
-    }
-    check(CopyFileTo(from, scratch, failure), failure);
-    if (!CopyFileTo(scratch, to, failure)) {
-        std::string ignored;
-        RemoveFile(scratch, ignored);
-        throw CommandFailure{failure};
-    }
-    check(RemoveFile(scratch, failure), failure);
+    check(CopyFileReplacing(from, to, failure), failure);
 }
 
 FileDialogRequest inputFileDialog(bool save) {
@@ -132,7 +123,16 @@ void mnuOpen_Click() {
         std::string failure;
         check(MakeCurrent(WorkDir, failure), failure);
         std::string content;
-        check(ReadWholeFile(chosen, content, failure), failure);
+        bool tooLarge = false;
+        if (!ReadSavedInputText(chosen, content, failure, tooLarge)) {
+            // A file too large to be a saved-input file is refused like one
+            // that does not read; one that cannot be read at all is a
+            // failure of the command.
+            if (!tooLarge) throw CommandFailure{failure};
+            ReadFailureWarning(failure);
+            UpdateDisplay();
+            return;
+        }
 
         // The whole file is read before anything changes: a file that fails
         // leaves the inputs in memory and the working copy as they were.
@@ -149,7 +149,10 @@ void mnuOpen_Click() {
             return;
         }
 
-        // The working copy becomes the chosen file, replaced in one step.
+        // The working copy becomes the chosen file, replaced in one step,
+        // unless another program is writing in the program directory.
+        ProgramDirectoryLock directory;
+        if (!HoldProgramDirectory(directory)) return;
         std::string scratch = PathIn(WorkDir, ScratchFileName);
         bool openFailed = false;
         if (!WriteWholeFile(scratch, content, openFailed, failure)) {
@@ -162,6 +165,7 @@ void mnuOpen_Click() {
             RemoveFile(scratch, ignored);
             throw CommandFailure{failure};
         }
+        directory.Release();
 
         ErasePlotHistories();
         LiquidIsotope.clear();
@@ -174,6 +178,8 @@ void mnuOpen_Click() {
 }
 
 void mnuSave_Click() {
+    ProgramDirectoryLock directory;
+    if (!HoldProgramDirectory(directory)) return;
     int flag = 0;
     SaveData(flag);
     // A working copy that was not written must not be copied over the
@@ -181,8 +187,7 @@ void mnuSave_Click() {
     if (flag != 0) return;
     try {
         enterRememberedDirectory();
-        copyThroughScratch(PathIn(WorkDir, WorkingFileName), PathIn(WorkDir, ScratchFileName),
-                           PathIn(UserDir, UserFilePath));
+        copyForUser(PathIn(WorkDir, WorkingFileName), PathIn(UserDir, UserFilePath));
     } catch (const CommandFailure& f) {
         showFailure(f);
     }
@@ -193,23 +198,33 @@ void mnuSaveInputAs_Click() {
         enterRememberedDirectory();
         std::string chosen = host().ChooseFile(inputFileDialog(true));
         if (chosen.empty()) return;
+        ProgramDirectoryLock directory;
+        if (!HoldProgramDirectory(directory)) return;
 
         std::string oldPath = UserFilePath, oldTitle = UserFileTitle, oldDrive = UserDrive, oldDir = UserDir;
+        auto rememberPrevious = [&] {
+            UserFilePath = oldPath;
+            UserFileTitle = oldTitle;
+            UserDrive = oldDrive;
+            UserDir = oldDir;
+        };
         rememberChosenFile(chosen);
         int flag = 0;
         SaveData(flag);
         if (flag != 0) {
             // Nothing was written: the remembered file stays the previous one.
-            UserFilePath = oldPath;
-            UserFileTitle = oldTitle;
-            UserDrive = oldDrive;
-            UserDir = oldDir;
+            rememberPrevious();
             return;
         }
-        std::string working = PathIn(WorkDir, WorkingFileName);
-        if (!SameFile(working, UserFilePath)) {
-            std::string failure;
-            check(CopyFileTo(working, UserFilePath, failure), failure);
+        std::string failure;
+        if (!CopyFileReplacing(PathIn(WorkDir, WorkingFileName), UserFilePath, failure)) {
+            // The chosen file is as it was, and so is the remembered one:
+            // the working copy, which names the chosen file by now, is
+            // written again with the previous location.
+            rememberPrevious();
+            showFailure(CommandFailure{failure});
+            SaveData(flag);
+            return;
         }
         CallHook(WindowHooks.SetCaption, Caption());
     } catch (const CommandFailure& f) {
@@ -257,8 +272,6 @@ void mnuSaveLastRun_Click() {
         d.fileName = "*.txt";
         std::string chosen = host().ChooseFile(d);
         if (chosen.empty()) return;
-        UserDrive = DriveOf(chosen);
-        UserDir = DirectoryOf(chosen);
 
         std::string report = PathIn(WorkDir, ReportFileName);
         if (!FileExists(report)) {
@@ -267,7 +280,10 @@ void mnuSaveLastRun_Click() {
                    MsgButtons::OK, MsgIcon::Warning);
             return;
         }
-        copyThroughScratch(report, PathIn(WorkDir, ReportScratchName), chosen);
+        copyForUser(report, chosen);
+        // The chosen directory is remembered once the copy is there.
+        UserDrive = DriveOf(chosen);
+        UserDir = DirectoryOf(chosen);
     } catch (const CommandFailure& f) {
         showFailure(f);
     }

@@ -90,6 +90,7 @@ public:
 
     std::string field() {
         if (line_ >= lines_.size()) RaiseFault(FaultKind::InputPastEnd);
+        lastLine_ = line_ + 1;
         const std::string& l = lines_[line_];
         std::size_t comma = l.find(',', pos_);
         std::size_t end = comma == std::string::npos ? l.size() : comma;
@@ -106,6 +107,7 @@ public:
     // The rest of the current line, commas included.
     std::string wholeLine() {
         if (line_ >= lines_.size()) RaiseFault(FaultKind::InputPastEnd);
+        lastLine_ = line_ + 1;
         std::string s = lines_[line_].substr(pos_);
         ++line_;
         pos_ = 0;
@@ -137,6 +139,17 @@ public:
 
     void skip() { field(); }
 
+    // The line (1-based) of the field read last.
+    std::size_t lastLine() const { return lastLine_; }
+
+    static bool equalsNoCase(const std::string& a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+
 private:
     static std::string trim(const std::string& s) {
         std::size_t b = s.find_first_not_of(" \t");
@@ -144,18 +157,28 @@ private:
         std::size_t e = s.find_last_not_of(" \t");
         return s.substr(b, e - b + 1);
     }
-    static bool equalsNoCase(const std::string& a, const char* b) {
-        std::string_view bv(b);
-        if (a.size() != bv.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(bv[i])))
-                return false;
-        return true;
-    }
-
     std::vector<std::string> lines_;
-    std::size_t line_ = 0, pos_ = 0;
+    std::size_t line_ = 0, pos_ = 0, lastLine_ = 0;
 };
+
+// A field whose value the program cannot run with ends the read; the
+// description names the line, so that a hand-edited file can be mended.
+[[noreturn]] void refuseLine(const FieldReader& r, const char* description) {
+    throw Fault(FaultKind::Other, std::string(description) + " in line " + std::to_string(r.lastLine()));
+}
+
+// The value of the field just read lies in min..max, or is not negative.
+void requireRange(const FieldReader& r, double value, double min, double max) {
+    if (!(value >= min && value <= max)) refuseLine(r, "Invalid property value");
+}
+void requireNotNegative(const FieldReader& r, double value) {
+    if (!(value >= 0.0)) refuseLine(r, "Invalid property value");
+}
+
+// The pyroxene models on offer (1 simple, 2 quadrilateral, 3 eight
+// components) and the assimilation dialog's largest number of steps.
+constexpr int FirstPyxModel = 1, LastPyxModel = 3;
+constexpr int MaxAssimilationSteps = 100;
 
 void readInto(FieldReader& r, SavedInputs& s) {
     r.skip();  // 1: header
@@ -168,7 +191,13 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.dPdT = r.number();
     r.skip();  // 4: column heads
     for (int k = 1; k <= 15; ++k) {  // 5-19
-        r.skip();
+        // Each line carries its oxide's name: two lines swapped must not be
+        // read as each other's oxide.
+        std::string name = OxideName(k).str();
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!FieldReader::equalsNoCase(r.field(), name)) {
+            throw Fault(FaultKind::Other, "Oxide " + name + " expected in line " + std::to_string(r.lastLine()));
+        }
         s.LiquidWt(k) = r.number();
         s.LiqAssimOxides(k) = r.number();
         s.SolAssimOxides(k) = r.number();
@@ -195,13 +224,17 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.IsochoricFlag = r.boolean();  // 64: cm3 and K per cm3 in the file
     s.VInc = r.number() / Cm3PerJoulePerBar;
     s.dTdV = mul(r.number(), Cm3PerJoulePerBar);
+    // Exactly one path is chosen.
+    if (int(s.IsobaricFlag) + int(s.IsentropicFlag) + int(s.IsenthalpicFlag) + int(s.IsochoricFlag) != 1) {
+        throw Fault(FaultKind::Other, "Invalid property value in lines 61 to 64");
+    }
     r.skip();
     s.AssimilateFlag = r.boolean();  // 65
     r.skip();
     s.MeltFlag = r.boolean();  // 66
     r.skip();
     s.OxygenBuffer = r.field();  // 67
-    if (!IsOxygenBufferName(s.OxygenBuffer)) throw Fault(FaultKind::Other, "Invalid property value");
+    if (!IsOxygenBufferName(s.OxygenBuffer)) refuseLine(r, "Invalid property value");
     r.skip();
     r.skip();  // 68: a retired parameter
     r.skip();
@@ -211,13 +244,17 @@ void readInto(FieldReader& r, SavedInputs& s) {
     r.skip();
     s.SolAssimT = r.number();  // 71
     r.skip();
-    s.AssimSteps = r.integer();  // 72
+    s.AssimSteps = r.integer();  // 72; a stored 0 is written as 1
+    requireRange(r, s.AssimSteps, 0, MaxAssimilationSteps);
     r.skip();
     s.LiqAssimMass = r.number();  // 73
+    requireNotNegative(r, s.LiqAssimMass);
     r.skip();
     s.SolAssimMass = r.number();  // 74
+    requireNotNegative(r, s.SolAssimMass);
     r.skip();
     s.MassEruptedPerStep = r.number();  // 75
+    requireNotNegative(r, s.MassEruptedPerStep);
     r.skip();
     s.StopOnProblem = r.boolean();  // 76
     r.skip();  // 77
@@ -241,8 +278,9 @@ void readInto(FieldReader& r, SavedInputs& s) {
         r.skip();
         s.AssimPhase(p) = r.boolean();
         s.AssimPhaseMass(p) = r.number();
+        requireNotNegative(r, s.AssimPhaseMass(p));
         int n = r.integer();
-        if (n > MaxPhaseComponents) RaiseSubscriptFault();
+        if (n < 0 || n > MaxPhaseComponents) refuseLine(r, "Subscript out of range");
         for (int j = 1; j <= n; ++j) s.AssimPhaseX(p, j) = r.number();
     }
     r.skip();
@@ -267,9 +305,11 @@ void readInto(FieldReader& r, SavedInputs& s) {
     for (int p = 1; p <= 38; ++p) s.IdealModel(p) = r.boolean();  // 178
     r.skip();
     s.PyxModel = r.integer();  // 179
+    requireRange(r, s.PyxModel, FirstPyxModel, LastPyxModel);
     r.skip();  // 180
-    s.CsvUseComma = r.boolean();  // 181
+    s.CsvUseComma = r.boolean();  // 181: exactly one separator is checked
     s.CsvUseSemicolon = r.boolean();
+    if (s.CsvUseComma == s.CsvUseSemicolon) refuseLine(r, "Invalid property value");
     // 182-185: whole lines, so that a comma in a path does not split it. The
     // remembered title and path stay as they are in memory.
     r.wholeLine();
@@ -613,6 +653,12 @@ bool ParseSavedInputFile(const std::string& text, SavedInputs& s, std::string& f
     return true;
 }
 
+bool ReadSavedInputText(const std::string& path, std::string& content, std::string& failure, bool& tooLarge) {
+    if (ReadFileUpTo(path, MaxSavedInputBytes, content, tooLarge, failure)) return true;
+    if (tooLarge) failure = "File too large to be a saved-input file (over 128 KB)";
+    return false;
+}
+
 std::string ReadErrorMessage(const std::string& description) {
     return description + " error opening or reading RESET.ORV" + CRLF + "   Check all input values for correctness";
 }
@@ -728,7 +774,8 @@ void ResetData(double& Tk, double& Pb) {
     }
     std::string content;
     SavedInputs s = defaults;
-    if (!ReadWholeFile(path, content, failure) || !ParseSavedInputFile(content, s, failure)) {
+    bool tooLarge = false;
+    if (!ReadSavedInputText(path, content, failure, tooLarge) || !ParseSavedInputFile(content, s, failure)) {
         readFailed(failure);
         return;
     }

@@ -7,6 +7,7 @@
 // and a file that fails to read is left where it is.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/Arrays.h"
@@ -15,6 +16,10 @@ namespace orva {
 
 inline const std::string WorkingFileName = "Reset.orv";
 inline const std::string ScratchFileName = "Reset.tmp";
+// No saved-input file is larger: with every number at its longest text
+// (22 characters) and the four location lines at the system's longest path
+// it stays below 80 kB. A larger file is not one, and is not read further.
+inline constexpr std::size_t MaxSavedInputBytes = 128 * 1024;
 
 // Everything the file holds and ResetData sets, in memory's units (K, bar,
 // J, J/K, J/bar).
@@ -61,6 +66,12 @@ std::string FormatSavedInputFile(const SavedInputs& s);
 // Reads text over s, field by field as listed for the file. False with the
 // failure's description; s then holds a partial read and must be dropped.
 bool ParseSavedInputFile(const std::string& text, SavedInputs& s, std::string& failure);
+
+// Reads the text of a saved-input file at path, refusing a folder, a file
+// larger than MaxSavedInputBytes and a device that never ends; false with
+// the failure's description, and tooLarge set when the file (readable as
+// such) cannot be a saved-input file by its size.
+bool ReadSavedInputText(const std::string& path, std::string& content, std::string& failure, bool& tooLarge);
 
 // The read-error message for a failure's description, and its warning box
 // (with a beep).

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/RunInputs.h"
 #include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
@@ -127,11 +134,36 @@ TEST_F(FileCommandsTest, FailedOpenLeavesLocationHistoriesAndInputsAlone) {
 }
 
 TEST_F(FileCommandsTest, ChosenFileThatCannotBeReadShowsTheSystemsDescription) {
-    hostScript.ChooseFileAnswer(inUser("gone.orv"));
-    mnuOpen_Click();
-    ASSERT_EQ(hostScript.messages.size(), 1u);
-    EXPECT_EQ(hostScript.messages[0].text, "No such file or directory");
-    EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
+    std::filesystem::create_directories(inUser("folder.orv"));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string message;
+        MsgIcon icon;
+    } cases[] = {
+        {"a file that is not there", inUser("gone.orv"), "No such file or directory", MsgIcon::None},
+        {"a folder", inUser("folder.orv"), "Is a directory", MsgIcon::None},
+        // A device that never ends is read no further than a saved-input
+        // file can be long.
+        {"an endless device", "/dev/zero",
+         "File too large to be a saved-input file (over 128 KB) error opening or reading RESET.ORV\r\n"
+         "   Check all input values for correctness",
+         MsgIcon::Warning},
+    };
+    std::string before = MemoryAsFile();
+    std::string working = WorkingCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        hostScript.ChooseFileAnswer(c.path);
+        mnuOpen_Click();
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, c.message);
+        EXPECT_EQ(hostScript.messages[0].icon, c.icon);
+        EXPECT_EQ(MemoryAsFile(), before);
+        EXPECT_EQ(WorkingCopy(), working);
+        EXPECT_EQ(UserFileTitle, "Reset.orv");
+    }
 }
 
 TEST_F(FileCommandsTest, VanishedRememberedDirectoryFallsBackSilently) {
@@ -252,6 +284,180 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsThePreviousRememberedFile) {
     EXPECT_FALSE(Exists(inUser("new.orv")));
     EXPECT_EQ(UserFileTitle, "Reset.orv");
     EXPECT_EQ(UserDir, prog());
+}
+
+// Every file written for the user replaces the old one only once it is
+// complete: on a disk that fills up during the write the old file stays
+// whole, no partial file is left beside it, and the remembered location is
+// the one from before.
+TEST_F(FileCommandsTest, AFullDiskLeavesTheUsersFileWholeAndTheLocationUnchanged) {
+    namespace fs = std::filesystem;
+    // Room for 4 kB in the user's folder: less than any saved-input file
+    // or report written here.
+    DiskRoomForTests = [this](const std::string& path) {
+        return path.rfind(user(), 0) == 0 ? std::size_t{4096} : std::size_t(-1);
+    };
+    std::string report(20000, 'r');
+    WriteBytes(inProg("Output.txt"), report);
+    const std::string old = "the user's own file, as it was saved before\r\n";
+    struct Case {
+        const char* what;
+        void (*command)();
+        std::string target;
+        bool dialog;
+    } cases[] = {
+        {"Save", mnuSave_Click, inUser("mine.orv"), false},
+        // Save As onto an existing file, while another one is remembered.
+        {"Save As", mnuSaveInputAs_Click, inUser("mine.orv"), true},
+        {"Save Last Execution As", mnuSaveLastRun_Click, inUser("run.txt"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(c.target, old);
+        UserFilePath = inUser("mine.orv");
+        UserFileTitle = "mine.orv";
+        UserDir = user();
+        UserDrive = DriveOf(user());
+        caption = "Orva - mine.orv";
+        if (c.dialog) hostScript.ChooseFileAnswer(c.target);
+        if (c.command == mnuSaveInputAs_Click) UserFilePath = inUser("other.orv");
+        std::string rememberedPath = UserFilePath;
+        hostScript.messages.clear();
+        c.command();
+
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, "No space left on device");
+        EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
+        EXPECT_EQ(ReadBytes(c.target), old);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(user()))
+            if (e.path().string() != c.target && e.is_regular_file()) left.push_back(e.path().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_EQ(UserFilePath, rememberedPath);
+        EXPECT_EQ(UserDir, user());
+        EXPECT_EQ(caption, "Orva - mine.orv");
+        // The working copy names the remembered file, not the one that
+        // failed.
+        if (c.command != mnuSaveLastRun_Click) {
+            EXPECT_EQ(Lines(WorkingCopy())[182], rememberedPath);
+        }
+        fs::remove(c.target);
+    }
+    DiskRoomForTests = nullptr;
+}
+
+// Enters a user and mount namespace of its own (a process may then mount a
+// file system that nobody else sees); false where the system does not
+// allow it to an unprivileged user.
+bool EnterPrivateMountNamespace() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto writeProc = [](const char* path, const std::string& text) {
+        int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return ok;
+    };
+    writeProc("/proc/self/setgroups", "deny");
+    if (!writeProc("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1")) return false;
+    if (!writeProc("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) return false;
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    return true;
+}
+
+// Save As onto a file on a real, nearly full disk: a 12 kB tmpfs holding the
+// user's 8 kB file. Writing the 13 kB saved-input file over it in place
+// would cut it at the disk's end; the replacement fails whole instead. The
+// disk is mounted in a child process's own namespace (skipped where that
+// is not allowed); the child's exit status tells which check failed.
+TEST_F(FileCommandsTest, SaveAsOnARealFullDiskLeavesTheOldFileWhole) {
+    const std::string disk = inUser("disk");
+    std::filesystem::create_directories(disk);
+    const std::string target = disk + "/mine.orv";
+    const std::string old(8000, 'o');
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!EnterPrivateMountNamespace()) ::_exit(77);
+        if (::mount("orva-test", disk.c_str(), "tmpfs", 0, "size=12k") != 0) ::_exit(77);
+        WriteBytes(target, old);
+        if (ReadBytes(target) != old) ::_exit(77);  // not even the old file fits
+        hostScript.messages.clear();
+        hostScript.ChooseFileAnswer(target);
+        mnuSaveInputAs_Click();
+        if (hostScript.messages.size() != 1 || hostScript.messages[0].text != "No space left on device") ::_exit(1);
+        if (ReadBytes(target) != old) ::_exit(2);
+        if (std::distance(std::filesystem::directory_iterator(disk), std::filesystem::directory_iterator()) != 1)
+            ::_exit(3);
+        if (UserFileTitle != "Reset.orv") ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no full-disk message, 2: old file changed, 3: a file left beside it, "
+                                         "4: remembered file changed";
+}
+
+// The user's file is replaced as a file: a symbolic link to it stays a
+// link, and the file keeps its permissions.
+TEST_F(FileCommandsTest, SaveKeepsALinkToTheUsersFileAndItsPermissions) {
+    namespace fs = std::filesystem;
+    fs::create_directories(inUser("real"));
+    WriteBytes(inUser("real/mine.orv"), "old");
+    fs::permissions(inUser("real/mine.orv"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(inUser("real/mine.orv"), inUser("mine.orv"));
+    UserFilePath = inUser("mine.orv");
+    UserDir = user();
+    mnuSave_Click();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_TRUE(fs::is_symlink(inUser("mine.orv")));
+    EXPECT_EQ(ReadBytes(inUser("real/mine.orv")), WorkingCopy());
+    EXPECT_EQ(fs::status(inUser("real/mine.orv")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(inUser("real")), fs::directory_iterator()), 1);
+}
+
+// While another program writes in the program directory, the commands that
+// write there refuse and change nothing.
+TEST_F(FileCommandsTest, CommandsThatWriteTheWorkingCopyWaitForAnotherProgram) {
+    std::string rich = WriteRichFile();
+    WriteBytes(inUser("mine.orv"), "the user's own file");
+    ProgramDirectoryLock other;
+    ASSERT_TRUE(other.Acquire(prog()));
+    struct Case {
+        const char* what;
+        void (*command)();
+        std::string chosen;  // the dialog's answer, if the command shows one
+    } cases[] = {
+        {"Open", mnuOpen_Click, richPath()},
+        {"Save", mnuSave_Click, ""},
+        {"Save As", mnuSaveInputAs_Click, inUser("mine.orv")},
+    };
+    UserFilePath = inUser("mine.orv");
+    UserDir = user();
+    std::string working = WorkingCopy();
+    std::string before = MemoryAsFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        if (!c.chosen.empty()) hostScript.ChooseFileAnswer(c.chosen);
+        c.command();
+        ASSERT_EQ(hostScript.messages.size(), 1u);
+        EXPECT_EQ(hostScript.messages[0].text, ProgramDirectoryBusyText(prog()));
+        EXPECT_EQ(WorkingCopy(), working);
+        EXPECT_EQ(ReadBytes(inUser("mine.orv")), "the user's own file");
+        EXPECT_EQ(UserFilePath, inUser("mine.orv"));
+        EXPECT_EQ(MemoryAsFile(), before);
+    }
+    other.Release();
+    hostScript.messages.clear();
+    mnuSave_Click();
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_EQ(ReadBytes(inUser("mine.orv")), WorkingCopy());
 }
 
 TEST_F(FileCommandsTest, ResetRereadsTheWorkingCopyButNotTheCurrentState) {

@@ -6,7 +6,9 @@
 
 #include "app/RunInputs.h"
 #include "app/files/FileCommands.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "app/files/FileFixture.h"
 
 namespace orva {
@@ -247,6 +249,15 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
     };
     std::string sixteen = "Olivine        ,   False,    0,    16 ,  ";
     for (int j = 1; j <= 16; ++j) sixteen += (j > 1 ? ",   " : "") + std::string(" .0625");
+    auto swapLines = [&good](int a, int b) {
+        auto lines = Lines(good);
+        std::swap(lines[static_cast<std::size_t>(a - 1)], lines[static_cast<std::size_t>(b - 1)]);
+        std::string out;
+        for (const auto& l : lines) out += l + "\r\n";
+        return out;
+    };
+    // The rich file is on the isentropic path (line 62 True).
+    const std::string notIsentropic = "Isentropic     ,            False,        -.75,          1.5E-07";
 
     struct Case {
         const char* what;
@@ -256,10 +267,37 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
         {"truncated after line 120", firstLines(120), "Input past end of file"},
         {"last line missing", firstLines(184), "Input past end of file"},
         {"Boolean neither True, False nor a number", replaceLine(61, "Isobaric       ,            Maybe"), "Type mismatch"},
-        {"unknown oxygen buffer", replaceLine(67, "FO2:           ,            QFM+4"), "Invalid property value"},
-        {"assimilant phase with 16 values", replaceLine(125, sixteen), "Subscript out of range"},
+        {"unknown oxygen buffer", replaceLine(67, "FO2:           ,            QFM+4"),
+         "Invalid property value in line 67"},
+        {"assimilant phase with 16 values", replaceLine(125, sixteen), "Subscript out of range in line 125"},
+        {"assimilant phase with -1 values", replaceLine(125, "Olivine        ,   False,    0,   -1 ,  "),
+         "Subscript out of range in line 125"},
         {"text where a number stands", replaceLine(3, " abc,          0,            0"), "Type mismatch"},
         {"number beyond a double", replaceLine(170, " 1E400 "), "Overflow"},
+        {"pyroxene model 0", replaceLine(179, "Pyx model,  0 "), "Invalid property value in line 179"},
+        {"pyroxene model -1", replaceLine(179, "Pyx model, -1 "), "Invalid property value in line 179"},
+        {"pyroxene model 32767", replaceLine(179, "Pyx model,  32767 "), "Invalid property value in line 179"},
+        {"pyroxene model beyond an integer", replaceLine(179, "Pyx model,  40000 "), "Overflow"},
+        {"TiO2 and Al2O3 lines swapped", swapLines(6, 7), "Oxide TiO2 expected in line 6"},
+        {"an oxide line without its name", replaceLine(5, "      ,        49.5,         0,            0"),
+         "Oxide SiO2 expected in line 5"},
+        {"two paths chosen", replaceLine(61, "Isobaric       ,            True"),
+         "Invalid property value in lines 61 to 64"},
+        {"no path chosen", replaceLine(62, notIsentropic), "Invalid property value in lines 61 to 64"},
+        {"101 assimilation steps", replaceLine(72, "AssimSteps     ,             101"),
+         "Invalid property value in line 72"},
+        {"negative assimilation steps", replaceLine(72, "AssimSteps     ,            -1"),
+         "Invalid property value in line 72"},
+        {"negative liquid assimilant per step", replaceLine(73, "Assim Liq Mass/step ,       -2.5"),
+         "Invalid property value in line 73"},
+        {"negative eruption per step", replaceLine(75, "Mass Erupted/step ,         -.5"),
+         "Invalid property value in line 75"},
+        {"negative assimilant phase mass", replaceLine(125, "Olivine        ,   False,   -.7,    0 ,  "),
+         "Invalid property value in line 125"},
+        {"both CSV separators", replaceLine(181, "True, True"), "Invalid property value in line 181"},
+        {"no CSV separator", replaceLine(181, "False, False"), "Invalid property value in line 181"},
+        {"larger than any saved-input file", std::string(MaxSavedInputBytes, ' ') + good,
+         "File too large to be a saved-input file (over 128 KB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +333,45 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
             EXPECT_EQ(ReadBytes(inProg("Reset.orv")), viaOpen ? good : c.file);
         }
     }
+}
+
+// The size limit of the reader holds every file the writer can make: every
+// number at its longest text and the location lines at the longest path.
+TEST_F(SavedInputFileTest, TheLongestPossibleFileIsWithinTheReadersLimit) {
+    const double longest = -1.23456789012345e-300;  // sign, 15 digits, point, E-300
+    ASSERT_EQ(NumberText(longest).size(), 22u);
+    SavedInputs s;
+    CaptureSavedInputs(s);
+    for (double* x : {&s.TStart, &s.PStart, &s.TStop, &s.TInc, &s.PStop, &s.PInc, &s.dPdT, &s.SInc, &s.dPdH,
+                      &s.HInc, &s.dPdS, &s.VInc, &s.dTdV, &s.LiqAssimT, &s.SolAssimT, &s.LiqAssimMass,
+                      &s.SolAssimMass, &s.MassEruptedPerStep, &s.SolAssimH, &s.SolAssimS, &s.SolAssimV, &s.LiqAssimH,
+                      &s.LiqAssimS, &s.LiqAssimV})
+        *x = longest;
+    s.LiquidWt.fill(longest);
+    s.LiqAssimOxides.fill(longest);
+    s.SolAssimOxides.fill(longest);
+    s.BulkTrace.fill(longest);
+    s.LiqAssimTrace.fill(longest);
+    s.SolAssimTrace.fill(longest);
+    s.PyxTiO2.fill(longest);
+    for (int e = 1; e <= 40; ++e)
+        for (int p = 1; p <= 38; ++p) s.PartitionCoef(e, p) = longest;
+    for (int p = 1; p <= 38; ++p) {
+        s.AssimPhaseMass(p) = longest;
+        NComponents(p) = MaxPhaseComponents;
+        for (int j = 1; j <= MaxPhaseComponents; ++j) s.AssimPhaseX(p, j) = longest;
+    }
+    for (int src = 0; src <= 2; ++src)
+        for (int y = 0; y <= 4; ++y) s.IsotopeRatio(src, y) = longest;
+    s.OxygenBuffer = "Absent";
+    s.GraphIndex = -32768;
+    s.AssimSteps = -32768;
+    s.PyxModel = -32768;
+    const std::string longestPath(4095, 'x');  // PATH_MAX less its terminating byte
+    s.UserFileTitle = s.UserFilePath = s.UserDrive = s.UserDir = longestPath;
+    const std::size_t size = FormatSavedInputFile(s).size();
+    EXPECT_LT(size, MaxSavedInputBytes);
+    RecordProperty("LongestFileBytes", static_cast<int>(size));
 }
 
 TEST_F(SavedInputFileTest, NegativePartitionCoefficientReadsAsZeroOthersAsWritten) {
