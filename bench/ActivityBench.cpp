@@ -12,8 +12,8 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/ActivityDispatcher.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

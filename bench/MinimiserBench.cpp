@@ -22,8 +22,8 @@
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 #include "engine/GibbsMinimiser.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

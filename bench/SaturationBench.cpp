@@ -13,9 +13,9 @@
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
 #include "engine/PhaseCompositions.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "database/LiquidInteraction.h"
 #include "database/PhaseConstants.h"
 #include "database/ThermoConstants.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "trace/BigDTables.h"
 
 namespace orva {

@@ -13,9 +13,9 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/NaturalCompositions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/AssimilantProperties.h"
 

@@ -19,7 +19,7 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/ScriptedHost.h"
 
 namespace orva::test {

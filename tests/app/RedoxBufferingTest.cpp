@@ -8,9 +8,9 @@
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

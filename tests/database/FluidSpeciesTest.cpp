@@ -11,7 +11,7 @@
 #include "common/StandardStates.h"
 #include "database/FluidEquationOfState.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -12,7 +12,7 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/FluidSpecies.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

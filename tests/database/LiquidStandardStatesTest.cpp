@@ -10,7 +10,7 @@
 #include "common/StandardStates.h"
 #include "database/FluidSpecies.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

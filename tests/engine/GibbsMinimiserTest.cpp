@@ -20,8 +20,8 @@
 #include "database/Gibbs.h"
 #include "engine/NewtonStep.h"
 #include "engine/PathConstraints.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

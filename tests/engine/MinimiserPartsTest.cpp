@@ -18,10 +18,10 @@
 #include "engine/MinimiserWork.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/ActivityDispatcher.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -10,7 +10,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/StandardStates.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva::test {

@@ -16,10 +16,10 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/LiquidModel.h"
 #include "models/OlivineModel.h"
 #include "models/SpinelModel.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -18,7 +18,7 @@
 #include "common/Flags.h"
 #include "common/SharedState.h"
 #include "common/StandardStates.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "output/DatabasePlot.h"
 #include "output/PlotThermoForm.h"
 #include "output/gui/PlotPicture.h"

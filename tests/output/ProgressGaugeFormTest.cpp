@@ -20,7 +20,7 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "output/ProgressGauge.h"
 #include "output/ProgressGaugeForm.h"
 #include "support/ScriptedHost.h"

@@ -16,8 +16,8 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/NaturalCompositions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

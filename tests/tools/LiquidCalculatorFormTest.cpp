@@ -15,7 +15,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/CalcFormTestSupport.h"
 

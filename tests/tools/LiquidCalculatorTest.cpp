@@ -20,7 +20,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -16,7 +16,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/CalcFormTestSupport.h"
 

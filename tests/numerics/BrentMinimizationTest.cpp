@@ -1,4 +1,4 @@
-#include "engine/numerics/BrentMinimization.h"
+#include "numerics/BrentMinimization.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "common/Flags.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

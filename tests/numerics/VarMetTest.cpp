@@ -1,4 +1,4 @@
-#include "engine/numerics/VarMet.h"
+#include "numerics/VarMet.h"
 
 #include <gtest/gtest.h>
 

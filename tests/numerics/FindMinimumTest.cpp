@@ -1,4 +1,4 @@
-#include "engine/numerics/FindMinimum.h"
+#include "numerics/FindMinimum.h"
 
 #include <gtest/gtest.h>
 

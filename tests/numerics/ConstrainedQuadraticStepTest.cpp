@@ -1,4 +1,4 @@
-#include "engine/numerics/ConstrainedQuadraticStep.h"
+#include "numerics/ConstrainedQuadraticStep.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/Flags.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

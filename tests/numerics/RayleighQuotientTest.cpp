@@ -1,4 +1,4 @@
-#include "engine/numerics/RayleighQuotient.h"
+#include "numerics/RayleighQuotient.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "common/Flags.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -7,9 +7,9 @@
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
-#include "engine/numerics/Marquardt.h"
 #include "models/ActivityDispatcher.h"
+#include "numerics/MachinePrecision.h"
+#include "numerics/Marquardt.h"
 #include "support/Fixtures.h"
 
 namespace orva {

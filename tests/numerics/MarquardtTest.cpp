@@ -1,4 +1,4 @@
-#include "engine/numerics/Marquardt.h"
+#include "numerics/Marquardt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -1,12 +1,12 @@
-#include "engine/numerics/ConstrainedQuadraticStep.h"
+#include "numerics/ConstrainedQuadraticStep.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
-#include "engine/numerics/HouseholderLeastSquares.h"
-#include "engine/numerics/StorageAccess.h"
+#include "numerics/HouseholderLeastSquares.h"
+#include "numerics/StorageAccess.h"
 
 namespace orva {
 

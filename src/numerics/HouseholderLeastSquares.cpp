@@ -1,4 +1,4 @@
-#include "engine/numerics/HouseholderLeastSquares.h"
+#include "numerics/HouseholderLeastSquares.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
-#include "engine/numerics/StorageAccess.h"
+#include "numerics/StorageAccess.h"
 
 namespace orva {
 

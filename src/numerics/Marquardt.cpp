@@ -1,4 +1,4 @@
-#include "engine/numerics/Marquardt.h"
+#include "numerics/Marquardt.h"
 
 #include <algorithm>
 #include <cmath>

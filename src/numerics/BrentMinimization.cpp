@@ -1,4 +1,4 @@
-#include "engine/numerics/BrentMinimization.h"
+#include "numerics/BrentMinimization.h"
 
 #include <cmath>
 

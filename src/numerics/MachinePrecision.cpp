@@ -1,4 +1,4 @@
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 
 #include "common/Flags.h"
 

@@ -1,4 +1,4 @@
-#include "engine/numerics/RayleighQuotient.h"
+#include "numerics/RayleighQuotient.h"
 
 #include <cmath>
 

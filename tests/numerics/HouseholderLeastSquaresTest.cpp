@@ -1,4 +1,4 @@
-#include "engine/numerics/HouseholderLeastSquares.h"
+#include "numerics/HouseholderLeastSquares.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/Flags.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -1,4 +1,4 @@
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 
 #include <gtest/gtest.h>
 
