@@ -9,6 +9,7 @@
 #include "common/Assemblage.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
+#include "tools/LiquidCalculator.h"
 
 namespace orva {
 
@@ -253,6 +254,15 @@ InputDisplay MakeInputDisplay() {
         }
     }
     return d;
+}
+
+MainWindowBoxTexts StoredMainWindowBoxes() {
+    MainWindowBoxTexts t;
+    const InputDisplay d = MakeInputDisplay();
+    for (int i = 1; i <= 15; ++i) t.oxide[static_cast<std::size_t>(i)] = d.oxide[static_cast<std::size_t>(i)];
+    t.tStart = d.intensive[0];
+    t.pStart = d.intensive[3];
+    return t;
 }
 
 void UpdateDisplay() {

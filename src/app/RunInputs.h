@@ -17,14 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/Format.h"  // IsNumericEntry, ParseNumber
+#include "common/BoxKeys.h"  // KeyEnter, KeyLeave
+#include "common/Format.h"   // IsNumericEntry, ParseNumber
 #include "common/Host.h"
 
 namespace orva {
-
-// Key codes of a validation: Enter, or the box losing the focus.
-inline constexpr int KeyEnter = 13;
-inline constexpr int KeyLeave = 0;
 
 inline constexpr int NIntensiveBoxes = 13;  // txtbxInput(0..12)
 inline constexpr int OxideBoxMaxLength = 6;
@@ -85,6 +82,11 @@ std::string Caption();
 // Box k's text after a refresh.
 std::string IntensiveBoxText(int k);
 InputDisplay MakeInputDisplay();
+
+// The main window's boxes as its stored values write them, in the form the
+// Liquid Calculator takes them over (tools/LiquidCalculator.h).
+struct MainWindowBoxTexts;
+MainWindowBoxTexts StoredMainWindowBoxes();
 
 // Rewrites every input control from the stored values: keeps the nepheline
 // and leucite solid solutions excluded, recomputes the oxide total, then

@@ -88,10 +88,6 @@ LiquidCalculatorForm* LiquidCalculatorForm::ShowLiquidCalculator(QWidget* parent
     return openWindow;
 }
 
-LiquidCalculatorForm* LiquidCalculatorForm::ShowLiquidCalculator(QWidget* parent) {
-    return ShowLiquidCalculator(parent, StoredMainWindowBoxes());
-}
-
 LiquidCalculatorForm::LiquidCalculatorForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("LiquidCalculatorForm");
     setAttribute(Qt::WA_DeleteOnClose);

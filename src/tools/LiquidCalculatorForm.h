@@ -23,8 +23,6 @@ public:
     // its load step with these boxes), takes the main window's oxide boxes,
     // shows the window modeless and runs UpdateLiqCalc.
     static LiquidCalculatorForm* ShowLiquidCalculator(QWidget* parent, const MainWindowBoxTexts& mainBoxes);
-    // The same with the boxes as the stored run inputs write them.
-    static LiquidCalculatorForm* ShowLiquidCalculator(QWidget* parent = nullptr);
 
     explicit LiquidCalculatorForm(QWidget* parent = nullptr);
 

@@ -55,7 +55,7 @@ bool EntryBoxFamily::eventFilter(QObject* watched, QEvent* event) {
             // A box left without an edit keeps its stored value: validating
             // its display text would store the rounded figure (0.00004 shown
             // as "0.0000" would become 0).
-            if (!checking_ && box->isModified()) check(index, TraceKeyLeave);
+            if (!checking_ && box->isModified()) check(index, KeyLeave);
             break;
         }
         case QEvent::KeyPress: {
@@ -63,7 +63,7 @@ bool EntryBoxFamily::eventFilter(QObject* watched, QEvent* event) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (checking_) return true;
                 if (box->isModified()) {
-                    check(index, TraceKeyEnter);
+                    check(index, KeyEnter);
                 } else {
                     // Unedited: move on as a valid entry does, storing nothing.
                     auto next = boxes_.upper_bound(index);
