@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "models/ActivityDispatcher.h"
 #include "numerics/MachinePrecision.h"
 

@@ -47,7 +47,6 @@
 #include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -56,6 +55,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "database/PhaseOptions.h"
 
 namespace {
 

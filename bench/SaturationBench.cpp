@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "engine/PhaseCompositions.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"

@@ -18,12 +18,10 @@
 #include <string>
 
 #include "app/RunInputs.h"
-#include "app/options/PhaseOptions.h"
-#include "common/gui/ScreenFit.h"
 #include "common/Assemblage.h"
-#include "common/ComputationGuard.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -31,6 +29,8 @@
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "common/gui/ScreenFit.h"
+#include "database/PhaseOptions.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultPlots.h"
 #include "tools/AssimilantPhases.h"

@@ -20,13 +20,13 @@
 #include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
 
 namespace orva {

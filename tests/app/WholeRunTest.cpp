@@ -24,7 +24,6 @@
 #include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -32,6 +31,7 @@
 #include "common/MinimiserOutcome.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
 
 namespace orva {

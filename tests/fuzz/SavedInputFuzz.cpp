@@ -17,7 +17,7 @@
 
 #include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
+#include "database/PhaseOptions.h"
 
 namespace {
 

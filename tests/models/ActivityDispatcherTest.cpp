@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "models/LiquidModel.h"
 #include "models/OlivineModel.h"
 #include "models/SpinelModel.h"

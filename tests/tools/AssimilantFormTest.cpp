@@ -22,7 +22,6 @@
 #include <QTabWidget>
 
 #include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/ComputationGuard.h"
@@ -32,6 +31,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "common/TraceTables.h"
+#include "database/PhaseOptions.h"
 #include "models/NaturalCompositions.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"

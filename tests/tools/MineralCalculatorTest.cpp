@@ -13,7 +13,6 @@
 
 #include "app/RunInputs.h"
 #include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
@@ -23,6 +22,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/DeferredChanges.h"
-#include "app/options/PhaseOptions.h"
 #include "common/DatabaseTables.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 
 namespace orva {
 

@@ -13,12 +13,12 @@
 
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
-#include "app/options/PhaseOptions.h"
-#include "common/AssimilantTables.h"
 #include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
 
 namespace orva::test {

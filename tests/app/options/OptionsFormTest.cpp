@@ -12,14 +12,14 @@
 #include <string>
 
 #include "app/DeferredChanges.h"
-#include "common/ComputationGuard.h"
 #include "app/FormTestSupport.h"
 #include "app/Startup.h"
 #include "app/options/OptionsForm.h"
-#include "app/options/PhaseOptions.h"
+#include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -1,4 +1,4 @@
-#include "app/options/PhaseOptions.h"
+#include "database/PhaseOptions.h"
 
 #include <gtest/gtest.h>
 
