@@ -46,7 +46,6 @@
 #include "app/files/Directories.h"
 #include "app/files/FileCommands.h"
 #include "app/files/SavedInputFile.h"
-#include "common/gui/ScreenFit.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
 #include "common/Assemblage.h"
@@ -55,6 +54,7 @@
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "common/gui/ScreenFit.h"
 #include "models/CompositionConversions.h"
 #include "output/PlotThermoForm.h"
 #include "output/ProgressGaugeForm.h"
@@ -64,7 +64,7 @@
 #include "tools/AssimilantForm.h"
 #include "tools/LiquidCalculatorForm.h"
 #include "tools/SupCalcForm.h"
-#include "trace/TraceDialogs.h"
+#include "trace/gui/TraceDialogs.h"
 
 namespace orva {
 

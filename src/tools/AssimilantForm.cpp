@@ -37,8 +37,8 @@
 #include "tools/AssimilantProperties.h"
 #include "tools/CalculatorBoxes.h"
 #include "tools/gui/CalcEntryBoxes.h"
-#include "trace/TraceDialogs.h"
-#include "trace/TraceForm.h"
+#include "trace/gui/TraceDialogs.h"
+#include "trace/gui/TraceForm.h"
 
 
 namespace orva {

@@ -34,7 +34,7 @@
 #include "common/Flags.h"
 #include "common/Progress.h"
 #include "common/SharedState.h"
-#include "trace/TraceDialogs.h"
+#include "trace/gui/TraceDialogs.h"
 
 namespace orva {
 namespace {

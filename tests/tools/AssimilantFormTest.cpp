@@ -37,7 +37,7 @@
 #include "support/Fixtures.h"
 #include "tools/AssimilantPhases.h"
 #include "tools/CalcFormTestSupport.h"
-#include "trace/TraceDialogs.h"
+#include "trace/gui/TraceDialogs.h"
 
 namespace orva {
 namespace {

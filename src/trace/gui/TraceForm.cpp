@@ -1,4 +1,4 @@
-#include "trace/TraceForm.h"
+#include "trace/gui/TraceForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/DatabaseTables.h"
-#include "trace/EntryBoxForm.h"
+#include "trace/gui/EntryBoxForm.h"
 
 namespace orva {
 

@@ -1,4 +1,4 @@
-#include "trace/EntryBoxForm.h"
+#include "trace/gui/EntryBoxForm.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "trace/PartitionCoefsForm.h"
+#include "trace/gui/PartitionCoefsForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,9 +13,9 @@
 
 #include "common/DatabaseTables.h"
 #include "common/TraceTables.h"
-#include "trace/EntryBoxForm.h"
-#include "trace/TraceDialogs.h"
 #include "trace/TraceInputs.h"
+#include "trace/gui/EntryBoxForm.h"
+#include "trace/gui/TraceDialogs.h"
 
 namespace orva {
 

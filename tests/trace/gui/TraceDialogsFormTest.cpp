@@ -20,11 +20,11 @@
 #include "common/Flags.h"
 #include "common/TraceTables.h"
 #include "support/Fixtures.h"
-#include "trace/BigDForm.h"
-#include "trace/IsotopeSetupForm.h"
-#include "trace/PartitionCoefsForm.h"
-#include "trace/TraceDialogs.h"
-#include "trace/TraceForm.h"
+#include "trace/gui/BigDForm.h"
+#include "trace/gui/IsotopeSetupForm.h"
+#include "trace/gui/PartitionCoefsForm.h"
+#include "trace/gui/TraceDialogs.h"
+#include "trace/gui/TraceForm.h"
 
 namespace orva {
 namespace {

@@ -1,4 +1,4 @@
-#include "trace/BigDForm.h"
+#include "trace/gui/BigDForm.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "common/TraceTables.h"
-#include "trace/EntryBoxForm.h"
-#include "trace/PartitionCoefsForm.h"
-#include "trace/TraceDialogs.h"
+#include "trace/gui/EntryBoxForm.h"
+#include "trace/gui/PartitionCoefsForm.h"
+#include "trace/gui/TraceDialogs.h"
 
 namespace orva {
 

@@ -1,4 +1,4 @@
-#include "trace/IsotopeSetupForm.h"
+#include "trace/gui/IsotopeSetupForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "common/TraceTables.h"
-#include "trace/EntryBoxForm.h"
 #include "trace/TraceInputs.h"
+#include "trace/gui/EntryBoxForm.h"
 
 namespace orva {
 
