@@ -1,4 +1,4 @@
-#include "output/PlotThermoForm.h"
+#include "output/gui/PlotThermoForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "output/ProgressGaugeForm.h"
+#include "output/gui/ProgressGaugeForm.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -20,8 +20,8 @@
 #include "common/StandardStates.h"
 #include "numerics/MachinePrecision.h"
 #include "output/DatabasePlot.h"
-#include "output/PlotThermoForm.h"
 #include "output/gui/PlotPicture.h"
+#include "output/gui/PlotThermoForm.h"
 #include "support/ScriptedHost.h"
 
 namespace orva {

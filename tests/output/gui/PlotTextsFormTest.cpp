@@ -25,8 +25,8 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "common/TraceTables.h"
-#include "output/PlotThermoForm.h"
 #include "output/gui/PlotPicture.h"
+#include "output/gui/PlotThermoForm.h"
 
 namespace orva {
 namespace {

@@ -22,7 +22,7 @@
 #include "common/SharedState.h"
 #include "numerics/MachinePrecision.h"
 #include "output/ProgressGauge.h"
-#include "output/ProgressGaugeForm.h"
+#include "output/gui/ProgressGaugeForm.h"
 #include "support/ScriptedHost.h"
 
 namespace orva {
