@@ -61,9 +61,9 @@
 #include "output/gui/PlotPicture.h"
 #include "output/gui/PlotThermoForm.h"
 #include "output/gui/ProgressGaugeForm.h"
-#include "tools/AssimilantForm.h"
-#include "tools/LiquidCalculatorForm.h"
-#include "tools/SupCalcForm.h"
+#include "tools/gui/AssimilantForm.h"
+#include "tools/gui/LiquidCalculatorForm.h"
+#include "tools/gui/SupCalcForm.h"
 #include "trace/gui/TraceDialogs.h"
 
 namespace orva {

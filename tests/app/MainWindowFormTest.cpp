@@ -32,11 +32,9 @@
 #include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
 #include "app/FormTestSupport.h"
-#include "common/gui/ScreenFit.h"
 #include "app/MainForm.h"
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
-#include "tools/AssimilantForm.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -44,7 +42,9 @@
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "common/gui/ScreenFit.h"
 #include "output/ResultFiles.h"
+#include "tools/gui/AssimilantForm.h"
 
 namespace orva {
 namespace {

@@ -1,7 +1,7 @@
 // The Liquid Calculator's window offscreen: it opens on the main window's
 // boxes, converts and reports in its labels, OK hides it with its state kept,
 // and the close box discards it.
-#include "tools/LiquidCalculatorForm.h"
+#include "tools/gui/LiquidCalculatorForm.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "common/RunOptions.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
-#include "tools/CalcFormTestSupport.h"
+#include "tools/gui/CalcFormTestSupport.h"
 
 namespace orva {
 namespace {

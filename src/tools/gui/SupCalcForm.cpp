@@ -1,4 +1,4 @@
-#include "tools/SupCalcForm.h"
+#include "tools/gui/SupCalcForm.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/gui/ScreenFit.h"
 #include "common/DatabaseTables.h"
+#include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
 
 namespace orva {

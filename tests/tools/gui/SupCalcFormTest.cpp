@@ -1,7 +1,7 @@
 // The Mineral Calculator's window offscreen: it opens with its defaults, a
 // phase pick lays out the rows, typed fractions are checked and move the
 // focus, and the actions show their results in the window.
-#include "tools/SupCalcForm.h"
+#include "tools/gui/SupCalcForm.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "common/Format.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
-#include "tools/CalcFormTestSupport.h"
+#include "tools/gui/CalcFormTestSupport.h"
 
 namespace orva {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/AssimilantForm.h"
+#include "tools/gui/AssimilantForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // stored, the solid assimilant's phases are edited, and OK restores the
 // activity-model options. With ORVA_SHOT_DIR set, pictures of the three tabs
 // are saved there.
-#include "tools/AssimilantForm.h"
+#include "tools/gui/AssimilantForm.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/AssimilantPhases.h"
-#include "tools/CalcFormTestSupport.h"
+#include "tools/gui/CalcFormTestSupport.h"
 #include "trace/gui/TraceDialogs.h"
 
 namespace orva {

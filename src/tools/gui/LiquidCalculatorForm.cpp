@@ -1,4 +1,4 @@
-#include "tools/LiquidCalculatorForm.h"
+#include "tools/gui/LiquidCalculatorForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
