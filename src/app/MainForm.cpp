@@ -209,6 +209,7 @@ MainForm::MainForm(std::string programDir, QWidget* parent)
     ResultPictures.cbIsotopeXIndex = [this] { return cbIsotopeX_->currentIndex(); };
     ResultPictures.cbIsotopeYIndex = [this] { return cbIsotopeY_->currentIndex(); };
     SetTraceDialogOwner(this);
+    AssimilantMainWindowRefresh = [] { UpdateDisplay(); };
     WindowHooks.RefreshControls = [this] { RefreshControls(); };
     WindowHooks.IsotopeUpdateDisplay = [] { IsotopeUpdateDisplay(); };
     WindowHooks.SelectFirstResultTab = [this] { sstab1_->setCurrentIndex(0); };
@@ -225,6 +226,7 @@ MainForm::~MainForm() {
     if (&host() == this) SetHost(nullptr);
     if (ResultPictures.pOutputAFM == pOutputAFM_) ResultPictures = {};
     WindowHooks = {};
+    AssimilantMainWindowRefresh = nullptr;
     DropDeferredChanges();
     delete splash_.data();
     delete plotThermo_.data();

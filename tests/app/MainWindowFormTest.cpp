@@ -390,6 +390,11 @@ TEST_F(MainWindowTest, AssimilationMenusKeepTheDialogInStep) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->IncludeBoxTicked());
     EXPECT_FALSE(form->centralWidget()->isEnabled());
+    // The dialog's own box refreshes the main window (the item's check).
+    dialog->SetIncludeBox(true);
+    EXPECT_TRUE(action("mnuAssimilate")->isChecked());
+    dialog->SetIncludeBox(false);
+    EXPECT_FALSE(action("mnuAssimilate")->isChecked());
     dialog->cmdOK_Click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(form->centralWidget()->isEnabled());

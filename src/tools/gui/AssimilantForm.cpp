@@ -17,9 +17,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -576,7 +576,7 @@ void AssimilantForm::CheckAssim_Click() {
     if (loading_) return;
     AssimilateFlag = CheckAssim_->isChecked();
     DrawIsotopePlot();
-    UpdateDisplay();
+    if (AssimilantMainWindowRefresh) AssimilantMainWindowRefresh();
 }
 
 // ---- box validation

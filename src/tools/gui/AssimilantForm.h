@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "common/Arrays.h"
@@ -147,5 +148,11 @@ void SyncAssimilantIncludeBox();
 
 // At quit: the window goes.
 void UnloadAssimilantForm();
+
+// The main window's display refresh (UpdateDisplay), run after the include
+// box has changed AssimilateFlag. The main window installs it: the
+// application's refresh sits in the layer above the tools. Unset, only the
+// flag and the isotope plot follow the box.
+inline std::function<void()> AssimilantMainWindowRefresh;
 
 }  // namespace orva

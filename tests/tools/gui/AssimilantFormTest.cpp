@@ -79,8 +79,11 @@ protected:
         ownedDialog = new QDialog(main);  // a trace dialog the main window owns
         main->show();
         ownedDialog->show();
+        // The main window's display refresh, as the main window installs it.
+        AssimilantMainWindowRefresh = [this] { ++mainWindowRefreshes; };
     }
     void TearDown() override {
+        AssimilantMainWindowRefresh = nullptr;
         UnloadAssimilantForm();
         UnloadTraceDialogs();
         delete main.data();
@@ -111,6 +114,7 @@ protected:
 
     QPointer<QMainWindow> main;
     QPointer<QDialog> ownedDialog;
+    int mainWindowRefreshes = 0;
 };
 
 TEST_F(AssimilantFormTest, OpeningDisablesTheMainWindowAndShowsTheStoredValues) {
@@ -168,6 +172,7 @@ TEST_F(AssimilantFormTest, OkRefusesTemperaturesOutOfRange) {
     AssimilantForm& f = open();
     child<QCheckBox>("CheckAssim")->setChecked(true);
     EXPECT_TRUE(AssimilateFlag);
+    EXPECT_EQ(mainWindowRefreshes, 1) << "the include box refreshes the main window";
     child<QPushButton>("cmdOK")->click();
     EXPECT_EQ(lastMessage(), " T not in range for solid/liquid assimilant!");
     EXPECT_EQ(hostScript.messages.back().icon, MsgIcon::None);
@@ -176,6 +181,7 @@ TEST_F(AssimilantFormTest, OkRefusesTemperaturesOutOfRange) {
 
     child<QCheckBox>("CheckAssim")->setChecked(false);
     EXPECT_FALSE(AssimilateFlag);
+    EXPECT_EQ(mainWindowRefreshes, 2);
     child<QPushButton>("cmdOK")->click();
     EXPECT_FALSE(f.isVisible());
 }
