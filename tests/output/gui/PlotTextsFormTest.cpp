@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
 #include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"
 #include "common/PlotHistories.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/PlotHistories.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/MainForm.h"
 #include "app/Startup.h"
+#include "app/gui/MainForm.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
+#include "app/gui/ExcludeForm.h"
+#include "app/gui/FormTestSupport.h"
 #include "common/ComputationGuard.h"
-#include "app/FormTestSupport.h"
-#include "app/options/ExcludeForm.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"

@@ -1,4 +1,4 @@
-#include "app/options/ExcludeForm.h"
+#include "app/gui/ExcludeForm.h"
 
 #include <QCheckBox>
 #include <QFont>

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
-#include "app/ProgressPanelForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/ProgressPanelForm.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Progress.h"

@@ -1,4 +1,4 @@
-#include "app/MainForm.h"
+#include "app/gui/MainForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,20 +34,20 @@
 #include <QValidator>
 #include <utility>
 
-#include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
 #include "app/ExecuteCommand.h"
 #include "app/LiquidCommands.h"
-#include "app/LoadDatabaseForm.h"
 #include "app/PrintLayout.h"
-#include "app/ProgressPanelForm.h"
 #include "app/Startup.h"
 #include "app/WindowHooks.h"
 #include "app/files/Directories.h"
 #include "app/files/FileCommands.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/ExcludeForm.h"
-#include "app/options/OptionsForm.h"
+#include "app/gui/AboutOrvaForm.h"
+#include "app/gui/ExcludeForm.h"
+#include "app/gui/LoadDatabaseForm.h"
+#include "app/gui/OptionsForm.h"
+#include "app/gui/ProgressPanelForm.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Flags.h"

@@ -1,4 +1,4 @@
-#include "app/ProgressPanelForm.h"
+#include "app/gui/ProgressPanelForm.h"
 
 #include <QLabel>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "app/LoadDatabaseForm.h"
+#include "app/gui/LoadDatabaseForm.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
 #include "common/Arrays.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"

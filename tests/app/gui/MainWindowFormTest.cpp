@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AboutOrvaForm.h"
 #include "app/DeferredChanges.h"
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
-#include "app/options/ExcludeForm.h"
-#include "app/options/OptionsForm.h"
+#include "app/gui/AboutOrvaForm.h"
+#include "app/gui/ExcludeForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/OptionsForm.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"

@@ -1,4 +1,4 @@
-#include "app/options/OptionsForm.h"
+#include "app/gui/OptionsForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/AboutOrvaForm.h"
+#include "app/gui/AboutOrvaForm.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
-#include "app/FormTestSupport.h"
-#include "app/MainForm.h"
 #include "app/RunDriver.h"
-#include "app/options/ExcludeForm.h"
-#include "app/options/OptionsForm.h"
+#include "app/gui/ExcludeForm.h"
+#include "app/gui/FormTestSupport.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/OptionsForm.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
