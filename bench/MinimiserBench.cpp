@@ -14,7 +14,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/CallCounters.h"
 #include "common/DatabaseTables.h"

@@ -4,7 +4,7 @@
 // models of the feldspars, oxides and garnet.
 #include <benchmark/benchmark.h>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"

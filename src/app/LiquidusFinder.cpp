@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/FinderSupport.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"

@@ -16,10 +16,10 @@
 
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
-#include "app/RunInputs.h"
-#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/LiquidusFinder.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/Flags.h"

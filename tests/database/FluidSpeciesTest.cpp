@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Flags.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"

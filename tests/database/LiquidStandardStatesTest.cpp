@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"

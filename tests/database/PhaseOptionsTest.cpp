@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"

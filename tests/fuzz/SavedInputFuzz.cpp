@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
+#include "app/inputs/Startup.h"
 #include "database/PhaseOptions.h"
 
 namespace {

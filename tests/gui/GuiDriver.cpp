@@ -36,9 +36,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
 #include "app/gui/MainForm.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "database/Gibbs.h"

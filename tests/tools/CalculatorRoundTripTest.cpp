@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"

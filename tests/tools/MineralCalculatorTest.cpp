@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"

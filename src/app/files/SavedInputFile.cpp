@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
 #include "app/files/Directories.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"

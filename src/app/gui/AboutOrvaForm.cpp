@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QStringList>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 
 namespace orva {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 
 namespace orva {
 

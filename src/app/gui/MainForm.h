@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/RunInputs.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Host.h"
 
 class QAction;

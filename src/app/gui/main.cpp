@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/Startup.h"
 #include "app/gui/MainForm.h"
+#include "app/inputs/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"

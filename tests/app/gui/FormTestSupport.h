@@ -23,9 +23,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
 #include "app/gui/MainForm.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/DeferredChanges.h"
-#include "app/Startup.h"
 #include "app/gui/FormTestSupport.h"
 #include "app/gui/OptionsForm.h"
+#include "app/inputs/Startup.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"

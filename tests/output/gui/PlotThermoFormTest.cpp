@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/SharedState.h"

@@ -13,8 +13,8 @@
 
 #include "app/LiquidCommands.h"
 #include "app/LiquidusFinder.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/Flags.h"

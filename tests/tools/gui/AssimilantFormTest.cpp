@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/ComputationGuard.h"

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"

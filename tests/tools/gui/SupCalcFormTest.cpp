@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"

@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"

@@ -1,11 +1,11 @@
-#include "app/RunInputs.h"
+#include "app/inputs/RunInputs.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"

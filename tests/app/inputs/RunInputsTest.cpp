@@ -1,12 +1,12 @@
-#include "app/RunInputs.h"
+#include "app/inputs/RunInputs.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
