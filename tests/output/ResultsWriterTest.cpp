@@ -31,6 +31,7 @@
 #include "output/CIPWNorm.h"
 #include "output/ResultFiles.h"
 #include "support/Fixtures.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -62,9 +63,7 @@ protected:
         std::string name = std::string("orva-results-") + info->name();
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::ScratchDir(name + "-");
         LoadDatabaseTables();
         ApplyStartupCorrections();
         InitiallizeCore(dir_.string());
