@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "database/PhaseOptions.h"
 #include "models/ActivityDispatcher.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

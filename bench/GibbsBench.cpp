@@ -3,11 +3,11 @@
 // the albite order included. The database is loaded once.
 #include <benchmark/benchmark.h>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/CallCounters.h"
 #include "common/DatabaseTables.h"
@@ -22,8 +22,8 @@
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 #include "engine/GibbsMinimiser.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

@@ -43,11 +43,10 @@
 
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
-#include "app/RunInputs.h"
-#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -56,6 +55,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "database/PhaseOptions.h"
 
 namespace {
 

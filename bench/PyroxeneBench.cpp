@@ -12,7 +12,7 @@
 #include "models/OrthopyroxeneModel.h"
 #include "models/PyroxeneEnergy.h"
 #include "models/PyroxeneModel.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

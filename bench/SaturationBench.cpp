@@ -4,18 +4,18 @@
 // models of the feldspars, oxides and garnet.
 #include <benchmark/benchmark.h>
 
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "engine/PhaseCompositions.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/MachinePrecision.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/RunInputs.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"

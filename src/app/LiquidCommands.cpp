@@ -2,9 +2,9 @@
 
 #include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
-#include "app/RunInputs.h"
 #include "app/WaterSaturationFinder.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"

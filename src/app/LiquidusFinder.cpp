@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/FinderSupport.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
@@ -15,11 +16,10 @@
 #include "common/Host.h"
 #include "common/Random.h"
 #include "common/RunOptions.h"
-#include "app/WindowHooks.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/FindMinimum.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/FindMinimum.h"
 #include "output/ProgressGauge.h"
 
 namespace orva {

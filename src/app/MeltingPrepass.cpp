@@ -1,7 +1,7 @@
 #include "app/MeltingPrepass.h"
 
 #include "app/LiquidusFinder.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/CheckedMath.h"
 #include "common/Flags.h"
 #include "common/Host.h"

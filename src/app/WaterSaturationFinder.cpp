@@ -13,9 +13,9 @@
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/FindMinimum.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/FindMinimum.h"
 #include "output/ProgressGauge.h"
 
 namespace orva {

@@ -18,7 +18,7 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
-#include "engine/numerics/BrentMinimization.h"
+#include "numerics/BrentMinimization.h"
 
 namespace orva {
 

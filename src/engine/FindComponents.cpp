@@ -12,10 +12,10 @@
 #include "common/Flags.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
-#include "engine/numerics/BrentMinimization.h"
-#include "engine/numerics/Marquardt.h"
-#include "engine/numerics/RayleighQuotient.h"
 #include "models/ActivityDispatcher.h"
+#include "numerics/BrentMinimization.h"
+#include "numerics/Marquardt.h"
+#include "numerics/RayleighQuotient.h"
 
 namespace orva {
 

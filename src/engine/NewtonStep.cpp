@@ -11,9 +11,9 @@
 #include "common/Progress.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
-#include "engine/numerics/BrentMinimization.h"
-#include "engine/numerics/ConstrainedQuadraticStep.h"
-#include "engine/numerics/HouseholderLeastSquares.h"
+#include "numerics/BrentMinimization.h"
+#include "numerics/ConstrainedQuadraticStep.h"
+#include "numerics/HouseholderLeastSquares.h"
 
 namespace orva {
 

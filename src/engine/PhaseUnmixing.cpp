@@ -10,8 +10,8 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "engine/FindComponents.h"
-#include "engine/numerics/VarMet.h"
 #include "models/LiquidModel.h"
+#include "numerics/VarMet.h"
 
 namespace orva {
 

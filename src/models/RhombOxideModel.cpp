@@ -4,8 +4,8 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
-#include "engine/numerics/VarMet.h"
 #include "models/RhombOxideOrdering.h"
+#include "numerics/VarMet.h"
 
 namespace orva {
 

@@ -1,7 +1,7 @@
 #include "tools/CalculatorBoxes.h"
 
-#include "app/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/Fault.h"
 #include "common/Format.h"

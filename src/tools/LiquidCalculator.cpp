@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/DatabaseTables.h"
@@ -73,15 +73,6 @@ double numberOrZero(const std::string& text) {
 }
 
 }  // namespace
-
-MainWindowBoxTexts StoredMainWindowBoxes() {
-    MainWindowBoxTexts t;
-    const InputDisplay d = MakeInputDisplay();
-    for (int i = 1; i <= 15; ++i) t.oxide[static_cast<std::size_t>(i)] = d.oxide[static_cast<std::size_t>(i)];
-    t.tStart = d.intensive[0];
-    t.pStart = d.intensive[3];
-    return t;
-}
 
 void LiquidCalculator::Form_Load(const MainWindowBoxTexts& main) {
     const std::string zero = fixed(0.0);

@@ -33,8 +33,6 @@ struct MainWindowBoxTexts {
     std::array<std::string, 16> oxide;
     std::string tStart, pStart;
 };
-// The main window's boxes as its stored values write them.
-MainWindowBoxTexts StoredMainWindowBoxes();
 
 class LiquidCalculator : public CalculatorOxides {
 public:

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"

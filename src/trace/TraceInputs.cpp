@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -34,7 +33,7 @@ TraceEntryResult rejected(std::string storedText, const char* message) {
 
 // Enter in box i of a family of n boxes moves to the next box; the last one
 // keeps the focus.
-int nextBox(int i, int n, int KeyCode) { return KeyCode == TraceKeyEnter && i < n ? i + 1 : 0; }
+int nextBox(int i, int n, int KeyCode) { return KeyCode == KeyEnter && i < n ? i + 1 : 0; }
 
 void checkBox(int i, int lo, int hi) {
     if (i < lo || i > hi) RaiseSubscriptFault();
@@ -63,7 +62,7 @@ TraceEntryResult ValidatePartitionCoefEntry(int i, int phase, const std::string&
         r.nextFocus = nextBox(i, 40, KeyCode);
         return r;
     }
-    return rejected(PartitionCoefText(i, phase), KeyCode == TraceKeyEnter ? IllegalValueWithRange : IllegalValue);
+    return rejected(PartitionCoefText(i, phase), KeyCode == KeyEnter ? IllegalValueWithRange : IllegalValue);
 }
 
 void SetBigDDisabled(bool ticked) { BigDOption(0) = ticked; }
@@ -109,7 +108,7 @@ TraceEntryResult ValidateTraceEntry(TraceSet set, int i, const std::string& text
         r.nextFocus = nextBox(i, 40, KeyCode);
         return r;
     }
-    return rejected(TraceText(set, i), KeyCode == TraceKeyEnter ? IllegalValueWithRange : IllegalValue);
+    return rejected(TraceText(set, i), KeyCode == KeyEnter ? IllegalValueWithRange : IllegalValue);
 }
 
 void UseInitialLiquidValues() {
@@ -192,7 +191,7 @@ TraceEntryResult ValidateTiO2Entry(int i, const std::string& text, int KeyCode) 
         cell = value;
         TraceEntryResult r;
         r.boxText = TiO2Text(i);
-        if (KeyCode == TraceKeyEnter && i == 1) r.nextFocus = 3;
+        if (KeyCode == KeyEnter && i == 1) r.nextFocus = 3;
         return r;
     }
     return rejected(TiO2Text(i), IllegalValue);

@@ -12,14 +12,11 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/BoxKeys.h"  // KeyEnter, KeyLeave
 #include "common/FunctionRef.h"
 #include "common/Host.h"
 
 namespace orva {
-
-// Key codes of a validation (the same as the main window's boxes).
-inline constexpr int TraceKeyEnter = 13;
-inline constexpr int TraceKeyLeave = 0;
 
 struct TraceEntryResult {
     std::string boxText;  // the validated box's text afterwards

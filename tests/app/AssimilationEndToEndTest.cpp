@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/Format.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -72,12 +73,8 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
     const char* batch = "";
 #endif
-    const char* data = std::getenv("ORVA_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    const fs::path fixture = fs::path(data) / "basalt-assimilation.orv";
-    const fs::path dir = fs::temp_directory_path() / ("orva-batch-assimilation-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path fixture = test::TestDataDir() / "basalt-assimilation.orv";
+    const fs::path dir = test::ScratchDir("orva-batch-assimilation-");
     const std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + fixture.string() + "\" \"" +
                                 dir.string() + "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" +
                                 (dir / "stderr.txt").string() + "\"";

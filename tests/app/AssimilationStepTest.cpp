@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"
@@ -13,9 +13,9 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/NaturalCompositions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/AssimilantProperties.h"
 

@@ -16,28 +16,26 @@
 
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
-#include "app/RunInputs.h"
-#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string DataFile(const std::string& name) {
-    const char* dir = std::getenv("ORVA_TEST_DATA");
-    return dir ? (fs::path(dir) / name).string() : std::string();
-}
+std::string DataFile(const std::string& name) { return (test::TestDataDir() / name).string(); }
 
 std::string ReadText(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -108,10 +106,7 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
     const BatchCase& c = GetParam();
     std::string fixture = DataFile(c.fixture);
     ASSERT_TRUE(fs::exists(fixture)) << fixture;
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string("orva-batch-") + (c.fractional ? "frac-" : "eq-") + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = test::ScratchDir(std::string("orva-batch-") + (c.fractional ? "frac-" : "eq-"));
     std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + fixture + "\" \"" + dir.string() +
                           "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
     int rc = std::system(command.c_str());
@@ -186,9 +181,7 @@ protected:
 };
 
 TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
-    fs::path dir = fs::temp_directory_path() / ("orva-mass-balance-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = test::ScratchDir("orva-mass-balance-");
     fs::path cwd = fs::current_path();
     InitiallizeCore(dir.string());
     LoadDatabaseTables();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/files/ProgramDirectoryLock.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -32,8 +33,7 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 // The basalt fixture with line n (1-based) replaced.
 std::string FixtureWithLine(int n, const std::string& line) {
-    const char* data = std::getenv("ORVA_TEST_DATA");
-    std::string text = data ? ReadText(fs::path(data) / "basalt-1kbar-equilibrium.orv") : std::string();
+    std::string text = ReadText(test::TestDataDir() / "basalt-1kbar-equilibrium.orv");
     std::vector<std::string> lines;
     for (std::size_t p = 0; p < text.size();) {
         std::size_t e = text.find("\r\n", p);
@@ -57,8 +57,7 @@ protected:
         GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
 #endif
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("orva-guards-") + info->name());
-        fs::remove_all(dir_);
+        dir_ = test::ScratchDir(std::string("orva-guards-") + info->name() + "-");
         fs::create_directories(dir_ / "work");
     }
     void TearDown() override { fs::remove_all(dir_); }

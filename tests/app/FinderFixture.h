@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/LiquidusFinder.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/ScriptedHost.h"
 
 namespace orva::test {

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

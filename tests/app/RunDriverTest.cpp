@@ -13,11 +13,11 @@
 #include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/RunFixture.h"
-#include "app/RunInputs.h"
+#include "app/inputs/RunInputs.h"
 #include "common/AssimilantTables.h"
 #include "common/ErrorTrap.h"
-#include "common/MinimiserOutcome.h"
 #include "common/Fault.h"
+#include "common/MinimiserOutcome.h"
 #include "common/TraceTables.h"
 #include "output/ResultFiles.h"
 

@@ -16,15 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/ExecuteCommand.h"
 #include "app/RunDriver.h"
-#include "app/RunInputs.h"
-#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -32,7 +29,9 @@
 #include "common/MinimiserOutcome.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -134,10 +133,8 @@ protected:
     void SetUp() override {
         CleanState::SetUp();
         SetHost(&goOn);
-        dir = fs::temp_directory_path() / ("orva-whole-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::ScratchDir(std::string("orva-whole-run-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         cwd = fs::current_path();
         InitiallizeCore(dir.string());
         LoadDatabaseTables();
@@ -145,10 +142,8 @@ protected:
         SavedInputs inputs;
         CaptureSavedInputs(inputs);
         SetResetDefaults(inputs);
-        const char* data = std::getenv("ORVA_TEST_DATA");
-        ASSERT_NE(data, nullptr);
         std::string text, failure;
-        ASSERT_TRUE(ReadWholeFile((fs::path(data) / "basalt-1kbar-equilibrium.orv").string(), text, failure))
+        ASSERT_TRUE(ReadWholeFile((test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string(), text, failure))
             << failure;
         ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
         ApplySavedInputs(inputs);

@@ -9,7 +9,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "database/ThermoConstants.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

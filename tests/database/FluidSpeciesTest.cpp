@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/FluidEquationOfState.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/FluidSpecies.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

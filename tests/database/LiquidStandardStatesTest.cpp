@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/FluidSpecies.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

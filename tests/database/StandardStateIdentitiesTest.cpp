@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/SharedState.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

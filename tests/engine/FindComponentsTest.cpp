@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "SaturationFixture.h"
-#include "app/options/PhaseOptions.h"
 #include "common/ComputationGuard.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 
 namespace orva {
 namespace {

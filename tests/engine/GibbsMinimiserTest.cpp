@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/CallCounters.h"
 #include "common/Constants.h"
@@ -20,8 +20,8 @@
 #include "database/Gibbs.h"
 #include "engine/NewtonStep.h"
 #include "engine/PathConstraints.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/CompositionConversions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -18,10 +18,10 @@
 #include "engine/MinimiserWork.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/ActivityDispatcher.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "SaturationFixture.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "SaturationFixture.h"
-#include "app/options/PhaseOptions.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
+#include "database/PhaseOptions.h"
 #include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
 

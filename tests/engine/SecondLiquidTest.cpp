@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -21,10 +21,10 @@
 #include "database/Gibbs.h"
 #include "engine/PhaseUnmixing.h"
 #include "engine/SolutionHessian.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/ActivityDispatcher.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

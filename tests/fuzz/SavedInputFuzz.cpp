@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/Startup.h"
+#include "database/PhaseOptions.h"
 
 namespace {
 

@@ -36,13 +36,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/Startup.h"
 #include "app/files/SavedInputFile.h"
+#include "app/gui/MainForm.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
+#include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
-#include "common/Flags.h"
 #include "output/ResultFiles.h"
 
 namespace {

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/Startup.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "database/PhaseOptions.h"
 #include "models/LiquidModel.h"
 #include "models/OlivineModel.h"
 #include "models/SpinelModel.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

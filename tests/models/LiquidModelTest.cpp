@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"

@@ -67,18 +67,21 @@ TEST_F(OlivineModel, ExcessEnergyIsThatOfOneInteractionEnergy) {
 // differences in X.
 TEST_F(OlivineModel, ActivitiesObeyGibbsDuhem) {
     const double h = 1e-6;
+    // Returns the refusal flag, so that the caller stops before it reads
+    // outputs a refused call never set.
     auto lnGammas = [](double X, double& gFo, double& gFa) {
         double aFo = 0, aFa = 0;
         int flag = 0;
         ActOlivine(1400, 2000, X, aFo, aFa, flag);
-        ASSERT_EQ(flag, 0);
+        if (flag != 0) return flag;
         gFo = std::log(aFo / (X * X));
         gFa = std::log(aFa / ((1 - X) * (1 - X)));
+        return 0;
     };
     for (double X : {0.1, 0.4, 0.85}) {
-        double fp, ap, fm, am;
-        lnGammas(X + h, fp, ap);
-        lnGammas(X - h, fm, am);
+        double fp = 0, ap = 0, fm = 0, am = 0;
+        ASSERT_EQ(lnGammas(X + h, fp, ap), 0) << X;
+        ASSERT_EQ(lnGammas(X - h, fm, am), 0) << X;
         const double dFo = (fp - fm) / (2 * h), dFa = (ap - am) / (2 * h);
         EXPECT_NEAR(X * dFo + (1 - X) * dFa, 0.0, 1e-7 * std::fabs(dFo)) << X;
     }

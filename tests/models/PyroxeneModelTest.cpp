@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "PyroxeneTestSupport.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/Format.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/OrthopyroxeneModel.h"
 #include "models/SiteFormulaText.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
-#include "PyroxeneTestSupport.h"
 
 namespace orva {
 namespace {

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/NaturalCompositions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

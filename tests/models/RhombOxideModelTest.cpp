@@ -8,8 +8,8 @@
 #include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
-#include "engine/numerics/VarMet.h"
 #include "models/RhombOxideOrdering.h"
+#include "numerics/VarMet.h"
 #include "support/Fixtures.h"
 
 namespace orva {

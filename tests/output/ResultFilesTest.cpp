@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/Fault.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -40,9 +41,7 @@ TEST(ResultFiles, CodePageTextReadsBackAsUtf8) {
 }
 
 TEST(ResultFiles, LineAndItemWritesEndInCrLf) {
-    fs::path dir = fs::temp_directory_path() / "orva-resultfiles-writes";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = test::ScratchDir("orva-resultfiles-writes-");
     {
         ResultFiles files;
         std::string failedName, failure;
@@ -71,8 +70,7 @@ TEST(ResultFiles, LineAndItemWritesEndInCrLf) {
 }
 
 TEST(ResultFiles, AFileThatCannotBeOpenedIsNamed) {
-    fs::path dir = fs::temp_directory_path() / "orva-resultfiles-open";
-    fs::remove_all(dir);
+    fs::path dir = test::ScratchDir("orva-resultfiles-open-");
     fs::create_directories(dir / "Liquid.csv");  // a directory in the table's place
     ResultFiles files;
     std::string failedName, failure;

@@ -10,19 +10,19 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/Constants.h"
-#include "common/Flags.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
+#include "common/Flags.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidViscosity.h"
 #include "models/PyroxeneModel.h"
@@ -31,6 +31,7 @@
 #include "output/CIPWNorm.h"
 #include "output/ResultFiles.h"
 #include "support/Fixtures.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -62,9 +63,7 @@ protected:
         std::string name = std::string("orva-results-") + info->name();
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::ScratchDir(name + "-");
         LoadDatabaseTables();
         ApplyStartupCorrections();
         InitiallizeCore(dir_.string());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/Constants.h"
@@ -16,8 +16,8 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
 #include "models/NaturalCompositions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

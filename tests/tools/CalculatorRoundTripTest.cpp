@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "database/PhaseOptions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 #include "tools/LiquidCalculator.h"
 #include "tools/MineralCalculator.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
@@ -20,7 +20,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
-#include "app/options/PhaseOptions.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
@@ -23,7 +22,8 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
-#include "engine/numerics/MachinePrecision.h"
+#include "database/PhaseOptions.h"
+#include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
 namespace orva {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/TraceTables.h"
 #include "support/Fixtures.h"
 

@@ -16,8 +16,8 @@
 namespace orva {
 namespace {
 
-constexpr int Enter = TraceKeyEnter;
-constexpr int Leave = TraceKeyLeave;
+constexpr int Enter = KeyEnter;
+constexpr int Leave = KeyLeave;
 const std::string Illegal = "Illegal value entered!";
 const std::string IllegalRange = "Illegal value entered!\nMust be between 0.0 and 1E5";
 

@@ -2,17 +2,17 @@
 
 #include <new>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
 #include "app/files/Directories.h"
 #include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Flags.h"
 #include "common/Host.h"
-#include "output/ResultFiles.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
+#include "output/ResultFiles.h"
 
 namespace orva {
 

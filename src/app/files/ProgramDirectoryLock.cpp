@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/Startup.h"
+#include "app/inputs/Startup.h"
 #include "common/Host.h"
 
 namespace orva {

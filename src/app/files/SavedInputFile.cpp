@@ -4,15 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
 #include "app/files/Directories.h"
-#include "app/options/PhaseOptions.h"
-#include "common/AssimilantTables.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
-#include "common/Constants.h"
+#include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -20,6 +19,7 @@
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "database/PhaseOptions.h"
 
 namespace orva {
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/RunInputs.h"
+#include "common/BoxKeys.h"
 
 namespace orva {
 

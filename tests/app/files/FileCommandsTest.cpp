@@ -10,12 +10,12 @@
 
 #include <filesystem>
 
-#include "app/RunInputs.h"
-#include "app/Startup.h"
 #include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
 #include "app/files/ProgramDirectoryLock.h"
 #include "app/files/SavedInputFile.h"
+#include "app/inputs/RunInputs.h"
+#include "app/inputs/Startup.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
 

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/WindowHooks.h"
-#include "app/options/PhaseOptions.h"
-#include "common/AssimilantTables.h"
+#include "app/inputs/Startup.h"
+#include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
+#include "support/TestFiles.h"
 
 namespace orva::test {
 
@@ -33,8 +34,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        root_ = fs::temp_directory_path() / ("orva-files-" + name);
-        fs::remove_all(root_);
+        root_ = ScratchDir("orva-files-" + name + "-");
         fs::create_directories(root_ / "prog");
         fs::create_directories(root_ / "user");
         LoadDatabaseTables();

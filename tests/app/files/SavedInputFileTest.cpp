@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "app/RunInputs.h"
 #include "app/files/FileCommands.h"
+#include "app/files/FileFixture.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/Format.h"
-#include "app/files/FileFixture.h"
 
 namespace orva {
 namespace {

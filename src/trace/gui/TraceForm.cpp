@@ -1,0 +1,140 @@
+#include "trace/gui/TraceForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/DatabaseTables.h"
+#include "trace/gui/EntryBoxForm.h"
+
+namespace orva {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TraceForm::TraceForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("TraceForm");
+    setWindowTitle(QStringLiteral("Trace Elements"));
+    setModal(false);
+
+    auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* frame = new QGroupBox(QStringLiteral("Trace element concentrations"), this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    auto* instruction = new QLabel(QStringLiteral("Select the initial liquid, the solid assimilant, or the liquid "
+                                                  "assimilant to enter or edit trace element concentrations"),
+                                   frame);
+    instruction->setWordWrap(true);
+    frameLayout->addWidget(instruction);
+
+    auto* options = new QHBoxLayout;
+    auto option = [frame, options](const char* caption, const char* name) {
+        auto* b = new QRadioButton(QString::fromUtf8(caption), frame);
+        b->setObjectName(QString::fromLatin1(name));
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        options->addWidget(b);
+        return b;
+    };
+    optLiquid_ = option("&Initial Liquid", "optLiquid");
+    optAsLiq_ = option("&Liquid Assimilant", "optAsLiq");
+    optAsSol_ = option("&Solid Assimilant", "optAsSol");
+    options->addStretch(1);
+    frameLayout->addLayout(options);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    boxes_ = new EntryBoxFamily(this, [this](int i, const std::string& text, int KeyCode) {
+        return ValidateTraceEntry(SelectedSet(), i, text, KeyCode);
+    });
+    for (int i = 1; i <= 40; ++i) {
+        int column = (i - 1) / 10, row = (i - 1) % 10;
+        lblTrace_[i] = new QLabel(frame);
+        lblTrace_[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
+        lblTrace_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblTrace_[i]->setMinimumWidth(18);
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(QStringLiteral("tbInput%1").arg(i));
+        box->setFixedWidth(80);
+        box->setAlignment(Qt::AlignRight);
+        lblTrace_[i]->setBuddy(box);
+        grid->addWidget(lblTrace_[i], row, 2 * column);
+        grid->addWidget(box, row, 2 * column + 1);
+        boxes_->Add(i, box);
+    }
+    frameLayout->addLayout(grid);
+
+    cmdUseInitial_ = new QPushButton(QStringLiteral("&Use Inital Liquid Values"), frame);
+    cmdUseInitial_->setObjectName("cmdUseInitial");
+    auto* copyRow = new QHBoxLayout;
+    copyRow->addStretch(1);
+    copyRow->addWidget(cmdUseInitial_);
+    frameLayout->addLayout(copyRow);
+    top->addWidget(frame);
+
+    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK_->setObjectName("cmdOK");
+    auto* okRow = new QHBoxLayout;
+    okRow->addStretch(1);
+    okRow->addWidget(cmdOK_);
+    top->addLayout(okRow);
+
+    for (QRadioButton* b : {optLiquid_, optAsLiq_, optAsSol_})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) UpdateDisplay();
+        });
+    connect(cmdUseInitial_, &QPushButton::clicked, this, [this] {
+        UseInitialLiquidValues();
+        UpdateDisplay();
+    });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { hide(); });
+
+    // The copy button's row keeps its place while the button is hidden.
+    QSizePolicy keep = cmdUseInitial_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cmdUseInitial_->setSizePolicy(keep);
+
+    optLiquid_->setChecked(true);
+    CaptionLabels();
+    UpdateDisplay();
+}
+
+TraceSet TraceForm::SelectedSet() const {
+    if (optAsLiq_->isChecked()) return TraceSet::LiquidAssimilant;
+    if (optAsSol_->isChecked()) return TraceSet::SolidAssimilant;
+    return TraceSet::InitialLiquid;
+}
+
+QLineEdit* TraceForm::tbInput(int i) const { return boxes_->Box(i); }
+
+void TraceForm::CaptionLabels() {
+    for (int i = 1; i <= 40; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
+}
+
+void TraceForm::UpdateDisplay() {
+    TraceSet set = SelectedSet();
+    for (int i = 1; i <= 40; ++i) boxes_->Box(i)->setText(qs(TraceText(set, i)));
+    cmdUseInitial_->setVisible(set == TraceSet::LiquidAssimilant);
+}
+
+void TraceForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing a dialog without a default button makes its first button the
+    // default; a focused button still takes Enter for itself.
+    if (visible)
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (!b->hasFocus()) b->setDefault(false);
+}
+
+}  // namespace orva

@@ -1,0 +1,224 @@
+// Support for the offscreen window tests: the application object, answers to
+// the modal dialogs (message boxes, file and printer dialogs) given while
+// they are up, a main window whose end of program is only recorded, and a
+// working saved-input file for start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/files/SavedInputFile.h"
+#include "app/gui/MainForm.h"
+#include "app/inputs/Startup.h"
+#include "common/Assemblage.h"
+#include "common/RunOptions.h"
+#include "common/SharedState.h"
+
+namespace orva::test {
+
+inline QApplication& application() {
+    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
+    static int argc = 1;
+    static char name[] = "orva_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
+    app->setQuitOnLastWindowClosed(false);
+    return *app;
+}
+
+struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool expected = true;
+};
+
+struct SeenFileDialog {
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList nameFilters;
+    QString defaultSuffix, directory;
+    bool confirmOverwrite = false;
+    bool expected = true;
+};
+
+// Answers modal dialogs from a queue while they are up, in the order they
+// come; a dialog that nobody expected is recorded and dismissed so that a
+// test cannot hang.
+class ModalAnswers {
+public:
+    ModalAnswers() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    // The next message box: press b.
+    void Answer(QMessageBox::StandardButton b) { queue_.push_back(b); }
+    // The next file dialog: choose path ("" cancels).
+    void AnswerFile(const QString& path) { queue_.push_back(FileAnswer{path}); }
+    // The next printer dialog: accept or cancel.
+    void AnswerPrinter(bool accept) { queue_.push_back(PrinterAnswer{accept}); }
+    bool AllUsed() const { return queue_.empty(); }
+    // Called with each message box while it is up, before it is answered.
+    std::function<void(QMessageBox*)> onBox;
+    std::vector<SeenBox> seen;
+    std::vector<SeenFileDialog> fileDialogs;
+    int printerDialogs = 0, unexpectedOther = 0;
+
+private:
+    struct FileAnswer {
+        QString path;
+    };
+    struct PrinterAnswer {
+        bool accept;
+    };
+    using Item = std::variant<QMessageBox::StandardButton, FileAnswer, PrinterAnswer>;
+
+    void poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == handled_) return;
+        handled_ = w;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            const bool ok = !queue_.empty() && std::holds_alternative<QMessageBox::StandardButton>(queue_.front());
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), ok});
+            if (onBox) onBox(box);
+            if (!ok) {
+                box->reject();
+                return;
+            }
+            QAbstractButton* b = box->button(std::get<QMessageBox::StandardButton>(queue_.front()));
+            queue_.pop_front();
+            if (b)
+                b->click();
+            else
+                box->reject();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            const bool ok = !queue_.empty() && std::holds_alternative<FileAnswer>(queue_.front());
+            fileDialogs.push_back({dialog->acceptMode(), dialog->nameFilters(), dialog->defaultSuffix(),
+                                   dialog->directory().absolutePath(),
+                                   !dialog->testOption(QFileDialog::DontConfirmOverwrite), ok});
+            if (!ok) {
+                dialog->reject();
+                return;
+            }
+            const QString path = std::get<FileAnswer>(queue_.front()).path;
+            queue_.pop_front();
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            // Accepting may raise the overwrite question; it is answered by
+            // the next poll.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QPrintDialog*>(w)) {
+            ++printerDialogs;
+            const bool ok = !queue_.empty() && std::holds_alternative<PrinterAnswer>(queue_.front());
+            if (!ok) {
+                ++unexpectedOther;
+                dialog->reject();
+                return;
+            }
+            const bool accept = std::get<PrinterAnswer>(queue_.front()).accept;
+            queue_.pop_front();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+            return;
+        }
+        ++unexpectedOther;
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    }
+
+    QTimer timer_;
+    std::deque<Item> queue_;
+    QPointer<QWidget> handled_;
+};
+
+// The main window with the program's end replaced by a record of it: the
+// test has no event loop to leave.
+class TestMainForm : public MainForm {
+public:
+    using MainForm::MainForm;
+    int ended = 0;
+    int beeps = 0;
+    void Beep() override { ++beeps; }
+
+protected:
+    void EndProgram() override { ++ended; }
+};
+
+inline QWidget* findSplash() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "LoadDatabase") return w;
+    return nullptr;
+}
+
+// A working saved-input file in dir with the start-up defaults and a basalt,
+// written as the program writes it. The shared state is clean afterwards.
+inline void WriteWorkingFile(const std::string& dir) {
+    ResetSharedState();
+    LoadDatabaseTables();
+    ApplyStartupCorrections();
+    InitiallizeCore(dir);
+    SavedInputs s;
+    CaptureSavedInputs(s);
+    SetResetDefaults(s);
+    const double basalt[16] = {0,     48.68, 1.01, 17.64, 0.89, 0.0425, 7.59, 0.0, 9.10,
+                               12.45, 2.65,  0.03, 0.08,  0.20, 0.0,    0.0};
+    for (int i = 1; i <= 15; ++i) s.LiquidWt(i) = basalt[i];
+    ApplySavedInputs(s);
+    SaveData();
+    ResetSharedState();
+}
+
+// Key presses delivered to the widget with the focus.
+inline void typeInto(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+inline void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// Runs the event loop until cond holds or the time is up.
+template <class Cond>
+bool waitFor(Cond cond, int ms = 2000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+}  // namespace orva::test

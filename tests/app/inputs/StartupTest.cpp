@@ -1,0 +1,48 @@
+#include "app/inputs/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/DatabaseTables.h"
+#include "common/Flags.h"
+#include "common/RunOptions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+using StartupTest = test::CleanState;
+
+TEST_F(StartupTest, CoreStartUpSetsPrecisionVersionSwitchesAndPaths) {
+    TrapErrors = false;
+    AssimilateFlag = true;
+    InitiallizeCore("/some/dir");
+    EXPECT_EQ(MachEps, std::ldexp(1.0, -52));
+    EXPECT_EQ(VersionText, "7.07");
+    EXPECT_TRUE(TrapErrors);
+    EXPECT_TRUE(ReportErrors);
+    EXPECT_TRUE(ReportProblemPhases);
+    EXPECT_FALSE(AssimilateFlag);
+    EXPECT_EQ(WorkDir, "/some/dir");
+    EXPECT_EQ(UserDir, "/some/dir");
+    EXPECT_EQ(UserFilePath, "Reset.orv");
+    EXPECT_EQ(UserFileTitle, "Reset.orv");
+    // The second liquid starts excluded; no other phase does.
+    EXPECT_TRUE(PhaseExcluded(38));
+    for (int p = 1; p <= 37; ++p) EXPECT_FALSE(PhaseExcluded(p)) << p;
+}
+
+TEST_F(StartupTest, CorrectionsFollowTheLoadersAndOverrideThem) {
+    LoadDatabaseTables();
+    // The loaders leave the MgCr2O4-H2O interaction at 0.
+    EXPECT_EQ(LiqW(5, 13), 0.0);
+    NComponents(4) = 8;
+    ApplyStartupCorrections();
+    EXPECT_EQ(LiqW(5, 13), 60000.0);
+    EXPECT_EQ(LiqW(13, 5), 60000.0);
+    EXPECT_EQ(NComponents(4), 3);
+}
+
+}  // namespace
+}  // namespace orva
