@@ -16,7 +16,7 @@
 #include "models/Redox.h"
 #include "models/SpinelModel.h"
 #include "output/CIPWNorm.h"
-#include "output/PlotHistories.h"
+#include "output/HistoryRecording.h"
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
 #include "output/ResultTables.h"

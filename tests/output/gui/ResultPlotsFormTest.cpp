@@ -22,7 +22,7 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "common/TraceTables.h"
-#include "output/PlotHistories.h"
+#include "output/HistoryRecording.h"
 #include "output/ResultPlots.h"
 #include "output/gui/PlotPicture.h"
 

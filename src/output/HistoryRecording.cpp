@@ -1,4 +1,4 @@
-#include "output/PlotHistories.h"
+#include "output/HistoryRecording.h"
 
 #include <cfloat>
 #include <cmath>
