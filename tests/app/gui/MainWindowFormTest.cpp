@@ -62,11 +62,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         test::WriteWorkingFile(prog());
         form = std::make_unique<TestMainForm>(prog());
-        form->Form_Load();
-        QWidget* splash = test::findSplash();
-        ASSERT_NE(splash, nullptr);
-        splash->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(test::StartAndConfirm(*form));
         form->activateWindow();
         ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == form.get(); }));
     }

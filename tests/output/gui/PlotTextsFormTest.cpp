@@ -62,9 +62,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         test::WriteWorkingFile(dir.path().toStdString());
         form = std::make_unique<TestMainForm>(dir.path().toStdString());
-        form->Form_Load();
-        test::findSplash()->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(test::StartAndConfirm(*form));
     }
     void TearDown() override {
         form.reset();
