@@ -42,8 +42,7 @@ Table ReadTable(const fs::path& p) {
     t.header = Fields(lines[0]);
     for (std::size_t k = 1; k < lines.size(); ++k) {
         std::vector<std::string> f = Fields(lines[k]);
-        if (f.size() > 3 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos)
-            t.rows.push_back(f);
+        if (test::IsStepRow(f)) t.rows.push_back(f);
     }
     return t;
 }

@@ -30,6 +30,7 @@
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFile.h"
 
 namespace orva {
 namespace {
@@ -46,8 +47,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     for (const std::string& line : Lines(text)) {
         std::vector<std::string> f = Fields(line);
-        if (f.size() > 3 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos)
-            rows.push_back(f);
+        if (test::IsStepRow(f)) rows.push_back(f);
     }
     return rows;
 }
@@ -148,16 +148,7 @@ protected:
 TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     fs::path dir = test::ScratchDir("orva-mass-balance-");
     fs::path cwd = fs::current_path();
-    InitiallizeCore(dir.string());
-    LoadDatabaseTables();
-    ApplyStartupCorrections();
-    SavedInputs inputs;
-    CaptureSavedInputs(inputs);
-    SetResetDefaults(inputs);
-    std::string text, failure;
-    ASSERT_TRUE(ReadWholeFile(DataFile("basalt-1kbar-equilibrium.orv"), text, failure)) << failure;
-    ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
-    ApplySavedInputs(inputs);
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(), DataFile("basalt-1kbar-equilibrium.orv")), "");
     UpdatePhaseConstants();
     ASSERT_FALSE(FractionateFlag);
 

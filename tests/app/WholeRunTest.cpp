@@ -33,6 +33,7 @@
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFile.h"
 
 namespace orva {
 namespace {
@@ -124,17 +125,8 @@ protected:
         dir = test::ScratchDir(std::string("orva-whole-run-") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         cwd = fs::current_path();
-        InitiallizeCore(dir.string());
-        LoadDatabaseTables();
-        ApplyStartupCorrections();
-        SavedInputs inputs;
-        CaptureSavedInputs(inputs);
-        SetResetDefaults(inputs);
-        std::string text, failure;
-        ASSERT_TRUE(ReadWholeFile((test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string(), text, failure))
-            << failure;
-        ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
-        ApplySavedInputs(inputs);
+        ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string()),
+                  "");
     }
     void TearDown() override {
         RunEngine = {};

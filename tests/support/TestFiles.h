@@ -69,4 +69,11 @@ inline std::vector<std::string> Fields(const std::string& line) {
     return out;
 }
 
+// A result table's row of a step: more than three fields, the first a step
+// number.
+inline bool IsStepRow(const std::vector<std::string>& fields) {
+    return fields.size() > 3 && !fields[0].empty() &&
+           fields[0].find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace orva::test

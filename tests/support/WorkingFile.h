@@ -1,9 +1,11 @@
-// The working saved-input file that the window tests and the window driver
-// start the program on.
+// The saved inputs the tests start the program on: the working file that the
+// window tests and the window driver write, and a fixture read into the
+// shared state as the program's start-up and File > Open read it.
 #pragma once
 
 #include <string>
 
+#include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
 #include "app/inputs/Startup.h"
 #include "common/SharedState.h"
@@ -26,6 +28,21 @@ inline void WriteWorkingFile(const std::string& dir) {
     ApplySavedInputs(s);
     SaveData();
     ResetSharedState();
+}
+
+// Start-up in program directory dir with the saved-input file at path
+// applied over the reset defaults. Returns the fault, "" when there was none.
+inline std::string StartOnSavedInput(const std::string& dir, const std::string& path) {
+    InitiallizeCore(dir);
+    LoadDatabaseTables();
+    ApplyStartupCorrections();
+    SavedInputs inputs;
+    CaptureSavedInputs(inputs);
+    SetResetDefaults(inputs);
+    std::string text, failure;
+    if (!ReadWholeFile(path, text, failure) || !ParseSavedInputFile(text, inputs, failure)) return failure;
+    ApplySavedInputs(inputs);
+    return "";
 }
 
 }  // namespace orva::test

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -175,6 +176,15 @@ inline bool StartAndConfirm(MainForm& form) {
     splash->findChild<QPushButton*>("cmndOK")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
+}
+
+// A main window on a new working file in the program directory dir, started
+// and confirmed as above; null when no splash came up.
+inline std::unique_ptr<TestMainForm> StartedMainForm(const std::string& dir) {
+    WriteWorkingFile(dir);
+    auto form = std::make_unique<TestMainForm>(dir);
+    if (!StartAndConfirm(*form)) return nullptr;
+    return form;
 }
 
 // Key presses delivered to the widget with the focus.

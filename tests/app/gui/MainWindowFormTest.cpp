@@ -60,9 +60,8 @@ protected:
         ResetSharedState();
         DropDeferredChanges();
         ASSERT_TRUE(dir.isValid());
-        test::WriteWorkingFile(prog());
-        form = std::make_unique<TestMainForm>(prog());
-        ASSERT_TRUE(test::StartAndConfirm(*form));
+        form = test::StartedMainForm(prog());
+        ASSERT_TRUE(form);
         form->activateWindow();
         ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == form.get(); }));
     }

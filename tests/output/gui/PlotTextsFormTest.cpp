@@ -60,9 +60,8 @@ protected:
     void SetUp() override {
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
-        test::WriteWorkingFile(dir.path().toStdString());
-        form = std::make_unique<TestMainForm>(dir.path().toStdString());
-        ASSERT_TRUE(test::StartAndConfirm(*form));
+        form = test::StartedMainForm(dir.path().toStdString());
+        ASSERT_TRUE(form);
     }
     void TearDown() override {
         form.reset();

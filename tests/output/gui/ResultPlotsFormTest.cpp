@@ -41,9 +41,8 @@ protected:
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
         // Start-up reads the working saved-input file.
-        test::WriteWorkingFile(dir.path().toStdString());
-        form = std::make_unique<TestMainForm>(dir.path().toStdString());
-        ASSERT_TRUE(test::StartAndConfirm(*form));
+        form = test::StartedMainForm(dir.path().toStdString());
+        ASSERT_TRUE(form);
     }
     void TearDown() override {
         form.reset();
