@@ -284,10 +284,7 @@ void MineralCalculator::GetActivity(int p) {
         });
 }
 
-void MineralCalculator::GetOxides(int p) {
-    AbortFlag = false;
-    const int n = NComponents(p);
-    Array1<Real, 1, NRows> X;
+bool MineralCalculator::boxFractions(int n, Vec<Real> X) {
     double S = 0.0;
     for (int i = 1; i <= n; ++i) {
         X(i) = BoxNumber(inputText(XBox(i)));
@@ -295,8 +292,16 @@ void MineralCalculator::GetOxides(int p) {
     }
     if (std::fabs(1.0 - S) > SumTolerance) {
         warn(SumMessage);
-        return;
+        return false;
     }
+    return true;
+}
+
+void MineralCalculator::GetOxides(int p) {
+    AbortFlag = false;
+    const int n = NComponents(p);
+    Array1<Real, 1, NRows> X;
+    if (!boxFractions(n, X)) return;
     // Liquid components in one mole of the phase, then their oxide grams.
     Array1<Real, 1, 15> CompMoles;
     for (int k = 1; k <= 15; ++k) {
@@ -338,15 +343,7 @@ void MineralCalculator::GetThermo(int p) {
 
     const int n = NComponents(p);
     Array1<Real, 1, MaxPhaseComponents> X, a;
-    double S = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        X(i) = BoxNumber(inputText(XBox(i)));
-        S = checked(S + X(i));
-    }
-    if (std::fabs(1.0 - S) > SumTolerance) {
-        warn(SumMessage);
-        return;
-    }
+    if (!boxFractions(n, X)) return;
 
     // The report is written whatever the model's flag says.
     int flag = 0;

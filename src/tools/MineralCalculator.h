@@ -70,6 +70,11 @@ public:
     static const std::string InitialOutput;
     // Lines of the report are joined by this.
     static constexpr const char* LineBreak = "\r\n";
+private:
+    // The mole fractions of phase p's n end-members as the X boxes show them
+    // into X(1..n); false, with the sum message shown, when they do not sum
+    // to 1.
+    bool boxFractions(int n, Vec<Real> X);
 };
 
 }  // namespace orva

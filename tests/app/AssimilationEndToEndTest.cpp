@@ -20,25 +20,8 @@ namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) {
-        std::size_t a = field.find_first_not_of(' ');
-        std::size_t b = field.find_last_not_of(" \r");
-        out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
-    }
-    return out;
-}
+using test::Fields;
+using test::ReadText;
 
 struct Table {
     std::vector<std::string> header;
@@ -54,14 +37,12 @@ struct Table {
 
 Table ReadTable(const fs::path& p) {
     Table t;
-    std::istringstream in(ReadText(p));
-    std::string line;
-    std::getline(in, line);
-    t.header = Fields(line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> f = Fields(line);
-        if (f.size() > 3 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos)
-            t.rows.push_back(f);
+    const std::vector<std::string> lines = test::Lines(ReadText(p));
+    if (lines.empty()) return t;
+    t.header = Fields(lines[0]);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        std::vector<std::string> f = Fields(lines[k]);
+        if (test::IsStepRow(f)) t.rows.push_back(f);
     }
     return t;
 }

@@ -28,52 +28,26 @@
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
+#include "support/GoOnHost.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFile.h"
 
 namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Fields;
+using test::Lines;
+using test::ReadText;
 
 std::string DataFile(const std::string& name) { return (test::TestDataDir() / name).string(); }
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) {
-        std::size_t a = field.find_first_not_of(' ');
-        std::size_t b = field.find_last_not_of(' ');
-        out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
-    }
-    return out;
-}
 
 // Table rows: the lines whose first field is a step number.
 std::vector<std::vector<std::string>> Rows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     for (const std::string& line : Lines(text)) {
         std::vector<std::string> f = Fields(line);
-        if (f.size() > 3 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos)
-            rows.push_back(f);
+        if (test::IsStepRow(f)) rows.push_back(f);
     }
     return rows;
 }
@@ -164,35 +138,17 @@ INSTANTIATE_TEST_SUITE_P(Basalt, BatchEndToEndTest,
                                            BatchCase{"basalt-1kbar-fractional.orv", true}),
                          [](const auto& info) { return std::string(info.param.fractional ? "Fractional" : "Equilibrium"); });
 
-// Answers every question as a user who wants the run to go on.
-class GoOnHost : public test::ScriptedHost {
-public:
-    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
-        messages.push_back({text, buttons, icon});
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-};
-
 // The run in this process: at every recorded step of an equilibrium run the
 // liquid and the solids make up the system, by mass and by component.
 class RunMassBalanceTest : public test::CleanState {
 protected:
-    GoOnHost goOn;
+    test::GoOnHost goOn;
 };
 
 TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     fs::path dir = test::ScratchDir("orva-mass-balance-");
     fs::path cwd = fs::current_path();
-    InitiallizeCore(dir.string());
-    LoadDatabaseTables();
-    ApplyStartupCorrections();
-    SavedInputs inputs;
-    CaptureSavedInputs(inputs);
-    SetResetDefaults(inputs);
-    std::string text, failure;
-    ASSERT_TRUE(ReadWholeFile(DataFile("basalt-1kbar-equilibrium.orv"), text, failure)) << failure;
-    ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
-    ApplySavedInputs(inputs);
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(), DataFile("basalt-1kbar-equilibrium.orv")), "");
     UpdatePhaseConstants();
     ASSERT_FALSE(FractionateFlag);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/PathFlags.h"
 #include "common/Assemblage.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
@@ -12,14 +13,8 @@
 namespace orva {
 namespace {
 
-enum class Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
-
-void SetPath(Path p) {
-    IsobaricFlag = p == Path::Isobaric;
-    IsenthalpicFlag = p == Path::Isenthalpic;
-    IsentropicFlag = p == Path::Isentropic;
-    IsochoricFlag = p == Path::Isochoric;
-}
+using test::Path;
+using test::SetPath;
 
 struct StepCase {
     const char* what;

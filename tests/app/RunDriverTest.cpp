@@ -12,6 +12,7 @@
 
 #include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
+#include "app/PathFlags.h"
 #include "app/RunFixture.h"
 #include "app/inputs/RunInputs.h"
 #include "common/AssimilantTables.h"
@@ -26,14 +27,8 @@ namespace {
 
 using test::RunFixture;
 
-enum class Path { Isobaric, Isenthalpic, Isentropic, Isochoric };
-
-void SetPath(Path p) {
-    IsobaricFlag = p == Path::Isobaric;
-    IsenthalpicFlag = p == Path::Isenthalpic;
-    IsentropicFlag = p == Path::Isentropic;
-    IsochoricFlag = p == Path::Isochoric;
-}
+using test::Path;
+using test::SetPath;
 
 struct PathRun {
     const char* what;

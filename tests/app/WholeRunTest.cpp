@@ -31,25 +31,14 @@
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
 #include "support/Fixtures.h"
+#include "support/GoOnHost.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFile.h"
 
 namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question as a user who wants the run to go on.
-class GoOnHost : public test::ScriptedHost {
-public:
-    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
-        messages.push_back({text, buttons, icon});
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-    int Questions() const {
-        return static_cast<int>(std::count_if(messages.begin(), messages.end(),
-                                              [](const auto& m) { return m.buttons == MsgButtons::YesNo; }));
-    }
-};
 
 // What a written step left in the engine's tables.
 struct StepSeen {
@@ -136,17 +125,8 @@ protected:
         dir = test::ScratchDir(std::string("orva-whole-run-") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         cwd = fs::current_path();
-        InitiallizeCore(dir.string());
-        LoadDatabaseTables();
-        ApplyStartupCorrections();
-        SavedInputs inputs;
-        CaptureSavedInputs(inputs);
-        SetResetDefaults(inputs);
-        std::string text, failure;
-        ASSERT_TRUE(ReadWholeFile((test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string(), text, failure))
-            << failure;
-        ASSERT_TRUE(ParseSavedInputFile(text, inputs, failure)) << failure;
-        ApplySavedInputs(inputs);
+        ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string()),
+                  "");
     }
     void TearDown() override {
         RunEngine = {};
@@ -192,15 +172,15 @@ protected:
     // saturated phases' compositions in Output.txt are the row's values
     // under their phase's columns, digit for digit.
     void ExpectTheReportAndTheSolidsTableAgree() {
-        const std::vector<std::string> solids = Lines(dir / "Solids.csv");
+        const std::vector<std::string> solids = test::Lines(test::ReadText(dir / "Solids.csv"));
         ASSERT_GT(solids.size(), 3u);
-        const std::vector<std::string> head = Fields(solids[0]);
+        const std::vector<std::string> head = test::Fields(solids[0]);
         for (std::size_t k = 3; k < solids.size(); ++k)
-            EXPECT_EQ(Fields(solids[k]).size(), head.size()) << "row " << k - 2;
-        const std::string report = Text(dir / "Output.txt");
+            EXPECT_EQ(test::Fields(solids[k]).size(), head.size()) << "row " << k - 2;
+        const std::string report = test::ReadText(dir / "Output.txt");
         int compared = 0;
         for (std::size_t k = 3; k < solids.size(); ++k) {
-            const std::vector<std::string> row = Fields(solids[k]);
+            const std::vector<std::string> row = test::Fields(solids[k]);
             const std::string banner = "Step: " + row[0] + "  ";
             const std::size_t at = report.find(banner);
             ASSERT_NE(at, std::string::npos) << banner;
@@ -218,35 +198,7 @@ protected:
         EXPECT_GT(compared, 0);
     }
 
-    static std::string Text(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::ostringstream o;
-        o << f.rdbuf();
-        return o.str();
-    }
-    static std::vector<std::string> Lines(const fs::path& p) {
-        std::vector<std::string> lines;
-        std::istringstream in(Text(p));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    static std::vector<std::string> Fields(const std::string& line) {
-        std::vector<std::string> out;
-        std::string field;
-        std::istringstream in(line);
-        while (std::getline(in, field, ',')) {
-            const std::size_t a = field.find_first_not_of(' ');
-            const std::size_t b = field.find_last_not_of(' ');
-            out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
-        }
-        return out;
-    }
-
-    GoOnHost goOn;
+    test::GoOnHost goOn;
     fs::path dir, cwd;
     std::vector<StepSeen> steps;
 };

@@ -44,6 +44,7 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "output/ResultFiles.h"
+#include "support/WorkingFile.h"
 
 namespace {
 
@@ -52,22 +53,6 @@ using namespace orva;
 int fail(const std::string& why) {
     std::fprintf(stderr, "FAIL: %s\n", why.c_str());
     return 1;
-}
-
-// A working saved-input file with the start-up defaults and a basalt.
-void writeWorkingFile(const std::string& dir) {
-    LoadDatabaseTables();
-    ApplyStartupCorrections();
-    InitiallizeCore(dir);
-    SavedInputs s;
-    CaptureSavedInputs(s);
-    SetResetDefaults(s);
-    const double basalt[16] = {0,     48.68, 1.01, 17.64, 0.89, 0.0425, 7.59, 0.0, 9.10,
-                               12.45, 2.65,  0.03, 0.08,  0.20, 0.0,    0.0};
-    for (int i = 1; i <= 15; ++i) s.LiquidWt(i) = basalt[i];
-    ApplySavedInputs(s);
-    SaveData();
-    ResetSharedState();
 }
 
 void settle(int ms) {
@@ -210,7 +195,7 @@ int shootWindows(MainForm& form, const QString& dialogs) {
 }
 
 int shot(const std::string& dir, const QString& prefix) {
-    writeWorkingFile(dir);
+    test::WriteWorkingFile(dir);
     MainForm form(dir);
     if (!startWindow(form)) return fail("no splash");
     if (!saveShot(form, prefix + "-startup.png")) return fail("could not save the start-up screenshot");
@@ -297,7 +282,7 @@ int quitDuringRun() {
     QTemporaryDir scratch;
     if (!scratch.isValid()) return fail("no scratch directory");
     const std::string dir = scratch.path().toStdString();
-    writeWorkingFile(dir);
+    test::WriteWorkingFile(dir);
     int result = 0;
     {
         MainForm form(dir);

@@ -1,4 +1,5 @@
-// Where the tests find their fixtures and write their files.
+// Where the tests find their fixtures and write their files, and how they
+// read back the text files a run leaves.
 #pragma once
 
 #include <stdlib.h>
@@ -6,8 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace orva::test {
 
@@ -29,6 +33,47 @@ inline std::filesystem::path ScratchDir(std::string prefix) {
     std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
     return name;
+}
+
+// A file's bytes, as written.
+inline std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A text's lines without their line ends (LF or CR LF).
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The comma-separated fields of a result table's line, without the blanks
+// that pad them.
+inline std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ',')) {
+        const std::size_t a = field.find_first_not_of(' ');
+        const std::size_t b = field.find_last_not_of(' ');
+        out.push_back(a == std::string::npos ? std::string() : field.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+// A result table's row of a step: more than three fields, the first a step
+// number.
+inline bool IsStepRow(const std::vector<std::string>& fields) {
+    return fields.size() > 3 && !fields[0].empty() &&
+           fields[0].find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace orva::test

@@ -22,6 +22,7 @@
 #include "database/Gibbs.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
+#include "tools/MainWindowBasalt.h"
 
 namespace orva {
 namespace {
@@ -36,17 +37,6 @@ double shown(const std::string& text) {
     for (char c : text)
         if (c != ',') t += c;
     return std::stod(t);
-}
-
-// A basaltic liquid as the main window's oxide boxes show it.
-MainWindowBoxTexts Basalt() {
-    MainWindowBoxTexts m;
-    const char* wt[16] = {"",      "48.000", "1.500", "15.000", "1.200", "0.050", "9.000", "0.200", "10.000",
-                          "11.000", "2.500", "0.400", "0.150", "1.000", "0.000", "0.000"};
-    for (int i = 1; i <= 15; ++i) m.oxide[static_cast<std::size_t>(i)] = wt[i];
-    m.tStart = "1200.00";
-    m.pStart = "1000.00";
-    return m;
 }
 
 // The liquid's heat capacity from the standard states alone: no excess term
@@ -71,7 +61,7 @@ protected:
         MachinePrecision();
         LoadDatabaseTables();
         ApplyStartupCorrections();
-        calc.Form_Load(Basalt());
+        calc.Form_Load(test::MainWindowBasalt());
     }
 
     // Mole-fraction boxes from a map of component -> X, others 0.
@@ -115,7 +105,7 @@ TEST_F(LiquidCalculatorTest, LoadTakesTheMainWindowBoxes) {
     // Reopening takes the main window's oxides again, but not its T and P.
     calc.inputText(Calc::TBox) = "1100";
     calc.ValidateLiqCalcEntry(Calc::TBox, KeyLeave);
-    MainWindowBoxTexts edited = Basalt();
+    MainWindowBoxTexts edited = test::MainWindowBasalt();
     edited.oxide[1] = "60.000";
     edited.tStart = "900.00";
     calc.TakeMainOxides(edited);

@@ -71,16 +71,21 @@ void copyForUser(const std::string& from, const std::string& to) {
     check(CopyFileReplacing(from, to, failure), failure);
 }
 
-FileDialogRequest inputFileDialog(bool save) {
+// An open or save dialog in the dialog directory for files of one kind
+// (ext: ".orv", ".txt"), offering "*" + ext as the name; saving asks before
+// it overwrites.
+FileDialogRequest fileDialog(bool save, const std::string& filter, const std::string& ext) {
     FileDialogRequest d;
     d.save = save;
     d.overwritePrompt = save;
     d.initialDir = dialogDirectory();
-    d.filter = InputFilter;
-    d.defaultExt = ".orv";
-    d.fileName = "*.orv";
+    d.filter = filter;
+    d.defaultExt = ext;
+    d.fileName = "*" + ext;
     return d;
 }
+
+FileDialogRequest inputFileDialog(bool save) { return fileDialog(save, InputFilter, ".orv"); }
 
 void showFailure(const CommandFailure& f) { MsgBox(f.description, MsgButtons::OK, MsgIcon::None); }
 
@@ -263,14 +268,7 @@ void mnuViewOutput_Click() {
 void mnuSaveLastRun_Click() {
     try {
         enterRememberedDirectory();
-        FileDialogRequest d;
-        d.save = true;
-        d.overwritePrompt = true;
-        d.initialDir = dialogDirectory();
-        d.filter = OutputFilter;
-        d.defaultExt = ".txt";
-        d.fileName = "*.txt";
-        std::string chosen = host().ChooseFile(d);
+        std::string chosen = host().ChooseFile(fileDialog(true, OutputFilter, ".txt"));
         if (chosen.empty()) return;
 
         std::string report = PathIn(WorkDir, ReportFileName);

@@ -12,6 +12,7 @@
 
 #include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
+#include "tools/gui/CalcWindowParts.h"
 
 namespace orva {
 
@@ -19,8 +20,6 @@ namespace {
 
 using Calc = LiquidCalculator;
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
-                                         "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 // Advice on the usual range of each oxide (wt%); the checks accept any
 // amount of 0 or more. CO2 and S have none.
 constexpr const char* OxideTips[16] = {"",
@@ -44,28 +43,12 @@ constexpr int InputMaxTyped = 8;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void setRed(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(pal);
-}
-
-void setTextIfChanged(QLineEdit* box, const std::string& text) {
-    const QString t = qs(text);
-    if (box->text() != t) box->setText(t);
-}
-
-void setTextIfChanged(QLabel* label, const std::string& text) {
-    const QString t = qs(text);
-    if (label->text() != t) label->setText(t);
-}
-
 QLabel* resultLabel(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(84);
-    setRed(l);
+    SetRed(l);
     return l;
 }
 
@@ -102,45 +85,15 @@ void LiquidCalculatorForm::buildWindow() {
     // On a screen too small for the window its content scrolls.
     auto* outer = new QHBoxLayout(ScrollingContent(this));
 
-    auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
-    frame->setObjectName("Frame1");
-    auto* oxGrid = new QGridLayout(frame);
-    for (int i = 1; i <= 15; ++i) {
-        auto* box = new QLineEdit(frame);
-        box->setObjectName(QStringLiteral("TextboxOxLiq%1").arg(i));
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(56);
-        if (*OxideTips[i]) box->setToolTip(QString::fromLatin1(OxideTips[i]));
-        oxGrid->addWidget(new QLabel(QString::fromLatin1(OxideLabels[i]), frame), i - 1, 0);
-        oxGrid->addWidget(box, i - 1, 1);
-        oxideBoxes_[i] = box;
-        entries_->Add(box, OxideMaxTyped, check);
-        connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) { calc_.oxideText(i) = t.toStdString(); });
-    }
-    oxGrid->addWidget(new QLabel(QStringLiteral("Total"), frame), 15, 0);
-    lblOxTotal_ = new QLabel(frame);
-    lblOxTotal_->setObjectName("lblOxTotal");
-    lblOxTotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setRed(lblOxTotal_);
-    oxGrid->addWidget(lblOxTotal_, 15, 1);
-    auto* normalize = new QPushButton(QStringLiteral("&Normalize"), frame);
-    normalize->setObjectName("Normalize");
-    normalize->setToolTip(QStringLiteral("Normalize oxide wts. to 100.00"));
-    oxGrid->addWidget(normalize, 16, 0, 1, 2);
-    connect(normalize, &QPushButton::clicked, this, [this] {
-        calc_.Normalize_Click();
-        refresh();
-    });
+    QGroupBox* frame =
+        oxides_.Build(this, calc_, *entries_, OxideMaxTyped, check, OxideTips, [this] { refresh(); });
     outer->addWidget(frame, 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
 
     for (int b = 0; b <= 16; ++b) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("tbInput%1").arg(b));
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(80);
+        QLineEdit* box = NewCalcInputBox(this, b);
         inputBoxes_[b] = box;
         entries_->Add(box, InputMaxTyped, check);
         connect(box, &QLineEdit::textEdited, this, [this, b](const QString& t) { calc_.inputText(b) = t.toStdString(); });
@@ -150,17 +103,8 @@ void LiquidCalculatorForm::buildWindow() {
     inputBoxes_[Calc::TBox]->setToolTip(QStringLiteral("T permissible values: 600 to 2500 \u00B0C"));
     inputBoxes_[Calc::PBox]->setToolTip(QStringLiteral("P permissible values: 1 to 30,000 bar"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("T"), this));
-    top->addWidget(inputBoxes_[Calc::TBox]);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("P"), this));
-    top->addWidget(inputBoxes_[Calc::PBox]);
-    top->addSpacing(12);
-    comboAction_ = new QComboBox(this);
-    comboAction_->setObjectName("ComboAction");
-    comboAction_->setToolTip(QStringLiteral("Select an action to perform."));
-    comboAction_->setPlaceholderText(QStringLiteral("No Action"));
+    QHBoxLayout* top = NewTPRow(this, inputBoxes_[Calc::TBox], inputBoxes_[Calc::PBox]);
+    comboAction_ = NewActionList(this);
     top->addWidget(comboAction_, 1);
     right->addLayout(top);
     connect(comboAction_, &QComboBox::activated, this, [this](int index) {
@@ -233,27 +177,25 @@ void LiquidCalculatorForm::Form_Load(const MainWindowBoxTexts& mainBoxes) {
 }
 
 void LiquidCalculatorForm::refresh() {
-    for (int i = 1; i <= 15; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
-    setTextIfChanged(lblOxTotal_, calc_.oxTotalText);
-    for (int b = 0; b <= 16; ++b) setTextIfChanged(inputBoxes_[b], calc_.inputText(b));
+    oxides_.Show(calc_);
+    for (int b = 0; b <= 16; ++b) SetTextIfChanged(inputBoxes_[b], calc_.inputText(b));
     for (int r = 0; r < 15; ++r) {
-        setTextIfChanged(components_[r], calc_.componentText(r));
-        setTextIfChanged(activities_[r], calc_.activityText(r));
-        setTextIfChanged(g0s_[r], calc_.g0Text(r));
-        setTextIfChanged(gMixes_[r], calc_.gMixText(r));
-        setTextIfChanged(gs_[r], calc_.gText(r));
+        SetTextIfChanged(components_[r], calc_.componentText(r));
+        SetTextIfChanged(activities_[r], calc_.activityText(r));
+        SetTextIfChanged(g0s_[r], calc_.g0Text(r));
+        SetTextIfChanged(gMixes_[r], calc_.gMixText(r));
+        SetTextIfChanged(gs_[r], calc_.gText(r));
     }
-    setTextIfChanged(lblGBulk_, calc_.gBulkText);
-    setTextIfChanged(lblHBulk_, calc_.hBulkText);
-    setTextIfChanged(lblSBulk_, calc_.sBulkText);
-    setTextIfChanged(lblCpBulk_, calc_.cpBulkText);
-    setTextIfChanged(lblVolume_, calc_.volumeText);
+    SetTextIfChanged(lblGBulk_, calc_.gBulkText);
+    SetTextIfChanged(lblHBulk_, calc_.hBulkText);
+    SetTextIfChanged(lblSBulk_, calc_.sBulkText);
+    SetTextIfChanged(lblCpBulk_, calc_.cpBulkText);
+    SetTextIfChanged(lblVolume_, calc_.volumeText);
     if (comboAction_->currentIndex() != calc_.actionIndex) comboAction_->setCurrentIndex(calc_.actionIndex);
 }
 
 void LiquidCalculatorForm::checkBox(QLineEdit* box, int key) {
-    for (int i = 1; i <= 15; ++i) {
-        if (box != oxideBoxes_[i]) continue;
+    if (const int i = oxides_.IndexOf(box)) {
         calc_.oxideText(i) = box->text().toStdString();
         const CalcEntryOutcome outcome = calc_.ValidateLiqCalcOxideEntry(i, key);
         refresh();
@@ -271,14 +213,7 @@ void LiquidCalculatorForm::checkBox(QLineEdit* box, int key) {
 }
 
 void LiquidCalculatorForm::applyFocus(QLineEdit* box, const CalcEntryOutcome& outcome) {
-    if (outcome.keepFocus) {
-        CalcEntryBoxes::FocusAndSelect(box);
-        return;
-    }
-    if (!outcome.nextFocus) return;
-    const CalcFocus& f = *outcome.nextFocus;
-    if (f.control == CalcControl::Oxide) CalcEntryBoxes::FocusAndSelect(oxideBoxes_[f.index]);
-    if (f.control == CalcControl::Input) CalcEntryBoxes::FocusAndSelect(inputBoxes_[f.index]);
+    ApplyCalcFocus(box, outcome, oxides_, inputBoxes_, nullptr);
 }
 
 }  // namespace orva

@@ -7,14 +7,13 @@
 #include <QWidget>
 
 #include "tools/LiquidCalculator.h"
+#include "tools/gui/CalcWindowParts.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
 namespace orva {
-
-class CalcEntryBoxes;
 
 class LiquidCalculatorForm : public QWidget {
     Q_OBJECT
@@ -37,14 +36,13 @@ private:
 
     LiquidCalculator calc_;
     CalcEntryBoxes* entries_ = nullptr;
-    QLineEdit* oxideBoxes_[16] = {};
+    CalcOxideColumn oxides_;
     QLineEdit* inputBoxes_[17] = {};
     QLabel* components_[15] = {};
     QLabel* activities_[15] = {};
     QLabel* g0s_[15] = {};
     QLabel* gMixes_[15] = {};
     QLabel* gs_[15] = {};
-    QLabel* lblOxTotal_ = nullptr;
     QLabel *lblGBulk_ = nullptr, *lblHBulk_ = nullptr, *lblSBulk_ = nullptr, *lblCpBulk_ = nullptr,
            *lblVolume_ = nullptr;
     QComboBox* comboAction_ = nullptr;

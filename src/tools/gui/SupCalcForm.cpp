@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/DatabaseTables.h"
 #include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
+#include "tools/gui/CalcWindowParts.h"
 
 namespace orva {
 
@@ -22,8 +22,6 @@ namespace {
 
 using Calc = MineralCalculator;
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
-                                         "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 constexpr int OxideMaxTyped = 5;
 constexpr int InputMaxTyped = 8;
 
@@ -36,27 +34,11 @@ QString outputText(const std::string& s) {
     return t;
 }
 
-void setRed(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(pal);
-}
-
 // Rows keep their place when hidden, so the window does not jump.
 void keepPlace(QWidget* w) {
     QSizePolicy p = w->sizePolicy();
     p.setRetainSizeWhenHidden(true);
     w->setSizePolicy(p);
-}
-
-void setTextIfChanged(QLineEdit* box, const std::string& text) {
-    const QString t = qs(text);
-    if (box->text() != t) box->setText(t);
-}
-
-void setTextIfChanged(QLabel* label, const std::string& text) {
-    const QString t = qs(text);
-    if (label->text() != t) label->setText(t);
 }
 
 QPointer<SupCalcForm> openWindow;
@@ -89,45 +71,14 @@ void SupCalcForm::buildWindow() {
     auto* outer = new QHBoxLayout(ScrollingContent(this));
 
     // Oxides, their total and Normalize.
-    auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
-    frame->setObjectName("Frame1");
-    auto* oxGrid = new QGridLayout(frame);
-    for (int i = 1; i <= 15; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(OxideLabels[i]), frame);
-        auto* box = new QLineEdit(frame);
-        box->setObjectName(QStringLiteral("TextboxOxLiq%1").arg(i));
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(56);
-        oxGrid->addWidget(label, i - 1, 0);
-        oxGrid->addWidget(box, i - 1, 1);
-        oxideBoxes_[i] = box;
-        entries_->Add(box, OxideMaxTyped, check);
-        connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) { calc_.oxideText(i) = t.toStdString(); });
-    }
-    oxGrid->addWidget(new QLabel(QStringLiteral("Total"), frame), 15, 0);
-    lblOxTotal_ = new QLabel(frame);
-    lblOxTotal_->setObjectName("lblOxTotal");
-    lblOxTotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setRed(lblOxTotal_);
-    oxGrid->addWidget(lblOxTotal_, 15, 1);
-    auto* normalize = new QPushButton(QStringLiteral("&Normalize"), frame);
-    normalize->setObjectName("Normalize");
-    normalize->setToolTip(QStringLiteral("Normalize oxide wts. to 100.00"));
-    oxGrid->addWidget(normalize, 16, 0, 1, 2);
-    connect(normalize, &QPushButton::clicked, this, [this] {
-        calc_.Normalize_Click();
-        refresh();
-    });
+    QGroupBox* frame = oxides_.Build(this, calc_, *entries_, OxideMaxTyped, check, nullptr, [this] { refresh(); });
     outer->addWidget(frame, 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
 
     for (int b = 0; b <= 17; ++b) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("tbInput%1").arg(b));
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(80);
+        QLineEdit* box = NewCalcInputBox(this, b);
         inputBoxes_[b] = box;
         if (b < Calc::RBox(1)) {
             entries_->Add(box, InputMaxTyped, check);
@@ -148,22 +99,13 @@ void SupCalcForm::buildWindow() {
     inputBoxes_[Calc::PBox]->setToolTip(QStringLiteral("P permissible values: 1 to 30,000 bar"));
 
     // T, P and the two lists.
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("T"), this));
-    top->addWidget(inputBoxes_[Calc::TBox]);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("P"), this));
-    top->addWidget(inputBoxes_[Calc::PBox]);
-    top->addSpacing(12);
+    QHBoxLayout* top = NewTPRow(this, inputBoxes_[Calc::TBox], inputBoxes_[Calc::PBox]);
     comboPhases_ = new QComboBox(this);
     comboPhases_->setObjectName("ComboPhases");
     comboPhases_->setToolTip(QStringLiteral("Select a phase you wish to find the properties for"));
     comboPhases_->setMaxVisibleItems(20);
     top->addWidget(comboPhases_, 1);
-    comboAction_ = new QComboBox(this);
-    comboAction_->setObjectName("ComboAction");
-    comboAction_->setToolTip(QStringLiteral("Select an action to perform."));
-    comboAction_->setPlaceholderText(QStringLiteral("No Action"));
+    comboAction_ = NewActionList(this);
     top->addWidget(comboAction_, 1);
     right->addLayout(top);
     connect(comboPhases_, &QComboBox::activated, this, [this](int index) {
@@ -225,18 +167,17 @@ void SupCalcForm::Form_Load() {
 }
 
 void SupCalcForm::refresh() {
-    for (int i = 1; i <= 15; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
-    setTextIfChanged(lblOxTotal_, calc_.oxTotalText);
+    oxides_.Show(calc_);
     for (int b = 0; b <= 17; ++b) {
         QLineEdit* box = inputBoxes_[b];
-        setTextIfChanged(box, calc_.inputText(b));
+        SetTextIfChanged(box, calc_.inputText(b));
         box->setVisible(calc_.inputVisible(b));
         box->setEnabled(calc_.inputEnabled(b));
         if (b < Calc::RBox(1)) box->setReadOnly(calc_.inputReadOnly(b));
     }
     for (int r = 0; r < Calc::NRows; ++r) {
-        setTextIfChanged(components_[r], calc_.componentText(r));
-        setTextIfChanged(formulas_[r], calc_.formulaText(r));
+        SetTextIfChanged(components_[r], calc_.componentText(r));
+        SetTextIfChanged(formulas_[r], calc_.formulaText(r));
         components_[r]->setVisible(calc_.rowLabelsVisible(r));
         formulas_[r]->setVisible(calc_.rowLabelsVisible(r));
     }
@@ -248,8 +189,7 @@ void SupCalcForm::refresh() {
 
 void SupCalcForm::checkBox(QLineEdit* box, int key) {
     CalcEntryOutcome outcome;
-    for (int i = 1; i <= 15; ++i) {
-        if (box != oxideBoxes_[i]) continue;
+    if (const int i = oxides_.IndexOf(box)) {
         calc_.oxideText(i) = box->text().toStdString();
         outcome = calc_.ValidateSupCalcOxideEntry(i, key);
         refresh();
@@ -267,17 +207,7 @@ void SupCalcForm::checkBox(QLineEdit* box, int key) {
 }
 
 void SupCalcForm::applyFocus(QLineEdit* box, const CalcEntryOutcome& outcome) {
-    if (outcome.keepFocus) {
-        CalcEntryBoxes::FocusAndSelect(box);
-        return;
-    }
-    if (!outcome.nextFocus) return;
-    const CalcFocus& f = *outcome.nextFocus;
-    switch (f.control) {
-        case CalcControl::Oxide: CalcEntryBoxes::FocusAndSelect(oxideBoxes_[f.index]); break;
-        case CalcControl::Input: CalcEntryBoxes::FocusAndSelect(inputBoxes_[f.index]); break;
-        case CalcControl::PhaseList: comboPhases_->setFocus(Qt::OtherFocusReason); break;
-    }
+    ApplyCalcFocus(box, outcome, oxides_, inputBoxes_, comboPhases_);
 }
 
 }  // namespace orva

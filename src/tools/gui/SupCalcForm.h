@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "tools/MineralCalculator.h"
+#include "tools/gui/CalcWindowParts.h"
 
 class QComboBox;
 class QLabel;
@@ -14,8 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace orva {
-
-class CalcEntryBoxes;
 
 class SupCalcForm : public QWidget {
     Q_OBJECT
@@ -38,11 +37,10 @@ private:
 
     MineralCalculator calc_;
     CalcEntryBoxes* entries_ = nullptr;
-    QLineEdit* oxideBoxes_[16] = {};
+    CalcOxideColumn oxides_;
     QLineEdit* inputBoxes_[18] = {};
     QLabel* components_[MineralCalculator::NRows] = {};
     QLabel* formulas_[MineralCalculator::NRows] = {};
-    QLabel* lblOxTotal_ = nullptr;
     QComboBox* comboPhases_ = nullptr;
     QComboBox* comboAction_ = nullptr;
     QPlainTextEdit* tbOutput_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "common/TraceTables.h"
 #include "trace/TraceInputs.h"
 #include "trace/gui/EntryBoxForm.h"
+#include "trace/gui/TraceElementGrid.h"
 #include "trace/gui/TraceDialogs.h"
 
 namespace orva {
@@ -53,28 +53,10 @@ PartitionCoefsForm::PartitionCoefsForm(QWidget* parent)
         frame);
     instruction->setWordWrap(true);
     frameLayout->addWidget(instruction);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
     boxes_ = new EntryBoxFamily(this, [this](int i, const std::string& text, int KeyCode) {
         return ValidatePartitionCoefEntry(i, SelectedPhase(), text, KeyCode);
     });
-    for (int i = 1; i <= 40; ++i) {
-        int column = (i - 1) / 10, row = (i - 1) % 10;
-        lblTrace_[i] = new QLabel(frame);
-        lblTrace_[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
-        lblTrace_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTrace_[i]->setMinimumWidth(18);
-        auto* box = new QLineEdit(frame);
-        box->setObjectName(QStringLiteral("tbInput%1").arg(i));
-        box->setFixedWidth(80);
-        box->setAlignment(Qt::AlignRight);
-        lblTrace_[i]->setBuddy(box);
-        grid->addWidget(lblTrace_[i], row, 2 * column);
-        grid->addWidget(box, row, 2 * column + 1);
-        boxes_->Add(i, box);
-    }
-    frameLayout->addLayout(grid);
+    frameLayout->addLayout(NewTraceElementGrid(frame, boxes_, lblTrace_));
     top->addWidget(frame);
 
     auto* bottom = new QHBoxLayout;
@@ -120,7 +102,7 @@ void PartitionCoefsForm::fillPhaseList() {
 }
 
 void PartitionCoefsForm::CaptionLabels() {
-    for (int i = 1; i <= 40; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
+    CaptionTraceLabels(lblTrace_);
 }
 
 int PartitionCoefsForm::SelectedPhase() const { return comboboxPhases_->currentIndex() + 1; }

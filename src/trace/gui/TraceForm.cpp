@@ -1,6 +1,5 @@
 #include "trace/gui/TraceForm.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "common/DatabaseTables.h"
 #include "trace/gui/EntryBoxForm.h"
+#include "trace/gui/TraceElementGrid.h"
 
 namespace orva {
 
@@ -52,28 +51,10 @@ TraceForm::TraceForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     options->addStretch(1);
     frameLayout->addLayout(options);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
     boxes_ = new EntryBoxFamily(this, [this](int i, const std::string& text, int KeyCode) {
         return ValidateTraceEntry(SelectedSet(), i, text, KeyCode);
     });
-    for (int i = 1; i <= 40; ++i) {
-        int column = (i - 1) / 10, row = (i - 1) % 10;
-        lblTrace_[i] = new QLabel(frame);
-        lblTrace_[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
-        lblTrace_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTrace_[i]->setMinimumWidth(18);
-        auto* box = new QLineEdit(frame);
-        box->setObjectName(QStringLiteral("tbInput%1").arg(i));
-        box->setFixedWidth(80);
-        box->setAlignment(Qt::AlignRight);
-        lblTrace_[i]->setBuddy(box);
-        grid->addWidget(lblTrace_[i], row, 2 * column);
-        grid->addWidget(box, row, 2 * column + 1);
-        boxes_->Add(i, box);
-    }
-    frameLayout->addLayout(grid);
+    frameLayout->addLayout(NewTraceElementGrid(frame, boxes_, lblTrace_));
 
     cmdUseInitial_ = new QPushButton(QStringLiteral("&Use Inital Liquid Values"), frame);
     cmdUseInitial_->setObjectName("cmdUseInitial");
@@ -119,7 +100,7 @@ TraceSet TraceForm::SelectedSet() const {
 QLineEdit* TraceForm::tbInput(int i) const { return boxes_->Box(i); }
 
 void TraceForm::CaptionLabels() {
-    for (int i = 1; i <= 40; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
+    CaptionTraceLabels(lblTrace_);
 }
 
 void TraceForm::UpdateDisplay() {

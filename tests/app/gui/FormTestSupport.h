@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,18 +30,10 @@
 #include "common/Assemblage.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
+#include "support/WorkingFile.h"
+#include "support/gui/TestApplication.h"
 
 namespace orva::test {
-
-inline QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
-    app->setQuitOnLastWindowClosed(false);
-    return *app;
-}
 
 struct SeenBox {
     QString title, text;
@@ -174,22 +167,24 @@ inline QWidget* findSplash() {
     return nullptr;
 }
 
-// A working saved-input file in dir with the start-up defaults and a basalt,
-// written as the program writes it. The shared state is clean afterwards.
-inline void WriteWorkingFile(const std::string& dir) {
-    ResetSharedState();
-    LoadDatabaseTables();
-    ApplyStartupCorrections();
-    InitiallizeCore(dir);
-    SavedInputs s;
-    CaptureSavedInputs(s);
-    SetResetDefaults(s);
-    const double basalt[16] = {0,     48.68, 1.01, 17.64, 0.89, 0.0425, 7.59, 0.0, 9.10,
-                               12.45, 2.65,  0.03, 0.08,  0.20, 0.0,    0.0};
-    for (int i = 1; i <= 15; ++i) s.LiquidWt(i) = basalt[i];
-    ApplySavedInputs(s);
-    SaveData();
-    ResetSharedState();
+// Start-up as the user sees it: the window's load, then OK on the splash.
+// False when no splash came up.
+inline bool StartAndConfirm(MainForm& form) {
+    form.Form_Load();
+    QWidget* splash = findSplash();
+    if (!splash) return false;
+    splash->findChild<QPushButton*>("cmndOK")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+// A main window on a new working file in the program directory dir, started
+// and confirmed as above; null when no splash came up.
+inline std::unique_ptr<TestMainForm> StartedMainForm(const std::string& dir) {
+    WriteWorkingFile(dir);
+    auto form = std::make_unique<TestMainForm>(dir);
+    if (!StartAndConfirm(*form)) return nullptr;
+    return form;
 }
 
 // Key presses delivered to the widget with the focus.

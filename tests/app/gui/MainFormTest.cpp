@@ -99,13 +99,7 @@ protected:
     }
 
     // Start-up and the splash's OK: the window as the user first sees it.
-    void startAndConfirm() {
-        form->Form_Load();
-        QWidget* splash = findSplash();
-        ASSERT_NE(splash, nullptr);
-        splash->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void startAndConfirm() { ASSERT_TRUE(test::StartAndConfirm(*form)); }
 
     QImage picture() { return child<QWidget>("PP")->grab().toImage(); }
 

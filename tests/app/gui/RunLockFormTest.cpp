@@ -60,13 +60,8 @@ protected:
         ResetSharedState();
         DropDeferredChanges();
         ASSERT_TRUE(dir.isValid());
-        test::WriteWorkingFile(prog());
-        form = std::make_unique<TestMainForm>(prog());
-        form->Form_Load();
-        QWidget* splash = test::findSplash();
-        ASSERT_NE(splash, nullptr);
-        splash->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = test::StartedMainForm(prog());
+        ASSERT_TRUE(form);
 
         // The stand-in minimiser: the system stays one liquid; each call
         // yields once, as the minimiser's progress report does, and then runs

@@ -60,11 +60,8 @@ protected:
     void SetUp() override {
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
-        test::WriteWorkingFile(dir.path().toStdString());
-        form = std::make_unique<TestMainForm>(dir.path().toStdString());
-        form->Form_Load();
-        test::findSplash()->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = test::StartedMainForm(dir.path().toStdString());
+        ASSERT_TRUE(form);
     }
     void TearDown() override {
         form.reset();

@@ -23,18 +23,10 @@
 #include "output/gui/PlotPicture.h"
 #include "output/gui/PlotThermoForm.h"
 #include "support/ScriptedHost.h"
+#include "support/gui/TestApplication.h"
 
 namespace orva {
 namespace {
-
-QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 int gibbsCalls = 0;
 StandardStateRoutine realGibbs = nullptr;
@@ -53,7 +45,7 @@ int darkPixels(const QImage& img, QRect area) {
 
 class PlotThermoForm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { test::application(); }
     void SetUp() override {
         ResetSharedState();
         MachinePrecision();

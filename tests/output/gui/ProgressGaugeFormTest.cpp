@@ -24,18 +24,10 @@
 #include "output/ProgressGauge.h"
 #include "output/gui/ProgressGaugeForm.h"
 #include "support/ScriptedHost.h"
+#include "support/gui/TestApplication.h"
 
 namespace orva {
 namespace {
-
-QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 const QColor kMenuGrey(212, 208, 200);
 const QColor kRed(255, 0, 0);
@@ -99,7 +91,7 @@ private:
 
 class ProgressGaugeForm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { test::application(); }
     void SetUp() override { ResetSharedState(); }
     void TearDown() override {
         FinderEngine = {};

@@ -25,42 +25,24 @@
 #include "output/HistoryRecording.h"
 #include "output/ResultPlots.h"
 #include "output/gui/PlotPicture.h"
+#include "support/gui/TestApplication.h"
 
 namespace orva {
 namespace {
 
-QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class TestMainForm : public MainForm {
-public:
-    using MainForm::MainForm;
-
-protected:
-    void EndProgram() override {}
-};
+using test::TestMainForm;
 
 bool isRgb(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
 
 class ResultPlotsForm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { test::application(); }
     void SetUp() override {
         ResetSharedState();
         ASSERT_TRUE(dir.isValid());
         // Start-up reads the working saved-input file.
-        test::WriteWorkingFile(dir.path().toStdString());
-        form = std::make_unique<TestMainForm>(dir.path().toStdString());
-        form->Form_Load();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "LoadDatabase") w->findChild<QPushButton*>("cmndOK")->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = test::StartedMainForm(dir.path().toStdString());
+        ASSERT_TRUE(form);
     }
     void TearDown() override {
         form.reset();

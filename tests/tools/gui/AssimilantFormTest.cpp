@@ -53,7 +53,7 @@ void SaveShotOf(AssimilantForm& f, int tab, const char* fileName) {
 
 class AssimilantFormTest : public test::CleanState {
 protected:
-    static void SetUpTestSuite() { test::CalcApplication(); }
+    static void SetUpTestSuite() { test::application(); }
 
     void SetUp() override {
         CleanState::SetUp();

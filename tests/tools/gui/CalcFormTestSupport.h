@@ -1,26 +1,56 @@
-// Driving the calculator windows offscreen: the application, typing, Enter,
-// and an optional picture of a window for a person to look at.
+// Driving the calculator windows offscreen: the application, a fixture that
+// opens a window on a clean start-up state, typing, Enter, and an optional
+// picture of a window for a person to look at.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
 
+#include "app/inputs/Startup.h"
+#include "numerics/MachinePrecision.h"
+#include "support/Fixtures.h"
+#include "support/gui/TestApplication.h"
+
 namespace orva::test {
 
-inline QApplication& CalcApplication() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
-    return *app;
-}
+// The tables loaded as at start-up; the test opens its window into `form`,
+// which the fixture deletes at the end.
+template <class Form>
+class CalcFormFixture : public CleanState {
+protected:
+    static void SetUpTestSuite() { application(); }
+
+    void SetUp() override {
+        CleanState::SetUp();
+        MachinePrecision();
+        LoadDatabaseTables();
+        ApplyStartupCorrections();
+    }
+    void TearDown() override {
+        delete form.data();
+        CleanState::TearDown();
+    }
+
+    template <class T>
+    T* child(const QString& name) {
+        T* w = form->template findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QLineEdit* input(int b) { return child<QLineEdit>(QStringLiteral("tbInput%1").arg(b)); }
+    QLineEdit* oxide(int i) { return child<QLineEdit>(QStringLiteral("TextboxOxLiq%1").arg(i)); }
+
+    QPointer<Form> form;
+};
 
 // Makes a window the active one, so that focus changes deliver their events.
 inline bool Activate(QWidget* w) {

@@ -17,48 +17,19 @@
 #include "common/RunOptions.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
+#include "tools/MainWindowBasalt.h"
 #include "tools/gui/CalcFormTestSupport.h"
 
 namespace orva {
 namespace {
 
-MainWindowBoxTexts Basalt() {
-    MainWindowBoxTexts m;
-    const char* wt[16] = {"",      "48.000", "1.500", "15.000", "1.200", "0.050", "9.000", "0.200", "10.000",
-                          "11.000", "2.500", "0.400", "0.150", "1.000", "0.000", "0.000"};
-    for (int i = 1; i <= 15; ++i) m.oxide[static_cast<std::size_t>(i)] = wt[i];
-    m.tStart = "1200.00";
-    m.pStart = "1000.00";
-    return m;
-}
-
-class LiquidCalculatorFormTest : public test::CleanState {
+class LiquidCalculatorFormTest : public test::CalcFormFixture<LiquidCalculatorForm> {
 protected:
-    static void SetUpTestSuite() { test::CalcApplication(); }
-
     void SetUp() override {
-        CleanState::SetUp();
-        MachinePrecision();
-        LoadDatabaseTables();
-        ApplyStartupCorrections();
-        form = LiquidCalculatorForm::ShowLiquidCalculator(nullptr, Basalt());
+        CalcFormFixture::SetUp();
+        form = LiquidCalculatorForm::ShowLiquidCalculator(nullptr, test::MainWindowBasalt());
     }
-    void TearDown() override {
-        delete form.data();
-        CleanState::TearDown();
-    }
-
-    template <class T>
-    T* child(const QString& name) {
-        T* w = form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QLineEdit* input(int b) { return child<QLineEdit>(QStringLiteral("tbInput%1").arg(b)); }
-    QLineEdit* oxide(int i) { return child<QLineEdit>(QStringLiteral("TextboxOxLiq%1").arg(i)); }
     QString label(const QString& name) { return child<QLabel>(name)->text(); }
-
-    QPointer<LiquidCalculatorForm> form;
 };
 
 TEST_F(LiquidCalculatorFormTest, OpensOnTheMainWindowsBoxes) {
@@ -158,7 +129,7 @@ TEST_F(LiquidCalculatorFormTest, OkHidesAndKeepsStateCloseDiscards) {
 
     child<QPushButton>("Command1")->click();
     EXPECT_FALSE(form->isVisible());
-    MainWindowBoxTexts edited = Basalt();
+    MainWindowBoxTexts edited = test::MainWindowBasalt();
     edited.oxide[1] = "52.000";
     edited.tStart = "900.00";
     EXPECT_EQ(LiquidCalculatorForm::ShowLiquidCalculator(nullptr, edited), form.data());

@@ -23,32 +23,12 @@
 namespace orva {
 namespace {
 
-class SupCalcFormTest : public test::CleanState {
+class SupCalcFormTest : public test::CalcFormFixture<SupCalcForm> {
 protected:
-    static void SetUpTestSuite() { test::CalcApplication(); }
-
     void SetUp() override {
-        CleanState::SetUp();
-        MachinePrecision();
-        LoadDatabaseTables();
-        ApplyStartupCorrections();
+        CalcFormFixture::SetUp();
         form = SupCalcForm::ShowMineralCalculator();
     }
-    void TearDown() override {
-        delete form.data();
-        CleanState::TearDown();
-    }
-
-    template <class T>
-    T* child(const QString& name) {
-        T* w = form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QLineEdit* input(int b) { return child<QLineEdit>(QStringLiteral("tbInput%1").arg(b)); }
-    QLineEdit* oxide(int i) { return child<QLineEdit>(QStringLiteral("TextboxOxLiq%1").arg(i)); }
-
-    QPointer<SupCalcForm> form;
 };
 
 TEST_F(SupCalcFormTest, OpensWithItsDefaultsAndOnlyOnce) {

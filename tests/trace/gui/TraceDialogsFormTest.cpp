@@ -25,18 +25,10 @@
 #include "trace/gui/PartitionCoefsForm.h"
 #include "trace/gui/TraceDialogs.h"
 #include "trace/gui/TraceForm.h"
+#include "support/gui/TestApplication.h"
 
 namespace orva {
 namespace {
-
-QApplication& application() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "orva_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
-    return *app;
-}
 
 const std::string Illegal = "Illegal value entered!";
 const std::string IllegalRange = "Illegal value entered!\nMust be between 0.0 and 1E5";
@@ -74,7 +66,7 @@ std::string str(const QString& s) { return s.toStdString(); }
 
 class TraceDialogsFormTest : public test::CleanState {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { test::application(); }
 
     void SetUp() override {
         CleanState::SetUp();
