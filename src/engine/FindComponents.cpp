@@ -263,7 +263,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             const double RT = mul(R, Tk);
             const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
 
-            // 1. Number of variables: trailing end-members absent from the
+            // Number of variables: trailing end-members absent from the
             // start drop out, except where the variables are transformed.
             NVar = NComponents(Phase) - 1;
             if (!((pyroxene || Phase == SpinelPhase) && PyxModel != 1)) {
@@ -277,7 +277,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             }
             const int NP = NVar + 1;
 
-            // 2. Start vector and bounds (lower, upper, mask), first from the
+            // Start vector and bounds (lower, upper, mask), first from the
             // untransformed fractions.
             for (int k = 1; k <= NVar; ++k) {
                 s(k) = XStart(k);
@@ -341,7 +341,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 return S;
             };
 
-            // 3. First fit. XFree holds the NVar variables and nothing else.
+            // First fit. XFree holds the NVar variables and nothing else.
             for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
             for (int k = 1; k <= NVar; ++k) {
                 XFree(k) = s(k);
@@ -351,18 +351,18 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             Marquardt(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
             for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
 
-            // 4.
+            // Yield to the window; Halt ends the search here.
             DoEvents();
             if (HaltFlag) return;
 
-            // 5. Acceptance test.
+            // Acceptance test.
             flag = 0;
             PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
             PhaseAffinity(Phase) = P(NP);
             double S = sumOfSquares();
             if (S < kAcceptedSumOfSquares && flag == 0) return;
 
-            // 6. Curvature of the mixing energy at the start; the
+            // Curvature of the mixing energy at the start; the
             // eigenvector of its smallest eigenvalue is the search line.
             {
                 double sum = 0.0;
@@ -405,7 +405,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             int limit = 4 * NVar * NVar;
             RQMinimization(d, M, B, lambda, NVar, limit);
 
-            // 7. Interval of the line x(t) = s + t d: the sum of the
+            // Interval of the line x(t) = s + t d: the sum of the
             // variables between 1e-7 and 0.9999, each within its bounds.
             double sigmaX = 0.0, sigmaD = 0.0;
             for (int k = 1; k <= NVar; ++k) {
@@ -458,7 +458,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 return true;
             };
 
-            // 8. Minimise (sigma +1), and if that fit is poor, maximise
+            // Minimise (sigma +1), and if that fit is poor, maximise
             // (sigma -1) along the line, fitting again from the point found.
             // The remainder test of the mixing energy counts the variables as
             // mole fractions. The spinel's site variables and the folded
@@ -539,7 +539,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 errorExit("");
                 return;
             }
-            // 9. Failure.
+            // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
             if (ReportErrors && !ContinuedPastFailedSearch(Phase)) {
                 const std::string text =

@@ -1,5 +1,4 @@
-// Equilibrium composition of a solution phase against the silicate liquid
-// (module MnrlComponentModule).
+// Equilibrium composition of a solution phase against the silicate liquid.
 //
 // At equilibrium every end-member k of the phase has the same affinity A
 // against the liquid:  R Tk ln a_k(x) + A_k = A, with A_k the end-member's

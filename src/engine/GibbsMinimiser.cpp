@@ -272,7 +272,8 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
 }
 
 void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
-    // 1. Start.
+    // Standard states at the start conditions, then the unknowns: the bulk
+    // for a fresh start, the previous call's amounts otherwise.
     Randomize();
     w.MachEps = MachEps;
     w.n = 15;
@@ -301,10 +302,12 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
         if (w.n > 15) w.Count = 2;
     }
 
-    // 2.
+    // A resumed assemblage goes straight to a Newton iteration; anything
+    // else begins with a cycle start.
     if (w.Count != 2) w.Count = 1;
     for (;;) {
-        // 3. Top of every iteration.
+        // Every iteration: yield, test the flags, evaluate the liquid and the
+        // phases (all of them at a cycle start or with none listed).
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
@@ -315,7 +318,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
         KeepLayout(w);
 
         if (w.Count == 1) {
-            // 4. Cycle start; 5. a cycle that changes nothing.
+            // Cycle start: remove or add one phase. A cycle that changes
+            // nothing ends the call on an isobaric path, or makes a path step.
             const CycleOutcome outcome = cycleStart(w, Tk, Pb, Status);
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
@@ -356,7 +360,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             w.Count = 1;
         }
 
-        // 6. Newton iteration.
+        // One Newton iteration of the assemblage.
         NewtonIteration(w, Tk, Pb, Status);
     }
 }

@@ -123,7 +123,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
             Vector G0, A, X, act, XFree, X2;
 
             for (i = first; i <= last; ++i) {
-                // 1. Reset.
+                // Clear the phase's rows; the pyroxenes and the spinel get
+                // their activity model's component count back.
                 PhaseAffinity(i) = AffinityNotEvaluated;
                 if (i == LowCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 3 : PyxModel == 2 ? 4 : 8;
                 if (i == HiCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 2 : PyxModel == 2 ? 4 : 8;
@@ -137,10 +138,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                 XFree.clear();
                 X2.clear();
 
-                // 2.
                 if (PhaseExcluded(i)) continue;
 
-                // 3. Polymorph of lowest standard-state energy. Either
+                // Polymorph of lowest standard-state energy. Either
                 // pyroxene sets low-Ca pyroxene's enstatite; the high-Ca
                 // pyroxene keeps its clinoenstatite.
                 if (isPyroxene(i)) {
@@ -159,7 +159,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     PhaseCompIndex(SilicaPhase, 1) = sp;
                 }
 
-                // 4. End-member affinities against the liquid; an end-member
+                // End-member affinities against the liquid; an end-member
                 // needing a liquid component absent from the bulk cannot form.
                 const int nc = NComponents(i);
                 int N = 0;
@@ -181,10 +181,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     if (canForm) usable(++N) = j;
                 }
 
-                // 5.
+                // No end-member can form: the phase stays not evaluated.
                 if (N == 0) continue;
 
-                // 6. Pure phase.
+                // Pure phase.
                 if (N == 1) {
                     const int c = usable(1);
                     writePure(i, c);
@@ -192,7 +192,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // 7. Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
+                // Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
                 // last usable end-members so that the exponentials stay small.
                 // m is the number of mixing sites of the phase's activity
                 // model (a = X^m): 3 for biotite, 7 for cummingtonite, else 1.
@@ -221,7 +221,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     X(uLast) = 1.0 - sum;
                 }
 
-                // 8. Near-pure phase.
+                // Near-pure phase.
                 int nearPure = 0;
                 for (int k = 1; k <= N; ++k) {
                     if (X(usable(k)) > kNearPure) {
@@ -235,7 +235,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // 9. Solution phase.
+                // Solution phase: fractions too small to matter are dropped.
                 for (int j = 1; j <= nc; ++j)
                     if (X(j) < kNegligibleFraction) X(j) = 0.0;
 
@@ -249,7 +249,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     }
                 };
 
-                // a. Equal-affinity composition.
+                // Equal-affinity composition.
                 const bool searched = takesComponentSearch(i);
                 int n = 0;
                 if (searched) {
@@ -290,7 +290,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     if (i == SpinelPhase) NComponents(SpinelPhase) = 5;
                 }
 
-                // b. Unmixing test; it writes both partner phases (or
+                // Unmixing test; it writes both partner phases (or
                 // Liquid2), so the partner gets no evaluation of its own.
                 if (takesUnmixingTest(i)) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
@@ -301,7 +301,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // c. Solution result.
+                // Solution result.
                 flag = 0;
                 PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                 affinityFromActivities();

@@ -78,7 +78,7 @@ const std::string MineralCalculator::InitialOutput =
     " Select a phase and an action to be performed.\r\n    Results will be displayed here.\r\n";
 
 void MineralCalculator::Form_Load() {
-    // 1. Oxides: zeros, then the six defaults.
+    // Oxides: zeros, then the six defaults.
     for (int i = 1; i <= 15; ++i) {
         oxideText(i) = fixed(0.0);
         CalcOxides(i) = 0.0;
@@ -91,17 +91,17 @@ void MineralCalculator::Form_Load() {
     // the defaults.
     oxTotalText = fixed(100.0);
 
-    // 2. Phases 1..37 as items 1..37; Liquid2 is not offered.
+    // Phases 1..37 as items 1..37; Liquid2 is not offered.
     phaseItems.clear();
     phaseItems.push_back("Select Phase");
     for (int p = 1; p <= NPhaseTypes - 1; ++p) phaseItems.push_back(PhaseName(p).str());
     phaseIndex = 0;
 
-    // 3. Actions; no entry chosen ("No Action").
+    // Actions; no entry chosen ("No Action").
     actionItems = {"No action", "X -> wt. %", "X -> R", "X -> Thermo"};
     actionIndex = -1;
 
-    // 4. T and P as plain numbers.
+    // T and P as plain numbers.
     CalcT = 1473.15;
     CalcP = 1000.0;
     for (int b = 0; b <= 17; ++b) {
