@@ -48,7 +48,7 @@ void setUpBasalt(bool nonIdeal) {
 void BM_SaturationSweep(benchmark::State& state) {
     setUpBasalt(state.range(0) != 0);
     for (auto _ : state) {
-        orva::PhaseCompositions(0, kTk, kPb, 0);
+        orva::PhaseCompositions(0, kTk, kPb);
         benchmark::DoNotOptimize(orva::PhaseAffinity(1).value());
     }
     if (orva::AbortFlag) state.SkipWithError("the sweep reported a fault");

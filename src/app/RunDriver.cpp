@@ -55,11 +55,11 @@ constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
 
-void calcStablePhases(double& Tk, double& Pb, bool& Status) {
+void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
-        RunEngine.CalcStablePhases(Tk, Pb, Status);
+        RunEngine.CalcStablePhases(Tk, Pb);
     else
-        RealCalcStablePhases(Tk, Pb, Status);
+        CalcStablePhases(Tk, Pb);
 }
 
 void outputResults(RunState& run, bool problem) {
@@ -181,7 +181,7 @@ void runSteps(RunState& run) {
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
-        calcStablePhases(CurrentT, CurrentP, StopOnProblem);
+        calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
@@ -252,13 +252,6 @@ void crystallizeBody(RunState& run) {
 }
 
 }  // namespace
-
-void RealCalcStablePhases(double& Tk, double& Pb, bool& Status) {
-    // The option travels as the engine's status word (True = -1); the
-    // engine hands it on and never changes it.
-    int status = Status ? -1 : 0;
-    CalcStablePhases(Tk, Pb, status);
-}
 
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
                        Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,

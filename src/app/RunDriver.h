@@ -44,9 +44,9 @@ struct RunState {
 // recording writer) and the benchmark wraps the real ones to time each step.
 // An empty member means the real routine.
 struct RunServices {
-    // CalcStablePhases(Tk, Pb, Status): one equilibrium; moves Tk or Pb on the
+    // CalcStablePhases(Tk, Pb): one equilibrium; moves Tk or Pb on the
     // isenthalpic, isentropic and isochoric paths.
-    std::function<void(double& Tk, double& Pb, bool& Status)> CalcStablePhases;
+    std::function<void(double& Tk, double& Pb)> CalcStablePhases;
     // OutputResults with the run's report text and step values.
     std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
                        Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
@@ -59,8 +59,7 @@ struct RunServices {
 };
 inline RunServices RunEngine;
 
-// The real minimiser and results writer behind the services.
-void RealCalcStablePhases(double& Tk, double& Pb, bool& Status);
+// The real results writer behind the services.
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
                        Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
                        double LogFS2, bool ProblemFlag);

@@ -25,7 +25,7 @@ inline std::string UserDocumentsDir;
 inline bool PrinterWarned = false;
 inline bool GraphPrinterWarned = false;
 
-// Steps 1-3 of the start-up: MachinePrecision, the version text, the error
+// The start-up's first work: MachinePrecision, the version text, the error
 // switches, the printing warnings, AssimilateFlag and the paths; and the
 // isotope systems' names and carrier elements.
 void InitiallizeCore(const std::string& programDir);

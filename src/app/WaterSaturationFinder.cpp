@@ -63,32 +63,32 @@ void convertLiquid() {
 }
 
 // The fluid's affinity with the liquid holding w wt% H2O.
-double gasAffinityAt(double w, int status) {
+double gasAffinityAt(double w) {
     LiquidWt(H2O) = w;
     convertLiquid();
     // Only the H2O potential follows the changed water content.
     u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-    EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+    EvaluatePhases(GasPhase, CurrentT, CurrentP);
     return PhaseAffinity(GasPhase);
 }
 
 // The lowest H2O content of the range at which the fluid saturates; false
 // when it saturates nowhere in it (or on Halt or an error).
-bool scanForSaturation(int status) {
+bool scanForSaturation() {
     double below = kLowestH2O;
-    if (gasAffinityAt(below, status) <= 0.0) return true;
+    if (gasAffinityAt(below) <= 0.0) return true;
     for (double w = kLowestH2O + kScanStep;; w += kScanStep) {
         const double above = std::min(w, kHighestH2O);
         DoEvents();
         if (AbortFlag || HaltFlag) return false;
-        if (gasAffinityAt(above, status) <= 0.0) {
+        if (gasAffinityAt(above) <= 0.0) {
             double hi = above, lo = below;
             while (hi - lo > kScanResolution) {
                 const double mid = 0.5 * (lo + hi);
-                (gasAffinityAt(mid, status) <= 0.0 ? hi : lo) = mid;
+                (gasAffinityAt(mid) <= 0.0 ? hi : lo) = mid;
                 if (AbortFlag || HaltFlag) return false;
             }
-            gasAffinityAt(hi, status);
+            gasAffinityAt(hi);
             return true;
         }
         if (above >= kHighestH2O) return false;
@@ -98,12 +98,12 @@ bool scanForSaturation(int status) {
 
 // The search's answer when it is a zero of the fluid's affinity; otherwise
 // the scan's, or the news that the fluid does not saturate in the range.
-FinderOutcome checkedAnswer(int status) {
+FinderOutcome checkedAnswer() {
     if (std::fabs(PhaseAffinity(GasPhase)) <= kSaturated) {
         SetStatus(" Finding water saturation concentration .... Done!");
         return FinderOutcome::Found;
     }
-    if (scanForSaturation(status)) {
+    if (scanForSaturation()) {
         SetStatus(" Finding water saturation concentration .... Done!");
         return FinderOutcome::Found;
     }
@@ -116,7 +116,6 @@ FinderOutcome checkedAnswer(int status) {
 }
 
 FinderOutcome search() {
-    const int status = StopOnProblem ? -1 : 0;
     AbortFlag = false;
     HaltFlag = false;
 
@@ -147,7 +146,7 @@ FinderOutcome search() {
     Gibbs(CurrentT, CurrentP, CurrentP);
     for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-    EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+    EvaluatePhases(GasPhase, CurrentT, CurrentP);
     DoEvents();
     if (AbortFlag || HaltFlag) {
         SetStatus(kAbortedText);
@@ -178,14 +177,14 @@ FinderOutcome search() {
     for (;;) {
         // A search that ended, converged or not (a hundred evaluations or
         // passes): its answer is checked.
-        if (mode < 0 || evaluationLimit) return checkedAnswer(status);
+        if (mode < 0 || evaluationLimit) return checkedAnswer();
         ++passes;
         DoEvents();
         if (AbortFlag || HaltFlag) {
             SetStatus(kAbortedText);
             return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
         }
-        if (passes > kPassLimit) return checkedAnswer(status);
+        if (passes > kPassLimit) return checkedAnswer();
         double FX = std::fabs(PhaseAffinity(GasPhase));
         const double before = LiquidWt(H2O);
         double w = before;
@@ -197,7 +196,7 @@ FinderOutcome search() {
         convertLiquid();
         // Only the H2O potential follows the changed water content.
         u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-        EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+        EvaluatePhases(GasPhase, CurrentT, CurrentP);
         DoEvents();
         if (AbortFlag) return FinderOutcome::Aborted;
         if (HaltFlag) return FinderOutcome::Halted;

@@ -246,12 +246,11 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 }
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree, int Status) {
+                    Vec<Real> XStart, Vec<Real> XFree) {
     Vector s, P, a, d;
     Array2<Real, 1, MaxPhaseComponents, 1, 3> Bounds;
 
     auto errorExit = [&](const std::string& faultText) {
-        if (Status != 0) AbortFlag = true;
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
 

@@ -61,13 +61,13 @@ void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
-void evaluateAllPhases(double Tk, double Pb, int Status) {
+void evaluateAllPhases(double Tk, double Pb) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, Status);
+    PhaseCompositions(all, Tk, Pb);
 }
 
-void evaluateListedPhases(double Tk, double Pb, int Status) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
+void evaluateListedPhases(double Tk, double Pb) {
+    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -80,8 +80,8 @@ void layOut(MinimiserWork& w) {
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged };
 
-// Step 4 of the loop: one removal or one addition at most.
-CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
+// A cycle start: one removal or one addition at most.
+CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     ++w.CycleCount;
 
     if (NPhases > 0) {
@@ -115,10 +115,10 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
             w.n = 15;
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
-                evaluateListedPhases(Tk, Pb, Status);
+                evaluateListedPhases(Tk, Pb);
                 layOut(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                        w.CpSum, w.n, false, Status);
+                        w.CpSum, w.n, false);
                 return CycleOutcome::Changed;
             }
             break;  // the assemblage is empty: go on to the addition test
@@ -195,8 +195,8 @@ void judgePathAfterExit(const MinimiserWork& w) {
                   NumberText(PathResidual) + unit);
 }
 
-// Step 7: the exit computations.
-void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
+// The exit computations.
+void finish(MinimiserWork& w, double Tk, double Pb) {
     judgePathBeforeExit(w);
     // A liquid alone needs no iteration, whatever a cycle of an assemblage
     // that was later removed came to.
@@ -210,7 +210,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
-        evaluateAllPhases(Tk, Pb, Status);
+        evaluateAllPhases(Tk, Pb);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -237,7 +237,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
         ComponentMoles.clear();
         for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                w.CpSum, w.n, true, Status);
+                w.CpSum, w.n, true);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
@@ -271,7 +271,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     }
 }
 
-void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
+void minimise(MinimiserWork& w, double& Tk, double& Pb) {
     // Standard states at the start conditions, then the unknowns: the bulk
     // for a fresh start, the previous call's amounts otherwise.
     Randomize();
@@ -312,35 +312,35 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
         if (w.Count != 1 && NPhases != 0)
-            evaluateListedPhases(Tk, Pb, Status);
+            evaluateListedPhases(Tk, Pb);
         else
-            evaluateAllPhases(Tk, Pb, Status);
+            evaluateAllPhases(Tk, Pb);
         KeepLayout(w);
 
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
             // nothing ends the call on an isobaric path, or makes a path step.
-            const CycleOutcome outcome = cycleStart(w, Tk, Pb, Status);
+            const CycleOutcome outcome = cycleStart(w, Tk, Pb);
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
             if (outcome == CycleOutcome::Unchanged) {
                 if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
-                    finish(w, Tk, Pb, Status);
+                    finish(w, Tk, Pb);
                     return;
                 }
                 w.LastRemovedPhase = 0;
                 w.CycleCount = 0;
                 for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
-                if (PathStep(w, Tk, Pb, Status)) {
-                    finish(w, Tk, Pb, Status);
+                if (PathStep(w, Tk, Pb)) {
+                    finish(w, Tk, Pb);
                     return;
                 }
                 // The path step evaluated the listed phases at the new T or
                 // P; its gradient and sums need the layout they found.
                 if (KeepLayout(w))
                     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum,
-                            w.EnthalpySum, w.CpSum, w.n, false, Status);
+                            w.EnthalpySum, w.CpSum, w.n, false);
                 if (NPhases == 0) {
                     // A liquid alone after the path step: the next iteration
                     // starts a cycle from the bulk at the new conditions.
@@ -361,20 +361,20 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
         }
 
         // One Newton iteration of the assemblage.
-        NewtonIteration(w, Tk, Pb, Status);
+        NewtonIteration(w, Tk, Pb);
     }
 }
 
 }  // namespace
 
-void CalcStablePhases(double& Tk, double& Pb, int& Status) {
+void CalcStablePhases(double& Tk, double& Pb) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;
     MinimiserWork w;
-    TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb, Status); });
+    TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
 }
 
 }  // namespace orva

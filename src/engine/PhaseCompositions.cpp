@@ -104,7 +104,7 @@ bool takesUnmixingTest(int i) {
 
 }  // namespace
 
-void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
+void PhaseCompositions(int Phase, double Tk, double Pb) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -256,10 +256,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
-                    int status = 0;
-                    FindComponents(i, Tk, Pb, n, A, X, XFree, status);
+                    FindComponents(i, Tk, Pb, n, A, X, XFree);
                     if (HaltFlag) return;
-                    if (status == -1 || AbortFlag) {
+                    if (AbortFlag) {
                         report("");
                         return;
                     }

@@ -149,7 +149,7 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int /*n*/,
-             bool ReEvaluate, int Status) {
+             bool ReEvaluate) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -160,7 +160,7 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         if (ReEvaluate) {
             MoleFractions(Point, LiquidX, 15);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
+            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;

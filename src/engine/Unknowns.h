@@ -49,13 +49,13 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // heat-capacity sums (the heat capacity without a liquid term). With phases
 // listed it also writes SystemVolume, SystemEntropy and SystemEnthalpy,
 // except the one the path holds at its target. ReEvaluate: the liquid model
-// and PhaseCompositions (handed Status) are run at Point first; otherwise the
+// and PhaseCompositions are run at Point first; otherwise the
 // potentials in the tables are used as they are. LiquidHeatCapacity := 0.
 // A trapped fault (more than 55 unknowns among them) is reported as "<fault>
 // error in subroutine Make_Gv.". n is not used.
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int n,
-             bool ReEvaluate, int Status);
+             bool ReEvaluate);
 
 // SystemG at Point with the potentials as they are in the tables: the sum
 // that Make_Gv without re-evaluation would give, to the last bit, and

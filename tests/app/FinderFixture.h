@@ -52,7 +52,7 @@ struct LinearAffinities {
         return it == lines.end() ? AffinityNotEvaluated : it->second.slope * (T - it->second.T0);
     }
     void Install() {
-        FinderEngine.PhaseCompositions = [this](int Phase, double Tk, double, int) {
+        FinderEngine.PhaseCompositions = [this](int Phase, double Tk, double) {
             ++calls;
             if (onCall) onCall(calls);
             for (int i = 1; i <= NPhaseTypes; ++i)

@@ -43,9 +43,9 @@ protected:
         lines.onCall = [this](int) { haltEnabledDuringSearch = haltEnabledDuringSearch && hostScript.haltEnabled; };
         lines.Install();
         auto scripted = FinderEngine.PhaseCompositions;
-        FinderEngine.PhaseCompositions = [this, scripted](int Phase, double Tk, double Pb, int Status) {
+        FinderEngine.PhaseCompositions = [this, scripted](int Phase, double Tk, double Pb) {
             lastPb = Pb;
-            scripted(Phase, Tk, Pb, Status);
+            scripted(Phase, Tk, Pb);
         };
         TStart = 1473.15;
         PStart = 1000.0;
@@ -237,7 +237,7 @@ protected:
         Commands::SetUp();
         LiquidWt(14) = 0.4;  // CO2 and S that the search sets aside
         LiquidWt(15) = 0.2;
-        FinderEngine.PhaseCompositions = [this](int, double, double, int) {
+        FinderEngine.PhaseCompositions = [this](int, double, double) {
             ++evaluations;
             if (faultAt == evaluations) RaiseFault(FaultKind::Overflow);
             PhaseAffinity(GasPhase) = 2000.0 * (3.0 - LiquidWt(13));
@@ -283,7 +283,7 @@ TEST_F(WaterCommand, OffersTheSaturationContentAndYesKeepsIt) {
 // A liquid that the fluid does not saturate up to 15 wt% H2O: the command
 // says so and offers nothing; the composition is given back.
 TEST_F(WaterCommand, NoSaturationInTheRangeIsSaidAndNothingOffered) {
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
+    FinderEngine.PhaseCompositions = [](int, double, double) {
         PhaseAffinity(GasPhase) = 5000.0 + 100.0 * LiquidWt(13);
     };
     FindWaterSaturationCommand();

@@ -41,7 +41,7 @@ double lowestAffinity(double T, double P, int& phase) {
     for (int k = 1; k <= 15; ++k) BulkComponents(k) = LiquidMoles(k);
     Gibbs(T, P, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
-    PhaseCompositions(0, T, P, 0);
+    PhaseCompositions(0, T, P);
     double lowest = AffinityNotEvaluated;
     phase = 0;
     for (int i = 1; i <= NPhaseTypes; ++i) {
@@ -145,9 +145,9 @@ TEST_P(CompetingPhases, TheHighestSaturationTemperatureWins) {
     std::map<int, int> searched;  // single-phase evaluations by phase
     lines.Install();
     auto scripted = FinderEngine.PhaseCompositions;
-    FinderEngine.PhaseCompositions = [&](int Phase, double Tk, double Pb, int Status) {
+    FinderEngine.PhaseCompositions = [&](int Phase, double Tk, double Pb) {
         ++searched[Phase];
-        scripted(Phase, Tk, Pb, Status);
+        scripted(Phase, Tk, Pb);
     };
     ScriptStart(0.5);
     double Tk = 0.0, Pb = 1000.0;
@@ -181,7 +181,7 @@ class LiquidusFinder : public FinderFixture {};
 // saturation, whatever the start, and plagioclase is marked first.
 TEST_F(LiquidusFinder, APhaseSaturatingFarAboveTheSearchIsFound) {
     SetLiquid(test::kMorbWt);
-    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
         for (int i = 1; i <= NPhaseTypes; ++i)
             if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
         if (Phase < 1 || Phase == OlivinePhase) PhaseAffinity(OlivinePhase) = 50.0 * (Tk - 1300.0);
@@ -290,7 +290,7 @@ TEST_F(LiquidusFinder, BarGrowsToItsMaximumAsTheSearchConverges) {
 
 TEST_F(LiquidusFinder, StartWithinOneJouleIsTheAnswer) {
     SetLiquid(test::kMorbWt);
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
+    FinderEngine.PhaseCompositions = [](int, double, double) {
         for (int i = 1; i <= NPhaseTypes; ++i) PhaseAffinity(i) = AffinityNotEvaluated;
         PhaseAffinity(OlivinePhase) = -0.5;
     };
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](test::FinderHost&, LinearAffinities& l) {
                      l.lines.clear();
                      auto calls = std::make_shared<int>(0);
-                     FinderEngine.PhaseCompositions = [calls](int Phase, double Tk, double, int) {
+                     FinderEngine.PhaseCompositions = [calls](int Phase, double Tk, double) {
                          ++*calls;
                          const double target = (*calls / 3) % 2 ? 1300.0 : 1500.0;
                          for (int i = 1; i <= NPhaseTypes; ++i)
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"a minimum that is no zero",
                  [](test::FinderHost&, LinearAffinities& l) {
                      l.lines.clear();
-                     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+                     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
                          for (int i = 1; i <= NPhaseTypes; ++i)
                              if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
                          PhaseAffinity(OlivinePhase) = 500.0 + 20.0 * std::fabs(Tk - 1350.0);

@@ -47,14 +47,12 @@ TEST_P(MeltingPrepass, WalksFromTheLiquidusToTheStartTemperature) {
     WindowHooks.ShowOutputText = [&](const std::string& s) { panes.push_back(s); };
     TStart = CurrentT = c.TStart;
     CurrentP = 1000.0;
-    StopOnProblem = true;
 
     std::vector<double> temperatures;
     std::string report = "initial state";
-    const bool stops = MeltingPrePass(report, [&](double& Tk, double& Pb, bool& Status) {
+    const bool stops = MeltingPrePass(report, [&](double& Tk, double& Pb) {
         temperatures.push_back(Tk);
         EXPECT_EQ(Pb, 1000.0);
-        EXPECT_TRUE(Status);
         if (static_cast<int>(temperatures.size()) == c.haltAtEquilibrium) HaltFlag = true;
     });
 

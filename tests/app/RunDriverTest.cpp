@@ -544,7 +544,7 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
 
 TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
     // Olivine saturating at 1500 K, 26.85 K above the start.
-    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
         for (int i = 1; i <= 38; ++i)
             if (Phase < 1 || Phase == i) PhaseAffinity(i) = i == 1 ? 50.0 * (Tk - 1500.0) : AffinityNotEvaluated;
     };

@@ -68,7 +68,7 @@ protected:
         PInc = 0.0;
         OxygenBuffer = "Absent";
         for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
-        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb, bool& Status) { engine(Tk, Pb, Status); };
+        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
         RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double, double, double,
                                           Vec<Real>, Vec<Real>, double O2Added, double LogfO2, double LogFS2,
                                           bool ProblemFlag) {
@@ -87,7 +87,7 @@ protected:
     // The stand-in engine: records the call, runs the test's script for
     // this call (1-based), and on the first call of a constrained path sets
     // achieved sums as the minimiser does at the end of every call.
-    void engine(double& Tk, double& Pb, bool&) {
+    void engine(double& Tk, double& Pb) {
         EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}};
         for (int i = 1; i <= 15; ++i) c.bulk(i) = BulkComponents(i);
         calls.push_back(c);

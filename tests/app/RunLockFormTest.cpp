@@ -71,7 +71,7 @@ protected:
         // The stand-in minimiser: the system stays one liquid; each call
         // yields once, as the minimiser's progress report does, and then runs
         // the test's script for that call.
-        RunEngine.CalcStablePhases = [this](double&, double&, bool&) {
+        RunEngine.CalcStablePhases = [this](double&, double&) {
             ++engineCalls;
             for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
             DoEvents();

@@ -36,7 +36,7 @@ double gasAffinity(double w, double T, double P) {
     MoleFractions(LiquidMoles, LiquidX, 15);
     Gibbs(T, P, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
-    PhaseCompositions(GasPhase, T, P, 0);
+    PhaseCompositions(GasPhase, T, P);
     return PhaseAffinity(GasPhase);
 }
 
@@ -92,7 +92,7 @@ TEST_P(WaterExit, EndsAsExpectedAndGivesGasBack) {
     PhaseExcluded(GasPhase) = gasExcluded;
     int calls = 0;
     bool gasAllowedDuring = true;
-    FinderEngine.PhaseCompositions = [&](int Phase, double, double, int) {
+    FinderEngine.PhaseCompositions = [&](int Phase, double, double) {
         EXPECT_EQ(Phase, GasPhase);
         gasAllowedDuring = gasAllowedDuring && !PhaseExcluded(GasPhase) && RunActive;
         PhaseAffinity(GasPhase) = c.affinity(LiquidWt(13), ++calls);
@@ -187,7 +187,7 @@ TEST_F(WaterSaturationFinder, AZeroBeyondTheMinimumTheSearchFindsIsTheAnswer) {
     PStart = 1000.0;
     // A local minimum of 300 J at 2 wt%, then a fall through zero at 5.1 wt%.
     auto gas = [](double w) { return w < 4.0 ? 300.0 + 200.0 * (w - 2.0) * (w - 2.0) : 1100.0 - 1000.0 * (w - 4.0); };
-    FinderEngine.PhaseCompositions = [&](int, double, double, int) { PhaseAffinity(GasPhase) = gas(LiquidWt(13)); };
+    FinderEngine.PhaseCompositions = [&](int, double, double) { PhaseAffinity(GasPhase) = gas(LiquidWt(13)); };
     ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);
     EXPECT_NEAR(LiquidWt(13), 5.1, 1e-4);
     EXPECT_LE(std::fabs(PhaseAffinity(GasPhase)), 1.0);
@@ -199,7 +199,7 @@ TEST_F(WaterSaturationFinder, BarKeepsARangeOfAtLeastOne) {
     TStart = 1473.15;
     PStart = 1000.0;
     // |ln 1.2| rounds to 0: the bar still gets one unit and is painted at 0.
-    FinderEngine.PhaseCompositions = [](int, double, double, int) { PhaseAffinity(GasPhase) = -1.2; };
+    FinderEngine.PhaseCompositions = [](int, double, double) { PhaseAffinity(GasPhase) = -1.2; };
     EXPECT_EQ(FindVaporSaturation(), FinderOutcome::Found);
     ASSERT_EQ(hostScript.gauges.size(), 1u);
     EXPECT_EQ(hostScript.gauges[0].range, 1);
@@ -212,7 +212,7 @@ TEST_F(WaterSaturationFinder, BarGrowsTowardsItsMaximum) {
     SetLiquid(test::kMorbWt);
     TStart = 1473.15;
     PStart = 1000.0;
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
+    FinderEngine.PhaseCompositions = [](int, double, double) {
         PhaseAffinity(GasPhase) = linearGas(LiquidWt(13), 0);
     };
     ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);

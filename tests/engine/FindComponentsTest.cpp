@@ -27,7 +27,7 @@ protected:
         j = 1;
         for (double v : A) EndAffinity(j++) = v;
         int NVar = -99;
-        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree);
         return NVar;
     }
 
@@ -77,7 +77,7 @@ TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
         XFree.clear();
         for (int j = 1; j <= c.count; ++j) XStart(j) = c.start[j - 1];
         int NVar = -9;
-        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree);
         EXPECT_EQ(NVar, n) << c.what;
         for (int k = 1; k <= n; ++k) {
             if (c.y[k - 1] == 0.0)
@@ -241,7 +241,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
         XStart(3) = 1.0 - c.x[0] - c.x[1];
         for (int k = 1; k <= 3; ++k) EndAffinity(k) = c.A[k - 1];
         int NVar = -9;
-        FindComponents(LowCaPyroxenePhase, c.Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(LowCaPyroxenePhase, c.Tk, Pb, NVar, EndAffinity, XStart, XFree);
         EXPECT_TRUE(hostScript.messages.empty());
         ASSERT_EQ(NVar, 2);
         const double A = PhaseAffinity(LowCaPyroxenePhase);

@@ -164,7 +164,7 @@ TEST_F(MinimiserParts, CapacitiesEndInReportedFaults) {
     NPhases = 3;  // 60 unknowns: fits the point, not the gradient
     for (int j = 1; j <= 15; ++j) PhaseCompX(Liquid2Phase, j) = 1.0 / 15.0;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false, 0);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false);
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, "Subscript out of range error in subroutine Make_Gv.\n   ....Aborting");
@@ -222,7 +222,7 @@ TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
     IsenthalpicFlag = true;
     SystemEnthalpy = 1234.5;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false, 0);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false);
     double g = 0.0, mass = 0.0;
     for (int k = 1; k <= 15; ++k) {
         EXPECT_EQ(Gv(k), LiquidMu(k));

@@ -77,7 +77,7 @@ TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
     for (const auto& c : cases) {
         for (int j = 1; j <= c.n; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
         Scribble(c.phase, 99.0);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         const double affinity = IdealAffinity(c.A, c.n);
         EXPECT_NEAR(PhaseAffinity(c.phase), affinity, 1e-6) << c.what;
         for (int j = 1; j <= c.n; ++j) {
@@ -112,7 +112,7 @@ TEST_F(Saturation, MultiSiteIdealSolutionsTakeTheirClosedForm) {
     };
     for (const auto& c : cases) {
         for (int j = 1; j <= 2; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         const double mRT = c.m * RT;
         const double z = std::exp(-c.A[0] / mRT) + std::exp(-c.A[1] / mRT);
         const double affinity = -mRT * std::log(z);
@@ -154,7 +154,7 @@ TEST_F(Saturation, EdgeCases) {
         SetEndmemberAffinity(c.phase, 1, Amt);
         if (c.phase == kMtUsp) SetEndmemberAffinity(c.phase, 2, Amt + c.dA);
         Scribble(c.phase, 55.0);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         if (c.pureIn == -1) {
             EXPECT_EQ(PhaseAffinity(c.phase), AffinityNotEvaluated) << c.what;
             ExpectRowsCleared(c.phase, c.what);
@@ -179,7 +179,7 @@ TEST_F(Saturation, NegligibleFractionsAreDropped) {
     // and they get no potential; their standard-state rows are still filled.
     const double A[4] = {-700, -700, -700 + 19 * RT, -700 + 19 * RT};
     for (int j = 1; j <= 4; ++j) SetEndmemberAffinity(kRhombOxide, j, A[j - 1]);
-    PhaseCompositions(kRhombOxide, Tk, Pb, 0);
+    PhaseCompositions(kRhombOxide, Tk, Pb);
     EXPECT_NEAR(PhaseCompX(kRhombOxide, 1), 0.5, 1e-8);
     for (int j = 3; j <= 4; ++j) {
         const int s = PhaseCompIndex(kRhombOxide, j);
@@ -210,14 +210,14 @@ TEST_F(Saturation, PolymorphOfLowestEnergy) {
     for (const auto& c : cases) {
         const double T = c.tc + 273.15;
         Gibbs(T, 1.0, 1.0);
-        PhaseCompositions(16, T, 1.0, 0);
+        PhaseCompositions(16, T, 1.0);
         EXPECT_EQ(PhaseCompIndex(16, 1), c.silica) << c.tc;
         EXPECT_EQ(PhaseAbbrev(16).str(), c.silicaAbbrev) << c.tc;
         // The chosen polymorph is the one whose energy makes the affinity.
         EXPECT_NEAR(PhaseAffinity(16), EndmemberG0(c.silica) - LiquidMu(1), 1e-6) << c.tc;
         // Evaluating the high-Ca pyroxene writes the low-Ca pyroxene's
         // enstatite; the high-Ca pyroxene's own table is untouched.
-        PhaseCompositions(5, T, 1.0, 0);
+        PhaseCompositions(5, T, 1.0);
         EXPECT_EQ(PhaseCompIndex(4, 1), c.enstatite) << c.tc;
         EXPECT_EQ(PhaseAbbrev(4).str(), c.enstatiteAbbrev) << c.tc;
         EXPECT_EQ(PhaseCompIndex(5, 3), 37) << c.tc;
@@ -238,7 +238,7 @@ TEST_F(Saturation, EnstatiteSlotFollowsTheLowCaPyroxeneModel) {
     for (const auto& c : {Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 7}, Case{8, 7}, Case{5, 0}}) {
         for (int j = 1; j <= 8; ++j) PhaseCompIndex(4, j) = 60 + j;
         NComponents(4) = c.n4;
-        PhaseCompositions(5, Tk, Pb, 0);
+        PhaseCompositions(5, Tk, Pb);
         EXPECT_EQ(PhaseAbbrev(4).str(), "cen");
         for (int j = 1; j <= 8; ++j)
             EXPECT_EQ(PhaseCompIndex(4, j), j == c.slot ? 37 : 60 + j) << "count " << c.n4 << " slot " << j;
@@ -257,7 +257,7 @@ TEST_F(Saturation, ComponentCountsAreResetBeforeTheExclusionTest) {
         PyxModel = c.pyx;
         PhaseExcluded(c.phase) = true;
         NComponents(c.phase) = c.before;
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         EXPECT_EQ(NComponents(c.phase), c.after) << c.phase << " model " << c.pyx;
     }
 }
@@ -267,11 +267,11 @@ TEST_F(Saturation, PhaseNumberSelectsOneOrAll) {
     for (int i = 1; i <= 38; ++i) PhaseExcluded(i) = true;
     for (int phase : {0, 39, -1}) {
         for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
-        PhaseCompositions(phase, Tk, Pb, 0);
+        PhaseCompositions(phase, Tk, Pb);
         for (int i = 1; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), AffinityNotEvaluated) << phase << " " << i;
     }
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
-    PhaseCompositions(kGas, Tk, Pb, 0);
+    PhaseCompositions(kGas, Tk, Pb);
     for (int i = 1; i <= 38; ++i)
         EXPECT_EQ(PhaseAffinity(i), i == kGas ? AffinityNotEvaluated : 5.0) << i;
 }
@@ -300,14 +300,14 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     const double y[4] = {Z(1) + 2 * Z(6) + Z(7) + Z(8), Z(2) + Z(8), Z(3) + Z(6), Z(4) + Z(7)};
 
     for (int pass = 1; pass <= 2; ++pass) {
-        PhaseCompositions(7, Tk, Pb, 0);
+        PhaseCompositions(7, Tk, Pb);
         EXPECT_EQ(NComponents(7), 5) << pass;
         EXPECT_NEAR(PhaseAffinity(7), A, 5.0) << pass;
         for (int k = 1; k <= 4; ++k) EXPECT_NEAR(PhaseCompX(7, k), y[k - 1], 1e-4) << pass << " variable " << k;
         for (int j = 6; j <= 8; ++j) EXPECT_EQ(PhaseCompX(7, j), 0.0) << pass << " slot " << j;
     }
     IdealModel(7) = true;
-    PhaseCompositions(7, Tk, Pb, 0);
+    PhaseCompositions(7, Tk, Pb);
     EXPECT_EQ(NComponents(7), 8);
     EXPECT_TRUE(hostScript.messages.empty());
 }
@@ -336,7 +336,7 @@ protected:
 TEST_F(BasaltSaturation, EveryPhaseIsEvaluatedWithEqualAffinities) {
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     const Array1<Real, 1, 15> mu = LiquidMu;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     EXPECT_FALSE(HaltFlag);
@@ -367,7 +367,7 @@ TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
     // is evaluated and nothing is said.
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     hostScript.onDoEvents = [] { HaltFlag = true; };
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_EQ(hostScript.yields, 1);
     EXPECT_TRUE(hostScript.messages.empty());
     for (int i = 2; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), 5.0) << i;
@@ -376,7 +376,7 @@ TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
 TEST_F(BasaltSaturation, EarlierAbortEndsTheSweepWithAReport) {
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     AbortFlag = true;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text,
               " Error in subroutine PhaseCompositions; phase: Olivine        \n   ....Aborting");
@@ -397,7 +397,7 @@ TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
     // may fail its fit and ask; the unmixing test's own reports do not
     // depend on ReportErrors, so they would still show here.
     ReportErrors = false;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(PhaseAffinity(3), AffinityNotEvaluated);
@@ -420,7 +420,7 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     IdealModel(5) = false;
     UpdatePhaseConstants();
     PhaseAffinity(5) = 5.0;
-    PhaseCompositions(0, T, Pb, 0);
+    PhaseCompositions(0, T, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(NComponents(4), 4);
