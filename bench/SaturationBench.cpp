@@ -41,7 +41,7 @@ void setUpBasalt(bool nonIdeal) {
     MolesComponents(oxides, LiquidMoles);
     for (int l = 1; l <= 15; ++l) BulkComponents(l) = LiquidMoles(l);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(kTk, kPb, kPb);
+    Gibbs(kTk, kPb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, kTk, kPb);
 }
 

@@ -152,7 +152,7 @@ void liquidPropertiesBody() {
     LiquidMass = mass;
 
     const double T = CurrentT, P = CurrentP;
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
     LiquidGibbs = liquidSum(LiquidMu);
     LiquidVolume = liquidSum(LiquidV);
@@ -160,10 +160,10 @@ void liquidPropertiesBody() {
     LiquidEntropy = liquidSum(LiquidPartialS);
 
     // Heat capacity as dH/dT by a central difference over 0.2 K.
-    Gibbs(T - 0.1, P, P);
+    Gibbs(T - 0.1, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T - 0.1, P);
     const double HMinus = liquidSum(LiquidPartialH);
-    Gibbs(T + 0.1, P, P);
+    Gibbs(T + 0.1, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T + 0.1, P);
     const double HPlus = liquidSum(LiquidPartialH);
     LiquidHeatCapacity = div(HPlus - HMinus, 0.2);

@@ -86,7 +86,7 @@ std::string affinityTable(int first) {
 // The lowest affinity among the phases the finder tracks, every phase
 // evaluated against the liquid at T (AffinityNotEvaluated when none is).
 double lowestTrackedAffinity(double T, double Pb) {
-    Gibbs(T, Pb, Pb);
+    Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     EvaluatePhases(0, T, Pb);
     double lowest = AffinityNotEvaluated;
@@ -171,7 +171,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     }
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     DoEvents();
     if (HaltFlag) {
         SetStatus(kAbortedText);
@@ -233,7 +233,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
             // Kept apart: the move test below can turn the mode into -1.
             const bool evaluationLimit = mode == -2;
             Tk = std::fmin(std::fmax(Tk, kLowestT), kHighestT);
-            Gibbs(Tk, Pb, Pb);
+            Gibbs(Tk, Pb);
             if (AbortFlag) {
                 SetStatus("Error: Calculation aborted");
                 return FinderOutcome::Aborted;
@@ -305,7 +305,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
             Tk = kLowestLiquidus - kScanStep;  // no saturation above 400 °C
         }
     }
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
     EvaluatePhases(0, Tk, Pb);
 

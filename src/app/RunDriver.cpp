@@ -65,10 +65,10 @@ void calcStablePhases(double& Tk, double& Pb) {
 void outputResults(RunState& run, bool problem) {
     if (RunEngine.OutputResults)
         RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                                LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+                                LiquidIsotope, run.O2Added, problem);
     else
         RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                          LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+                          LiquidIsotope, run.O2Added, problem);
     CallHook(WindowHooks.ShowOutputText, run.ReportText);
 }
 
@@ -254,9 +254,8 @@ void crystallizeBody(RunState& run) {
 }  // namespace
 
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag) {
-    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2, LogFS2,
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
+    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
                   ProblemFlag ? -1 : 0);
 }
 

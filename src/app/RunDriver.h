@@ -49,8 +49,7 @@ struct RunServices {
     std::function<void(double& Tk, double& Pb)> CalcStablePhases;
     // OutputResults with the run's report text and step values.
     std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag)>
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag)>
         OutputResults;
     // The check a step passes before it is written (StepWholenessFault):
     // empty when the step is whole, else what failed. Stand-in engines,
@@ -61,8 +60,7 @@ inline RunServices RunEngine;
 
 // The real results writer behind the services.
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag);
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag);
 
 // The run. The cancel flags tell the caller how it ended: both False,
 // finished; HaltFlag, halted or a question declined; AbortFlag, an error or

@@ -143,7 +143,7 @@ FinderOutcome search() {
     }
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(CurrentT, CurrentP, CurrentP);
+    Gibbs(CurrentT, CurrentP);
     for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
     EvaluatePhases(GasPhase, CurrentT, CurrentP);

@@ -138,7 +138,7 @@ void combine(Array1<Real, 1, 91>& X) {
     X(5) = X(45) + X(30) - X(31);
 }
 
-void standardStates(double Tk, double Pb, double Pb2) {
+void standardStates(double Tk, double Pb) {
     // Liquid components at (Tk, Pb), then their copies as species 77..91.
     LiquidStandardStates(Tk, Pb);
     for (int k = 1; k <= 15; ++k) {
@@ -149,11 +149,11 @@ void standardStates(double Tk, double Pb, double Pb2) {
         EndmemberCp0(76 + k) = LiquidCp0(k);
     }
 
-    // Every end-member row but the two fluids, at (Tk, Pb2).
+    // Every end-member row but the two fluids.
     const TemperaturePowers tp(Tk);
     for (int k = 1; k <= 76; ++k) {
         if (k == 13 || k == 14) continue;
-        endmember(k, tp, Pb2);
+        endmember(k, tp, Pb);
     }
 
     // The fluid species.
@@ -165,13 +165,13 @@ void standardStates(double Tk, double Pb, double Pb2) {
                                          {"SO2", 70}, {"CO", 71},  {"CH4", 73}};
     for (const Fluid& f : kFluids) {
         const int k = f.species;
-        GibbsFluidSpecies(Tk, Pb2, f.name, EndmemberV0(k), EndmemberH0(k), EndmemberS0(k),
+        GibbsFluidSpecies(Tk, Pb, f.name, EndmemberV0(k), EndmemberH0(k), EndmemberS0(k),
                           EndmemberCp0(k), EndmemberG0(k), false);
     }
 
     GO2 = oxygenGibbs(tp);
 
-    GibbsSilica(Tk, Pb2);
+    GibbsSilica(Tk, Pb);
 
     // Nepheline: a first-order transition at 1180.15 K.
     if (Tk > kNephelineT) {
@@ -183,18 +183,18 @@ void standardStates(double Tk, double Pb, double Pb2) {
     // Albite: ordering below 1290 K.
     double dG = 0, dH = 0, dS = 0, dCp = 0, dCpdT = 0, dV = 0, dVdT = 0, dVdP = 0, d2VdT2 = 0,
            d2VdTdP = 0, d2VdP2 = 0;
-    AlbiteOrderCorrection(Pb2, Tk, dG, dH, dS, dCp, dCpdT, dV, dVdT, dVdP, d2VdT2, d2VdTdP, d2VdP2);
+    AlbiteOrderCorrection(Pb, Tk, dG, dH, dS, dCp, dCpdT, dV, dVdT, dVdP, d2VdT2, d2VdTdP, d2VdP2);
     EndmemberG0(21) += dG;
     EndmemberH0(21) += dH;
     EndmemberS0(21) += dS;
     EndmemberV0(21) += dV;
     EndmemberCp0(21) += dCp;
 
-    sanidine(Tk, Pb2);
+    sanidine(Tk, Pb);
     disorder(43, kGehlenite, Tk);
     disorder(75, kDolomite, Tk);
 
-    GibbsPyrrhotite(Tk, Pb2, EndmemberV0(65), EndmemberCp0(65), EndmemberH0(65), EndmemberS0(65),
+    GibbsPyrrhotite(Tk, Pb, EndmemberV0(65), EndmemberCp0(65), EndmemberH0(65), EndmemberS0(65),
                     EndmemberG0(65));
 
     // FeS-Liq: the FeS liquid component, 35 kJ lower in enthalpy.
@@ -229,8 +229,8 @@ void standardStates(double Tk, double Pb, double Pb2) {
 
 }  // namespace
 
-void Gibbs(double Tk, double Pb, double Pb2) {
-    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb, Pb2); });
+void Gibbs(double Tk, double Pb) {
+    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb); });
 }
 
 }  // namespace orva

@@ -206,7 +206,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
 
     SolidComponents.clear();
     MoleFractions(ComponentMoles, LiquidX, 15);
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
@@ -247,7 +247,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     // The liquid's heat capacity: a centred difference of its enthalpy at
     // fixed composition over T +- 0.1 K.
     auto liquidEnthalpy = [&](double T) {
-        Gibbs(T, Pb, Pb);
+        Gibbs(T, Pb);
         u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
         double h = 0.0;
         for (int i = 1; i <= NLiquidComponents; ++i) h = checked(h + mul(LiquidPartialH(i), ComponentMoles(i)));
@@ -257,7 +257,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     const double hPlus = liquidEnthalpy(Tk + kCpOffset);
     LiquidHeatCapacity = (hPlus - hMinus) / (2.0 * kCpOffset);
     SystemCp += LiquidHeatCapacity;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
     judgePathAfterExit(w);
 
@@ -281,7 +281,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
     w.ConstraintCount = 0;
     w.CycleCount = 0;
     w.LastRemovedPhase = 0;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     if (NPhases < 1 || FractionateFlag) {
         // Fractional crystallisation always starts afresh from the liquid.
         NPhases = 0;

@@ -128,7 +128,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         if (Tk < kLowestT) Tk = kLowestT;
     }
 
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
             w.n, true);
     return false;

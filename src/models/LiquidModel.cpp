@@ -169,7 +169,7 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
     });
 }
 
-void G_liquid(Vec<Real> X, double& G, double /*Tk*/, double /*Pb*/) {
+void G_liquid(Vec<Real> X, double& G) {
     Trapped(
         [&] {
             G = 0.0;

@@ -116,7 +116,7 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
                 return;
             }
 
-            Gibbs(Tk, Pb, Pb);
+            Gibbs(Tk, Pb);
             const double L = bufferLnfO2(Buffer, Tk);
 
             // The split is worked out on a copy: the caller's composition

@@ -80,7 +80,7 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
         const double P = choice.againstT ? range.P0 : v;
         // Errors inside are reported by the standard-state routine itself,
         // and the remaining points are still evaluated.
-        PlotThermoGibbs(T, P, P);
+        PlotThermoGibbs(T, P);
         Y[++n] = property(choice);
         v += step;
     }

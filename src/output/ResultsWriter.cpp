@@ -225,10 +225,8 @@ void closeFailedBlock(bool opened, const Fault& fault) {
 }
 
 void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-               double LogFS2, int ProblemFlag, bool& opened) {
-    (void)LogfO2;  // the writer evaluates its own
-    (void)LogFS2;
+               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag,
+               bool& opened) {
     StepRecord s(LiquidTrace, LiquidIsotope);
     s.CurrentT = CurrentT;
     s.CurrentP = CurrentP;
@@ -316,14 +314,13 @@ void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotT
 }  // namespace
 
 void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                   double LogFS2, int ProblemFlag) {
+                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag) {
     // A call's block in "Output.txt" is whole, or closed by a line saying
     // that the step failed; the fault itself goes on to the run's handler.
     bool opened = false;
     try {
-        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2,
-                  LogFS2, ProblemFlag, opened);
+        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
+                  ProblemFlag, opened);
     } catch (const Fault& fault) {
         closeFailedBlock(opened, fault);
         throw;

@@ -53,7 +53,7 @@ bool LiquidProperties(double Pb) {
     if (AbortFlag) return false;
     MoleFractions(componentMoles, X, 15);
     if (AbortFlag) return false;
-    Gibbs(LiqAssimT, Pb, Pb);
+    Gibbs(LiqAssimT, Pb);
     u_Liquid(0, X, mu, partialS, partialH, LiqAssimT, Pb);
 
     // Grams of the composition as entered: the oxide total when the
@@ -79,7 +79,7 @@ bool SolidProperties(double Pb) {
         MsgBox("Assimilant T or P not specified or out of range!", MsgButtons::OK, MsgIcon::Warning);
         return false;
     }
-    Gibbs(SolAssimT, Pb, Pb);
+    Gibbs(SolAssimT, Pb);
     if (AbortFlag) return false;
 
     SolAssimH = 0.0;

@@ -184,7 +184,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
     AbortFlag = false;
     if (!readMoleFractions()) return;
 
-    const bool gibbsOk = reportedStatement([&] { Gibbs(CalcT, CalcP, CalcP); });
+    const bool gibbsOk = reportedStatement([&] { Gibbs(CalcT, CalcP); });
     const bool liquidOk =
         reportedStatement([&] { u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CalcT, CalcP); }) &&
         gibbsOk;
@@ -222,7 +222,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
     // tables are left at CalcT + 0.1 K.
     auto enthalpyAt = [&](double Tk, double& h) {
         const bool ok = reportedStatement([&] {
-            Gibbs(Tk, CalcP, CalcP);
+            Gibbs(Tk, CalcP);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, CalcP);
         });
         return liquidSum(LiquidPartialH, h) && ok;

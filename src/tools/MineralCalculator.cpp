@@ -179,7 +179,7 @@ void MineralCalculator::ComboAction_Click(int listIndex) {
             break;
         case XToThermo:
             if (CalcP >= PMin && CalcP <= PMax && CalcT >= ThermoTMinK && CalcT <= ThermoTMaxK) {
-                Gibbs(CalcT, CalcP, CalcP);
+                Gibbs(CalcT, CalcP);
                 TrappedReport("GetThermo", [&] { GetThermo(p); });
             } else {
                 warn("No valid T and/or P specified!");
@@ -317,7 +317,7 @@ void MineralCalculator::GetThermo(int p) {
     // T and P exactly as the boxes show them.
     CalcT = BoxNumber(inputText(TBox)) + ZeroCelsius;
     CalcP = BoxNumber(inputText(PBox));
-    Gibbs(CalcT, CalcP, CalcP);
+    Gibbs(CalcT, CalcP);
 
     // The polymorph of lowest standard-state energy, as the saturation search
     // chooses it. Either pyroxene sets LowCaPyroxene's enstatite.

@@ -39,7 +39,7 @@ double lowestAffinity(double T, double P, int& phase) {
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
     for (int k = 1; k <= 15; ++k) BulkComponents(k) = LiquidMoles(k);
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
     PhaseCompositions(0, T, P);
     double lowest = AffinityNotEvaluated;

@@ -49,7 +49,7 @@ struct OutputCall {
     double T, P;
     bool problem;
     int stepNumberBefore;
-    double O2Added, LogfO2, LogFS2;
+    double O2Added;
     double systemMass;
 };
 
@@ -70,9 +70,8 @@ protected:
         for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
         RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
         RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double, double, double,
-                                          Vec<Real>, Vec<Real>, double O2Added, double LogfO2, double LogFS2,
-                                          bool ProblemFlag) {
-            writer(Text, Tk, Pb, O2Added, LogfO2, LogFS2, ProblemFlag);
+                                          Vec<Real>, Vec<Real>, double O2Added, bool ProblemFlag) {
+            writer(Text, Tk, Pb, O2Added, ProblemFlag);
         };
         // The stand-in's states are a liquid and solids that are not
         // represented: no physical state to check.
@@ -102,9 +101,8 @@ protected:
         if (script) script(static_cast<int>(calls.size()));
     }
 
-    void writer(std::string& Text, double Tk, double Pb, double O2Added, double LogfO2, double LogFS2,
-                bool problem) {
-        outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, LogfO2, LogFS2, SystemMass});
+    void writer(std::string& Text, double Tk, double Pb, double O2Added, bool problem) {
+        outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, SystemMass});
         if (StepNumber == 0 || !problem) ++StepNumber;
         double mass = 0.0;
         Array1<Real, 1, 15> liquid;

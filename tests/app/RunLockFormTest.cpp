@@ -80,7 +80,7 @@ protected:
         RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
         // The stand-in writer: counts the step and gives the liquid its grams.
         RunEngine.OutputResults = [this](std::string& Text, double, double, double, double, double, Vec<Real>,
-                                          Vec<Real>, double, double, double, bool) {
+                                          Vec<Real>, double, bool) {
             ++outputs;
             ++StepNumber;
             Array1<Real, 1, 15> liquid;

@@ -34,7 +34,7 @@ double gasAffinity(double w, double T, double P) {
     OxideWtToMoles(wt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
     PhaseCompositions(GasPhase, T, P);
     return PhaseAffinity(GasPhase);

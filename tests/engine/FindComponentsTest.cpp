@@ -41,7 +41,7 @@ TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
     // composition y: A_k = A - RT ln a_k(y). The search must come back to y
     // and A from a start elsewhere. Absent end-members get A_k = 0, as the
     // saturation search gives them.
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     struct Case {
         const char* what;
         int phase, pyx, count;
@@ -232,7 +232,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
     ASSERT_EQ(NComponents(LowCaPyroxenePhase), 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Gibbs(c.Tk, Pb, Pb);
+        Gibbs(c.Tk, Pb);
         XStart.clear();
         XFree.clear();
         EndAffinity.clear();

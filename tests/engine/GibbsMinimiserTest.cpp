@@ -87,7 +87,7 @@ protected:
     }
 
     static double SaturationFraction(double Tk, double Pb) {
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         const double g0 = std::min({double(EndmemberG0(26)), double(EndmemberG0(27)), double(EndmemberG0(28))});
         return std::exp((g0 - LiquidG0(kSiO2)) / (R * Tk));
     }

@@ -36,7 +36,7 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         for (int k = 1; k <= 15; ++k) BulkComponents(k) = k <= 12 ? 0.05 * k : 0.0;
     }
 

@@ -209,7 +209,7 @@ TEST_F(Saturation, PolymorphOfLowestEnergy) {
     };
     for (const auto& c : cases) {
         const double T = c.tc + 273.15;
-        Gibbs(T, 1.0, 1.0);
+        Gibbs(T, 1.0);
         PhaseCompositions(16, T, 1.0);
         EXPECT_EQ(PhaseCompIndex(16, 1), c.silica) << c.tc;
         EXPECT_EQ(PhaseAbbrev(16).str(), c.silicaAbbrev) << c.tc;
@@ -281,7 +281,7 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     // composition, so that the composition search has an answer: the phase
     // then counts five unknowns (four site variables and the last
     // end-member), the ideal spinel eight.
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     IdealModel(7) = false;
     // spn cmt usp mt hrcn mgtnt mgfer; mgcmt the rest.
     const double z[7] = {0.3, 0.2, 0.05, 0.2, 0.15, 0.03, 0.04};
@@ -327,7 +327,7 @@ protected:
         MolesComponents(oxides, LiquidMoles);
         for (int l = 1; l <= 15; ++l) BulkComponents(l) = LiquidMoles(l);
         MoleFractions(LiquidMoles, LiquidX, 15);
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         ASSERT_FALSE(AbortFlag);
     }
@@ -414,7 +414,7 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     // Under the quadrilateral model the low-Ca pyroxene's unmixing test
     // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
     const double T = 1373.15;  // 1100 C
-    Gibbs(T, Pb, Pb);
+    Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     PyxModel = 2;
     IdealModel(5) = false;

@@ -35,7 +35,7 @@ protected:
         MachinePrecision();
         LoadDatabaseTables();
         ApplyStartupCorrections();
-        Gibbs(kTk, kPb, kPb);
+        Gibbs(kTk, kPb);
     }
 
     struct Result {

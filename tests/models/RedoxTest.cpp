@@ -149,7 +149,7 @@ TEST_F(RedoxTest, QFMUsesTheStableSilicaAndLeavesTheStandardStatesAtItsTP) {
         const double g26 = EndmemberG0(26), g40 = EndmemberG0(40);
         const double silica = std::min({g26, double(EndmemberG0(27)), double(EndmemberG0(28))});
         EXPECT_NEAR(logfO2, (3 * silica + 2 * g40 - 3 * EndmemberG0(6) - GO2) / (R * T) / 2.303, 1e-9);
-        Gibbs(T, 1000.0, 1000.0);
+        Gibbs(T, 1000.0);
         EXPECT_EQ(EndmemberG0(26), g26);
         EXPECT_EQ(EndmemberG0(40), g40);
     }

@@ -25,14 +25,14 @@ using test::Primitive;
 using test::RecordingCanvas;
 
 struct Call {
-    double T, P, P2;
+    double T, P;
 };
 std::vector<Call> calls;
 // Fills the standard-state arrays for one call; the default leaves them.
 std::function<void(double T, double P)> script;
 
-void scriptedGibbs(double T, double P, double P2) {
-    calls.push_back({T, P, P2});
+void scriptedGibbs(double T, double P) {
+    calls.push_back({T, P});
     if (script) script(T, P);
 }
 
@@ -133,7 +133,6 @@ TEST_F(DatabasePlot, OneHundredCallsFromTheStartAndNoneAtTheStop) {
         EXPECT_NEAR(run99, c.last, 1e-9);
         for (const Call& k : calls) {
             EXPECT_DOUBLE_EQ(c.c.againstT ? k.P : k.T, c.held);
-            EXPECT_EQ(k.P, k.P2) << "both pressures the same";
         }
         EXPECT_EQ(textAt(30, 60), c.from);
         EXPECT_EQ(textAt(185, 60), c.to);

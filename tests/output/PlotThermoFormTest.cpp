@@ -38,9 +38,9 @@ QApplication& application() {
 
 int gibbsCalls = 0;
 StandardStateRoutine realGibbs = nullptr;
-void countingGibbs(double T, double P, double P2) {
+void countingGibbs(double T, double P) {
     ++gibbsCalls;
-    realGibbs(T, P, P2);
+    realGibbs(T, P);
 }
 
 int darkPixels(const QImage& img, QRect area) {

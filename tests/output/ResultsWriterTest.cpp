@@ -114,8 +114,8 @@ protected:
 
     // One call of the writer as the run driver makes it.
     void call(int problemFlag = 0, double o2Added = 0.0) {
-        OutputResults(text, CurrentT, CurrentP, 1473.15, 1273.15, -10.0, LiquidTrace, LiquidIsotope, o2Added, 0.0,
-                      0.0, problemFlag);
+        OutputResults(text, CurrentT, CurrentP, 1473.15, 1273.15, -10.0, LiquidTrace, LiquidIsotope, o2Added,
+                      problemFlag);
     }
 
     // The engine's state after an equilibrium: the liquid holds liquidFraction
@@ -388,7 +388,7 @@ TEST_F(ResultsWriterTest, AFaultClosesTheStepsBlockWithOneLine) {
 TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     call();
     usualStep();
-    Gibbs(CurrentT, CurrentP, CurrentP);
+    Gibbs(CurrentT, CurrentP);
     call(0, 0.001);
 
     std::vector<std::string> l = lines(text);

@@ -67,7 +67,7 @@ TEST_F(AssimilantPropertiesTest, PureForsteriteIsItsStandardState) {
     EXPECT_FALSE(AbortFlag);
     Solid got = solid();
 
-    Gibbs(SolAssimT, 2000.0, 2000.0);
+    Gibbs(SolAssimT, 2000.0);
     const int fo = PhaseCompIndex(Olivine, 1);
     const double n = 100.0 / PhaseCompMW(Olivine, 1);
     EXPECT_TRUE(closeRel(got.H, n * EndmemberH0(fo), 1e-4));
@@ -123,7 +123,7 @@ TEST_F(AssimilantPropertiesTest, SolutionEntropyHasTheIdealMixingTerm) {
     ASSERT_TRUE(SolidProperties(1000.0));
     Solid got = solid();
 
-    Gibbs(SolAssimT, 1000.0, 1000.0);
+    Gibbs(SolAssimT, 1000.0);
     const int fo = PhaseCompIndex(Olivine, 1), fa = PhaseCompIndex(Olivine, 2);
     const double M = 0.9 * PhaseCompMW(Olivine, 1) + 0.1 * PhaseCompMW(Olivine, 2);
     const double units = 100.0 / M;  // mol of (Mg0.9Fe0.1)2SiO4 in 100 g
@@ -148,7 +148,7 @@ TEST_F(AssimilantPropertiesTest, FractionSumFailureNamesThePhase) {
     EXPECT_EQ(hostScript.messages[0].text, "Component mole fraction do not sum " + CRLF + "to 1.0 for phase : Plagioclase    ");
     EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(SolAssimOxides(i), i);
-    Gibbs(SolAssimT, 1.0, 1.0);
+    Gibbs(SolAssimT, 1.0);
     EXPECT_TRUE(closeRel(SolAssimH, 40.0 / PhaseCompMW(Olivine, 1) * EndmemberH0(PhaseCompIndex(Olivine, 1)), 1e-12));
 }
 

@@ -55,7 +55,7 @@ MainWindowBoxTexts Basalt() {
 // Gibbs calls of the test's own.
 double StandardStateCp(double Tk, double Pb) {
     auto h = [&](double T) {
-        Gibbs(T, Pb, Pb);
+        Gibbs(T, Pb);
         double sum = 0.0;
         for (int i = 1; i <= 15; ++i) sum += LiquidX(i) * (LiquidG0(i) + T * LiquidS0(i));
         return sum;
@@ -262,10 +262,10 @@ TEST_F(LiquidCalculatorTest, ThermoOfPureSilicaIsItsStandardState) {
     // The shared tables are left at T + 0.1 K.
     const double Tk = calc.CalcT, Pb = calc.CalcP;
     const Array1<Real, 1, 15> G0left = LiquidG0;
-    Gibbs(Tk + 0.1, Pb, Pb);
+    Gibbs(Tk + 0.1, Pb);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(G0left(i), LiquidG0(i)) << i;
 
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(calc.g0Text(i - 1), Format(LiquidG0(i), "#,###,###")) << i;
     EXPECT_EQ(calc.activityText(0), "1.00000");
     EXPECT_EQ(calc.gMixText(0), "") << "a G of mixing of exactly 0 prints nothing";
@@ -292,7 +292,7 @@ TEST_F(LiquidCalculatorTest, ThermoOfBasaltObeysItsIdentities) {
     const double Tk = calc.CalcT;
     const double cp = StandardStateCp(Tk, calc.CalcP);
     EXPECT_NEAR(std::stod(calc.cpBulkText), cp, 0.006);
-    Gibbs(Tk, calc.CalcP, calc.CalcP);
+    Gibbs(Tk, calc.CalcP);
     double v = 0.0;
     for (int i = 1; i <= 15; ++i) v += LiquidX(i) * LiquidV(i);
     EXPECT_EQ(calc.volumeText, Format(10.0 * v, "fixed"));
@@ -333,7 +333,7 @@ TEST_F(LiquidCalculatorTest, ValuesThatCannotBeComputedSayIt) {
     for (const std::string* t : {&calc.gBulkText, &calc.hBulkText, &calc.sBulkText, &calc.cpBulkText})
         EXPECT_EQ(*t, Calc::NotComputed);
     // What does not depend on the liquid model is still shown.
-    Gibbs(calc.CalcT, calc.CalcP, calc.CalcP);
+    Gibbs(calc.CalcT, calc.CalcP);
     EXPECT_EQ(calc.g0Text(0), Format(LiquidG0(1), "#,###,###"));
     EXPECT_EQ(calc.activityText(1), "0.00000");
     EXPECT_EQ(calc.gText(1), "0");

@@ -51,7 +51,7 @@ std::string energy(double v) { return Format(v, "###,###,###.0"); }
 // Standard-state G of a species at (Tk, Pb), from a Gibbs call of the test's
 // own.
 double G0At(int species, double Tk, double Pb) {
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     return EndmemberG0(species);
 }
 
@@ -412,7 +412,7 @@ TEST_F(MineralCalculatorTest, ThermoReportOfSilicaIsItsLowestPolymorph) {
         EXPECT_TRUE(hostScript.messages.empty());
 
         const double Tk = c.tC + 273.15;
-        Gibbs(Tk, 1000.0, 1000.0);
+        Gibbs(Tk, 1000.0);
         ASSERT_EQ(lowestOf(26, 27, 28), c.polymorph) << "the case's premise";
         EXPECT_EQ(PhaseCompIndex(SilicaPhase, 1), c.polymorph);
         EXPECT_EQ(PhaseAbbrev(SilicaPhase).str(), c.abbrev);
@@ -506,7 +506,7 @@ TEST_F(MineralCalculatorTest, PyroxeneReportChoosesEnstatitePolymorphOfLowCaPyro
         SCOPED_TRACE(testing::Message() << "model " << c.pyxModel << " phase " << c.phase << " at " << c.tC);
         PyroxeneModel(c.pyxModel, c.pyxModel == 1);
         const double Tk = c.tC + 273.15;
-        Gibbs(Tk, 1000.0, 1000.0);
+        Gibbs(Tk, 1000.0);
         const int lowest = lowestOf(36, 37, 38);
         const int hiCaBefore = PhaseCompIndex(HiCaPyroxenePhase, 3);
         // Something else in the slot, so that the write shows.
