@@ -52,13 +52,6 @@ void idealActivities(int Phase, Vec<Real> X, int NComp, Vec<Real> Act) {
     if (NComp < NComponents(Phase) && r > kImpliedComponentMin) Act(NComp + 1) = r;
 }
 
-// The eight spinel activities from its four composition variables.
-void spinelActivities(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double (&a)[9],
-                      int& Flag, std::string& SiteFormula) {
-    ActSpinel(Tk, Xmg, Xcr, Xti, Xfe3, a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], Flag,
-              SiteFormula);
-}
-
 void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
               std::string& ModelName, std::string& SiteFormula) {
     // Range test; the pyroxenes and spinel let the first pyroxene and the
@@ -156,7 +149,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
         }
         case SpinelPhase: {
             if (IdealModel(7)) break;
-            double a[9] = {};
+            SpinelActivities a;
             if (NComp >= 6) {
                 // The eight end-member fractions: Mg counts spinel, twice the
                 // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
@@ -167,12 +160,12 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 double xcr = X(2) + x8;
                 double xti = X(3) + X(6);
                 double xfe3 = X(4) + X(7);
-                spinelActivities(Tk, xmg, xcr, xti, xfe3, a, Flag, SiteFormula);
-                for (int i = 1; i <= 8; ++i) Act(i) = a[i];
+                ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, SiteFormula);
+                for (int i = 1; i <= 8; ++i) Act(i) = a(i);
             } else {
                 // The composition search's reduced vector, passed unchanged.
-                spinelActivities(Tk, X(1), X(2), X(3), X(4), a, Flag, SiteFormula);
-                for (int i = 1; i <= 5; ++i) Act(i) = a[i];
+                ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, SiteFormula);
+                for (int i = 1; i <= 5; ++i) Act(i) = a(i);
             }
             ModelName = kSackGhiorso;
             return;
@@ -198,11 +191,11 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
         }
         case MtUspPhase: {
             if (IdealModel(13) || NComponents(13) != 2) break;
-            double a[9] = {};
+            SpinelActivities a;
             std::string unusedFormula;
-            spinelActivities(Tk, 0.0, 0.0, 1.0 - X(1), X(1), a, Flag, unusedFormula);
-            Act(1) = a[4];  // magnetite
-            Act(2) = a[3];  // ulvospinel
+            ActSpinel(Tk, {0.0, 0.0, 1.0 - X(1), X(1)}, a, Flag, unusedFormula);
+            Act(1) = a(4);  // magnetite
+            Act(2) = a(3);  // ulvospinel
             ModelName = kSackGhiorso1989;
             return;
         }

@@ -110,13 +110,14 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
         // them: Fe2+ atoms and (Mg,Fe)2Si2O6 from di, hd, cen, fs.
         // The phase as the assemblage holds it, as its report line shows it.
         double x2 = AssemblageFraction(p, 2), x3 = AssemblageFraction(p, 3), x4 = AssemblageFraction(p, 4);
-        double X2 = x2 + 2.0 * x4;
-        double X7 = x3 + x4;
-        double X1 = 1.0 - (x2 + 2.0 * x4) - (x3 + x4);
-        double S1 = 0, S2 = 0, a[8] = {};
+        PyroxeneComposition X;
+        X.X2 = x2 + 2.0 * x4;
+        X.X7 = x3 + x4;
+        X.X1 = 1.0 - (x2 + 2.0 * x4) - (x3 + x4);
+        PyroxeneOrder S;
+        PyroxeneActivities a;
         int Flag = 0;
-        ActPyx(s.CurrentT, s.CurrentP, X1, X2, 0.0, 0.0, 0.0, 0.0, X7, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5],
-               a[6], a[7], Flag, formula);
+        ActPyx(s.CurrentT, s.CurrentP, X, S, a, Flag, formula);
         if (Flag == -1) formula = "Error finding pyroxene site formula!";
         return true;
     }
@@ -131,9 +132,9 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
             Xti = x[3] + x[6];
             Xfe3 = x[4] + x[7];
         }
-        double a[8] = {};
+        SpinelActivities a;
         int Flag = 0;
-        ActSpinel(s.CurrentT, Xmg, Xcr, Xti, Xfe3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], Flag, formula);
+        ActSpinel(s.CurrentT, {Xmg, Xcr, Xti, Xfe3}, a, Flag, formula);
         if (Flag == -1) formula = "Error finding spinel site formula!";
         return true;
     }

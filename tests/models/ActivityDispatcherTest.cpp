@@ -162,12 +162,11 @@ TEST_F(ActivityDispatcherTest, SpinelFractionsAreConvertedToItsFourVariables) {
     // and Mg-chromite; Ti: ulvospinel and Mg-titanate; Fe3+: magnetite and
     // Mg-ferrite.
     double x8 = 1 - (x[0] + x[1] + x[2] + x[3] + x[4] + x[5] + x[6]);
-    double a[9] = {};
+    SpinelActivities a;
     std::string formula;
     int flag = 0;
-    ActSpinel(kTk, x[0] + 2 * x[5] + x[6] + x8, x[1] + x8, x[2] + x[5], x[3] + x[6], a[1], a[2], a[3], a[4],
-              a[5], a[6], a[7], a[8], flag, formula);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.act[i - 1], a[i]) << i;
+    ActSpinel(kTk, {x[0] + 2 * x[5] + x[6] + x8, x[1] + x8, x[2] + x[5], x[3] + x[6]}, a, flag, formula);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.act[i - 1], a(i)) << i;
     EXPECT_EQ(r.formula, formula);
 
     // A negative reduced variable is not range-tested: it reaches the model.

@@ -425,10 +425,10 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     EXPECT_EQ(l[16], "\tHiCaPyroxene       0.00     8.000      8.00    di   :0.7000  hd   :0.2000  cen  :0.0600  fs   :0.0400  ");
     // The quadrilateral variables: X2 = hd + 2 fs, X7 = cen + fs.
     std::string cpx;
-    double S1, S2, a[8];
+    PyroxeneOrder S;
+    PyroxeneActivities a;
     int flag = 0;
-    ActPyx(CurrentT, CurrentP, 0.62, 0.28, 0, 0, 0, 0, 0.1, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], flag,
-           cpx);
+    ActPyx(CurrentT, CurrentP, {0.62, 0.28, 0, 0, 0, 0, 0.1}, S, a, flag, cpx);
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(l[17], std::string(54, ' ') + cpx);
     EXPECT_EQ(l[18], "\tSpinel             0.00     1.000      1.00    spn  :0.4000  cmt  :0.1000  usp  :0.1500  mt   :0.3000  "
@@ -436,7 +436,8 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     // Xmg = spn + 2 mgtnt + mgfer + mgcmt, Xcr = cmt + mgcmt, Xti = usp + mgtnt,
     // Xfe3 = mt + mgfer, with mgcmt = 1 - the others = 0.
     std::string sp;
-    ActSpinel(CurrentT, 0.4, 0.1, 0.15, 0.3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], flag, sp);
+    SpinelActivities spinel;
+    ActSpinel(CurrentT, {0.4, 0.1, 0.15, 0.3}, spinel, flag, sp);
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(l[19], std::string(54, ' ') + sp);
     EXPECT_EQ(l[20], "");
