@@ -262,6 +262,28 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
     }
 }
 
+// A nearly pure forsterite (fayalite 1e-6, its end-member affinity 147 kJ
+// above forsterite's), as a basalt's iterate far from equilibrium gave it:
+// the fit's step towards the pure end-member meets the limit of the sum of
+// the fractions, which may shorten a trial but never stretch one, or no
+// trial could ever be accepted and the fit would end in its damping fault.
+TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
+    const double T = 1283.15;
+    Gibbs(T, Pb, Pb);
+    XStart.clear();
+    XFree.clear();
+    EndAffinity.clear();
+    XStart(1) = 0.99999899882325693;
+    XStart(2) = 1.0 - XStart(1);
+    EndAffinity(1) = 17770.263298000675;
+    EndAffinity(2) = 165148.39803749649;
+    int NVar = -9;
+    FindComponents(OlivinePhase, T, Pb, NVar, EndAffinity, XStart, XFree, 0);
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
+    EXPECT_NE(PhaseAffinity(OlivinePhase), AffinityNotEvaluated);
+}
+
 TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
     // Halt pressed during the yield after the first fit: the fit's
     // variables are returned and nothing else is written.

@@ -400,8 +400,13 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                                     sum = checked(sum + mul(s, Delta(i)));
                                     sum0 = checked(sum0 + P0(i));
                                 }
+                                // The limit only ever shortens a step: from a
+                                // start already past 0.999999 the rescaling
+                                // would stretch a step shrunk by the damping
+                                // to 0.9 of the room left, whatever the
+                                // damping, and no trial could be accepted.
                                 if (sum0 + sum > kSumLimit && sum != 0.0)
-                                    s = div(mul(kSumShare * s, 1.0 - sum0), sum);
+                                    s = std::min(s, div(mul(kSumShare * s, 1.0 - sum0), sum));
                             }
                             double D = 0.0;
                             int U = 0;
