@@ -278,7 +278,7 @@ TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
     EndAffinity(1) = 17770.263298000675;
     EndAffinity(2) = 165148.39803749649;
     int NVar = -9;
-    FindComponents(OlivinePhase, T, Pb, NVar, EndAffinity, XStart, XFree, 0);
+    FindComponents(OlivinePhase, T, Pb, NVar, EndAffinity, XStart, XFree);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
     EXPECT_NE(PhaseAffinity(OlivinePhase), AffinityNotEvaluated);
