@@ -269,7 +269,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
 // trial could ever be accepted and the fit would end in its damping fault.
 TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
     const double T = 1283.15;
-    Gibbs(T, Pb, Pb);
+    Gibbs(T, Pb);
     XStart.clear();
     XFree.clear();
     EndAffinity.clear();
