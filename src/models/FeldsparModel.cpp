@@ -7,11 +7,6 @@ namespace orva {
 
 namespace {
 
-// Species rows of the standard states.
-constexpr int AlbiteSpecies = 21;
-constexpr int AnorthiteSpecies = 22;
-constexpr int SanidineSpecies = 23;
-
 // The gas constant as this model writes it, J/(mol K).
 constexpr double RFeldspar = 8.3143;
 
