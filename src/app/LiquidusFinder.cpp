@@ -162,7 +162,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     Tk = 1273.0 + 30.0 * r;
 
     OxideWtToMoles(LiquidWt, OxideMoles);
-    if (OxideMoles(1) == 0.0) {
+    if (OxideMoles(SiO2Oxide) == 0.0) {
         MsgBox(std::string("No silica entered...") + CRLF + "            Check all oxide input values!", MsgButtons::OK,
                MsgIcon::Warning);
         SetStatus(kAbortedText);
@@ -170,7 +170,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
         return FinderOutcome::NoSilica;
     }
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     Gibbs(Tk, Pb);
     DoEvents();
     if (HaltFlag) {

@@ -112,7 +112,7 @@ void setUpRun(RunState& run) {
         MassEruptedTotal = 0.0;
         // Taken before zero concentrations become 1 below: an element entered
         // as 0 stays 0 in the system's own record.
-        for (int i = 1; i <= 40; ++i) run.SystemTrace(i) = BulkTrace(i);
+        for (int i = 1; i <= NTraceElements; ++i) run.SystemTrace(i) = BulkTrace(i);
     }
 
     SaveData();
@@ -120,23 +120,23 @@ void setUpRun(RunState& run) {
 
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
     // An element entered as 0 is followed at concentration 1.
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         if (BulkTrace(i) == 0.0) BulkTrace(i) = 1.0;
         LiquidTrace(i) = BulkTrace(i);
     }
     for (int r = 0; r <= 4; ++r) LiquidIsotope(r) = IsotopeRatio(0, r);
 
     double mass = 0.0;
-    for (int i = 1; i <= 15; ++i) mass = add(mass, mul(LiquidMoles(i), MnrlMW(i)));
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(LiquidMoles(i), MnrlMW(i)));
     LiquidMass = mass;
     SystemMass = LiquidMass;
 
     NPhases = 0;
-    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = LiquidMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
 }
 
@@ -267,7 +267,7 @@ void ProblemPhaseTest(RunState& run) {
                                   MsgButtons::YesNo, MsgIcon::Warning);
         if (answer == MsgResult::No) AbortFlag = true;
     };
-    for (int i = 1; i <= 38; ++i) {
+    for (int i = 1; i <= NPhaseTypes; ++i) {
         if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
             ask();
             return;
@@ -298,14 +298,14 @@ bool OxideTotalQuestion(RunState& run) {
 }
 
 void Fractionate() {
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         if (LiquidWt(i) < FractionatedAway) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;
         }
     }
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = ComponentMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = ComponentMoles(i);
     SystemMass = LiquidMass;
     SystemEnthalpy = LiquidEnthalpy;
     SystemEntropy = LiquidEntropy;

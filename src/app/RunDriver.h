@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -33,10 +34,10 @@ struct RunState {
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g).
     int AssimStepCount = 0;
-    Array1<Real, 1, 40> SystemTrace;
+    Array1<Real, 1, NTraceElements> SystemTrace;
     double PreMixMass = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
-    Array1<Real, 1, 15> LiquidOxideX;
+    Array1<Real, 1, NOxides> LiquidOxideX;
 };
 
 // The two heavy calls of a step. The run calls the minimiser and the results

@@ -35,8 +35,8 @@ void InitiallizeCore(const std::string& programDir);
 // partition-coefficient loader.
 void LoadDatabaseTables();
 
-// The corrections that must follow the loaders: NComponents(4) := 3 and the
-// MgCr2O4-H2O liquid interaction LiqW(5,13) = LiqW(13,5) = 60000 J.
+// The corrections that must follow the loaders: three components for the
+// low-Ca pyroxene and the MgCr2O4-H2O liquid interaction, 60000 J both ways.
 void ApplyStartupCorrections();
 
 }  // namespace orva

@@ -42,8 +42,6 @@ constexpr double kScanResolution = 1e-6; // wt%
 
 const char* const kAbortedText = " Calculation aborted";
 
-constexpr int H2O = 13, CO2 = 14, S = 15;
-
 // Puts the user's exclusion of Gas back however the search ends.
 class GasAllowed {
 public:
@@ -59,15 +57,15 @@ private:
 void convertLiquid() {
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
 }
 
 // The fluid's affinity with the liquid holding w wt% H2O.
 double gasAffinityAt(double w) {
-    LiquidWt(H2O) = w;
+    LiquidWt(H2OOxide) = w;
     convertLiquid();
     // Only the H2O potential follows the changed water content.
-    u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
+    u_Liquid(H2OLiquid, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
     EvaluatePhases(GasPhase, CurrentT, CurrentP);
     return PhaseAffinity(GasPhase);
 }
@@ -131,18 +129,18 @@ FinderOutcome search() {
     }
 
     GasAllowed gas;
-    LiquidWt(H2O) = kLowestH2O;
-    LiquidWt(CO2) = 0.0;
-    LiquidWt(S) = 0.0;
+    LiquidWt(H2OOxide) = kLowestH2O;
+    LiquidWt(CO2Oxide) = 0.0;
+    LiquidWt(SOxide) = 0.0;
 
     OxideWtToMoles(LiquidWt, OxideMoles);
-    if (!(OxideMoles(1) > 0.0)) {
+    if (!(OxideMoles(SiO2Oxide) > 0.0)) {
         MsgBox(std::string("No silica entered...") + CRLF + "       Check all oxide input values!", MsgButtons::OK,
                MsgIcon::Warning);
         return FinderOutcome::NoSilica;
     }
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     Gibbs(CurrentT, CurrentP);
     for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
@@ -186,16 +184,16 @@ FinderOutcome search() {
         }
         if (passes > kPassLimit) return checkedAnswer();
         double FX = std::fabs(PhaseAffinity(GasPhase));
-        const double before = LiquidWt(H2O);
+        const double before = LiquidWt(H2OOxide);
         double w = before;
         FindMinimum(state, w, FX, mode, kLowestH2O, kHighestH2O, Step, kFStart);
-        LiquidWt(H2O) = w;
+        LiquidWt(H2OOxide) = w;
         // Kept apart: the move test below can turn the mode into -1.
         if (mode == -2) evaluationLimit = true;
 
         convertLiquid();
         // Only the H2O potential follows the changed water content.
-        u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
+        u_Liquid(H2OLiquid, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
         EvaluatePhases(GasPhase, CurrentT, CurrentP);
         DoEvents();
         if (AbortFlag) return FinderOutcome::Aborted;
@@ -207,7 +205,7 @@ FinderOutcome search() {
         if (v > barValue) barValue = CInt32(std::fmin(v, M));
         gauge.Paint(barValue);
         gauge.Print(" Finding water saturation concentration ....");
-        if (std::fabs(LiquidWt(H2O) - before) < 0.0001) mode = -1;
+        if (std::fabs(LiquidWt(H2OOxide) - before) < 0.0001) mode = -1;
     }
 }
 

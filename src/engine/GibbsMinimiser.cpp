@@ -38,14 +38,12 @@ constexpr int kMaxPathSteps = 14;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
-constexpr int kIlmenitePhase = 17, kBiotitePhase = 18;
-
 // Silica, ilmenite and biotite exclude one another.
 bool conflictsWithListed(int c) {
-    if (c != SilicaPhase && c != kIlmenitePhase && c != kBiotitePhase) return false;
+    if (c != SilicaPhase && c != IlmenitePhase && c != BiotitePhase) return false;
     for (int i = 1; i <= NPhases; ++i) {
         const int p = PhaseList(i);
-        if (p != c && (p == SilicaPhase || p == kIlmenitePhase || p == kBiotitePhase)) return true;
+        if (p != c && (p == SilicaPhase || p == IlmenitePhase || p == BiotitePhase)) return true;
     }
     return false;
 }
@@ -57,7 +55,7 @@ bool isListed(int c) {
 }
 
 void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
-    MoleFractions(point, LiquidX, 15);
+    MoleFractions(point, LiquidX, NLiquidComponents);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
@@ -86,7 +84,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
 
     if (NPhases > 0) {
         PhaseCompMoles.clear();
-        int k = 15;
+        int k = NLiquidComponents;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
@@ -112,7 +110,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
             // quadratic step give the removed phase's matter back to the
             // liquid. An all-zero point leaves LiquidX as it was.
             for (int l = 1; l <= w.n; ++l) w.Nhat(l) = 0.0;
-            w.n = 15;
+            w.n = NLiquidComponents;
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
                 evaluateListedPhases(Tk, Pb);
@@ -145,8 +143,8 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
             isListed(c) || conflictsWithListed(c))
             continue;
-        // The assemblage holds at most 15 phases besides the liquid: a 16th
-        // is a subscript fault, reported, with NPhases left at 15.
+        // The assemblage holds at most MaxSolidPhases besides the liquid: one more
+        // is a subscript fault, reported, with NPhases left at the limit.
         if (NPhases >= MaxSolidPhases) RaiseSubscriptFault();
         ++NPhases;
         PhaseList(NPhases) = c;
@@ -205,7 +203,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
                  w.LiqConstraint, w.ConstraintCount);
 
     SolidComponents.clear();
-    MoleFractions(ComponentMoles, LiquidX, 15);
+    MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
     Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
@@ -214,19 +212,19 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
-            int k = 15;
+            int k = NLiquidComponents;
             for (int i = 1; i <= NPhases; ++i) {
                 const int p = PhaseList(i);
                 for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
             }
         }
-        const int m = 15;
+        const int m = NLiquidComponents;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);
         MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint, ComponentMoles);
         for (int i = 1; i <= NLiquidComponents; ++i) {
             double s = 0.0;
-            for (int k = 16; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
+            for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
             SolidComponents(i) = s;
         }
         SystemVolume = w.VolumeSum;
@@ -276,8 +274,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
     // for a fresh start, the previous call's amounts otherwise.
     Randomize();
     w.MachEps = MachEps;
-    w.n = 15;
-    w.m = 15;
+    w.n = NLiquidComponents;
+    w.m = NLiquidComponents;
     w.ConstraintCount = 0;
     w.CycleCount = 0;
     w.LastRemovedPhase = 0;
@@ -290,7 +288,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             w.NhatOld(i) = BulkComponents(i);
             ComponentMoles(i) = BulkComponents(i);
         }
-        w.n = 15;
+        w.n = NLiquidComponents;
     } else {
         // The previous assemblage is resumed: the first iteration is a Newton
         // iteration of it, not a cycle start.
@@ -299,7 +297,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             w.NhatOld(i) = ComponentMoles(i);
         }
         layOut(w);
-        if (w.n > 15) w.Count = 2;
+        if (w.n > NLiquidComponents) w.Count = 2;
     }
 
     // A resumed assemblage goes straight to a Newton iteration; anything

@@ -126,7 +126,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
     for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
     if (w.Count == 1) w.FarFromEquilibrium = false;
-    if (n == 15) {
+    if (n == NLiquidComponents) {
         // A liquid alone is not iterated: it is its own equilibrium.
         w.Count = 1;
         w.LastCycleCapped = false;
@@ -134,16 +134,16 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     }
     ++Calls.NewtonIterations;
 
-    // Constraints: mass balance of the 15 liquid components, then one row
+    // Constraints: mass balance of the liquid components, then one row
     // per liquid component held at its bound.
-    w.m = 15 + w.Nconstraints;
+    w.m = NLiquidComponents + w.Nconstraints;
     const int m = w.m;
     w.Lambda.redim(0, n);
     w.MatrixC.redim(0, m, 0, n);
     w.MatrixCT.redim(0, n, 0, m);
     w.RHS.redim(0, m);
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
-    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(15 + j) = kLiquidFloor;
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
     MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint, w.Nhat);
 
     // Gradient and Hessian at the current point, with the potentials
@@ -236,7 +236,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // Multipliers of the mass balance: the potentials of the 15 liquid
     // components as components of the whole system.
     for (int i = 1; i <= n; ++i) w.Lambda(i) = w.Gv(i);
-    Solve(n, 15, w.MatrixCT, w.Lambda);
+    Solve(n, NLiquidComponents, w.MatrixCT, w.Lambda);
 
     // Liquid components to hold at their floor in the next quadratic step.
     w.LiqConstraint.clear();

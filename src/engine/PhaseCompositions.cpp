@@ -21,8 +21,8 @@ namespace {
 // Mixing sites of a phase whose activity model is a = X^m (biotite and
 // cummingtonite); 1 for every other phase.
 double mixingSites(int phase) {
-    if (phase == 18) return 3.0;
-    if (phase == 19) return 7.0;
+    if (phase == BiotitePhase) return 3.0;
+    if (phase == CummingtonitePhase) return 7.0;
     return 1.0;
 }
 
@@ -35,10 +35,6 @@ constexpr double kNearPure = 0.9999999;
 constexpr double kNegligibleFraction = 1e-8;
 constexpr double kAffinityActivity = 0.1;    // an end-member this abundant gives the affinity
 constexpr double kNoActivity = 1e-16;
-
-// Enstatite and silica polymorphs (SpeciesIndex).
-constexpr int kOrthoenstatite = 36, kClinoenstatite = 37, kProtoenstatite = 38;
-constexpr int kQuartz = 26, kTridymite = 27, kCristobalite = 28;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 
@@ -144,9 +140,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 // pyroxene sets low-Ca pyroxene's enstatite; the high-Ca
                 // pyroxene keeps its clinoenstatite.
                 if (isPyroxene(i)) {
-                    const int sp = lowestEnergySpecies(kOrthoenstatite, kClinoenstatite, kProtoenstatite);
+                    const int sp =
+                        lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
                     PhaseAbbrev(LowCaPyroxenePhase) =
-                        sp == kOrthoenstatite ? "oen" : sp == kClinoenstatite ? "cen" : "pen";
+                        sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
                     const int n4 = NComponents(LowCaPyroxenePhase);
                     int slot = 0;
                     if (n4 == 2 || n4 == 3) slot = 1;
@@ -154,8 +151,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     if (n4 == 7 || n4 == 8) slot = 7;
                     if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
                 } else if (i == SilicaPhase) {
-                    const int sp = lowestEnergySpecies(kQuartz, kTridymite, kCristobalite);
-                    PhaseAbbrev(SilicaPhase) = sp == kQuartz ? "qtz" : sp == kTridymite ? "trd" : "crs";
+                    const int sp = lowestEnergySpecies(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
+                    PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
                     PhaseCompIndex(SilicaPhase, 1) = sp;
                 }
 

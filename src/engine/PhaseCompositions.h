@@ -23,8 +23,9 @@ namespace orva {
 // Side effects beyond the rows: NComponents of phases 4, 5 and 7 (reset to
 // the activity model's count, then lowered after a successful composition
 // search: spinel 8 -> 5 when non-ideal, pyroxenes 8 -> 7 under PyxModel 3),
-// and the polymorph of lowest G in PhaseAbbrev(4) with phase 4's enstatite
-// slot of PhaseCompIndex, and in PhaseAbbrev(16) with PhaseCompIndex(16, 1).
+// and the polymorph of lowest G in PhaseAbbrev(LowCaPyroxenePhase) with the
+// low-Ca pyroxene's enstatite slot of PhaseCompIndex, and in
+// PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
 void PhaseCompositions(int Phase, double Tk, double Pb);
 
 }  // namespace orva

@@ -24,7 +24,6 @@ constexpr double kNoTrial = 1e12;           // G before any trial is accepted
 constexpr double kStopDistance = 1e-7;      // an accepted D at or below ends the search
 constexpr double kObjectiveStep = 1e-6;     // central differences in MinGrad
 constexpr double kNoActivity = 1e-16;
-constexpr int kLiquid2Components = 15;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 
@@ -121,7 +120,7 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
     TrappedReport("PhaseUnmixing.", [&] {
         const double RT = mul(R, Tk);
-        const int NC = Phase == Liquid2Phase ? kLiquid2Components : NComponents(Phase);
+        const int NC = Phase == Liquid2Phase ? NLiquidComponents : NComponents(Phase);
         int n = N;
         for (int k = 1; k <= NC; ++k) X2(k) = 0.0;
 
@@ -235,9 +234,9 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                 partnerNotFormed(Liquid2Phase);
                 return;
             }
-            Array1<Real, 1, 15> mu, partialS, partialH;
+            Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
             u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
-            PhaseActivity(Liquid2Phase, Tk, Pb, X2, kLiquid2Components, act, flag);
+            PhaseActivity(Liquid2Phase, Tk, Pb, X2, NLiquidComponents, act, flag);
             PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
             for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
                 const int s = NSpecies - NLiquidComponents + g;

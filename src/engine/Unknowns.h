@@ -17,8 +17,8 @@ namespace orva {
 // Lays out the unknowns of the listed phases: sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
 // which are floored at 1e-8 mol for every component present in the bulk) and
-// of NegativeAllowed (end-member 1 of the pyroxenes when IdealModel(5) is
-// False, end-member 5 of the spinel when IdealModel(7) is False). With
+// of NegativeAllowed (end-member 1 of the pyroxenes when the high-Ca pyroxene
+// is not ideal, end-member 5 of the spinel when the spinel is not ideal). With
 // NPhases = 0 nothing changes. A trapped fault is reported as "<fault> error
 // in subroutine SetNhat, component: <n>.".
 void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed);

@@ -115,8 +115,11 @@ struct StandardStates {
 };
 
 StandardStates standardStates() {
-    return {EndmemberG0(63), EndmemberG0(64), EndmemberG0(18), EndmemberG0(19), EndmemberG0(20),
-            EndmemberG0(58), EndmemberG0(37), EndmemberG0(60), EndmemberG0(61), EndmemberG0(62)};
+    return {EndmemberG0(DiopsideSpecies),           EndmemberG0(HedenbergiteSpecies),
+            EndmemberG0(AlBuffoniteSpecies),        EndmemberG0(BuffoniteSpecies),
+            EndmemberG0(EsseniteSpecies),           EndmemberG0(JadeiteSpecies),
+            EndmemberG0(ClinoenstatiteSpecies),     EndmemberG0(DiopsidePigeoniteSpecies),
+            EndmemberG0(HedenbergitePigeoniteSpecies), EndmemberG0(EnstatitePigeoniteSpecies)};
 }
 
 // The builders' formulas, each block in its output order.

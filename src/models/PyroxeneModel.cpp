@@ -23,7 +23,7 @@ namespace {
 // between the energy model and the activities; anything that reaches ActPyx
 // from that yield (the results writer's site formula, another command's
 // activity) must not interleave with it, since both would write
-// EndmemberG0(39).
+// EndmemberG0(FerrosiliteSpecies).
 bool actPyxActive = false;
 
 class ActiveCall {
@@ -36,10 +36,6 @@ public:
 private:
     bool& flag_;
 };
-
-// Species of the standard states read here.
-constexpr int kDiopside = 63, kHedenbergite = 64, kAlBuffonite = 18, kBuffonite = 19,
-              kEssenite = 20, kJadeite = 58, kClinoenstatite = 37, kFerrosilite = 39;
 
 void caFreeFormula(double X2, std::string& SiteFormula) {
     SiteFormulaText t;
@@ -147,15 +143,15 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
                 cCen = -RT * (ln(t2) + ln(t1) - ln(t3) + ln(t4) - ln(mgM1) - ln(mgM2));
 
             const double uDi = E.muDi + cDi, uHd = E.muHd + cHd, uCen = E.muCen + cCen;
-            const double g0Di = EndmemberG0(kDiopside), g0Hd = EndmemberG0(kHedenbergite);
-            const double g0Cen = EndmemberG0(kClinoenstatite);
+            const double g0Di = EndmemberG0(DiopsideSpecies), g0Hd = EndmemberG0(HedenbergiteSpecies);
+            const double g0Cen = EndmemberG0(ClinoenstatiteSpecies);
             auto activity = [&](double mu, double g0) { return exp(div(mu - g0, RT)); };
             if (X1 != 0 && X1 > -2) a.Di = activity(uDi, g0Di);
             if (X2 > 0 && X2 < 2) a.Hd = activity(uHd, g0Hd);
-            if (X3 > 0) a.AlBuf = activity(E.muAlBuf + cAlBuf, EndmemberG0(kAlBuffonite));
-            if (X4 > 0) a.Buf = activity(E.muBuf + cBuf, EndmemberG0(kBuffonite));
-            if (X5 > 0) a.Ess = activity(E.muEss + cEss, EndmemberG0(kEssenite));
-            if (X6 > 0) a.Jd = activity(E.muJd + cJd, EndmemberG0(kJadeite));
+            if (X3 > 0) a.AlBuf = activity(E.muAlBuf + cAlBuf, EndmemberG0(AlBuffoniteSpecies));
+            if (X4 > 0) a.Buf = activity(E.muBuf + cBuf, EndmemberG0(BuffoniteSpecies));
+            if (X5 > 0) a.Ess = activity(E.muEss + cEss, EndmemberG0(EsseniteSpecies));
+            if (X6 > 0) a.Jd = activity(E.muJd + cJd, EndmemberG0(JadeiteSpecies));
             if (X1 >= -2 && X7 > 0 && X2 <= 2) a.Cen = activity(uCen, g0Cen);
 
             // Ferrosilite by the reciprocal reaction fs = 2 hd - 2 di + cen,
@@ -165,7 +161,7 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
                 const double uFs = 2 * (uHd - uDi) + uCen;
                 const double g0Fs = 2 * (g0Hd - g0Di) + g0Cen;
                 a.Fs = activity(uFs, g0Fs);
-                EndmemberG0(kFerrosilite) = g0Fs;
+                EndmemberG0(FerrosiliteSpecies) = g0Fs;
             }
         },
         [&](const Fault&) { Flag = -1; });

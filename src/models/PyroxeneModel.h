@@ -26,10 +26,10 @@ struct PyroxeneActivities {
 
 // X: the composition (PyroxeneEnergy.h). Writes S (not for a Ca-free
 // pyroxene), the eight activities a (0 where not computed) and SiteFormula.
-// Reads NComponents(5) (the long site formula when it exceeds 4) and
-// EndmemberG0. Whenever it evaluates ferrosilite (X2 > 0 and X7 > 0) it
-// writes EndmemberG0(39) := 2 (G0hd - G0di) + G0cen, which stands until the
-// next Gibbs call. Yields once to the event loop on every call that reaches
+// Reads NComponents(HiCaPyroxenePhase) (the long site formula when it exceeds
+// 4) and EndmemberG0. Whenever it evaluates ferrosilite (X2 > 0 and X7 > 0) it
+// writes EndmemberG0(FerrosiliteSpecies) := 2 (G0hd - G0di) + G0cen, which
+// stands until the next Gibbs call. Yields once to the event loop on every call that reaches
 // the energy model.
 //
 // A call made while another ActPyx call is in progress (from inside that

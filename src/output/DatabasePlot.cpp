@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Format.h"
@@ -150,9 +151,9 @@ ThermoPlotRange ClampThermoPlotRange(ThermoPlotRange r) {
 std::vector<std::string> ThermoComponentNames(bool liquid) {
     std::vector<std::string> names;
     if (liquid)
-        for (int k = 1; k <= 15; ++k) names.push_back(LiqCompName(k));
+        for (int k = 1; k <= NLiquidComponents; ++k) names.push_back(LiqCompName(k));
     else
-        for (int r = 2; r <= 76; ++r) names.push_back(MnrlName(r));
+        for (int r = 2; r <= NEndmembers; ++r) names.push_back(MnrlName(r));
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
 
@@ -19,11 +20,11 @@ namespace {
 
 using Calc = LiquidCalculator;
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
+constexpr const char* OxideLabels[NOxides + 1] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
                                          "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 // Advice on the usual range of each oxide (wt%); the checks accept any
 // amount of 0 or more. CO2 and S have none.
-constexpr const char* OxideTips[16] = {"",
+constexpr const char* OxideTips[NOxides + 1] = {"",
                                        "SiO2 permissible values: 30 to 80",
                                        "TiO2 permissible values: 0 to 10",
                                        "Al2O3 permissible values: 0 to 40",
@@ -109,7 +110,7 @@ void LiquidCalculatorForm::buildWindow() {
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
     frame->setObjectName("Frame1");
     auto* oxGrid = new QGridLayout(frame);
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         auto* box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("TextboxOxLiq%1").arg(i));
         box->setAlignment(Qt::AlignRight);
@@ -140,7 +141,7 @@ void LiquidCalculatorForm::buildWindow() {
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
 
-    for (int b = 0; b <= 16; ++b) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("tbInput%1").arg(b));
         box->setAlignment(Qt::AlignRight);
@@ -182,7 +183,7 @@ void LiquidCalculatorForm::buildWindow() {
         const Qt::Alignment align = c >= 2 ? Qt::AlignRight : c == 1 ? Qt::AlignHCenter : Qt::Alignment();
         rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, align);
     }
-    for (int r = 0; r < 15; ++r) {
+    for (int r = 0; r < NLiquidComponents; ++r) {
         components_[r] = new QLabel(this);
         components_[r]->setObjectName(QStringLiteral("lblComponent%1").arg(r));
         activities_[r] = resultLabel(this, QStringLiteral("lblActivity%1").arg(r));
@@ -237,10 +238,10 @@ void LiquidCalculatorForm::Form_Load(const MainWindowBoxTexts& mainBoxes) {
 }
 
 void LiquidCalculatorForm::refresh() {
-    for (int i = 1; i <= 15; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
+    for (int i = 1; i <= NOxides; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
     setTextIfChanged(lblOxTotal_, calc_.oxTotalText);
-    for (int b = 0; b <= 16; ++b) setTextIfChanged(inputBoxes_[b], calc_.inputText(b));
-    for (int r = 0; r < 15; ++r) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) setTextIfChanged(inputBoxes_[b], calc_.inputText(b));
+    for (int r = 0; r < NLiquidComponents; ++r) {
         setTextIfChanged(components_[r], calc_.componentText(r));
         setTextIfChanged(activities_[r], calc_.activityText(r));
         setTextIfChanged(g0s_[r], calc_.g0Text(r));
@@ -256,7 +257,7 @@ void LiquidCalculatorForm::refresh() {
 }
 
 void LiquidCalculatorForm::checkBox(QLineEdit* box, int key) {
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         if (box != oxideBoxes_[i]) continue;
         calc_.oxideText(i) = box->text().toStdString();
         const CalcEntryOutcome outcome = calc_.ValidateLiqCalcOxideEntry(i, key);
@@ -264,7 +265,7 @@ void LiquidCalculatorForm::checkBox(QLineEdit* box, int key) {
         applyFocus(box, outcome);
         return;
     }
-    for (int b = 0; b <= 16; ++b) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) {
         if (box != inputBoxes_[b]) continue;
         calc_.inputText(b) = box->text().toStdString();
         const CalcEntryOutcome outcome = calc_.ValidateLiqCalcEntry(b, key);

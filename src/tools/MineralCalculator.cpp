@@ -42,10 +42,6 @@ struct DefaultOxide {
 };
 constexpr DefaultOxide DefaultOxides[] = {{1, 45.0}, {2, 2.0}, {3, 2.0}, {6, 10.0}, {8, 20.0}, {11, 21.0}};
 
-// Polymorphs whose standard-state energy decides which one a phase uses.
-constexpr int Orthoenstatite = 36, Clinoenstatite = 37, Protoenstatite = 38;
-constexpr int Quartz = 26, Tridymite = 27, Cristobalite = 28;
-
 std::string fixed(double v) { return Format(v, "fixed"); }
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
@@ -79,7 +75,7 @@ const std::string MineralCalculator::InitialOutput =
 
 void MineralCalculator::Form_Load() {
     // Oxides: zeros, then the six defaults.
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         oxideText(i) = fixed(0.0);
         CalcOxides(i) = 0.0;
     }
@@ -298,8 +294,8 @@ void MineralCalculator::GetOxides(int p) {
         return;
     }
     // Liquid components in one mole of the phase, then their oxide grams.
-    Array1<Real, 1, 15> CompMoles;
-    for (int k = 1; k <= 15; ++k) {
+    Array1<Real, 1, NLiquidComponents> CompMoles;
+    for (int k = 1; k <= NLiquidComponents; ++k) {
         double moles = 0.0;
         for (int i = 1; i <= n; ++i) moles = checked(moles + mul(EndmemberStoich(p, i, k), X(i)));
         CompMoles(k) = moles;
@@ -322,16 +318,17 @@ void MineralCalculator::GetThermo(int p) {
     // The polymorph of lowest standard-state energy, as the saturation search
     // chooses it. Either pyroxene sets LowCaPyroxene's enstatite.
     if (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) {
-        const int sp = strictlyLowest(Orthoenstatite, Clinoenstatite, Protoenstatite);
+        const int sp = strictlyLowest(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
         if (sp != 0) {
-            PhaseAbbrev(LowCaPyroxenePhase) = sp == Orthoenstatite ? "oen" : sp == Clinoenstatite ? "cen" : "pen";
+            PhaseAbbrev(LowCaPyroxenePhase) =
+                sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
             const int slot = enstatiteSlot(NComponents(LowCaPyroxenePhase));
             if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
         }
     } else if (p == SilicaPhase) {
-        const int sp = strictlyLowest(Quartz, Tridymite, Cristobalite);
+        const int sp = strictlyLowest(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
         if (sp != 0) {
-            PhaseAbbrev(SilicaPhase) = sp == Quartz ? "qtz" : sp == Tridymite ? "trd" : "crs";
+            PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
             PhaseCompIndex(SilicaPhase, 1) = sp;
         }
     }

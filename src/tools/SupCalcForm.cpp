@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/gui/ScreenFit.h"
 #include "common/DatabaseTables.h"
 #include "tools/gui/CalcEntryBoxes.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Calc = MineralCalculator;
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
+constexpr const char* OxideLabels[NOxides + 1] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
                                          "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 constexpr int OxideMaxTyped = 5;
 constexpr int InputMaxTyped = 8;
@@ -92,7 +93,7 @@ void SupCalcForm::buildWindow() {
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), this);
     frame->setObjectName("Frame1");
     auto* oxGrid = new QGridLayout(frame);
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         auto* label = new QLabel(QString::fromLatin1(OxideLabels[i]), frame);
         auto* box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("TextboxOxLiq%1").arg(i));
@@ -225,7 +226,7 @@ void SupCalcForm::Form_Load() {
 }
 
 void SupCalcForm::refresh() {
-    for (int i = 1; i <= 15; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
+    for (int i = 1; i <= NOxides; ++i) setTextIfChanged(oxideBoxes_[i], calc_.oxideText(i));
     setTextIfChanged(lblOxTotal_, calc_.oxTotalText);
     for (int b = 0; b <= 17; ++b) {
         QLineEdit* box = inputBoxes_[b];
@@ -248,7 +249,7 @@ void SupCalcForm::refresh() {
 
 void SupCalcForm::checkBox(QLineEdit* box, int key) {
     CalcEntryOutcome outcome;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         if (box != oxideBoxes_[i]) continue;
         calc_.oxideText(i) = box->text().toStdString();
         outcome = calc_.ValidateSupCalcOxideEntry(i, key);

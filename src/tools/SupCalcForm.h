@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "common/Constants.h"
 #include "tools/MineralCalculator.h"
 
 class QComboBox;
@@ -38,7 +39,7 @@ private:
 
     MineralCalculator calc_;
     CalcEntryBoxes* entries_ = nullptr;
-    QLineEdit* oxideBoxes_[16] = {};
+    QLineEdit* oxideBoxes_[NOxides + 1] = {};
     QLineEdit* inputBoxes_[18] = {};
     QLabel* components_[MineralCalculator::NRows] = {};
     QLabel* formulas_[MineralCalculator::NRows] = {};

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/TraceTables.h"
 #include "trace/EntryBoxForm.h"
@@ -59,7 +60,7 @@ PartitionCoefsForm::PartitionCoefsForm(QWidget* parent)
     boxes_ = new EntryBoxFamily(this, [this](int i, const std::string& text, int KeyCode) {
         return ValidatePartitionCoefEntry(i, SelectedPhase(), text, KeyCode);
     });
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         int column = (i - 1) / 10, row = (i - 1) % 10;
         lblTrace_[i] = new QLabel(frame);
         lblTrace_[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
@@ -115,12 +116,12 @@ PartitionCoefsForm::PartitionCoefsForm(QWidget* parent)
 void PartitionCoefsForm::fillPhaseList() {
     QSignalBlocker block(comboboxPhases_);
     comboboxPhases_->clear();
-    for (int p = 1; p <= 38; ++p) comboboxPhases_->addItem(qs(PhaseName(p).trimmed()));
+    for (int p = 1; p <= NPhaseTypes; ++p) comboboxPhases_->addItem(qs(PhaseName(p).trimmed()));
     comboboxPhases_->setCurrentIndex(0);
 }
 
 void PartitionCoefsForm::CaptionLabels() {
-    for (int i = 1; i <= 40; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
+    for (int i = 1; i <= NTraceElements; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
 }
 
 int PartitionCoefsForm::SelectedPhase() const { return comboboxPhases_->currentIndex() + 1; }
@@ -133,7 +134,7 @@ void PartitionCoefsForm::UpdateDisplay() {
         comboboxPhases_->setCurrentIndex(0);
     }
     int phase = SelectedPhase();
-    for (int i = 1; i <= 40; ++i) boxes_->Box(i)->setText(qs(PartitionCoefText(i, phase)));
+    for (int i = 1; i <= NTraceElements; ++i) boxes_->Box(i)->setText(qs(PartitionCoefText(i, phase)));
 }
 
 void PartitionCoefsForm::ShowBigDDisabled(bool disabled) { chkDisableBigD_->setChecked(disabled); }

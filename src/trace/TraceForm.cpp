@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "trace/EntryBoxForm.h"
 
@@ -58,7 +59,7 @@ TraceForm::TraceForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     boxes_ = new EntryBoxFamily(this, [this](int i, const std::string& text, int KeyCode) {
         return ValidateTraceEntry(SelectedSet(), i, text, KeyCode);
     });
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         int column = (i - 1) / 10, row = (i - 1) % 10;
         lblTrace_[i] = new QLabel(frame);
         lblTrace_[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
@@ -119,12 +120,12 @@ TraceSet TraceForm::SelectedSet() const {
 QLineEdit* TraceForm::tbInput(int i) const { return boxes_->Box(i); }
 
 void TraceForm::CaptionLabels() {
-    for (int i = 1; i <= 40; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
+    for (int i = 1; i <= NTraceElements; ++i) lblTrace_[i]->setText(qs(TraceSymbol(i).trimmed()));
 }
 
 void TraceForm::UpdateDisplay() {
     TraceSet set = SelectedSet();
-    for (int i = 1; i <= 40; ++i) boxes_->Box(i)->setText(qs(TraceText(set, i)));
+    for (int i = 1; i <= NTraceElements; ++i) boxes_->Box(i)->setText(qs(TraceText(set, i)));
     cmdUseInitial_->setVisible(set == TraceSet::LiquidAssimilant);
 }
 
