@@ -72,7 +72,7 @@ protected:
         // out as well: its affinity comes from an unmixing search that jumps
         // from one temperature to the next, so a scan would not define one
         // crossing.
-        PhaseExcluded(8) = PhaseExcluded(9) = PhaseExcluded(Liquid2Phase) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = PhaseExcluded(Liquid2Phase) = true;
         FinderEngine = {};
         WindowHooks = {};
         WindowHooks.ShowOutputText = [this](const std::string& s) { pane = s; };

@@ -14,6 +14,7 @@
 #include "FinderFixture.h"
 #include "app/LiquidusFinder.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -207,7 +208,7 @@ TEST_F(LiquidusFinder, APhaseSaturatingFarAboveTheSearchIsFound) {
 // crossing a scan finds, from every start.
 TEST_F(LiquidusFinder, ARhyoliteWithOnePhaseAllowed) {
     SetLiquid(test::kRhyoliteWt);
-    LiquidWt(13) = 5.0;  // hydrous
+    LiquidWt(H2OOxide) = 5.0;  // hydrous
     for (int i = 1; i <= NPhaseTypes; ++i) PhaseExcluded(i) = i != SilicaPhase;
     int phase = 0;
     for (double T = 700.0; T <= 1900.0; T += 50.0)
@@ -236,7 +237,7 @@ TEST_F(LiquidusFinder, AffinityTableListsEveryPhaseNotExcluded) {
     // nor marked.
     lines.lines = {{OlivinePhase, {50.0, 1400.0}}, {GasPhase, {500.0, 2000.0}}};
     lines.Install();
-    PhaseExcluded(2) = true;
+    PhaseExcluded(PlagioclasePhase) = true;
     ScriptStart(0.0);
     double Tk = 0.0, Pb = 1000.0;
     std::string text;
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     Exits, LiquidusExit,
     ::testing::Values(
         ExitCase{"no silica",
-                 [](test::FinderHost&, LinearAffinities&) { LiquidWt(1) = 0.0; },
+                 [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; },
                  FinderOutcome::NoSilica, true, " Calculation aborted",
                  "No silica entered...\r\n            Check all oxide input values!", "<untouched>"},
         ExitCase{"every phase but Gas excluded",

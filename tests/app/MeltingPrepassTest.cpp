@@ -10,6 +10,7 @@
 
 #include "FinderFixture.h"
 #include "app/MeltingPrepass.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0, {-1.0}, true, false},
         // No silica: the search leaves the start temperature, and the six
         // equilibria are all there.
-        PrepassCase{"no liquidus found", 1250.0, [](test::FinderHost&, LinearAffinities&) { LiquidWt(1) = 0.0; }, 0,
+        PrepassCase{"no liquidus found", 1250.0, [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; }, 0,
                     {1250.0, 1250.0, 1250.0, 1250.0, 1250.0, 1250.0}, false, false}),
     [](const auto& info) { return std::to_string(info.index); });
 

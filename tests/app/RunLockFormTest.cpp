@@ -31,6 +31,7 @@
 #include "app/options/ExcludeForm.h"
 #include "app/options/OptionsForm.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
@@ -347,13 +348,13 @@ TEST_F(RunLockTest, OptionAndExclusionChangesDuringARunWaitForItsEnd) {
     OptionsForm* options = form->optionsForm();
     ExcludeForm* exclude = form->excludeForm();
     ASSERT_EQ(PyxModel, 1);
-    ASSERT_FALSE(PhaseExcluded(16));
+    ASSERT_FALSE(PhaseExcluded(SilicaPhase));
     std::vector<int> pyxSeen, componentsSeen;
     std::vector<bool> silicaExcludedSeen;
     script = [&](int call) {
         pyxSeen.push_back(PyxModel);
-        componentsSeen.push_back(NComponents(4));
-        silicaExcludedSeen.push_back(PhaseExcluded(16));
+        componentsSeen.push_back(NComponents(LowCaPyroxenePhase));
+        silicaExcludedSeen.push_back(PhaseExcluded(SilicaPhase));
         if (call == 2) {
             options->optPyx(3)->click();
             options->cmdOK()->click();
@@ -372,9 +373,9 @@ TEST_F(RunLockTest, OptionAndExclusionChangesDuringARunWaitForItsEnd) {
     // The box shows the waiting change throughout the run's refreshes.
     EXPECT_TRUE(exclude->Check(16)->isChecked());
     EXPECT_EQ(PyxModel, 3);
-    EXPECT_EQ(NComponents(4), 8);
-    EXPECT_FALSE(IdealModel(5));
-    EXPECT_TRUE(PhaseExcluded(16));
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 8);
+    EXPECT_FALSE(IdealModel(HiCaPyroxenePhase));
+    EXPECT_TRUE(PhaseExcluded(SilicaPhase));
 }
 
 TEST_F(RunLockTest, FailedChecksLeaveTheWindowUnlocked) {

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/Gibbs.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST_F(GibbsTest, DisorderHeatCapacitiesApplyInsideTheirWindowsOnly) {
     }
     // Dolomite's enthalpy at 298.15 K carries the 0.15 K of disordering above 298 K.
     const StandardStates s = at(298.15, 1);
-    EXPECT_NEAR(s.H[75] - MnrlH0(75), 0.15 * dolomiteCp(298.075), 1e-6);
+    EXPECT_NEAR(s.H[75] - MnrlH0(DolomiteSpecies), 0.15 * dolomiteCp(298.075), 1e-6);
 }
 
 // Above 1436 K sanidine's disordering is complete: its enthalpy, entropy and
@@ -254,9 +255,9 @@ TEST_F(GibbsTest, SanidineKeepsItsDisorderTermsAbove1436K) {
     // At pressure the volume term (P - 1) dH / W shows: V exceeds the
     // generic volume by dH(1436) / 410630 at every T above 1436 K.
     const StandardStates c = at(1500, 1), d = at(1600, 1);
-    const double dV = c.V[23] - MnrlV0(23) * (1 + MnrlV3(23) * (1500 - 298.15) +
+    const double dV = c.V[23] - MnrlV0(SanidineSpecies) * (1 + MnrlV3(23) * (1500 - 298.15) +
                                               MnrlV4(23) * (1500 - 298.15) * (1500 - 298.15));
-    const double dV2 = d.V[23] - MnrlV0(23) * (1 + MnrlV3(23) * (1600 - 298.15) +
+    const double dV2 = d.V[23] - MnrlV0(SanidineSpecies) * (1 + MnrlV3(23) * (1600 - 298.15) +
                                                MnrlV4(23) * (1600 - 298.15) * (1600 - 298.15));
     EXPECT_GT(dV, 0.01);
     EXPECT_NEAR(dV2, dV, 1e-12);

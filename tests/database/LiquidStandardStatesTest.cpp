@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/LiquidStandardStates.h"
 
 #include <gtest/gtest.h>
@@ -113,19 +114,19 @@ TEST_F(LiquidStandardStatesTest, LiquidsAreExtrapolatedAndReportTheSolidsCp) {
 TEST_F(LiquidStandardStatesTest, SilicaChangesItsHeatCapacityAt1480K) {
     auto cpGlass = [](double T) { return 127.3 - 0.010777 * T + 431270 / (T * T) - 463.8 / std::sqrt(T); };
     gibbs(1480, 1);
-    const double h = LiquidH0(1), s = LiquidS0(1);
-    EXPECT_NEAR(LiquidCp0(1), cpGlass(1480), 1e-12);
-    EXPECT_NEAR(LiquidCp0(1), 99.491, 5e-4);
+    const double h = LiquidH0(SiO2Liquid), s = LiquidS0(SiO2Liquid);
+    EXPECT_NEAR(LiquidCp0(SiO2Liquid), cpGlass(1480), 1e-12);
+    EXPECT_NEAR(LiquidCp0(SiO2Liquid), 99.491, 5e-4);
     gibbs(1480 + 1e-9, 1);
-    EXPECT_EQ(LiquidCp0(1), 81.373);
-    EXPECT_NEAR(LiquidH0(1), h, 1e-6);
-    EXPECT_NEAR(LiquidS0(1), s, 1e-9);
+    EXPECT_EQ(LiquidCp0(SiO2Liquid), 81.373);
+    EXPECT_NEAR(LiquidH0(SiO2Liquid), h, 1e-6);
+    EXPECT_NEAR(LiquidS0(SiO2Liquid), s, 1e-9);
     // Below 1480 K H follows Cp_g.
     const double d = 0.01;
     gibbs(1200 + d, 1);
-    const double hp = LiquidH0(1);
+    const double hp = LiquidH0(SiO2Liquid);
     gibbs(1200 - d, 1);
-    EXPECT_NEAR((hp - LiquidH0(1)) / (2 * d), cpGlass(1200), 1e-4);
+    EXPECT_NEAR((hp - LiquidH0(SiO2Liquid)) / (2 * d), cpGlass(1200), 1e-4);
 }
 
 // The silica liquid's Gibbs energy carries an empirical correction
@@ -137,7 +138,7 @@ TEST_F(LiquidStandardStatesTest, SilicaGibbsEnergyCarriesItsCorrection) {
     const Case cases[] = {{1473.15, -1093.642}, {1773.15, -468.895}, {873.15, -1038.118}};
     for (const Case& c : cases) {
         gibbs(c.T, 1);
-        EXPECT_NEAR(LiquidG0(1) - (LiquidH0(1) - c.T * LiquidS0(1)), c.correction, 1e-6) << c.T;
+        EXPECT_NEAR(LiquidG0(SiO2Liquid) - (LiquidH0(SiO2Liquid) - c.T * LiquidS0(SiO2Liquid)), c.correction, 1e-6) << c.T;
     }
 }
 
@@ -147,13 +148,13 @@ TEST_F(LiquidStandardStatesTest, WaterPressureTermStartsAtZeroBar) {
     const double T = 1473.15;
     // Below 1 bar the fluid species fault; the liquid components alone.
     LiquidStandardStates(T, 0);
-    const double g0 = LiquidG0(13);
+    const double g0 = LiquidG0(H2OLiquid);
     LiquidStandardStates(T, 0.5);
-    const double vMid = LiquidV(13);
+    const double vMid = LiquidV(H2OLiquid);
     gibbs(T, 1);
-    EXPECT_GT(LiquidG0(13) - g0, 1.0);
-    EXPECT_NEAR(LiquidG0(13) - g0, vMid, 1e-6);
-    EXPECT_NEAR(LiquidH0(13), LiquidG0(13) + T * LiquidS0(13), 1e-8);
+    EXPECT_GT(LiquidG0(H2OLiquid) - g0, 1.0);
+    EXPECT_NEAR(LiquidG0(H2OLiquid) - g0, vMid, 1e-6);
+    EXPECT_NEAR(LiquidH0(H2OLiquid), LiquidG0(H2OLiquid) + T * LiquidS0(H2OLiquid), 1e-8);
 }
 
 TEST_F(LiquidStandardStatesTest, CarbonDioxideIsTheDissolvedFluid) {
@@ -161,11 +162,11 @@ TEST_F(LiquidStandardStatesTest, CarbonDioxideIsTheDissolvedFluid) {
     gibbs(T, P);
     Real v, h, s, cp, g;
     GibbsFluidSpecies(T, P, "CO2", v, h, s, cp, g, true);
-    EXPECT_EQ(LiquidG0(14), g);
-    EXPECT_EQ(LiquidH0(14), h);
-    EXPECT_EQ(LiquidS0(14), s);
-    EXPECT_EQ(LiquidV(14), v);
-    EXPECT_EQ(LiquidCp0(14), cp);
+    EXPECT_EQ(LiquidG0(CO2Liquid), g);
+    EXPECT_EQ(LiquidH0(CO2Liquid), h);
+    EXPECT_EQ(LiquidS0(CO2Liquid), s);
+    EXPECT_EQ(LiquidV(CO2Liquid), v);
+    EXPECT_EQ(LiquidCp0(CO2Liquid), cp);
 }
 
 }  // namespace

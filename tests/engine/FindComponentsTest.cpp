@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "engine/FindComponents.h"
 
 #include <gtest/gtest.h>
@@ -288,12 +289,12 @@ TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
     // Halt pressed during the yield after the first fit: the fit's
     // variables are returned and nothing else is written.
     hostScript.onDoEvents = [] { HaltFlag = true; };
-    PhaseAffinity(1) = 777.0;
+    PhaseAffinity(OlivinePhase) = 777.0;
     const int NVar = Run(1, {0.5, 0.5}, {-2000.0, 9000.0});
     EXPECT_EQ(NVar, 1);
     EXPECT_EQ(hostScript.yields, 1);
     EXPECT_GT(XFree(1), 0.5);  // moved towards forsterite, the end-member of lower A
-    EXPECT_EQ(PhaseAffinity(1), 777.0);
+    EXPECT_EQ(PhaseAffinity(OlivinePhase), 777.0);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 

@@ -88,7 +88,7 @@ protected:
 
     static double SaturationFraction(double Tk, double Pb) {
         Gibbs(Tk, Pb);
-        const double g0 = std::min({double(EndmemberG0(26)), double(EndmemberG0(27)), double(EndmemberG0(28))});
+        const double g0 = std::min({double(EndmemberG0(QuartzSpecies)), double(EndmemberG0(TridymiteSpecies)), double(EndmemberG0(CristobaliteSpecies))});
         return std::exp((g0 - LiquidG0(kSiO2)) / (R * Tk));
     }
 
@@ -399,7 +399,7 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
         PhaseExcluded(Liquid2Phase) = true;
         // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O (FeO* 10)
         const double wt[15] = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0};

@@ -134,8 +134,8 @@ TEST_F(MinimiserParts, ALayoutFollowsAComponentCountThatChanged) {
 }
 
 TEST_F(MinimiserParts, NonIdealPyroxenesAndSpinelMayGoNegative) {
-    IdealModel(5) = false;
-    IdealModel(7) = false;
+    IdealModel(HiCaPyroxenePhase) = false;
+    IdealModel(SpinelPhase) = false;
     NPhases = 2;
     PhaseList(1) = HiCaPyroxenePhase;
     PhaseList(2) = SpinelPhase;
@@ -252,8 +252,8 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     NPhases = 2;
     PhaseList(1) = 13;  // Mt-Usp, ideal by default
     PhaseList(2) = SilicaPhase;
-    PhaseCompX(13, 1) = 0.3;
-    PhaseCompX(13, 2) = 0.7;
+    PhaseCompX(MtUspPhase, 1) = 0.3;
+    PhaseCompX(MtUspPhase, 2) = 0.7;
     PhaseCompX(SilicaPhase, 1) = 1.0;
     const int n = 18;
     DynArray2<Real> H;

@@ -65,7 +65,7 @@ protected:
     void Options(int pyxModel, std::initializer_list<std::pair<int, bool>> ideal = {}) {
         PyxModel = pyxModel;
         for (auto [phase, on] : ideal) IdealModel(phase) = on;
-        IdealModel(5) = pyxModel == 1;
+        IdealModel(HiCaPyroxenePhase) = pyxModel == 1;
         UpdatePhaseConstants();
     }
 };
@@ -154,7 +154,7 @@ TEST_F(ActivityDispatcherTest, ValuesCheckedByHand) {
 }
 
 TEST_F(ActivityDispatcherTest, SpinelFractionsAreConvertedToItsFourVariables) {
-    IdealModel(7) = false;
+    IdealModel(SpinelPhase) = false;
     const double x[8] = {0.3, 0.2, 0.05, 0.2, 0.1, 0.05, 0.05, 0.05};
     Result r = Call(7, {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]});
     ASSERT_EQ(r.flag, 0);

@@ -252,8 +252,8 @@ TEST_F(LiquidModelTest, PureWaterIsItsStandardState) {
     u_Liquid(0, x, mu, s, h, T, 2000.0);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_EQ(mu(13), LiquidG0(13));
-    EXPECT_EQ(s(13), LiquidS0(13));
+    EXPECT_EQ(mu(13), LiquidG0(H2OLiquid));
+    EXPECT_EQ(s(13), LiquidS0(H2OLiquid));
     EXPECT_DOUBLE_EQ(h(13), H0Of(13));
     for (int j = 1; j <= 15; ++j) {
         if (j == 13) continue;

@@ -114,12 +114,12 @@ TEST_F(PyroxeneEnergy, OwnCoefficientsShowInTheEnergy) {
 TEST_F(PyroxeneEnergy, PotentialsAtTheOriginAreTheStandardStatesPlusMargules) {
     const CpxEnergy e = EvaluateCpx(kT, kP, CpxPoint{});
     EXPECT_EQ(e.flag, 0);
-    EXPECT_EQ(e.G, EndmemberG0(63));
-    EXPECT_NEAR(e.mu[0], EndmemberG0(63), 1e-6);
-    EXPECT_NEAR(e.mu[1], EndmemberG0(64) + 7029, 1e-6);
-    EXPECT_NEAR(e.mu[2], EndmemberG0(18) + 16318, 1e-6);
-    EXPECT_NEAR(e.mu[3], EndmemberG0(19) + 18828, 1e-6);
-    EXPECT_NEAR(e.mu[5], EndmemberG0(58), 1e-6);
+    EXPECT_EQ(e.G, EndmemberG0(DiopsideSpecies));
+    EXPECT_NEAR(e.mu[0], EndmemberG0(DiopsideSpecies), 1e-6);
+    EXPECT_NEAR(e.mu[1], EndmemberG0(HedenbergiteSpecies) + 7029, 1e-6);
+    EXPECT_NEAR(e.mu[2], EndmemberG0(AlBuffoniteSpecies) + 16318, 1e-6);
+    EXPECT_NEAR(e.mu[3], EndmemberG0(BuffoniteSpecies) + 18828, 1e-6);
+    EXPECT_NEAR(e.mu[5], EndmemberG0(JadeiteSpecies), 1e-6);
 }
 
 TEST_F(PyroxeneEnergy, EachEndMemberSitsOnItsStandardState) {
@@ -152,7 +152,7 @@ TEST_F(PyroxeneEnergy, EachEndMemberSitsOnItsStandardState) {
             // ordered state s: mu' = G0es - R T ln((1+s)^2/2) - 35670 s^2.
             const CpxEnergy e = EvaluateCpx(T, P, CpxPoint{{0, 0, 0, 1, 0, 0, 1, 0}});
             const double s = SolveCpxOrder(T, P, 0, 0, 0, 1, 0, 0).S1;
-            EXPECT_NEAR(e.mu[4], EndmemberG0(20) - R * T * std::log((1 + s) * (1 + s) / 2) - 35670 * s * s, 1e-6);
+            EXPECT_NEAR(e.mu[4], EndmemberG0(EsseniteSpecies) - R * T * std::log((1 + s) * (1 + s) / 2) - 35670 * s * s, 1e-6);
         }
     }
 }

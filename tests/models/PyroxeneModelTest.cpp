@@ -184,14 +184,14 @@ TEST_F(Pyroxene, DiopsideHedenbergiteIsARegularSolution) {
 }
 
 TEST_F(Pyroxene, FerrosiliteFollowsTheReciprocalReaction) {
-    const double g0Fs = 2 * (EndmemberG0(64) - EndmemberG0(63)) + EndmemberG0(37);
+    const double g0Fs = 2 * (EndmemberG0(HedenbergiteSpecies) - EndmemberG0(DiopsideSpecies)) + EndmemberG0(ClinoenstatiteSpecies);
     for (PyxCall r : {Augite(), Pyx(0.9, 0.005, 0.005, 0.005, 0.01, 0.8), Pyx(0.35, 0, 0, 0, 0, 0.3)}) {
-        EndmemberG0(39) = -2891185;
+        EndmemberG0(FerrosiliteSpecies) = -2891185;
         ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
         ASSERT_EQ(r.flag, 0);
         // fs = 2 hd - 2 di + cen, in potentials and in standard states.
         EXPECT_NEAR(std::log(r.a.Fs), 2 * std::log(r.a.Hd) - 2 * std::log(r.a.Di) + std::log(r.a.Cen), 1e-9);
-        EXPECT_EQ(EndmemberG0(39), g0Fs);
+        EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), g0Fs);
         for (double a : {r.a.Di, r.a.Hd, r.a.Cen, r.a.Fs}) {
             EXPECT_GT(a, 0);
             EXPECT_LT(a, 1);
@@ -199,12 +199,12 @@ TEST_F(Pyroxene, FerrosiliteFollowsTheReciprocalReaction) {
     }
     // Without (Mg,Fe)2Si2O6 ferrosilite is not evaluated and its standard
     // state stays.
-    EndmemberG0(39) = -2891185;
+    EndmemberG0(FerrosiliteSpecies) = -2891185;
     PyxCall r = Pyx(0.3, 0, 0, 0, 0, 0);
     ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
     EXPECT_EQ(r.flag, 0);
     EXPECT_EQ(r.a.Fs, 0);
-    EXPECT_EQ(EndmemberG0(39), -2891185);
+    EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), -2891185);
 }
 
 TEST_F(Pyroxene, YieldsOnceWhenItReachesTheEnergyModel) {
@@ -230,18 +230,18 @@ TEST_F(Pyroxene, YieldsOnceWhenItReachesTheEnergyModel) {
 TEST_F(Pyroxene, ACallFromInsideTheYieldFailsWithoutSideEffects) {
     PyxCall undisturbed = Augite();
     ActPyx(1400, 1, undisturbed.X, undisturbed.S, undisturbed.a, undisturbed.flag, undisturbed.formula);
-    const double g0FsAfter = EndmemberG0(39);
+    const double g0FsAfter = EndmemberG0(FerrosiliteSpecies);
 
     // The results writer (or another command) asks for a site formula while
     // the augite waits in its yield.
-    EndmemberG0(39) = -2891185;
+    EndmemberG0(FerrosiliteSpecies) = -2891185;
     PyxCall inner = Pyx(0.9, 0.005, 0.005, 0.005, 0.01, 0.8);
     double g0FsSeenInside = 0;
     int innerCalls = 0;
     hostScript.onDoEvents = [&] {
         if (innerCalls++ > 0) return;
         ActPyx(1300, 1, inner.X, inner.S, inner.a, inner.flag, inner.formula);
-        g0FsSeenInside = EndmemberG0(39);
+        g0FsSeenInside = EndmemberG0(FerrosiliteSpecies);
     };
     PyxCall outer = Augite();
     ActPyx(1400, 1, outer.X, outer.S, outer.a, outer.flag, outer.formula);
@@ -259,7 +259,7 @@ TEST_F(Pyroxene, ACallFromInsideTheYieldFailsWithoutSideEffects) {
     EXPECT_EQ(outer.flag, 0);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(All(outer.a)[k], All(undisturbed.a)[k]) << k;
     EXPECT_EQ(outer.formula, undisturbed.formula);
-    EXPECT_EQ(EndmemberG0(39), g0FsAfter);
+    EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), g0FsAfter);
 
     // Once it has returned, the model is open again.
     inner.flag = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/Constants.h"
 #include "common/StandardStates.h"
 #include "models/PyroxeneEnergy.h"
 
@@ -16,17 +17,17 @@ namespace orva::test {
 // the pigeonite references and ferrosilite. Each value is distinct, so a
 // coefficient that reads the wrong species shows.
 inline void FillPyroxeneStandardStates() {
-    EndmemberG0(63) = -3625564;  // Diopside
-    EndmemberG0(64) = -3315585;  // Hedenbergite
-    EndmemberG0(18) = -3714147;  // Al-Buffonite
-    EndmemberG0(19) = -3321339;  // Buffonite
-    EndmemberG0(20) = -3353658;  // Essenite
-    EndmemberG0(58) = -3430763;  // Jadeite
-    EndmemberG0(37) = -3501273;  // Clinoenstatite
-    EndmemberG0(60) = -3625277;  // c-Diopside-Pig
-    EndmemberG0(61) = -3314289;  // c-Heden'ite-Pig
-    EndmemberG0(62) = -3501263;  // c-Enstatite-Pig (10 J above clinoenstatite here)
-    EndmemberG0(39) = -2891185;  // Ferrosilite
+    EndmemberG0(DiopsideSpecies) = -3625564;  // Diopside
+    EndmemberG0(HedenbergiteSpecies) = -3315585;  // Hedenbergite
+    EndmemberG0(AlBuffoniteSpecies) = -3714147;  // Al-Buffonite
+    EndmemberG0(BuffoniteSpecies) = -3321339;  // Buffonite
+    EndmemberG0(EsseniteSpecies) = -3353658;  // Essenite
+    EndmemberG0(JadeiteSpecies) = -3430763;  // Jadeite
+    EndmemberG0(ClinoenstatiteSpecies) = -3501273;  // Clinoenstatite
+    EndmemberG0(DiopsidePigeoniteSpecies) = -3625277;  // c-Diopside-Pig
+    EndmemberG0(HedenbergitePigeoniteSpecies) = -3314289;  // c-Heden'ite-Pig
+    EndmemberG0(EnstatitePigeoniteSpecies) = -3501263;  // c-Enstatite-Pig (10 J above clinoenstatite here)
+    EndmemberG0(FerrosiliteSpecies) = -2891185;  // Ferrosilite
 }
 
 // X2..X7, S1, S2.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Startup.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "database/Gibbs.h"
@@ -27,7 +28,7 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        IdealModel(7) = false;
+        IdealModel(SpinelPhase) = false;
     }
 };
 
