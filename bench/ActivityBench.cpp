@@ -28,7 +28,7 @@ void prepare(int pyxModel) {
     for (int phase : {2, 3, 6, 7, 11, 12, 13}) IdealModel(phase) = false;
     IdealModel(5) = pyxModel == 1;
     UpdatePhaseConstants();
-    Gibbs(1473.15, 1000.0, 1000.0);
+    Gibbs(1473.15, 1000.0);
 }
 
 void run(benchmark::State& state, int phase, const std::vector<double>& x) {

@@ -24,7 +24,7 @@ void loadDatabaseOnce() {
 void BM_GibbsAt1473K1kbar(benchmark::State& state) {
     loadDatabaseOnce();
     for (auto _ : state) {
-        orva::Gibbs(1473.15, 1000.0, 1000.0);
+        orva::Gibbs(1473.15, 1000.0);
         benchmark::DoNotOptimize(orva::EndmemberG0(91).value());
     }
     if (orva::AbortFlag) state.SkipWithError("Gibbs reported a fault");

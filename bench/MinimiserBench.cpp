@@ -92,10 +92,9 @@ struct Snapshot {
 
 double equilibrium(double celsius, std::uint64_t& newton, std::uint64_t& activity, std::uint64_t& liquid) {
     double Tk = celsius + 273.15, Pb = kPb;
-    int status = 0;
     const CallCounters before = Calls;
     const auto t0 = std::chrono::steady_clock::now();
-    CalcStablePhases(Tk, Pb, status);
+    CalcStablePhases(Tk, Pb);
     const auto t1 = std::chrono::steady_clock::now();
     newton += Calls.NewtonIterations - before.NewtonIterations;
     activity += Calls.GetActivity - before.GetActivity;

@@ -202,10 +202,8 @@ int main(int argc, char** argv) {
     std::vector<double> outputCpu, outputT;
     orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text, double Tk, double Pb, double PlotTStart,
                                                    double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
-                                                   orva::Vec<orva::Real> LiquidIsotope, double O2Added,
-                                                   double LogfO2, double LogFS2, bool ProblemFlag) {
-        orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
-                                LogfO2, LogFS2, ProblemFlag);
+                                                   orva::Vec<orva::Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
+        orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, ProblemFlag);
         outputTimes.push_back(Clock::now());
         outputCpu.push_back(threadCpuMs());
         outputT.push_back(Tk);

@@ -53,24 +53,26 @@ BENCHMARK(BM_ActPyxEightComponentAugite);
 
 void BM_CpxOrderSolveAugite(benchmark::State& state) {
     fillStandardStates();
-    double S1, S2, s[12];
+    const PyroxeneComposition X{0.44, 0.3, 0.02, 0.01, 0.01, 0.02, 0.31};
+    PyroxeneOrder S;
+    PyroxeneSites sites;
     for (auto _ : state) {
         int flag = 0;
-        CpxOrderSolve(1400, 1, 0.44, 0.3, 0.02, 0.01, 0.01, 0.02, 0.31, S1, S2, s[0], s[1], s[2], s[3],
-                      s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], flag);
-        benchmark::DoNotOptimize(S2);
+        CpxOrderSolve(1400, 1, X, S, sites, flag);
+        benchmark::DoNotOptimize(S.S2);
     }
 }
 BENCHMARK(BM_CpxOrderSolveAugite);
 
 void BM_GibbsCpxExAugite(benchmark::State& state) {
     fillStandardStates();
-    double d[8], G, mu[7];
+    const PyroxeneComposition X{0.44, 0.3, 0.02, 0.01, 0.01, 0.02, 0.31};
+    const PyroxeneOrder S{-0.0005, 0.0012};
+    PyroxeneEnergyTerms E;
     for (auto _ : state) {
         int flag = 0;
-        GibbsCpxEx(1400, 1, 0.44, 0.3, 0.02, 0.01, 0.01, 0.02, 0.31, -0.0005, 0.0012, d[0], d[1], d[2],
-                   d[3], d[4], d[5], d[6], d[7], G, mu[0], mu[1], mu[2], mu[3], mu[4], mu[5], mu[6], flag);
-        benchmark::DoNotOptimize(G);
+        GibbsCpxEx(1400, 1, X, S, E, flag);
+        benchmark::DoNotOptimize(E.G);
     }
 }
 BENCHMARK(BM_GibbsCpxExAugite);

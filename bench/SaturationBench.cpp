@@ -41,14 +41,14 @@ void setUpBasalt(bool nonIdeal) {
     MolesComponents(oxides, LiquidMoles);
     for (int l = 1; l <= 15; ++l) BulkComponents(l) = LiquidMoles(l);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(kTk, kPb, kPb);
+    Gibbs(kTk, kPb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, kTk, kPb);
 }
 
 void BM_SaturationSweep(benchmark::State& state) {
     setUpBasalt(state.range(0) != 0);
     for (auto _ : state) {
-        orva::PhaseCompositions(0, kTk, kPb, 0);
+        orva::PhaseCompositions(0, kTk, kPb);
         benchmark::DoNotOptimize(orva::PhaseAffinity(1).value());
     }
     if (orva::AbortFlag) state.SkipWithError("the sweep reported a fault");

@@ -6,6 +6,7 @@
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -36,7 +37,7 @@ std::string celsiusText(double Tk) {
 }
 
 void erupt(double r) {
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = sub(BulkComponents(i), mul(r, BulkComponents(i)));
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = sub(BulkComponents(i), mul(r, BulkComponents(i)));
     for (int i = 1; i <= EruptedUnknowns; ++i) ComponentMoles(i) = sub(ComponentMoles(i), mul(r, ComponentMoles(i)));
     SystemMass = sub(SystemMass, mul(r, SystemMass));
     SystemEnthalpy = sub(SystemEnthalpy, mul(r, SystemEnthalpy));
@@ -86,14 +87,14 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     // The new system's oxides (g): what is left plus the two assimilants,
     // whose oxides are wt%, i.e. g per 100 g.
     ComponentsToOxideWt(BulkComponents, LiquidWt);
-    for (int i = 1; i <= 15; ++i)
+    for (int i = 1; i <= NOxides; ++i)
         LiquidWt(i) = add(add(mul(ML, LiqAssimOxides(i)) / 100.0, LiquidWt(i)), mul(MS, SolAssimOxides(i)) / 100.0);
 
     UpdateDisplay();
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
     PreMixMass = SystemMass;
     SystemMass = add(add(SystemMass, ML), MS);
@@ -115,10 +116,10 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
                                    div(mul(mul(IsotopeRatio(1, r), LiqAssimTrace(e)), wLiq), K)),
                                div(mul(mul(IsotopeRatio(2, r), SolAssimTrace(e)), wSol), K));
     }
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= NTraceElements; ++i)
         LiquidTrace(i) = add(add(mul(wOld, C(i)), mul(wLiq, LiqAssimTrace(i))), mul(wSol, SolAssimTrace(i)));
     if (!FractionateFlag)
-        for (int i = 1; i <= 40; ++i) SystemTrace(i) = LiquidTrace(i);
+        for (int i = 1; i <= NTraceElements; ++i) SystemTrace(i) = LiquidTrace(i);
 
     // A polybaric path moves the pressure, and the assimilants' properties
     // follow it: they are computed at the pressure the next equilibrium will

@@ -11,6 +11,7 @@
 #include "app/files/ProgramDirectoryLock.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Host.h"
@@ -26,8 +27,8 @@ constexpr double ZeroCelsius = 273.15;  // K
 // The range of conditions the models are fitted for.
 constexpr double MinRunT = 573.15, MaxRunT = 3273.15;  // K
 constexpr double MinRunP = 1.0, MaxRunP = 100000.0;    // bar
-// Liquid2 (phase 38) holds every oxide but is never a host of its own.
-constexpr int LastHostPhase = 37;
+// Liquid2 holds every oxide but is never a host of its own.
+constexpr int LastHostPhase = Liquid2Phase - 1;
 // The results writer counts its calls, the initial state's included, in a
 // 16-bit integer: a run can make at most this many steps.
 constexpr long double MaxRunSteps = 32766;
@@ -136,7 +137,7 @@ double BoxValue(const std::string& text) {
 
 bool HostPhaseCheck(double& Total) {
     Total = 0.0;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         if (!(LiquidWt(i) > 0.0)) continue;
         Total += LiquidWt(i);
         bool hosted = false;
@@ -203,7 +204,7 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
         warn("There are no elements entered!");
         return false;
     }
-    if (!(LiquidWt(1) > 0.0)) {
+    if (!(LiquidWt(SiO2Oxide) > 0.0)) {
         warn(std::string("No silica entered...") + CRLF + "            Check all oxide input values!");
         return false;
     }

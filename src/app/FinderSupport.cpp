@@ -5,11 +5,11 @@
 
 namespace orva {
 
-void EvaluatePhases(int Phase, double Tk, double Pb, int Status) {
+void EvaluatePhases(int Phase, double Tk, double Pb) {
     if (FinderEngine.PhaseCompositions)
-        FinderEngine.PhaseCompositions(Phase, Tk, Pb, Status);
+        FinderEngine.PhaseCompositions(Phase, Tk, Pb);
     else
-        PhaseCompositions(Phase, Tk, Pb, Status);
+        PhaseCompositions(Phase, Tk, Pb);
 }
 
 std::string RightField(std::string_view text, std::size_t width) {

@@ -14,7 +14,7 @@ namespace orva {
 using RunActiveHold = ComputationHold;
 
 // PhaseCompositions through the finders' services.
-void EvaluatePhases(int Phase, double Tk, double Pb, int Status);
+void EvaluatePhases(int Phase, double Tk, double Pb);
 
 // text right-aligned in a field of width characters; a longer text keeps
 // its leftmost width characters.

@@ -6,6 +6,7 @@
 #include "app/inputs/RunInputs.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -54,9 +55,9 @@ private:
 };
 
 // The sum of a liquid partial property over the entered liquid's moles.
-double liquidSum(const Array1<Real, 1, 15>& partial) {
+double liquidSum(const Array1<Real, 1, NLiquidComponents>& partial) {
     double s = 0.0;
-    for (int k = 1; k <= 15; ++k) s += partial(k) * LiquidMoles(k);
+    for (int k = 1; k <= NLiquidComponents; ++k) s += partial(k) * LiquidMoles(k);
     return s;
 }
 
@@ -96,9 +97,9 @@ void findWaterSaturationBody() {
     NormalizeOxides(LiquidWt);
     // The composition as normalised here is what No and a failed search give
     // back, CO2 and S included.
-    Array1<Real, 1, 15> kept = LiquidWt;
+    Array1<Real, 1, NOxides> kept = LiquidWt;
     const double keptTotal = OxideTotalWt;
-    const double keptH2O = LiquidWt(13);
+    const double keptH2O = LiquidWt(H2OOxide);
 
     const FinderOutcome outcome = FindVaporSaturation();
     NormalizeOxides(LiquidWt);
@@ -110,7 +111,7 @@ void findWaterSaturationBody() {
     if (outcome == FinderOutcome::Found) {
         const MsgResult answer =
             MsgBox(std::string("Original water content : ") + F(keptH2O) + " wt. %" + CRLF +
-                       "Saturation water content : " + F(LiquidWt(13)) + " wt. %" + CRLF + CRLF +
+                       "Saturation water content : " + F(LiquidWt(H2OOxide)) + " wt. %" + CRLF + CRLF +
                        "Do you want new value place in Oxide Wts.?" + CRLF + "(All oxides will be normalized to 100%)",
                    MsgButtons::YesNo, MsgIcon::Information);
         accept = answer == MsgResult::Yes;
@@ -130,7 +131,7 @@ void liquidPropertiesBody() {
         warn("No valid T and/or P specified!");
         return;
     }
-    if (!(LiquidWt(1) > 0.0)) {
+    if (!(LiquidWt(SiO2Oxide) > 0.0)) {
         warn(std::string("No silica entered...") + CRLF + "            Check all oxide input values!");
         return;
     }
@@ -146,13 +147,13 @@ void liquidPropertiesBody() {
 
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     double mass = 0.0;
-    for (int k = 1; k <= 15; ++k) mass += MnrlMW(k) * LiquidMoles(k);
+    for (int k = 1; k <= NLiquidComponents; ++k) mass += MnrlMW(k) * LiquidMoles(k);
     LiquidMass = mass;
 
     const double T = CurrentT, P = CurrentP;
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
     LiquidGibbs = liquidSum(LiquidMu);
     LiquidVolume = liquidSum(LiquidV);
@@ -160,10 +161,10 @@ void liquidPropertiesBody() {
     LiquidEntropy = liquidSum(LiquidPartialS);
 
     // Heat capacity as dH/dT by a central difference over 0.2 K.
-    Gibbs(T - 0.1, P, P);
+    Gibbs(T - 0.1, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T - 0.1, P);
     const double HMinus = liquidSum(LiquidPartialH);
-    Gibbs(T + 0.1, P, P);
+    Gibbs(T + 0.1, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T + 0.1, P);
     const double HPlus = liquidSum(LiquidPartialH);
     LiquidHeatCapacity = div(HPlus - HMinus, 0.2);
@@ -192,9 +193,9 @@ void liquidPropertiesBody() {
     // A search that did not complete has no liquidus to show.
     r += "T(liquidus)  :  " + (liquidusFound ? F(TLiq - ZeroCelsius) + " °C" : std::string("not found"));
     r += std::string(CRLF) + CRLF + "LIQUID COMPOSITION (wt%):" + CRLF + "\t";
-    for (int k = 1; k <= 15; ++k) r += OxideName(k).str() + "\t";
+    for (int k = 1; k <= NOxides; ++k) r += OxideName(k).str() + "\t";
     r += std::string(CRLF) + "\t";
-    for (int k = 1; k <= 15; ++k) r += F(div(LiquidWt(k) * 100.0, m)) + "\t";
+    for (int k = 1; k <= NOxides; ++k) r += F(div(LiquidWt(k) * 100.0, m)) + "\t";
     std::string norm;
     CIPW(LiquidWt, norm);
     r += std::string(CRLF) + CRLF + norm;

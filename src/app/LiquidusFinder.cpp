@@ -85,10 +85,10 @@ std::string affinityTable(int first) {
 
 // The lowest affinity among the phases the finder tracks, every phase
 // evaluated against the liquid at T (AffinityNotEvaluated when none is).
-double lowestTrackedAffinity(double T, double Pb, int status) {
-    Gibbs(T, Pb, Pb);
+double lowestTrackedAffinity(double T, double Pb) {
+    Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
-    EvaluatePhases(0, T, Pb, status);
+    EvaluatePhases(0, T, Pb);
     double lowest = AffinityNotEvaluated;
     for (int i = 1; i <= NPhaseTypes; ++i)
         if (tracks(i) && PhaseAffinity(i) < lowest) lowest = PhaseAffinity(i);
@@ -102,21 +102,21 @@ double lowestTrackedAffinity(double T, double Pb, int status) {
 // minimises the absolute affinity of the phase it tracks: it can settle on
 // a minimum that is no zero, or on a crossing below a phase that saturates
 // higher.
-bool isLiquidus(double T, double Pb, int status) {
-    if (!(std::fabs(lowestTrackedAffinity(T, Pb, status)) <= kSaturated)) return false;
+bool isLiquidus(double T, double Pb) {
+    if (!(std::fabs(lowestTrackedAffinity(T, Pb)) <= kSaturated)) return false;
     if (AbortFlag || HaltFlag) return false;
-    if (lowestTrackedAffinity(T + kAboveCheck, Pb, status) < -kSaturated) return false;
-    return lowestTrackedAffinity(T - kAboveCheck, Pb, status) < -kSaturated;
+    if (lowestTrackedAffinity(T + kAboveCheck, Pb) < -kSaturated) return false;
+    return lowestTrackedAffinity(T - kAboveCheck, Pb) < -kSaturated;
 }
 
 // Whether some phase is supersaturated at a temperature of the scan's grid
 // above T: the search follows one phase down from where it starts and
 // cannot see a phase that saturates far above it.
-bool supersaturatedAbove(double T, double Pb, int status) {
+bool supersaturatedAbove(double T, double Pb) {
     for (double Tg = kScanTop; Tg > T + kAboveCheck; Tg -= kScanStep) {
         DoEvents();
         if (AbortFlag || HaltFlag) return false;
-        if (lowestTrackedAffinity(Tg, Pb, status) < -kSaturated) return true;
+        if (lowestTrackedAffinity(Tg, Pb) < -kSaturated) return true;
     }
     return false;
 }
@@ -124,26 +124,26 @@ bool supersaturatedAbove(double T, double Pb, int status) {
 // The liquidus by a scan from the top of the grid: the highest
 // temperature at which the most stable phase's affinity crosses zero. False
 // when no phase saturates above 400 °C (or on Halt or an error).
-bool scanForLiquidus(double& Tk, double Pb, int status) {
+bool scanForLiquidus(double& Tk, double Pb) {
     double above = kScanTop;
-    if (lowestTrackedAffinity(above, Pb, status) < 0.0) {
+    if (lowestTrackedAffinity(above, Pb) < 0.0) {
         Tk = above;
         return true;
     }
     for (double T = kScanTop - kScanStep; T >= kLowestLiquidus - kScanStep; T -= kScanStep) {
         DoEvents();
         if (AbortFlag || HaltFlag) return false;
-        if (lowestTrackedAffinity(T, Pb, status) < 0.0) {
+        if (lowestTrackedAffinity(T, Pb) < 0.0) {
             double hi = above, below = T;
             while (hi - below > kScanResolution) {
                 const double mid = 0.5 * (hi + below);
-                (lowestTrackedAffinity(mid, Pb, status) < 0.0 ? below : hi) = mid;
+                (lowestTrackedAffinity(mid, Pb) < 0.0 ? below : hi) = mid;
                 if (AbortFlag || HaltFlag) return false;
             }
             const double crossing = 0.5 * (hi + below);
             // Saturation goes on below a true crossing; a lone negative value
             // is a failed composition search, and the scan goes on.
-            if (lowestTrackedAffinity(crossing - kAboveCheck, Pb, status) < -kSaturated) {
+            if (lowestTrackedAffinity(crossing - kAboveCheck, Pb) < -kSaturated) {
                 Tk = crossing;
                 return Tk >= kLowestLiquidus;
             }
@@ -154,7 +154,6 @@ bool scanForLiquidus(double& Tk, double Pb, int status) {
 }
 
 FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
-    int status = StopOnProblem ? -1 : 0;
     AbortFlag = false;
     HaltFlag = false;
 
@@ -163,7 +162,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     Tk = 1273.0 + 30.0 * r;
 
     OxideWtToMoles(LiquidWt, OxideMoles);
-    if (OxideMoles(1) == 0.0) {
+    if (OxideMoles(SiO2Oxide) == 0.0) {
         MsgBox(std::string("No silica entered...") + CRLF + "            Check all oxide input values!", MsgButtons::OK,
                MsgIcon::Warning);
         SetStatus(kAbortedText);
@@ -171,8 +170,8 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
         return FinderOutcome::NoSilica;
     }
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(Tk, Pb, Pb);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    Gibbs(Tk, Pb);
     DoEvents();
     if (HaltFlag) {
         SetStatus(kAbortedText);
@@ -180,7 +179,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     }
     for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-    EvaluatePhases(0, Tk, Pb, status);
+    EvaluatePhases(0, Tk, Pb);
     if (AbortFlag) return FinderOutcome::Aborted;
 
     int tracked = 0;
@@ -234,13 +233,13 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
             // Kept apart: the move test below can turn the mode into -1.
             const bool evaluationLimit = mode == -2;
             Tk = std::fmin(std::fmax(Tk, kLowestT), kHighestT);
-            Gibbs(Tk, Pb, Pb);
+            Gibbs(Tk, Pb);
             if (AbortFlag) {
                 SetStatus("Error: Calculation aborted");
                 return FinderOutcome::Aborted;
             }
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            EvaluatePhases(tracked, Tk, Pb, status);
+            EvaluatePhases(tracked, Tk, Pb);
             if (AbortFlag) {
                 SetStatus(kAbortedText);
                 return FinderOutcome::Aborted;
@@ -262,7 +261,7 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
 
         // Re-check: has another phase become more stable on the way?
         double lowest = PhaseAffinity(tracked);
-        EvaluatePhases(0, Tk, Pb, status);
+        EvaluatePhases(0, Tk, Pb);
         for (int i = 1; i <= NPhaseTypes; ++i) {
             if (!tracks(i)) continue;
             if (PhaseAffinity(i) < lowest) {
@@ -292,13 +291,13 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
     // the scan finds the liquidus, or that there is none above 400 °C. The
     // same grid serves the check above the answer and the scan, so the
     // answer does not depend on where the search started.
-    if (unsettled || Tk < kLowestLiquidus || !isLiquidus(Tk, Pb, status) || supersaturatedAbove(Tk, Pb, status)) {
+    if (unsettled || Tk < kLowestLiquidus || !isLiquidus(Tk, Pb) || supersaturatedAbove(Tk, Pb)) {
         if (AbortFlag || HaltFlag) {
             SetStatus(kAbortedText);
             return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
         }
         gauge.Print(kSearchText);
-        if (!scanForLiquidus(Tk, Pb, status)) {
+        if (!scanForLiquidus(Tk, Pb)) {
             if (AbortFlag || HaltFlag) {
                 SetStatus(kAbortedText);
                 return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
@@ -306,9 +305,9 @@ FinderOutcome search(std::string& Text, double& Tk, double Pb, double TEntry) {
             Tk = kLowestLiquidus - kScanStep;  // no saturation above 400 °C
         }
     }
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-    EvaluatePhases(0, Tk, Pb, status);
+    EvaluatePhases(0, Tk, Pb);
 
     int first = tracked;
     double lowest = PhaseAffinity(tracked);

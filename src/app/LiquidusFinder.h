@@ -36,8 +36,8 @@ enum class FinderOutcome {
 // The calls a finder makes that tests script. An empty member means the real
 // routine.
 struct FinderServices {
-    // PhaseCompositions(Phase, Tk, Pb, Status).
-    std::function<void(int Phase, double Tk, double Pb, int Status)> PhaseCompositions;
+    // PhaseCompositions(Phase, Tk, Pb).
+    std::function<void(int Phase, double Tk, double Pb)> PhaseCompositions;
     // The draw of the liquidus search's start temperature, uniform in [0, 1).
     std::function<double()> StartDraw;
 };

@@ -27,7 +27,7 @@ bool MeltingPrePass(std::string& ReportText, const EquilibriumCall& calcStablePh
         // The last step lands on the start temperature itself, not on the sum
         // of six rounded steps.
         CurrentT = k < kSteps ? add(CurrentT, step) : T0;
-        calcStablePhases(CurrentT, CurrentP, StopOnProblem);
+        calcStablePhases(CurrentT, CurrentP);
         DoEvents();
         if (AbortFlag || HaltFlag) return true;
     }

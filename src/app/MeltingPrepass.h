@@ -10,8 +10,8 @@
 
 namespace orva {
 
-// One equilibrium: CalcStablePhases(Tk, Pb, Status).
-using EquilibriumCall = std::function<void(double& Tk, double& Pb, bool& Status)>;
+// One equilibrium: CalcStablePhases(Tk, Pb).
+using EquilibriumCall = std::function<void(double& Tk, double& Pb)>;
 
 // ReportText: the run's report text, to which the liquidus finder appends
 // its closing line. Starts at CurrentT (the start temperature) and

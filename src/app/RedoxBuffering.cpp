@@ -4,6 +4,7 @@
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "models/CompositionConversions.h"
@@ -25,9 +26,9 @@ constexpr double Ln10AsFitted = 2.303;
 }  // namespace
 
 void CarryFerricChange(double dn, double& O2Added) {
-    Real& B1 = BulkComponents(1);  // SiO2
-    Real& B4 = BulkComponents(4);  // Fe2O3
-    Real& B6 = BulkComponents(6);  // Fe2SiO4
+    Real& B1 = BulkComponents(SiO2Liquid);  // SiO2
+    Real& B4 = BulkComponents(Fe2O3Liquid);  // Fe2O3
+    Real& B6 = BulkComponents(Fe2SiO4Liquid);  // Fe2SiO4
     if (sub(B4, dn) > ExhaustedMoles && add(B6, dn) > ExhaustedMoles && sub(B1, dn) > ExhaustedMoles) {
         B4 = sub(B4, dn);
         B6 = add(B6, dn);
@@ -54,29 +55,31 @@ void CarryFerricChange(double dn, double& O2Added) {
 double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
     // Mole fractions lie in 0..1 and the logarithms are finite: only log fO2
     // can be large enough to overflow.
-    double sum = add(ln(X(15)), mul(0.179 * Ln10AsFitted, LogfO2)) - 0.388 * ln(X(6)) + div(17500.0, Tk) - 0.744 -
-                 1.56 * X(1) - 8.69 * (X(4) + X(6)) - 8.07 * X(9) - 6.37 * (X(10) + X(11));
+    double sum = add(ln(X(SOxide)), mul(0.179 * Ln10AsFitted, LogfO2)) - 0.388 * ln(X(FeOOxide)) + div(17500.0, Tk) -
+                 0.744 - 1.56 * X(SiO2Oxide) - 8.69 * (X(Fe2O3Oxide) + X(FeOOxide)) - 8.07 * X(CaOOxide) -
+                 6.37 * (X(Na2OOxide) + X(K2OOxide));
     return sum / (0.3 * Ln10AsFitted);
 }
 
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
     if (OxygenBuffer != "Absent") {
-        double F = LiquidWt(4);
+        double F = LiquidWt(Fe2O3Oxide);
         FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
         // The difference is taken as wt% of the liquid and scaled by the
         // liquid's mass. During a run LiquidWt holds grams, so this is the
         // change in the liquid exactly only for a liquid of 100 g.
-        double dn = mul(div(sub(F, LiquidWt(4)), MnrlMW(4)), LiquidMass) / 100.0;
+        double dn = mul(div(sub(F, LiquidWt(Fe2O3Oxide)), MnrlMW(HematiteSpecies)), LiquidMass) / 100.0;
         CarryFerricChange(dn, O2Added);
         SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
-    } else if (LiquidWt(4) > MinIronForRatio && LiquidWt(6) > MinIronForRatio) {
+    } else if (LiquidWt(Fe2O3Oxide) > MinIronForRatio && LiquidWt(FeOOxide) > MinIronForRatio) {
         FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, LogfO2);
     }
 
     LogFS2 = 0.0;
-    if (LiquidWt(15) > MinSulfur && LiquidWt(4) > MinIronForRatio && LiquidWt(6) > MinIronForRatio) {
+    if (LiquidWt(SOxide) > MinSulfur && LiquidWt(Fe2O3Oxide) > MinIronForRatio &&
+        LiquidWt(FeOOxide) > MinIronForRatio) {
         OxideWtToMoles(LiquidWt, OxideMoles);
-        MoleFractions(OxideMoles, LiquidOxideX, 15);
+        MoleFractions(OxideMoles, LiquidOxideX, NOxides);
         LogFS2 = SulfurFugacityEstimate(LiquidOxideX, CurrentT, LogfO2);
     }
 }

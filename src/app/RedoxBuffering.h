@@ -15,10 +15,10 @@
 namespace orva {
 
 // The step's buffering and log fS2 estimate at CurrentT (K), CurrentP (bar)
-// with the buffer named by OxygenBuffer. Changes LiquidWt(4) and (6),
-// BulkComponents(1), (4) and (6), SystemMass and OxideMoles; sets O2Added
-// (mol, negative when removed; 0 when unbuffered) and LogFS2; sets LogfO2
-// when the liquid gives one (it keeps its previous value otherwise).
+// with the buffer named by OxygenBuffer. Changes LiquidWt of Fe2O3 and FeO,
+// BulkComponents of SiO2, Fe2O3 and Fe2SiO4, SystemMass and OxideMoles; sets
+// O2Added (mol, negative when removed; 0 when unbuffered) and LogFS2; sets
+// LogfO2 when the liquid gives one (it keeps its previous value otherwise).
 // LiquidOxideX(1..15) receives the liquid's oxide mole fractions when the
 // estimate is made.
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX);

@@ -55,20 +55,20 @@ constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
 
-void calcStablePhases(double& Tk, double& Pb, bool& Status) {
+void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
-        RunEngine.CalcStablePhases(Tk, Pb, Status);
+        RunEngine.CalcStablePhases(Tk, Pb);
     else
-        RealCalcStablePhases(Tk, Pb, Status);
+        CalcStablePhases(Tk, Pb);
 }
 
 void outputResults(RunState& run, bool problem) {
     if (RunEngine.OutputResults)
         RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                                LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+                                LiquidIsotope, run.O2Added, problem);
     else
         RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                          LiquidIsotope, run.O2Added, run.LogfO2, run.LogFS2, problem);
+                          LiquidIsotope, run.O2Added, problem);
     CallHook(WindowHooks.ShowOutputText, run.ReportText);
 }
 
@@ -112,7 +112,7 @@ void setUpRun(RunState& run) {
         MassEruptedTotal = 0.0;
         // Taken before zero concentrations become 1 below: an element entered
         // as 0 stays 0 in the system's own record.
-        for (int i = 1; i <= 40; ++i) run.SystemTrace(i) = BulkTrace(i);
+        for (int i = 1; i <= NTraceElements; ++i) run.SystemTrace(i) = BulkTrace(i);
     }
 
     SaveData();
@@ -120,23 +120,23 @@ void setUpRun(RunState& run) {
 
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = LiquidMoles(i);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
     // An element entered as 0 is followed at concentration 1.
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         if (BulkTrace(i) == 0.0) BulkTrace(i) = 1.0;
         LiquidTrace(i) = BulkTrace(i);
     }
     for (int r = 0; r <= 4; ++r) LiquidIsotope(r) = IsotopeRatio(0, r);
 
     double mass = 0.0;
-    for (int i = 1; i <= 15; ++i) mass = add(mass, mul(LiquidMoles(i), MnrlMW(i)));
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(LiquidMoles(i), MnrlMW(i)));
     LiquidMass = mass;
     SystemMass = LiquidMass;
 
     NPhases = 0;
-    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = LiquidMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
 }
 
@@ -181,7 +181,7 @@ void runSteps(RunState& run) {
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
-        calcStablePhases(CurrentT, CurrentP, StopOnProblem);
+        calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
@@ -253,17 +253,9 @@ void crystallizeBody(RunState& run) {
 
 }  // namespace
 
-void RealCalcStablePhases(double& Tk, double& Pb, bool& Status) {
-    // The option travels as the engine's status word (True = -1); the
-    // engine hands it on and never changes it.
-    int status = Status ? -1 : 0;
-    CalcStablePhases(Tk, Pb, status);
-}
-
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag) {
-    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2, LogFS2,
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
+    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
                   ProblemFlag ? -1 : 0);
 }
 
@@ -275,7 +267,7 @@ void ProblemPhaseTest(RunState& run) {
                                   MsgButtons::YesNo, MsgIcon::Warning);
         if (answer == MsgResult::No) AbortFlag = true;
     };
-    for (int i = 1; i <= 38; ++i) {
+    for (int i = 1; i <= NPhaseTypes; ++i) {
         if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
             ask();
             return;
@@ -306,14 +298,14 @@ bool OxideTotalQuestion(RunState& run) {
 }
 
 void Fractionate() {
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         if (LiquidWt(i) < FractionatedAway) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;
         }
     }
-    for (int i = 1; i <= 15; ++i) BulkComponents(i) = ComponentMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = ComponentMoles(i);
     SystemMass = LiquidMass;
     SystemEnthalpy = LiquidEnthalpy;
     SystemEntropy = LiquidEntropy;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -33,10 +34,10 @@ struct RunState {
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g).
     int AssimStepCount = 0;
-    Array1<Real, 1, 40> SystemTrace;
+    Array1<Real, 1, NTraceElements> SystemTrace;
     double PreMixMass = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
-    Array1<Real, 1, 15> LiquidOxideX;
+    Array1<Real, 1, NOxides> LiquidOxideX;
 };
 
 // The two heavy calls of a step. The run calls the minimiser and the results
@@ -44,13 +45,12 @@ struct RunState {
 // recording writer) and the benchmark wraps the real ones to time each step.
 // An empty member means the real routine.
 struct RunServices {
-    // CalcStablePhases(Tk, Pb, Status): one equilibrium; moves Tk or Pb on the
+    // CalcStablePhases(Tk, Pb): one equilibrium; moves Tk or Pb on the
     // isenthalpic, isentropic and isochoric paths.
-    std::function<void(double& Tk, double& Pb, bool& Status)> CalcStablePhases;
+    std::function<void(double& Tk, double& Pb)> CalcStablePhases;
     // OutputResults with the run's report text and step values.
     std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag)>
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag)>
         OutputResults;
     // The check a step passes before it is written (StepWholenessFault):
     // empty when the step is whole, else what failed. Stand-in engines,
@@ -59,11 +59,9 @@ struct RunServices {
 };
 inline RunServices RunEngine;
 
-// The real minimiser and results writer behind the services.
-void RealCalcStablePhases(double& Tk, double& Pb, bool& Status);
+// The real results writer behind the services.
 void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                       double LogFS2, bool ProblemFlag);
+                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag);
 
 // The run. The cancel flags tell the caller how it ended: both False,
 // finished; HaltFlag, halted or a question declined; AbortFlag, an error or

@@ -42,8 +42,6 @@ constexpr double kScanResolution = 1e-6; // wt%
 
 const char* const kAbortedText = " Calculation aborted";
 
-constexpr int H2O = 13, CO2 = 14, S = 15;
-
 // Puts the user's exclusion of Gas back however the search ends.
 class GasAllowed {
 public:
@@ -59,36 +57,36 @@ private:
 void convertLiquid() {
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
 }
 
 // The fluid's affinity with the liquid holding w wt% H2O.
-double gasAffinityAt(double w, int status) {
-    LiquidWt(H2O) = w;
+double gasAffinityAt(double w) {
+    LiquidWt(H2OOxide) = w;
     convertLiquid();
     // Only the H2O potential follows the changed water content.
-    u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-    EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+    u_Liquid(H2OLiquid, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
+    EvaluatePhases(GasPhase, CurrentT, CurrentP);
     return PhaseAffinity(GasPhase);
 }
 
 // The lowest H2O content of the range at which the fluid saturates; false
 // when it saturates nowhere in it (or on Halt or an error).
-bool scanForSaturation(int status) {
+bool scanForSaturation() {
     double below = kLowestH2O;
-    if (gasAffinityAt(below, status) <= 0.0) return true;
+    if (gasAffinityAt(below) <= 0.0) return true;
     for (double w = kLowestH2O + kScanStep;; w += kScanStep) {
         const double above = std::min(w, kHighestH2O);
         DoEvents();
         if (AbortFlag || HaltFlag) return false;
-        if (gasAffinityAt(above, status) <= 0.0) {
+        if (gasAffinityAt(above) <= 0.0) {
             double hi = above, lo = below;
             while (hi - lo > kScanResolution) {
                 const double mid = 0.5 * (lo + hi);
-                (gasAffinityAt(mid, status) <= 0.0 ? hi : lo) = mid;
+                (gasAffinityAt(mid) <= 0.0 ? hi : lo) = mid;
                 if (AbortFlag || HaltFlag) return false;
             }
-            gasAffinityAt(hi, status);
+            gasAffinityAt(hi);
             return true;
         }
         if (above >= kHighestH2O) return false;
@@ -98,12 +96,12 @@ bool scanForSaturation(int status) {
 
 // The search's answer when it is a zero of the fluid's affinity; otherwise
 // the scan's, or the news that the fluid does not saturate in the range.
-FinderOutcome checkedAnswer(int status) {
+FinderOutcome checkedAnswer() {
     if (std::fabs(PhaseAffinity(GasPhase)) <= kSaturated) {
         SetStatus(" Finding water saturation concentration .... Done!");
         return FinderOutcome::Found;
     }
-    if (scanForSaturation(status)) {
+    if (scanForSaturation()) {
         SetStatus(" Finding water saturation concentration .... Done!");
         return FinderOutcome::Found;
     }
@@ -116,7 +114,6 @@ FinderOutcome checkedAnswer(int status) {
 }
 
 FinderOutcome search() {
-    const int status = StopOnProblem ? -1 : 0;
     AbortFlag = false;
     HaltFlag = false;
 
@@ -132,22 +129,22 @@ FinderOutcome search() {
     }
 
     GasAllowed gas;
-    LiquidWt(H2O) = kLowestH2O;
-    LiquidWt(CO2) = 0.0;
-    LiquidWt(S) = 0.0;
+    LiquidWt(H2OOxide) = kLowestH2O;
+    LiquidWt(CO2Oxide) = 0.0;
+    LiquidWt(SOxide) = 0.0;
 
     OxideWtToMoles(LiquidWt, OxideMoles);
-    if (!(OxideMoles(1) > 0.0)) {
+    if (!(OxideMoles(SiO2Oxide) > 0.0)) {
         MsgBox(std::string("No silica entered...") + CRLF + "       Check all oxide input values!", MsgButtons::OK,
                MsgIcon::Warning);
         return FinderOutcome::NoSilica;
     }
     MolesComponents(OxideMoles, LiquidMoles);
-    MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(CurrentT, CurrentP, CurrentP);
+    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    Gibbs(CurrentT, CurrentP);
     for (int k = 1; k <= NLiquidComponents; ++k) BulkComponents(k) = LiquidMoles(k);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-    EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+    EvaluatePhases(GasPhase, CurrentT, CurrentP);
     DoEvents();
     if (AbortFlag || HaltFlag) {
         SetStatus(kAbortedText);
@@ -178,26 +175,26 @@ FinderOutcome search() {
     for (;;) {
         // A search that ended, converged or not (a hundred evaluations or
         // passes): its answer is checked.
-        if (mode < 0 || evaluationLimit) return checkedAnswer(status);
+        if (mode < 0 || evaluationLimit) return checkedAnswer();
         ++passes;
         DoEvents();
         if (AbortFlag || HaltFlag) {
             SetStatus(kAbortedText);
             return AbortFlag ? FinderOutcome::Aborted : FinderOutcome::Halted;
         }
-        if (passes > kPassLimit) return checkedAnswer(status);
+        if (passes > kPassLimit) return checkedAnswer();
         double FX = std::fabs(PhaseAffinity(GasPhase));
-        const double before = LiquidWt(H2O);
+        const double before = LiquidWt(H2OOxide);
         double w = before;
         FindMinimum(state, w, FX, mode, kLowestH2O, kHighestH2O, Step, kFStart);
-        LiquidWt(H2O) = w;
+        LiquidWt(H2OOxide) = w;
         // Kept apart: the move test below can turn the mode into -1.
         if (mode == -2) evaluationLimit = true;
 
         convertLiquid();
         // Only the H2O potential follows the changed water content.
-        u_Liquid(H2O, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
-        EvaluatePhases(GasPhase, CurrentT, CurrentP, status);
+        u_Liquid(H2OLiquid, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CurrentT, CurrentP);
+        EvaluatePhases(GasPhase, CurrentT, CurrentP);
         DoEvents();
         if (AbortFlag) return FinderOutcome::Aborted;
         if (HaltFlag) return FinderOutcome::Halted;
@@ -208,7 +205,7 @@ FinderOutcome search() {
         if (v > barValue) barValue = CInt32(std::fmin(v, M));
         gauge.Paint(barValue);
         gauge.Print(" Finding water saturation concentration ....");
-        if (std::fabs(LiquidWt(H2O) - before) < 0.0001) mode = -1;
+        if (std::fabs(LiquidWt(H2OOxide) - before) < 0.0001) mode = -1;
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace orva {
 
-// Sets CurrentT := TStart and CurrentP := PStart. On Found, LiquidWt(13)
+// Sets CurrentT := TStart and CurrentP := PStart. On Found, LiquidWt(H2OOxide)
 // holds the saturation content (wt%, before normalisation) with CO2 and S
 // zero; on the other outcomes it holds wherever the search stopped.
 FinderOutcome FindVaporSaturation();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -11,8 +12,8 @@ inline int AssimSteps = 0;           // number of assimilation steps, 1..100
 inline Real MassEruptedPerStep;      // g per step
 inline Real LiqAssimMass;            // g of liquid assimilant per step
 inline Real SolAssimMass;            // g of solid assimilant per step
-inline Array1<Real, 1, 15> LiqAssimOxides;  // wt%, OxideIndex
-inline Array1<Real, 1, 15> SolAssimOxides;  // wt%, computed from the phases
+inline Array1<Real, 1, NOxides> LiqAssimOxides;  // wt%, OxideIndex
+inline Array1<Real, 1, NOxides> SolAssimOxides;  // wt%, computed from the phases
 inline Real LiqAssimT, SolAssimT;    // K
 // Properties per 100 g of assimilant: J, J/K, J/bar.
 inline Real LiqAssimH, LiqAssimS, LiqAssimV;
@@ -20,9 +21,9 @@ inline Real SolAssimH, SolAssimS, SolAssimV;
 
 // The solid assimilant's phases (1..37 used): membership, mass (g) and
 // end-member mole fractions (phase, component).
-inline Array1<bool, 1, 38> AssimPhase;
-inline Array1<Real, 1, 38> AssimPhaseMass;
-inline Array2<Real, 1, 38, 1, 15> AssimPhaseX;
+inline Array1<bool, 1, NPhaseTypes> AssimPhase;
+inline Array1<Real, 1, NPhaseTypes> AssimPhaseMass;
+inline Array2<Real, 1, NPhaseTypes, 1, MaxPhaseComponents> AssimPhaseX;
 
 // Running totals of a run (g).
 inline Real LiquidAddedTotal, SolidAddedTotal, MassEruptedTotal;

@@ -24,19 +24,178 @@ inline constexpr double AffinityNotEvaluated = 1e6;
 inline constexpr double AffinityBarred = 100.0;
 inline constexpr double AffinityAddThreshold = -10.0;
 
-// Phase numbers named in the code.
-inline constexpr int OlivinePhase = 1;
-inline constexpr int PlagioclasePhase = 2;
-inline constexpr int AlkaliFeldsparPhase = 3;
-inline constexpr int LowCaPyroxenePhase = 4;
-inline constexpr int HiCaPyroxenePhase = 5;
-inline constexpr int RhombOxidePhase = 6;
-inline constexpr int SpinelPhase = 7;
-inline constexpr int GarnetPhase = 11;
-inline constexpr int HemIlmPhase = 12;
-inline constexpr int MtUspPhase = 13;
-inline constexpr int SilicaPhase = 16;
-inline constexpr int GasPhase = 29;
-inline constexpr int Liquid2Phase = 38;
+// The numbered entries of the shared tables. Unscoped, so that a name is the
+// index itself: LiquidWt(Fe2O3Oxide), LiquidMu(H2OLiquid),
+// EndmemberG0(QuartzSpecies), PhaseExcluded(GasPhase).
+
+// Oxides, the order of the input boxes, the saved-input file and every
+// output.
+enum OxideIndex : int {
+    SiO2Oxide = 1,
+    TiO2Oxide,
+    Al2O3Oxide,
+    Fe2O3Oxide,
+    Cr2O3Oxide,
+    FeOOxide,
+    MnOOxide,
+    MgOOxide,
+    CaOOxide,
+    Na2OOxide,
+    K2OOxide,
+    P2O5Oxide,
+    H2OOxide,
+    CO2Oxide,
+    SOxide,
+};
+static_assert(SOxide == NOxides);
+
+// Liquid components.
+enum LiquidComponentIndex : int {
+    SiO2Liquid = 1,
+    TiO2Liquid,
+    Al2O3Liquid,
+    Fe2O3Liquid,
+    MgCr2O4Liquid,
+    Fe2SiO4Liquid,
+    MnSi05O2Liquid,  // MnSi.5O2, per half formula unit
+    Mg2SiO4Liquid,
+    CaSiO3Liquid,
+    Na2SiO3Liquid,
+    KAlSiO4Liquid,
+    Ca3P2O8Liquid,  // Ca3(PO4)2
+    H2OLiquid,
+    CO2Liquid,
+    FeSLiquid,
+};
+static_assert(FeSLiquid == NLiquidComponents);
+
+// Species of the standard-state arrays: the end-member rows 1..76, then the
+// liquid components as species 77..91 (LiquidSpecies). Rows 1..15 are the
+// solid or fluid counterparts of the liquid components.
+enum SpeciesIndex : int {
+    AmorphousSilicaSpecies = 1,
+    RutileSpecies,
+    CorundumSpecies,
+    HematiteSpecies,
+    PicrochromiteSpecies,
+    FayaliteSpecies,
+    MnOlivineSpecies,
+    ForsteriteSpecies,
+    PseudowollastoniteSpecies,
+    NaMetasilicateSpecies,
+    KalsiliteSpecies,
+    WhitlockiteSpecies,
+    H2OSpecies,  // the fluid
+    CO2Species,  // the fluid
+    TroiliteSpecies,
+    NiOlivineSpecies,
+    CoOlivineSpecies,
+    AlBuffoniteSpecies,
+    BuffoniteSpecies,
+    EsseniteSpecies,
+    AlbiteSpecies,  // monoclinic
+    AnorthiteSpecies,
+    SanidineSpecies,
+    NephelineSpecies,
+    LeuciteSpecies,
+    QuartzSpecies,
+    TridymiteSpecies,
+    CristobaliteSpecies,
+    PerovskiteSpecies,
+    ChromiteSpecies,
+    HercyniteSpecies,
+    UlvospinelSpecies,
+    GeikieliteSpecies,
+    PyrophaniteSpecies,
+    HydroxyapatiteSpecies,
+    OrthoenstatiteSpecies,
+    ClinoenstatiteSpecies,
+    ProtoenstatiteSpecies,
+    FerrosiliteSpecies,
+    MagnetiteSpecies,
+    SpheneSpecies,
+    AkermaniteSpecies,
+    GehleniteSpecies,
+    GrossularSpecies,
+    SpinelSpecies,
+    MuscoviteSpecies,
+    PhlogopiteSpecies,
+    AnniteSpecies,
+    CummingtoniteSpecies,
+    GruneriteSpecies,
+    IlmeniteSpecies,
+    MonticelliteSpecies,
+    PyropeSpecies,
+    AlmandineSpecies,
+    AenigmatiteSpecies,
+    MgTitanateSpecies,
+    MgFerriteSpecies,
+    JadeiteSpecies,
+    CrDiopsideSpecies,
+    DiopsidePigeoniteSpecies,      // the pigeonite references of the pyroxene model
+    HedenbergitePigeoniteSpecies,
+    EnstatitePigeoniteSpecies,
+    DiopsideSpecies,
+    HedenbergiteSpecies,
+    PyrrhotiteSpecies,
+    PyriteSpecies,
+    FeSLiquidSpecies,  // FeS-Liq
+    FeOSpecies,
+    H2SSpecies,
+    SO2Species,
+    COSpecies,
+    GraphiteSpecies,
+    CH4Species,
+    CalciteSpecies,
+    DolomiteSpecies,
+    AnhydriteSpecies,
+};
+static_assert(AnhydriteSpecies == NEndmembers && NEndmembers + NLiquidComponents == NSpecies);
+
+// Liquid component k as a species.
+constexpr int LiquidSpecies(int k) { return NEndmembers + k; }
+
+// Phases.
+enum PhaseIndex : int {
+    OlivinePhase = 1,
+    PlagioclasePhase,
+    AlkaliFeldsparPhase,
+    LowCaPyroxenePhase,
+    HiCaPyroxenePhase,
+    RhombOxidePhase,
+    SpinelPhase,
+    NephelineSSPhase,  // always excluded
+    LeuciteSSPhase,    // always excluded
+    MelilitePhase,
+    GarnetPhase,
+    HemIlmPhase,
+    MtUspPhase,
+    NephelinePhase,
+    LeucitePhase,
+    SilicaPhase,
+    IlmenitePhase,
+    BiotitePhase,
+    CummingtonitePhase,
+    AenigmatitePhase,
+    RutilePhase,
+    SphenePhase,
+    KalsilitePhase,
+    WhitlockitePhase,
+    ApatitePhase,
+    CorundumPhase,
+    PerovskitePhase,
+    MuscovitePhase,
+    GasPhase,
+    TroilitePhase,
+    PyrrhotitePhase,
+    PyritePhase,
+    SulfideLiquidPhase,
+    GraphitePhase,
+    CalcitePhase,
+    DolomitePhase,
+    AnhydritePhase,
+    Liquid2Phase,
+};
+static_assert(Liquid2Phase == NPhaseTypes);
 
 }  // namespace orva

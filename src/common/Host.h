@@ -10,6 +10,8 @@
 #include <array>
 #include <string>
 
+#include "common/Constants.h"
+
 namespace orva {
 
 enum class MsgButtons { OK, OKCancel, YesNo };
@@ -36,7 +38,7 @@ struct ProgressView {
     bool countRed = false;
     bool noSaturatedPhases = false;  // write "no saturated phases" instead of bars
     int phaseCount = 0;              // bars[0 .. phaseCount-1] are valid
-    std::array<ProgressBar, 15> bars{};
+    std::array<ProgressBar, MaxSolidPhases> bars{};
 };
 
 // What the status line shows while a finder searches: a bar filled in blue

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -13,7 +14,7 @@ inline int StepNumber = 0;  // output steps recorded, 0..400
 inline Array2<std::int16_t, -1, 400, 0, 6> AFMHistory;
 inline Array2<std::int16_t, 0, 400, 0, 15> MassHistory;
 inline Array2<std::int32_t, 1, 400, 0, 4> IsotopeHistory;
-inline Array1<float, 0, 40> SpiderY;
+inline Array1<float, 0, NTraceElements> SpiderY;
 
 // Erases the four histories (StepNumber is left alone).
 inline void ErasePlotHistories() {

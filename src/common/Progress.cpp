@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/MinimiserOutcome.h"
@@ -44,7 +45,7 @@ ProgressView MakeProgressView(int Count, double DJ, double NormNmN, int PHASECOU
     if (PHASECOUNT < 1) {
         v.noSaturatedPhases = true;
     } else {
-        v.phaseCount = PHASECOUNT < 15 ? PHASECOUNT : 15;
+        v.phaseCount = PHASECOUNT < MaxSolidPhases ? PHASECOUNT : MaxSolidPhases;
         for (int i = 1; i <= v.phaseCount; ++i) {
             int p = PHASELIST(i);
             ProgressBar& bar = v.bars[static_cast<std::size_t>(i - 1)];

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
 // Mass of each phase at the current step (g; 0 for a phase not in the
 // assemblage; entry 38 is the second liquid).
-inline Array1<Real, 1, 38> PhaseMass;
+inline Array1<Real, 1, NPhaseTypes> PhaseMass;
 // The step's mass in an equilibrium run; the mass accumulated over the steps
 // in a fractionation run, where each step's solids are those formed in it.
 // Entry 38 is never accumulated.
-inline Array1<Real, 1, 38> PhaseTotalMass;
+inline Array1<Real, 1, NPhaseTypes> PhaseTotalMass;
 
 // Separator of the result tables, chosen at every output call from the
 // "Use Comma" check mark: ", " or "; " (the blank belongs to it).
@@ -39,14 +40,14 @@ struct RunHistoryRecord {
     // (16-bit: a run of more than 32767 calls is an overflow fault).
     int CallCount = 0;
     // Composition of the second liquid of the current step (wt%, OxideIndex).
-    Array1<Real, 1, 15> Liquid2Composition;
+    Array1<Real, 1, NOxides> Liquid2Composition;
     // SystemMass at the reset (g).
     Real StartSystemMass;
     // Sums for the AFM point of all solids of the run.
     SolidAFMSums CumulativeSolidAFM;
     // End-member columns of each phase in Solids.csv's head (0: no group),
     // which every row of the run follows.
-    Array1<int, 1, 38> SolidsColumns;
+    Array1<int, 1, NPhaseTypes> SolidsColumns;
 
     void clear() {
         CallCount = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -21,7 +22,7 @@ inline bool MeltFlag = false;
 inline bool AssimilateFlag = false;
 inline bool StopOnProblem = false;
 
-inline Array1<bool, 1, 38> PhaseExcluded;
+inline Array1<bool, 1, NPhaseTypes> PhaseExcluded;
 // Pyroxene activity model: 1 simple, 2 quadrilateral, 3 eight components.
 inline int PyxModel = 1;
 
@@ -56,7 +57,7 @@ inline int GraphIndex = 0;
 // Temperature bounds of the mass-of-solids plot (K).
 inline double PlotTStart = 0.0, PlotTEnd = 0.0;
 // The liquid's trace-element concentrations and isotope ratios during a run.
-inline Array1<Real, 1, 40> LiquidTrace;
+inline Array1<Real, 1, NTraceElements> LiquidTrace;
 inline Array1<Real, 0, 4> LiquidIsotope;
 // The first complete read of the saved-input file has happened.
 inline bool InputsLoaded = false;

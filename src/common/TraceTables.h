@@ -7,21 +7,23 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
 // Concentrations (any unit, ppm by convention) by TraceElementIndex 1..40:
 // the initial magma, the liquid assimilant, the solid assimilant.
-inline Array1<Real, 1, 40> BulkTrace;
-inline Array1<Real, 1, 40> LiqAssimTrace;
-inline Array1<Real, 1, 40> SolAssimTrace;
+inline Array1<Real, 1, NTraceElements> BulkTrace;
+inline Array1<Real, 1, NTraceElements> LiqAssimTrace;
+inline Array1<Real, 1, NTraceElements> SolAssimTrace;
 
 // Solid/liquid partition coefficients (element, phase); never negative.
-inline Array2<Real, 1, 40, 1, 38> PartitionCoef;
+inline Array2<Real, 1, NTraceElements, 1, NPhaseTypes> PartitionCoef;
 
-// BigD options 0..14 (0: the model switched off) and the typical TiO2 wt% of
-// orthopyroxene, pigeonite and augite.
-inline Array1<bool, 0, 14> BigDOption;
+// BigD options 0..NBigDOptions (0: the model switched off) and the typical
+// TiO2 wt% of orthopyroxene, pigeonite and augite.
+inline constexpr int NBigDOptions = 14;
+inline Array1<bool, 0, NBigDOptions> BigDOption;
 inline Array1<Real, 1, 3> PyxTiO2;
 
 // The BigD model's constants (mineral column 1..9, row 1..42): ln D = A/T + B

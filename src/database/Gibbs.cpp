@@ -100,7 +100,7 @@ constexpr double kNephelineT = 1180.15;    // K
 constexpr double kNephelineH = 2393.0;     // J/mol
 
 void sanidine(double T, double P) {
-    constexpr int k = 23;
+    constexpr int k = SanidineSpecies;
     const DisorderTerms& d = kSanidine;
     if (!(T > d.T0)) return;
     double dH, dS;
@@ -132,28 +132,28 @@ void disorder(int k, const DisorderTerms& d, double T) {
     if (T > d.T0 && T < d.Tc) EndmemberCp0(k) += d.cp(T);
 }
 
-void combine(Array1<Real, 1, 91>& X) {
-    X(56) = 2.0 * X(45) + X(32) - 2.0 * X(31);
-    X(57) = X(45) + X(40) - X(31);
-    X(5) = X(45) + X(30) - X(31);
+void combine(Array1<Real, 1, NSpecies>& X) {
+    X(MgTitanateSpecies) = 2.0 * X(SpinelSpecies) + X(UlvospinelSpecies) - 2.0 * X(HercyniteSpecies);
+    X(MgFerriteSpecies) = X(SpinelSpecies) + X(MagnetiteSpecies) - X(HercyniteSpecies);
+    X(PicrochromiteSpecies) = X(SpinelSpecies) + X(ChromiteSpecies) - X(HercyniteSpecies);
 }
 
-void standardStates(double Tk, double Pb, double Pb2) {
+void standardStates(double Tk, double Pb) {
     // Liquid components at (Tk, Pb), then their copies as species 77..91.
     LiquidStandardStates(Tk, Pb);
-    for (int k = 1; k <= 15; ++k) {
-        EndmemberG0(76 + k) = LiquidG0(k);
-        EndmemberH0(76 + k) = LiquidH0(k);
-        EndmemberS0(76 + k) = LiquidS0(k);
-        EndmemberV0(76 + k) = LiquidV(k);
-        EndmemberCp0(76 + k) = LiquidCp0(k);
+    for (int k = 1; k <= NLiquidComponents; ++k) {
+        EndmemberG0(LiquidSpecies(k)) = LiquidG0(k);
+        EndmemberH0(LiquidSpecies(k)) = LiquidH0(k);
+        EndmemberS0(LiquidSpecies(k)) = LiquidS0(k);
+        EndmemberV0(LiquidSpecies(k)) = LiquidV(k);
+        EndmemberCp0(LiquidSpecies(k)) = LiquidCp0(k);
     }
 
-    // Every end-member row but the two fluids, at (Tk, Pb2).
+    // Every end-member row but the two fluids.
     const TemperaturePowers tp(Tk);
-    for (int k = 1; k <= 76; ++k) {
-        if (k == 13 || k == 14) continue;
-        endmember(k, tp, Pb2);
+    for (int k = 1; k <= NEndmembers; ++k) {
+        if (k == H2OSpecies || k == CO2Species) continue;
+        endmember(k, tp, Pb);
     }
 
     // The fluid species.
@@ -161,62 +161,62 @@ void standardStates(double Tk, double Pb, double Pb2) {
         const char* name;
         int species;
     };
-    static constexpr Fluid kFluids[6] = {{"H2O", 13}, {"CO2", 14}, {"H2S", 69},
-                                         {"SO2", 70}, {"CO", 71},  {"CH4", 73}};
+    static constexpr Fluid kFluids[6] = {{"H2O", H2OSpecies}, {"CO2", CO2Species}, {"H2S", H2SSpecies},
+                                         {"SO2", SO2Species}, {"CO", COSpecies},   {"CH4", CH4Species}};
     for (const Fluid& f : kFluids) {
         const int k = f.species;
-        GibbsFluidSpecies(Tk, Pb2, f.name, EndmemberV0(k), EndmemberH0(k), EndmemberS0(k),
+        GibbsFluidSpecies(Tk, Pb, f.name, EndmemberV0(k), EndmemberH0(k), EndmemberS0(k),
                           EndmemberCp0(k), EndmemberG0(k), false);
     }
 
     GO2 = oxygenGibbs(tp);
 
-    GibbsSilica(Tk, Pb2);
+    GibbsSilica(Tk, Pb);
 
     // Nepheline: a first-order transition at 1180.15 K.
     if (Tk > kNephelineT) {
-        EndmemberG0(24) += kNephelineH - Tk * kNephelineH / kNephelineT;
-        EndmemberS0(24) += kNephelineH / kNephelineT;
-        EndmemberH0(24) += kNephelineH;
+        EndmemberG0(NephelineSpecies) += kNephelineH - Tk * kNephelineH / kNephelineT;
+        EndmemberS0(NephelineSpecies) += kNephelineH / kNephelineT;
+        EndmemberH0(NephelineSpecies) += kNephelineH;
     }
 
     // Albite: ordering below 1290 K.
     double dG = 0, dH = 0, dS = 0, dCp = 0, dCpdT = 0, dV = 0, dVdT = 0, dVdP = 0, d2VdT2 = 0,
            d2VdTdP = 0, d2VdP2 = 0;
-    AlbiteOrderCorrection(Pb2, Tk, dG, dH, dS, dCp, dCpdT, dV, dVdT, dVdP, d2VdT2, d2VdTdP, d2VdP2);
-    EndmemberG0(21) += dG;
-    EndmemberH0(21) += dH;
-    EndmemberS0(21) += dS;
-    EndmemberV0(21) += dV;
-    EndmemberCp0(21) += dCp;
+    AlbiteOrderCorrection(Pb, Tk, dG, dH, dS, dCp, dCpdT, dV, dVdT, dVdP, d2VdT2, d2VdTdP, d2VdP2);
+    EndmemberG0(AlbiteSpecies) += dG;
+    EndmemberH0(AlbiteSpecies) += dH;
+    EndmemberS0(AlbiteSpecies) += dS;
+    EndmemberV0(AlbiteSpecies) += dV;
+    EndmemberCp0(AlbiteSpecies) += dCp;
 
-    sanidine(Tk, Pb2);
-    disorder(43, kGehlenite, Tk);
-    disorder(75, kDolomite, Tk);
+    sanidine(Tk, Pb);
+    disorder(GehleniteSpecies, kGehlenite, Tk);
+    disorder(DolomiteSpecies, kDolomite, Tk);
 
-    GibbsPyrrhotite(Tk, Pb2, EndmemberV0(65), EndmemberCp0(65), EndmemberH0(65), EndmemberS0(65),
-                    EndmemberG0(65));
+    GibbsPyrrhotite(Tk, Pb, EndmemberV0(PyrrhotiteSpecies), EndmemberCp0(PyrrhotiteSpecies),
+                    EndmemberH0(PyrrhotiteSpecies), EndmemberS0(PyrrhotiteSpecies), EndmemberG0(PyrrhotiteSpecies));
 
     // FeS-Liq: the FeS liquid component, 35 kJ lower in enthalpy.
     {
-        const double h = LiquidH0(15) - 35000.0;
-        const double s = LiquidS0(15);
-        EndmemberH0(67) = h;
-        EndmemberV0(67) = LiquidV(15);
-        EndmemberS0(67) = s;
-        EndmemberCp0(67) = LiquidCp0(15);
-        EndmemberG0(67) = h - Tk * s;
+        const double h = LiquidH0(FeSLiquid) - 35000.0;
+        const double s = LiquidS0(FeSLiquid);
+        EndmemberH0(FeSLiquidSpecies) = h;
+        EndmemberV0(FeSLiquidSpecies) = LiquidV(FeSLiquid);
+        EndmemberS0(FeSLiquidSpecies) = s;
+        EndmemberCp0(FeSLiquidSpecies) = LiquidCp0(FeSLiquid);
+        EndmemberG0(FeSLiquidSpecies) = h - Tk * s;
     }
-    // FeO: half of Fe2SiO4 - SiO2 (liquid components 6 and 1), 20 kJ higher in
-    // enthalpy. G is formed from the 1-bar H and S.
+    // FeO: half of Fe2SiO4 - SiO2, 20 kJ higher in enthalpy. G is formed from
+    // the 1-bar H and S.
     {
-        const double h = (LiquidH0(6) - LiquidH0(1)) / 2.0 + 20000.0;
-        const double s = (LiquidS0(6) - LiquidS0(1)) / 2.0;
-        EndmemberH0(68) = h;
-        EndmemberV0(68) = (LiquidV(6) - LiquidV(1)) / 2.0;
-        EndmemberS0(68) = s;
-        EndmemberCp0(68) = (LiquidCp0(6) - LiquidCp0(1)) / 2.0;
-        EndmemberG0(68) = h - Tk * s;
+        const double h = (LiquidH0(Fe2SiO4Liquid) - LiquidH0(SiO2Liquid)) / 2.0 + 20000.0;
+        const double s = (LiquidS0(Fe2SiO4Liquid) - LiquidS0(SiO2Liquid)) / 2.0;
+        EndmemberH0(FeOSpecies) = h;
+        EndmemberV0(FeOSpecies) = (LiquidV(Fe2SiO4Liquid) - LiquidV(SiO2Liquid)) / 2.0;
+        EndmemberS0(FeOSpecies) = s;
+        EndmemberCp0(FeOSpecies) = (LiquidCp0(Fe2SiO4Liquid) - LiquidCp0(SiO2Liquid)) / 2.0;
+        EndmemberG0(FeOSpecies) = h - Tk * s;
     }
 
     // MgTitanate, MgFerrite and Picrochromite from the spinel-group species.
@@ -229,8 +229,8 @@ void standardStates(double Tk, double Pb, double Pb2) {
 
 }  // namespace
 
-void Gibbs(double Tk, double Pb, double Pb2) {
-    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb, Pb2); });
+void Gibbs(double Tk, double Pb) {
+    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb); });
 }
 
 }  // namespace orva

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Host.h"
 
@@ -12,8 +13,8 @@ namespace orva {
 
 void CheckLiqWSymmetry() {
     // Every ordered pair is compared, so one unequal pair is reported twice.
-    for (int j = 1; j <= 15; ++j) {
-        for (int k = 1; k <= 15; ++k) {
+    for (int j = 1; j <= NLiquidComponents; ++j) {
+        for (int k = 1; k <= NLiquidComponents; ++k) {
             if (LiqW(j, k) != LiqW(k, j)) {
                 Beep();
                 MsgBox(std::string("Problem loading liquid interaction parameters!") + "\n" +
@@ -27,7 +28,7 @@ void CheckLiqWSymmetry() {
 void ThermodynamicData() {
     // Upper triangle among components 1..13. CO2 (14) and FeS (15) have no W
     // of their own except H2O-CO2: they enter through the CO2 and FeS terms.
-    for (int i = 1; i <= 13; ++i) LiqW(i, i) = 0.0;
+    for (int i = 1; i <= H2OLiquid; ++i) LiqW(i, i) = 0.0;
 
     // SiO2 (1) with components 2..13
     LiqW(1, 2) = 26267;
@@ -132,8 +133,8 @@ void ThermodynamicData() {
     LiqW(12, 13) = 43451;
 
     // The matrix is symmetric: mirror the upper triangle into the lower one.
-    for (int i = 1; i <= 14; ++i) {
-        for (int j = i + 1; j <= 15; ++j) LiqW(j, i) = LiqW(i, j);
+    for (int i = 1; i < NLiquidComponents; ++i) {
+        for (int j = i + 1; j <= NLiquidComponents; ++j) LiqW(j, i) = LiqW(i, j);
     }
 
     CheckLiqWSymmetry();
@@ -156,8 +157,8 @@ void ThermodynamicData() {
     LiqFeSTerms(0, 15) = 0;  // FeS
 
     // H2O-CO2, written in both orders after the check.
-    LiqW(13, 14) = 9210;
-    LiqW(14, 13) = 9210;
+    LiqW(H2OLiquid, CO2Liquid) = 9210;
+    LiqW(CO2Liquid, H2OLiquid) = 9210;
 
     // Dissolved CO2: a_k (row 0) and b_k (row 1, multiplies ln P) for the
     // anhydrous components.

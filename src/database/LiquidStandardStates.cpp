@@ -29,8 +29,6 @@ namespace orva {
 
 namespace {
 
-constexpr int kSilica = 1, kWater = 13, kCarbonDioxide = 14;
-
 // Silica liquid: fixed reference values (row 1's), the liquid's heat capacity
 // above 1480 K and Cp_g(T) = 127.3 - 0.010777 T + 431270 T^-2 - 463.8 T^-1/2
 // below it.
@@ -58,7 +56,7 @@ LiquidVolume volumeModel(int k, double Tk, double P) {
 }
 
 void silicaLiquid(const TemperaturePowers& tp, double P) {
-    const int k = kSilica;
+    const int k = SiO2Liquid;
     const double T = tp.t;
     const BermanRow row = LoadBermanRow(k);
     const double tf = LiqCompTfus(k);
@@ -154,7 +152,7 @@ void waterLiquid(double T, double P) {
     const double BT = R * f + R * T * f1;
     const double BTT = 2.0 * R * f1 + R * T * f2;
 
-    const int k = kWater;
+    const int k = H2OLiquid;
     const double g = gF + A - B;
     const double s = sF - AT + BT;
     LiquidG0(k) = g;
@@ -171,13 +169,13 @@ void waterLiquid(double T, double P) {
 void LiquidStandardStates(double Tk, double Pb) {
     const TemperaturePowers tp(Tk);
     silicaLiquid(tp, Pb);
-    for (int k = 2; k <= 15; ++k) {
-        if (k == kWater || k == kCarbonDioxide) continue;
+    for (int k = TiO2Liquid; k <= NLiquidComponents; ++k) {
+        if (k == H2OLiquid || k == CO2Liquid) continue;
         genericLiquid(k, tp, Pb);
     }
     waterLiquid(Tk, Pb);
-    GibbsFluidSpecies(Tk, Pb, "CO2", LiquidV(kCarbonDioxide), LiquidH0(kCarbonDioxide),
-                      LiquidS0(kCarbonDioxide), LiquidCp0(kCarbonDioxide), LiquidG0(kCarbonDioxide), true);
+    GibbsFluidSpecies(Tk, Pb, "CO2", LiquidV(CO2Liquid), LiquidH0(CO2Liquid),
+                      LiquidS0(CO2Liquid), LiquidCp0(CO2Liquid), LiquidG0(CO2Liquid), true);
 }
 
 }  // namespace orva

@@ -18,37 +18,19 @@
 #include <string_view>
 #include <utility>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 
 namespace orva {
 
 namespace {
 
-// Liquid components, in LiquidComponentIndex order.
-enum LiquidComponent : int {
-    SiO2 = 1,
-    TiO2,
-    Al2O3,
-    Fe2O3,
-    MgCr2O4,
-    Fe2SiO4,
-    MnSi05O2,  // MnSi.5O2, per half formula unit
-    Mg2SiO4,
-    CaSiO3,
-    Na2SiO3,
-    KAlSiO4,
-    Ca3P2O8,  // Ca3(PO4)2
-    H2O,
-    CO2,
-    FeS,
-};
-
 // Writes the full row of 15 coefficients of component j of phase i: the
 // listed liquid components with their coefficients, every other one 0.
-void stoich(int i, int j, std::initializer_list<std::pair<LiquidComponent, double>> terms) {
-    std::array<double, 16> row{};
+void stoich(int i, int j, std::initializer_list<std::pair<LiquidComponentIndex, double>> terms) {
+    std::array<double, NLiquidComponents + 1> row{};
     for (const auto& [k, c] : terms) row[static_cast<std::size_t>(k)] = c;
-    for (int k = 1; k <= 15; ++k) EndmemberStoich(i, j, k) = row[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= NLiquidComponents; ++k) EndmemberStoich(i, j, k) = row[static_cast<std::size_t>(k)];
 }
 
 // Component j of phase i stands for end-member row `species` and weighs what
@@ -72,372 +54,372 @@ void halfFormulaComponent(int i, int j, std::string_view name, int species) {
 void LoadPhaseConstants() {
     // The ideal model is the default for every phase but olivine and low-Ca
     // pyroxene, whose own models are always used.
-    for (int i = 1; i <= 38; ++i) IdealModel(i) = true;
-    IdealModel(1) = false;
-    IdealModel(4) = false;
+    for (int i = 1; i <= NPhaseTypes; ++i) IdealModel(i) = true;
+    IdealModel(OlivinePhase) = false;
+    IdealModel(LowCaPyroxenePhase) = false;
 
     // Make-up of each component in liquid components (may be negative).
     EndmemberStoich.clear();
     // Olivine
-    stoich(1, 1, {{Mg2SiO4, 1}});  // fo
-    stoich(1, 2, {{Fe2SiO4, 1}});  // fa
-    stoich(1, 3, {{MnSi05O2, 2}});  // Mn-ol
-    stoich(1, 4, {});  // Ni-ol
-    stoich(1, 5, {});  // Ca-ol
+    stoich(OlivinePhase, 1, {{Mg2SiO4Liquid, 1}});  // fo
+    stoich(OlivinePhase, 2, {{Fe2SiO4Liquid, 1}});  // fa
+    stoich(OlivinePhase, 3, {{MnSi05O2Liquid, 2}});  // Mn-ol
+    stoich(OlivinePhase, 4, {});  // Ni-ol
+    stoich(OlivinePhase, 5, {});  // Ca-ol
     // Plagioclase
-    stoich(2, 1, {{SiO2, 1}, {Al2O3, 1}, {CaSiO3, 1}});  // an
-    stoich(2, 2, {{SiO2, 2.5}, {Al2O3, 0.5}, {Na2SiO3, 0.5}});  // ab
-    stoich(2, 3, {{SiO2, 2}, {KAlSiO4, 1}});  // or
+    stoich(PlagioclasePhase, 1, {{SiO2Liquid, 1}, {Al2O3Liquid, 1}, {CaSiO3Liquid, 1}});  // an
+    stoich(PlagioclasePhase, 2, {{SiO2Liquid, 2.5}, {Al2O3Liquid, 0.5}, {Na2SiO3Liquid, 0.5}});  // ab
+    stoich(PlagioclasePhase, 3, {{SiO2Liquid, 2}, {KAlSiO4Liquid, 1}});  // or
     // AlkaliFeldspar
-    stoich(3, 1, {{SiO2, 2}, {KAlSiO4, 1}});  // or
+    stoich(AlkaliFeldsparPhase, 1, {{SiO2Liquid, 2}, {KAlSiO4Liquid, 1}});  // or
     // LowCaPyroxene
-    stoich(4, 1, {{SiO2, 1}, {Mg2SiO4, 1}});  // en
-    stoich(4, 2, {{SiO2, 1}, {Fe2SiO4, 1}});  // fs
-    stoich(4, 3, {{SiO2, 0.5}, {MgCr2O4, 1}, {Mg2SiO4, -0.5}, {CaSiO3, 1}});  // CCrTs
+    stoich(LowCaPyroxenePhase, 1, {{SiO2Liquid, 1}, {Mg2SiO4Liquid, 1}});  // en
+    stoich(LowCaPyroxenePhase, 2, {{SiO2Liquid, 1}, {Fe2SiO4Liquid, 1}});  // fs
+    stoich(LowCaPyroxenePhase, 3, {{SiO2Liquid, 0.5}, {MgCr2O4Liquid, 1}, {Mg2SiO4Liquid, -0.5}, {CaSiO3Liquid, 1}});  // CCrTs
     // HiCaPyroxene
-    stoich(5, 1, {{SiO2, 0.5}, {Mg2SiO4, 0.5}, {CaSiO3, 1}});  // di
-    stoich(5, 2, {{SiO2, 0.5}, {Fe2SiO4, 0.5}, {CaSiO3, 1}});  // hd
-    stoich(5, 3, {{SiO2, 1}, {Mg2SiO4, 1}});  // cen
-    stoich(5, 4, {{SiO2, 1}, {Fe2SiO4, 1}});  // fs
+    stoich(HiCaPyroxenePhase, 1, {{SiO2Liquid, 0.5}, {Mg2SiO4Liquid, 0.5}, {CaSiO3Liquid, 1}});  // di
+    stoich(HiCaPyroxenePhase, 2, {{SiO2Liquid, 0.5}, {Fe2SiO4Liquid, 0.5}, {CaSiO3Liquid, 1}});  // hd
+    stoich(HiCaPyroxenePhase, 3, {{SiO2Liquid, 1}, {Mg2SiO4Liquid, 1}});  // cen
+    stoich(HiCaPyroxenePhase, 4, {{SiO2Liquid, 1}, {Fe2SiO4Liquid, 1}});  // fs
     // Rhomb Oxide
-    stoich(6, 1, {{SiO2, -0.5}, {TiO2, 1}, {Fe2SiO4, 0.5}});  // ilm
-    stoich(6, 2, {{SiO2, -0.5}, {TiO2, 1}, {Mg2SiO4, 0.5}});  // gkl
-    stoich(6, 3, {{SiO2, -0.5}, {TiO2, 1}, {MnSi05O2, 1}});  // pph
-    stoich(6, 4, {{Fe2O3, 1}});  // hm
+    stoich(RhombOxidePhase, 1, {{SiO2Liquid, -0.5}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // ilm
+    stoich(RhombOxidePhase, 2, {{SiO2Liquid, -0.5}, {TiO2Liquid, 1}, {Mg2SiO4Liquid, 0.5}});  // gkl
+    stoich(RhombOxidePhase, 3, {{SiO2Liquid, -0.5}, {TiO2Liquid, 1}, {MnSi05O2Liquid, 1}});  // pph
+    stoich(RhombOxidePhase, 4, {{Fe2O3Liquid, 1}});  // hm
     // Spinel
-    stoich(7, 1, {{SiO2, -0.5}, {Al2O3, 1}, {Mg2SiO4, 0.5}});  // spn
-    stoich(7, 2, {{MgCr2O4, 1}, {Fe2SiO4, 0.5}, {Mg2SiO4, -0.5}});  // cmt
-    stoich(7, 3, {{SiO2, -1}, {TiO2, 1}, {Fe2SiO4, 1}});  // usp
-    stoich(7, 4, {{SiO2, -0.5}, {Fe2O3, 1}, {Fe2SiO4, 0.5}});  // mt
-    stoich(7, 5, {{SiO2, -0.5}, {Al2O3, 1}, {Fe2SiO4, 0.5}});  // hrcn
-    stoich(7, 6, {{SiO2, -1}, {TiO2, 1}, {Mg2SiO4, 1}});  // mgtnt
-    stoich(7, 7, {{SiO2, -0.5}, {Fe2O3, 1}, {Mg2SiO4, 0.5}});  // mgfer
-    stoich(7, 8, {{MgCr2O4, 1}});  // mgcmt
+    stoich(SpinelPhase, 1, {{SiO2Liquid, -0.5}, {Al2O3Liquid, 1}, {Mg2SiO4Liquid, 0.5}});  // spn
+    stoich(SpinelPhase, 2, {{MgCr2O4Liquid, 1}, {Fe2SiO4Liquid, 0.5}, {Mg2SiO4Liquid, -0.5}});  // cmt
+    stoich(SpinelPhase, 3, {{SiO2Liquid, -1}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 1}});  // usp
+    stoich(SpinelPhase, 4, {{SiO2Liquid, -0.5}, {Fe2O3Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // mt
+    stoich(SpinelPhase, 5, {{SiO2Liquid, -0.5}, {Al2O3Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // hrcn
+    stoich(SpinelPhase, 6, {{SiO2Liquid, -1}, {TiO2Liquid, 1}, {Mg2SiO4Liquid, 1}});  // mgtnt
+    stoich(SpinelPhase, 7, {{SiO2Liquid, -0.5}, {Fe2O3Liquid, 1}, {Mg2SiO4Liquid, 0.5}});  // mgfer
+    stoich(SpinelPhase, 8, {{MgCr2O4Liquid, 1}});  // mgcmt
     // NephelineSS
-    stoich(8, 1, {{SiO2, 0.5}, {Al2O3, 0.5}, {Na2SiO3, 0.5}});  // ne
+    stoich(NephelineSSPhase, 1, {{SiO2Liquid, 0.5}, {Al2O3Liquid, 0.5}, {Na2SiO3Liquid, 0.5}});  // ne
     // LeuciteSS
-    stoich(9, 1, {{SiO2, 1}, {KAlSiO4, 1}});  // lc
+    stoich(LeuciteSSPhase, 1, {{SiO2Liquid, 1}, {KAlSiO4Liquid, 1}});  // lc
     // Melilite
-    stoich(10, 1, {{SiO2, -0.5}, {Mg2SiO4, 0.5}, {CaSiO3, 2}});  // aker
-    stoich(10, 2, {{SiO2, -1}, {Al2O3, 1}, {CaSiO3, 2}});  // gehl
+    stoich(MelilitePhase, 1, {{SiO2Liquid, -0.5}, {Mg2SiO4Liquid, 0.5}, {CaSiO3Liquid, 2}});  // aker
+    stoich(MelilitePhase, 2, {{SiO2Liquid, -1}, {Al2O3Liquid, 1}, {CaSiO3Liquid, 2}});  // gehl
     // Garnet
-    stoich(11, 1, {{Al2O3, 1}, {CaSiO3, 3}});  // gros
-    stoich(11, 2, {{SiO2, 1.5}, {Al2O3, 1}, {Mg2SiO4, 1.5}});  // pyr
-    stoich(11, 3, {{SiO2, 1.5}, {Al2O3, 1}, {Fe2SiO4, 1.5}});  // alm
+    stoich(GarnetPhase, 1, {{Al2O3Liquid, 1}, {CaSiO3Liquid, 3}});  // gros
+    stoich(GarnetPhase, 2, {{SiO2Liquid, 1.5}, {Al2O3Liquid, 1}, {Mg2SiO4Liquid, 1.5}});  // pyr
+    stoich(GarnetPhase, 3, {{SiO2Liquid, 1.5}, {Al2O3Liquid, 1}, {Fe2SiO4Liquid, 1.5}});  // alm
     // Hem-Ilm
-    stoich(12, 1, {{SiO2, -0.5}, {TiO2, 1}, {Fe2SiO4, 0.5}});  // ilm
-    stoich(12, 2, {{Fe2O3, 1}});  // hem
+    stoich(HemIlmPhase, 1, {{SiO2Liquid, -0.5}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // ilm
+    stoich(HemIlmPhase, 2, {{Fe2O3Liquid, 1}});  // hem
     // Mt-Usp
-    stoich(13, 1, {{SiO2, -0.5}, {Fe2O3, 1}, {Fe2SiO4, 0.5}});  // mt
-    stoich(13, 2, {{SiO2, -1}, {TiO2, 1}, {Fe2SiO4, 1}});  // usp
+    stoich(MtUspPhase, 1, {{SiO2Liquid, -0.5}, {Fe2O3Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // mt
+    stoich(MtUspPhase, 2, {{SiO2Liquid, -1}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 1}});  // usp
     // Nephaline(pure)
-    stoich(14, 1, {{SiO2, 0.5}, {Al2O3, 0.5}, {Na2SiO3, 0.5}});  // ne
+    stoich(NephelinePhase, 1, {{SiO2Liquid, 0.5}, {Al2O3Liquid, 0.5}, {Na2SiO3Liquid, 0.5}});  // ne
     // Leucite (pure)
-    stoich(15, 1, {{SiO2, 1}, {KAlSiO4, 1}});  // le
+    stoich(LeucitePhase, 1, {{SiO2Liquid, 1}, {KAlSiO4Liquid, 1}});  // le
     // Silica
-    stoich(16, 1, {{SiO2, 1}});  // qtz
+    stoich(SilicaPhase, 1, {{SiO2Liquid, 1}});  // qtz
     // Ilmenite
-    stoich(17, 1, {{SiO2, -0.5}, {TiO2, 1}, {Fe2SiO4, 0.5}});  // ilm
+    stoich(IlmenitePhase, 1, {{SiO2Liquid, -0.5}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 0.5}});  // ilm
     // Biotite
-    stoich(18, 1, {{SiO2, 0.5}, {Mg2SiO4, 1.5}, {KAlSiO4, 1}, {H2O, 1}});  // ph
-    stoich(18, 2, {{SiO2, 0.5}, {Fe2SiO4, 1.5}, {KAlSiO4, 1}, {H2O, 1}});  // ann
+    stoich(BiotitePhase, 1, {{SiO2Liquid, 0.5}, {Mg2SiO4Liquid, 1.5}, {KAlSiO4Liquid, 1}, {H2OLiquid, 1}});  // ph
+    stoich(BiotitePhase, 2, {{SiO2Liquid, 0.5}, {Fe2SiO4Liquid, 1.5}, {KAlSiO4Liquid, 1}, {H2OLiquid, 1}});  // ann
     // Cummingtonite
-    stoich(19, 1, {{SiO2, 4.5}, {Mg2SiO4, 3.5}, {H2O, 1}});  // cumm
-    stoich(19, 2, {{SiO2, 4.5}, {Fe2SiO4, 3.5}, {H2O, 1}});  // grun
+    stoich(CummingtonitePhase, 1, {{SiO2Liquid, 4.5}, {Mg2SiO4Liquid, 3.5}, {H2OLiquid, 1}});  // cumm
+    stoich(CummingtonitePhase, 2, {{SiO2Liquid, 4.5}, {Fe2SiO4Liquid, 3.5}, {H2OLiquid, 1}});  // grun
     // Aenigmatite
-    stoich(20, 1, {{SiO2, 2.5}, {TiO2, 1}, {Fe2SiO4, 2.5}, {Na2SiO3, 1}});  // aenig
+    stoich(AenigmatitePhase, 1, {{SiO2Liquid, 2.5}, {TiO2Liquid, 1}, {Fe2SiO4Liquid, 2.5}, {Na2SiO3Liquid, 1}});  // aenig
     // Rutile
-    stoich(21, 1, {{TiO2, 1}});  // rut
+    stoich(RutilePhase, 1, {{TiO2Liquid, 1}});  // rut
     // Sphene
-    stoich(22, 1, {{TiO2, 1}, {CaSiO3, 1}});  // sph
+    stoich(SphenePhase, 1, {{TiO2Liquid, 1}, {CaSiO3Liquid, 1}});  // sph
     // Kalsilite
-    stoich(23, 1, {{KAlSiO4, 1}});  // kals
+    stoich(KalsilitePhase, 1, {{KAlSiO4Liquid, 1}});  // kals
     // Whitlockite
-    stoich(24, 1, {{Ca3P2O8, 1}});  // whit
+    stoich(WhitlockitePhase, 1, {{Ca3P2O8Liquid, 1}});  // whit
     // Apatite
-    stoich(25, 1, {{SiO2, -0.5}, {CaSiO3, 0.5}, {Ca3P2O8, 1.5}, {H2O, 0.5}});  // OH-ap
+    stoich(ApatitePhase, 1, {{SiO2Liquid, -0.5}, {CaSiO3Liquid, 0.5}, {Ca3P2O8Liquid, 1.5}, {H2OLiquid, 0.5}});  // OH-ap
     // Corundum
-    stoich(26, 1, {{Al2O3, 1}});  // cor
+    stoich(CorundumPhase, 1, {{Al2O3Liquid, 1}});  // cor
     // Perovskite
-    stoich(27, 1, {{SiO2, -1}, {TiO2, 1}, {CaSiO3, 1}});  // per
+    stoich(PerovskitePhase, 1, {{SiO2Liquid, -1}, {TiO2Liquid, 1}, {CaSiO3Liquid, 1}});  // per
     // Muscovite
-    stoich(28, 1, {{SiO2, 2}, {Al2O3, 1}, {KAlSiO4, 1}, {H2O, 1}});  // mu
+    stoich(MuscovitePhase, 1, {{SiO2Liquid, 2}, {Al2O3Liquid, 1}, {KAlSiO4Liquid, 1}, {H2OLiquid, 1}});  // mu
     // Gas
-    stoich(29, 1, {{H2O, 1}});  // H2O
-    stoich(29, 2, {{CO2, 1}});  // CO2
-    stoich(29, 3, {{SiO2, 0.5}, {Fe2SiO4, -0.5}, {H2O, 1}, {FeS, 1}});  // H2S
-    stoich(29, 4, {{SiO2, 3.5}, {Fe2O3, 3}, {Fe2SiO4, -3.5}, {FeS, 1}});  // SO2
-    stoich(29, 5, {{SiO2, -1}, {Fe2O3, -1}, {Fe2SiO4, 1}, {CO2, 1}});  // CO
-    stoich(29, 6, {{SiO2, -4}, {Fe2O3, -4}, {Fe2SiO4, 4}, {H2O, 2}, {CO2, 1}});  // CH4
+    stoich(GasPhase, 1, {{H2OLiquid, 1}});  // H2O
+    stoich(GasPhase, 2, {{CO2Liquid, 1}});  // CO2
+    stoich(GasPhase, 3, {{SiO2Liquid, 0.5}, {Fe2SiO4Liquid, -0.5}, {H2OLiquid, 1}, {FeSLiquid, 1}});  // H2S
+    stoich(GasPhase, 4, {{SiO2Liquid, 3.5}, {Fe2O3Liquid, 3}, {Fe2SiO4Liquid, -3.5}, {FeSLiquid, 1}});  // SO2
+    stoich(GasPhase, 5, {{SiO2Liquid, -1}, {Fe2O3Liquid, -1}, {Fe2SiO4Liquid, 1}, {CO2Liquid, 1}});  // CO
+    stoich(GasPhase, 6, {{SiO2Liquid, -4}, {Fe2O3Liquid, -4}, {Fe2SiO4Liquid, 4}, {H2OLiquid, 2}, {CO2Liquid, 1}});  // CH4
     // Troilite
-    stoich(30, 1, {{FeS, 1}});  // tro
+    stoich(TroilitePhase, 1, {{FeSLiquid, 1}});  // tro
     // Pyrrhotite
-    stoich(31, 1, {{FeS, 1}});  // po
+    stoich(PyrrhotitePhase, 1, {{FeSLiquid, 1}});  // po
     // Pyrite
-    stoich(32, 1, {{SiO2, 1.5}, {Fe2O3, 1}, {Fe2SiO4, -1.5}, {FeS, 2}});  // py
+    stoich(PyritePhase, 1, {{SiO2Liquid, 1.5}, {Fe2O3Liquid, 1}, {Fe2SiO4Liquid, -1.5}, {FeSLiquid, 2}});  // py
     // Sulfide liquid
-    stoich(33, 1, {{FeS, 1}});  // FeS
-    stoich(33, 2, {{SiO2, -0.5}, {Fe2SiO4, 0.5}});  // FeO
+    stoich(SulfideLiquidPhase, 1, {{FeSLiquid, 1}});  // FeS
+    stoich(SulfideLiquidPhase, 2, {{SiO2Liquid, -0.5}, {Fe2SiO4Liquid, 0.5}});  // FeO
     // Graphite
-    stoich(34, 1, {{SiO2, -2}, {Fe2O3, -2}, {Fe2SiO4, 2}, {CO2, 1}});  // C
+    stoich(GraphitePhase, 1, {{SiO2Liquid, -2}, {Fe2O3Liquid, -2}, {Fe2SiO4Liquid, 2}, {CO2Liquid, 1}});  // C
     // Calcite
-    stoich(35, 1, {{SiO2, -1}, {CaSiO3, 1}, {CO2, 1}});  // cc
+    stoich(CalcitePhase, 1, {{SiO2Liquid, -1}, {CaSiO3Liquid, 1}, {CO2Liquid, 1}});  // cc
     // Dolomite
-    stoich(36, 1, {{SiO2, -1.5}, {Mg2SiO4, 0.5}, {CaSiO3, 1}, {CO2, 2}});  // dolo
+    stoich(DolomitePhase, 1, {{SiO2Liquid, -1.5}, {Mg2SiO4Liquid, 0.5}, {CaSiO3Liquid, 1}, {CO2Liquid, 2}});  // dolo
     // Anhydrite
-    stoich(37, 1, {{SiO2, 3.5}, {Fe2O3, 4}, {Fe2SiO4, -4.5}, {CaSiO3, 1}, {FeS, 1}});  // anhy
+    stoich(AnhydritePhase, 1, {{SiO2Liquid, 3.5}, {Fe2O3Liquid, 4}, {Fe2SiO4Liquid, -4.5}, {CaSiO3Liquid, 1}, {FeSLiquid, 1}});  // anhy
     // Liquid2: each component is one liquid component.
-    for (int k = 1; k <= 15; ++k) EndmemberStoich(38, k, k) = 1.0;
+    for (int k = 1; k <= NLiquidComponents; ++k) EndmemberStoich(Liquid2Phase, k, k) = 1.0;
 
-    PhaseName(1) = "Olivine";
-    PhaseName(2) = "Plagioclase";
-    PhaseName(3) = "AlkaliFeldspar";
-    PhaseName(4) = "LowCaPyroxene";
-    PhaseName(5) = "HiCaPyroxene";
-    PhaseName(6) = "Rhomb Oxide";
-    PhaseName(7) = "Spinel";
-    PhaseName(8) = "NephelineSS";
-    PhaseName(9) = "LeuciteSS";
-    PhaseName(10) = "Melilite";
-    PhaseName(11) = "Garnet";
-    PhaseName(12) = "Hem-Ilm";
-    PhaseName(13) = "Mt-Usp";
-    PhaseName(14) = "Nephaline(pure)";
-    PhaseName(15) = "Leucite (pure)";
-    PhaseName(16) = "Silica";
-    PhaseName(17) = "Ilmenite";
-    PhaseName(18) = "Biotite";
-    PhaseName(19) = "Cummingtonite";
-    PhaseName(20) = "Aenigmatite";
-    PhaseName(21) = "Rutile";
-    PhaseName(22) = "Sphene";
-    PhaseName(23) = "Kalsilite";
-    PhaseName(24) = "Whitlockite";
-    PhaseName(25) = "Apatite";
-    PhaseName(26) = "Corundum";
-    PhaseName(27) = "Perovskite";
-    PhaseName(28) = "Muscovite";
-    PhaseName(29) = "Gas";
-    PhaseName(30) = "Troilite";
-    PhaseName(31) = "Pyrrhotite";
-    PhaseName(32) = "Pyrite";
-    PhaseName(33) = "Sulfide liquid";
-    PhaseName(34) = "Graphite";
-    PhaseName(35) = "Calcite";
-    PhaseName(36) = "Dolomite";
-    PhaseName(37) = "Anhydrite";
-    PhaseName(38) = "Liquid2";
+    PhaseName(OlivinePhase) = "Olivine";
+    PhaseName(PlagioclasePhase) = "Plagioclase";
+    PhaseName(AlkaliFeldsparPhase) = "AlkaliFeldspar";
+    PhaseName(LowCaPyroxenePhase) = "LowCaPyroxene";
+    PhaseName(HiCaPyroxenePhase) = "HiCaPyroxene";
+    PhaseName(RhombOxidePhase) = "Rhomb Oxide";
+    PhaseName(SpinelPhase) = "Spinel";
+    PhaseName(NephelineSSPhase) = "NephelineSS";
+    PhaseName(LeuciteSSPhase) = "LeuciteSS";
+    PhaseName(MelilitePhase) = "Melilite";
+    PhaseName(GarnetPhase) = "Garnet";
+    PhaseName(HemIlmPhase) = "Hem-Ilm";
+    PhaseName(MtUspPhase) = "Mt-Usp";
+    PhaseName(NephelinePhase) = "Nephaline(pure)";
+    PhaseName(LeucitePhase) = "Leucite (pure)";
+    PhaseName(SilicaPhase) = "Silica";
+    PhaseName(IlmenitePhase) = "Ilmenite";
+    PhaseName(BiotitePhase) = "Biotite";
+    PhaseName(CummingtonitePhase) = "Cummingtonite";
+    PhaseName(AenigmatitePhase) = "Aenigmatite";
+    PhaseName(RutilePhase) = "Rutile";
+    PhaseName(SphenePhase) = "Sphene";
+    PhaseName(KalsilitePhase) = "Kalsilite";
+    PhaseName(WhitlockitePhase) = "Whitlockite";
+    PhaseName(ApatitePhase) = "Apatite";
+    PhaseName(CorundumPhase) = "Corundum";
+    PhaseName(PerovskitePhase) = "Perovskite";
+    PhaseName(MuscovitePhase) = "Muscovite";
+    PhaseName(GasPhase) = "Gas";
+    PhaseName(TroilitePhase) = "Troilite";
+    PhaseName(PyrrhotitePhase) = "Pyrrhotite";
+    PhaseName(PyritePhase) = "Pyrite";
+    PhaseName(SulfideLiquidPhase) = "Sulfide liquid";
+    PhaseName(GraphitePhase) = "Graphite";
+    PhaseName(CalcitePhase) = "Calcite";
+    PhaseName(DolomitePhase) = "Dolomite";
+    PhaseName(AnhydritePhase) = "Anhydrite";
+    PhaseName(Liquid2Phase) = "Liquid2";
 
-    PhaseAbbrev(1) = "ol";
-    PhaseAbbrev(2) = "pl";
-    PhaseAbbrev(3) = "af";
-    PhaseAbbrev(4) = "opx";
-    PhaseAbbrev(5) = "cpx";
-    PhaseAbbrev(6) = "rox";
-    PhaseAbbrev(7) = "sp";
-    PhaseAbbrev(8) = "ne";
-    PhaseAbbrev(9) = "le";
-    PhaseAbbrev(10) = "mel";
-    PhaseAbbrev(11) = "gnt";
-    PhaseAbbrev(12) = "rox";
-    PhaseAbbrev(13) = "mt";
-    PhaseAbbrev(14) = "ne";
-    PhaseAbbrev(15) = "le";
-    PhaseAbbrev(16) = "qtz";
-    PhaseAbbrev(17) = "ilm";
-    PhaseAbbrev(18) = "bt";
-    PhaseAbbrev(19) = "hb";
-    PhaseAbbrev(20) = "ae";
-    PhaseAbbrev(21) = "rut";
-    PhaseAbbrev(22) = "sph";
-    PhaseAbbrev(23) = "kal";
-    PhaseAbbrev(24) = "wkt";
-    PhaseAbbrev(25) = "ap";
-    PhaseAbbrev(26) = "cor";
-    PhaseAbbrev(27) = "per";
-    PhaseAbbrev(28) = "mus";
-    PhaseAbbrev(29) = "gas";
-    PhaseAbbrev(30) = "tro";
-    PhaseAbbrev(31) = "po";
-    PhaseAbbrev(32) = "py";
-    PhaseAbbrev(33) = "ISL";
-    PhaseAbbrev(34) = "C";
-    PhaseAbbrev(35) = "cc";
-    PhaseAbbrev(36) = "dol";
-    PhaseAbbrev(37) = "anh";
-    PhaseAbbrev(38) = "lq2";
+    PhaseAbbrev(OlivinePhase) = "ol";
+    PhaseAbbrev(PlagioclasePhase) = "pl";
+    PhaseAbbrev(AlkaliFeldsparPhase) = "af";
+    PhaseAbbrev(LowCaPyroxenePhase) = "opx";
+    PhaseAbbrev(HiCaPyroxenePhase) = "cpx";
+    PhaseAbbrev(RhombOxidePhase) = "rox";
+    PhaseAbbrev(SpinelPhase) = "sp";
+    PhaseAbbrev(NephelineSSPhase) = "ne";
+    PhaseAbbrev(LeuciteSSPhase) = "le";
+    PhaseAbbrev(MelilitePhase) = "mel";
+    PhaseAbbrev(GarnetPhase) = "gnt";
+    PhaseAbbrev(HemIlmPhase) = "rox";
+    PhaseAbbrev(MtUspPhase) = "mt";
+    PhaseAbbrev(NephelinePhase) = "ne";
+    PhaseAbbrev(LeucitePhase) = "le";
+    PhaseAbbrev(SilicaPhase) = "qtz";
+    PhaseAbbrev(IlmenitePhase) = "ilm";
+    PhaseAbbrev(BiotitePhase) = "bt";
+    PhaseAbbrev(CummingtonitePhase) = "hb";
+    PhaseAbbrev(AenigmatitePhase) = "ae";
+    PhaseAbbrev(RutilePhase) = "rut";
+    PhaseAbbrev(SphenePhase) = "sph";
+    PhaseAbbrev(KalsilitePhase) = "kal";
+    PhaseAbbrev(WhitlockitePhase) = "wkt";
+    PhaseAbbrev(ApatitePhase) = "ap";
+    PhaseAbbrev(CorundumPhase) = "cor";
+    PhaseAbbrev(PerovskitePhase) = "per";
+    PhaseAbbrev(MuscovitePhase) = "mus";
+    PhaseAbbrev(GasPhase) = "gas";
+    PhaseAbbrev(TroilitePhase) = "tro";
+    PhaseAbbrev(PyrrhotitePhase) = "po";
+    PhaseAbbrev(PyritePhase) = "py";
+    PhaseAbbrev(SulfideLiquidPhase) = "ISL";
+    PhaseAbbrev(GraphitePhase) = "C";
+    PhaseAbbrev(CalcitePhase) = "cc";
+    PhaseAbbrev(DolomitePhase) = "dol";
+    PhaseAbbrev(AnhydritePhase) = "anh";
+    PhaseAbbrev(Liquid2Phase) = "lq2";
 
     // Default component counts and the components. Some phases get more
     // components than their default count so that the phase options can raise
     // the count without new data.
 
     // Olivine
-    NComponents(1) = 2;
-    component(1, 1, "fo", 8);
-    component(1, 2, "fa", 6);
+    NComponents(OlivinePhase) = 2;
+    component(OlivinePhase, 1, "fo", ForsteriteSpecies);
+    component(OlivinePhase, 2, "fa", FayaliteSpecies);
     // Slots 3..5 lie beyond any count the options reach: Mn-, Ni- and
     // Co-olivine on whole formula units, twice their half-formula rows.
-    halfFormulaComponent(1, 3, "Mn-ol", 7);
-    halfFormulaComponent(1, 4, "Ni-ol", 16);
-    halfFormulaComponent(1, 5, "Ca-ol", 17);
+    halfFormulaComponent(OlivinePhase, 3, "Mn-ol", MnOlivineSpecies);
+    halfFormulaComponent(OlivinePhase, 4, "Ni-ol", NiOlivineSpecies);
+    halfFormulaComponent(OlivinePhase, 5, "Ca-ol", CoOlivineSpecies);
     // Plagioclase
-    NComponents(2) = 2;
-    component(2, 1, "an", 22);
-    component(2, 2, "ab", 21);
-    component(2, 3, "or", 23);  // live when the feldspar is not ideal
+    NComponents(PlagioclasePhase) = 2;
+    component(PlagioclasePhase, 1, "an", AnorthiteSpecies);
+    component(PlagioclasePhase, 2, "ab", AlbiteSpecies);
+    component(PlagioclasePhase, 3, "or", SanidineSpecies);  // live when the feldspar is not ideal
     // AlkaliFeldspar
-    NComponents(3) = 1;
-    component(3, 1, "or", 23);
+    NComponents(AlkaliFeldsparPhase) = 1;
+    component(AlkaliFeldsparPhase, 1, "or", SanidineSpecies);
     // LowCaPyroxene
-    NComponents(4) = 3;
-    component(4, 1, "en", 36);
-    component(4, 2, "fs", 39);
-    component(4, 3, "CCrTs", 59);
+    NComponents(LowCaPyroxenePhase) = 3;
+    component(LowCaPyroxenePhase, 1, "en", OrthoenstatiteSpecies);
+    component(LowCaPyroxenePhase, 2, "fs", FerrosiliteSpecies);
+    component(LowCaPyroxenePhase, 3, "CCrTs", CrDiopsideSpecies);
     // HiCaPyroxene
-    NComponents(5) = 2;
-    component(5, 1, "di", 63);
-    component(5, 2, "hd", 64);
-    component(5, 3, "cen", 37);
-    component(5, 4, "fs", 39);
+    NComponents(HiCaPyroxenePhase) = 2;
+    component(HiCaPyroxenePhase, 1, "di", DiopsideSpecies);
+    component(HiCaPyroxenePhase, 2, "hd", HedenbergiteSpecies);
+    component(HiCaPyroxenePhase, 3, "cen", ClinoenstatiteSpecies);
+    component(HiCaPyroxenePhase, 4, "fs", FerrosiliteSpecies);
     // Rhomb Oxide
-    NComponents(6) = 4;
-    component(6, 1, "ilm", 51);
-    component(6, 2, "gkl", 33);
-    component(6, 3, "pph", 34);
-    component(6, 4, "hm", 4);
+    NComponents(RhombOxidePhase) = 4;
+    component(RhombOxidePhase, 1, "ilm", IlmeniteSpecies);
+    component(RhombOxidePhase, 2, "gkl", GeikieliteSpecies);
+    component(RhombOxidePhase, 3, "pph", PyrophaniteSpecies);
+    component(RhombOxidePhase, 4, "hm", HematiteSpecies);
     // Spinel
-    NComponents(7) = 8;
-    component(7, 1, "spn", 45);
-    component(7, 2, "cmt", 30);
-    component(7, 3, "usp", 32);
-    component(7, 4, "mt", 40);
-    component(7, 5, "hrcn", 31);
-    component(7, 6, "mgtnt", 56);
-    component(7, 7, "mgfer", 57);
-    component(7, 8, "mgcmt", 5);
+    NComponents(SpinelPhase) = 8;
+    component(SpinelPhase, 1, "spn", SpinelSpecies);
+    component(SpinelPhase, 2, "cmt", ChromiteSpecies);
+    component(SpinelPhase, 3, "usp", UlvospinelSpecies);
+    component(SpinelPhase, 4, "mt", MagnetiteSpecies);
+    component(SpinelPhase, 5, "hrcn", HercyniteSpecies);
+    component(SpinelPhase, 6, "mgtnt", MgTitanateSpecies);
+    component(SpinelPhase, 7, "mgfer", MgFerriteSpecies);
+    component(SpinelPhase, 8, "mgcmt", PicrochromiteSpecies);
     // NephelineSS
-    NComponents(8) = 1;
-    component(8, 1, "ne", 24);
+    NComponents(NephelineSSPhase) = 1;
+    component(NephelineSSPhase, 1, "ne", NephelineSpecies);
     // LeuciteSS
-    NComponents(9) = 1;
-    component(9, 1, "lc", 25);
+    NComponents(LeuciteSSPhase) = 1;
+    component(LeuciteSSPhase, 1, "lc", LeuciteSpecies);
     // Melilite
-    NComponents(10) = 2;
-    component(10, 1, "aker", 42);
-    component(10, 2, "gehl", 43);
+    NComponents(MelilitePhase) = 2;
+    component(MelilitePhase, 1, "aker", AkermaniteSpecies);
+    component(MelilitePhase, 2, "gehl", GehleniteSpecies);
     // Garnet
-    NComponents(11) = 3;
-    component(11, 1, "gros", 44);
-    component(11, 2, "pyr", 53);
-    component(11, 3, "alm", 54);
+    NComponents(GarnetPhase) = 3;
+    component(GarnetPhase, 1, "gros", GrossularSpecies);
+    component(GarnetPhase, 2, "pyr", PyropeSpecies);
+    component(GarnetPhase, 3, "alm", AlmandineSpecies);
     // Hem-Ilm
-    NComponents(12) = 2;
-    component(12, 1, "ilm", 51);
-    component(12, 2, "hem", 4);
+    NComponents(HemIlmPhase) = 2;
+    component(HemIlmPhase, 1, "ilm", IlmeniteSpecies);
+    component(HemIlmPhase, 2, "hem", HematiteSpecies);
     // Mt-Usp
-    NComponents(13) = 2;
-    component(13, 1, "mt", 40);
-    component(13, 2, "usp", 32);
+    NComponents(MtUspPhase) = 2;
+    component(MtUspPhase, 1, "mt", MagnetiteSpecies);
+    component(MtUspPhase, 2, "usp", UlvospinelSpecies);
     // Nephaline(pure)
-    NComponents(14) = 1;
-    component(14, 1, "ne", 24);
+    NComponents(NephelinePhase) = 1;
+    component(NephelinePhase, 1, "ne", NephelineSpecies);
     // Leucite (pure)
-    NComponents(15) = 1;
-    component(15, 1, "le", 25);
+    NComponents(LeucitePhase) = 1;
+    component(LeucitePhase, 1, "le", LeuciteSpecies);
     // Silica
-    NComponents(16) = 1;
-    component(16, 1, "qtz", 26);
+    NComponents(SilicaPhase) = 1;
+    component(SilicaPhase, 1, "qtz", QuartzSpecies);
     // Ilmenite
-    NComponents(17) = 1;
-    component(17, 1, "ilm", 51);
+    NComponents(IlmenitePhase) = 1;
+    component(IlmenitePhase, 1, "ilm", IlmeniteSpecies);
     // Biotite
-    NComponents(18) = 2;
-    component(18, 1, "ph", 47);
-    component(18, 2, "ann", 48);
+    NComponents(BiotitePhase) = 2;
+    component(BiotitePhase, 1, "ph", PhlogopiteSpecies);
+    component(BiotitePhase, 2, "ann", AnniteSpecies);
     // Cummingtonite
-    NComponents(19) = 2;
-    component(19, 1, "cumm", 49);
-    component(19, 2, "grun", 50);
+    NComponents(CummingtonitePhase) = 2;
+    component(CummingtonitePhase, 1, "cumm", CummingtoniteSpecies);
+    component(CummingtonitePhase, 2, "grun", GruneriteSpecies);
     // Aenigmatite
-    NComponents(20) = 1;
-    component(20, 1, "aenig", 55);
+    NComponents(AenigmatitePhase) = 1;
+    component(AenigmatitePhase, 1, "aenig", AenigmatiteSpecies);
     // Rutile
-    NComponents(21) = 1;
-    component(21, 1, "rut", 2);
+    NComponents(RutilePhase) = 1;
+    component(RutilePhase, 1, "rut", RutileSpecies);
     // Sphene
-    NComponents(22) = 1;
-    component(22, 1, "sph", 41);
+    NComponents(SphenePhase) = 1;
+    component(SphenePhase, 1, "sph", SpheneSpecies);
     // Kalsilite
-    NComponents(23) = 1;
-    component(23, 1, "kals", 11);
+    NComponents(KalsilitePhase) = 1;
+    component(KalsilitePhase, 1, "kals", KalsiliteSpecies);
     // Whitlockite
-    NComponents(24) = 1;
-    component(24, 1, "whit", 12);
+    NComponents(WhitlockitePhase) = 1;
+    component(WhitlockitePhase, 1, "whit", WhitlockiteSpecies);
     // Apatite
-    NComponents(25) = 1;
-    component(25, 1, "OH-ap", 35);
+    NComponents(ApatitePhase) = 1;
+    component(ApatitePhase, 1, "OH-ap", HydroxyapatiteSpecies);
     // Corundum
-    NComponents(26) = 1;
-    component(26, 1, "cor", 3);
+    NComponents(CorundumPhase) = 1;
+    component(CorundumPhase, 1, "cor", CorundumSpecies);
     // Perovskite
-    NComponents(27) = 1;
-    component(27, 1, "per", 29);
+    NComponents(PerovskitePhase) = 1;
+    component(PerovskitePhase, 1, "per", PerovskiteSpecies);
     // Muscovite
-    NComponents(28) = 1;
-    component(28, 1, "mu", 46);
+    NComponents(MuscovitePhase) = 1;
+    component(MuscovitePhase, 1, "mu", MuscoviteSpecies);
     // Gas
-    NComponents(29) = 3;
-    component(29, 1, "H2O", 13);
-    component(29, 2, "CO2", 14);
-    component(29, 3, "H2S", 69);
-    component(29, 4, "SO2", 70);  // slots 4..6 live when the gas is not ideal
-    component(29, 5, "CO", 71);
-    component(29, 6, "CH4", 73);
+    NComponents(GasPhase) = 3;
+    component(GasPhase, 1, "H2O", H2OSpecies);
+    component(GasPhase, 2, "CO2", CO2Species);
+    component(GasPhase, 3, "H2S", H2SSpecies);
+    component(GasPhase, 4, "SO2", SO2Species);  // slots 4..6 live when the gas is not ideal
+    component(GasPhase, 5, "CO", COSpecies);
+    component(GasPhase, 6, "CH4", CH4Species);
     // Troilite
-    NComponents(30) = 1;
-    component(30, 1, "tro", 15);
+    NComponents(TroilitePhase) = 1;
+    component(TroilitePhase, 1, "tro", TroiliteSpecies);
     // Pyrrhotite
-    NComponents(31) = 1;
-    component(31, 1, "po", 65);
+    NComponents(PyrrhotitePhase) = 1;
+    component(PyrrhotitePhase, 1, "po", PyrrhotiteSpecies);
     // Pyrite
-    NComponents(32) = 1;
-    component(32, 1, "py", 66);
+    NComponents(PyritePhase) = 1;
+    component(PyritePhase, 1, "py", PyriteSpecies);
     // Sulfide liquid
-    NComponents(33) = 2;
-    component(33, 1, "FeS", 67);
-    component(33, 2, "FeO", 68);
+    NComponents(SulfideLiquidPhase) = 2;
+    component(SulfideLiquidPhase, 1, "FeS", FeSLiquidSpecies);
+    component(SulfideLiquidPhase, 2, "FeO", FeOSpecies);
     // Graphite
-    NComponents(34) = 1;
-    component(34, 1, "C", 72);
+    NComponents(GraphitePhase) = 1;
+    component(GraphitePhase, 1, "C", GraphiteSpecies);
     // Calcite
-    NComponents(35) = 1;
-    component(35, 1, "cc", 74);
+    NComponents(CalcitePhase) = 1;
+    component(CalcitePhase, 1, "cc", CalciteSpecies);
     // Dolomite
-    NComponents(36) = 1;
-    component(36, 1, "dolo", 75);
+    NComponents(DolomitePhase) = 1;
+    component(DolomitePhase, 1, "dolo", DolomiteSpecies);
     // Anhydrite
-    NComponents(37) = 1;
-    component(37, 1, "anhy", 76);
+    NComponents(AnhydritePhase) = 1;
+    component(AnhydritePhase, 1, "anhy", AnhydriteSpecies);
 
     // Liquid2, an immiscible second liquid, has the liquid components
     // themselves (species 77..91) as its components, named by their cation.
-    NComponents(38) = 15;
-    for (int k = 1; k <= 15; ++k) {
-        PhaseCompMW(38, k) = MnrlMW(k);
-        PhaseCompIndex(38, k) = 76 + k;
+    NComponents(Liquid2Phase) = NLiquidComponents;
+    for (int k = 1; k <= NLiquidComponents; ++k) {
+        PhaseCompMW(Liquid2Phase, k) = MnrlMW(k);
+        PhaseCompIndex(Liquid2Phase, k) = LiquidSpecies(k);
     }
-    static constexpr std::array<const char*, 15> liquid2Names = {
+    static constexpr std::array<const char*, NLiquidComponents> liquid2Names = {
         "Si", "Ti", "Al", "Fe3+", "Cr", "Fe", "Mn", "Mg", "Ca", "Na", "K", "P", "H", "C", "S",
     };
-    for (int k = 1; k <= 15; ++k) PhaseCompName(38, k) = liquid2Names[static_cast<std::size_t>(k - 1)];
+    for (int k = 1; k <= NLiquidComponents; ++k) PhaseCompName(Liquid2Phase, k) = liquid2Names[static_cast<std::size_t>(k - 1)];
 
-    static constexpr std::array<const char*, 40> traceSymbols = {
+    static constexpr std::array<const char*, NTraceElements> traceSymbols = {
         "Cl", "F", "Sc", "Ti", "V", "Cr", "Co", "Ni", "Zn", "Rb",
         "Sr", "Y", "Zr", "Nb", "Cs", "Ba", "La", "Ce", "Nd", "Sm",
         "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf",
         "Ta", "Pb", "Th", "U", "Re", "Os", "Ir", "Pt", "Au", "Cu",
     };
-    for (int i = 1; i <= 40; ++i) TraceSymbol(i) = traceSymbols[static_cast<std::size_t>(i - 1)];
+    for (int i = 1; i <= NTraceElements; ++i) TraceSymbol(i) = traceSymbols[static_cast<std::size_t>(i - 1)];
 }
 
 }  // namespace orva

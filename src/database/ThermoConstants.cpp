@@ -551,8 +551,8 @@ void LoadThermoConstants() {
 
     // Pair factors on the mixing rules for eps (K1) and sigma (K2): unity for
     // every pair, with the fitted H2O-CO2 and CO2-CH4 corrections.
-    for (int i = 1; i <= 10; ++i) {
-        for (int j = 1; j <= 10; ++j) {
+    for (int i = 1; i <= NFluidSlots; ++i) {
+        for (int j = 1; j <= NFluidSlots; ++j) {
             DuanK1(i, j) = 1.0;
             DuanK1(j, i) = 1.0;
             DuanK2(i, j) = 1.0;

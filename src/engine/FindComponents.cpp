@@ -246,12 +246,11 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 }
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree, int Status) {
+                    Vec<Real> XStart, Vec<Real> XFree) {
     Vector s, P, a, d;
     Array2<Real, 1, MaxPhaseComponents, 1, 3> Bounds;
 
     auto errorExit = [&](const std::string& faultText) {
-        if (Status != 0) AbortFlag = true;
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
 
@@ -263,7 +262,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             const double RT = mul(R, Tk);
             const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
 
-            // 1. Number of variables: trailing end-members absent from the
+            // Number of variables: trailing end-members absent from the
             // start drop out, except where the variables are transformed.
             NVar = NComponents(Phase) - 1;
             if (!((pyroxene || Phase == SpinelPhase) && PyxModel != 1)) {
@@ -277,7 +276,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             }
             const int NP = NVar + 1;
 
-            // 2. Start vector and bounds (lower, upper, mask), first from the
+            // Start vector and bounds (lower, upper, mask), first from the
             // untransformed fractions.
             for (int k = 1; k <= NVar; ++k) {
                 s(k) = XStart(k);
@@ -341,7 +340,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 return S;
             };
 
-            // 3. First fit. XFree holds the NVar variables and nothing else.
+            // First fit. XFree holds the NVar variables and nothing else.
             for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
             for (int k = 1; k <= NVar; ++k) {
                 XFree(k) = s(k);
@@ -351,18 +350,18 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             Marquardt(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
             for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
 
-            // 4.
+            // Yield to the window; Halt ends the search here.
             DoEvents();
             if (HaltFlag) return;
 
-            // 5. Acceptance test.
+            // Acceptance test.
             flag = 0;
             PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
             PhaseAffinity(Phase) = P(NP);
             double S = sumOfSquares();
             if (S < kAcceptedSumOfSquares && flag == 0) return;
 
-            // 6. Curvature of the mixing energy at the start; the
+            // Curvature of the mixing energy at the start; the
             // eigenvector of its smallest eigenvalue is the search line.
             {
                 double sum = 0.0;
@@ -405,7 +404,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             int limit = 4 * NVar * NVar;
             RQMinimization(d, M, B, lambda, NVar, limit);
 
-            // 7. Interval of the line x(t) = s + t d: the sum of the
+            // Interval of the line x(t) = s + t d: the sum of the
             // variables between 1e-7 and 0.9999, each within its bounds.
             double sigmaX = 0.0, sigmaD = 0.0;
             for (int k = 1; k <= NVar; ++k) {
@@ -458,7 +457,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 return true;
             };
 
-            // 8. Minimise (sigma +1), and if that fit is poor, maximise
+            // Minimise (sigma +1), and if that fit is poor, maximise
             // (sigma -1) along the line, fitting again from the point found.
             // The remainder test of the mixing energy counts the variables as
             // mole fractions. The spinel's site variables and the folded
@@ -539,7 +538,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 errorExit("");
                 return;
             }
-            // 9. Failure.
+            // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
             if (ReportErrors && !ContinuedPastFailedSearch(Phase)) {
                 const std::string text =

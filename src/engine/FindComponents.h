@@ -1,5 +1,4 @@
-// Equilibrium composition of a solution phase against the silicate liquid
-// (module MnrlComponentModule).
+// Equilibrium composition of a solution phase against the silicate liquid.
 //
 // At equilibrium every end-member k of the phase has the same affinity A
 // against the liquid:  R Tk ln a_k(x) + A_k = A, with A_k the end-member's
@@ -24,11 +23,10 @@ namespace orva {
 // (spinel, the pyroxenes under PyxModel 2 and 3) clear the fractions folded
 // into their variables, and a rejected first fit rewrites 1..NVar + 1.
 // XFree: out, the composition variables found, 1..NVar (at least 15 slots).
-// Status: when True (-1) an error exit also sets AbortFlag.
 // Writes PhaseAffinity(Phase): the fitted affinity, or AffinityNotEvaluated
 // after a failure (with the Yes/No question; No sets HaltFlag).
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree, int Status);
+                    Vec<Real> XStart, Vec<Real> XFree);
 
 // GetActivity as the saturation search calls it: the engine never reads the
 // model name or the site formula, so they go to scratch texts that keep their

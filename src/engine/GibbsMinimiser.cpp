@@ -38,14 +38,12 @@ constexpr int kMaxPathSteps = 14;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
-constexpr int kIlmenitePhase = 17, kBiotitePhase = 18;
-
 // Silica, ilmenite and biotite exclude one another.
 bool conflictsWithListed(int c) {
-    if (c != SilicaPhase && c != kIlmenitePhase && c != kBiotitePhase) return false;
+    if (c != SilicaPhase && c != IlmenitePhase && c != BiotitePhase) return false;
     for (int i = 1; i <= NPhases; ++i) {
         const int p = PhaseList(i);
-        if (p != c && (p == SilicaPhase || p == kIlmenitePhase || p == kBiotitePhase)) return true;
+        if (p != c && (p == SilicaPhase || p == IlmenitePhase || p == BiotitePhase)) return true;
     }
     return false;
 }
@@ -57,17 +55,17 @@ bool isListed(int c) {
 }
 
 void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
-    MoleFractions(point, LiquidX, 15);
+    MoleFractions(point, LiquidX, NLiquidComponents);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
-void evaluateAllPhases(double Tk, double Pb, int Status) {
+void evaluateAllPhases(double Tk, double Pb) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, Status);
+    PhaseCompositions(all, Tk, Pb);
 }
 
-void evaluateListedPhases(double Tk, double Pb, int Status) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
+void evaluateListedPhases(double Tk, double Pb) {
+    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -80,13 +78,13 @@ void layOut(MinimiserWork& w) {
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged };
 
-// Step 4 of the loop: one removal or one addition at most.
-CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
+// A cycle start: one removal or one addition at most.
+CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     ++w.CycleCount;
 
     if (NPhases > 0) {
         PhaseCompMoles.clear();
-        int k = 15;
+        int k = NLiquidComponents;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
@@ -112,13 +110,13 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
             // quadratic step give the removed phase's matter back to the
             // liquid. An all-zero point leaves LiquidX as it was.
             for (int l = 1; l <= w.n; ++l) w.Nhat(l) = 0.0;
-            w.n = 15;
+            w.n = NLiquidComponents;
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
-                evaluateListedPhases(Tk, Pb, Status);
+                evaluateListedPhases(Tk, Pb);
                 layOut(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                        w.CpSum, w.n, false, Status);
+                        w.CpSum, w.n, false);
                 return CycleOutcome::Changed;
             }
             break;  // the assemblage is empty: go on to the addition test
@@ -145,8 +143,8 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb, int Status) {
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
             isListed(c) || conflictsWithListed(c))
             continue;
-        // The assemblage holds at most 15 phases besides the liquid: a 16th
-        // is a subscript fault, reported, with NPhases left at 15.
+        // The assemblage holds at most MaxSolidPhases besides the liquid: one more
+        // is a subscript fault, reported, with NPhases left at the limit.
         if (NPhases >= MaxSolidPhases) RaiseSubscriptFault();
         ++NPhases;
         PhaseList(NPhases) = c;
@@ -195,8 +193,8 @@ void judgePathAfterExit(const MinimiserWork& w) {
                   NumberText(PathResidual) + unit);
 }
 
-// Step 7: the exit computations.
-void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
+// The exit computations.
+void finish(MinimiserWork& w, double Tk, double Pb) {
     judgePathBeforeExit(w);
     // A liquid alone needs no iteration, whatever a cycle of an assemblage
     // that was later removed came to.
@@ -205,28 +203,28 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
                  w.LiqConstraint, w.ConstraintCount);
 
     SolidComponents.clear();
-    MoleFractions(ComponentMoles, LiquidX, 15);
-    Gibbs(Tk, Pb, Pb);
+    MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
-        evaluateAllPhases(Tk, Pb, Status);
+        evaluateAllPhases(Tk, Pb);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
-            int k = 15;
+            int k = NLiquidComponents;
             for (int i = 1; i <= NPhases; ++i) {
                 const int p = PhaseList(i);
                 for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
             }
         }
-        const int m = 15;
+        const int m = NLiquidComponents;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);
         MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint, ComponentMoles);
         for (int i = 1; i <= NLiquidComponents; ++i) {
             double s = 0.0;
-            for (int k = 16; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
+            for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
             SolidComponents(i) = s;
         }
         SystemVolume = w.VolumeSum;
@@ -237,7 +235,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
         ComponentMoles.clear();
         for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                w.CpSum, w.n, true, Status);
+                w.CpSum, w.n, true);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
@@ -247,7 +245,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     // The liquid's heat capacity: a centred difference of its enthalpy at
     // fixed composition over T +- 0.1 K.
     auto liquidEnthalpy = [&](double T) {
-        Gibbs(T, Pb, Pb);
+        Gibbs(T, Pb);
         u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
         double h = 0.0;
         for (int i = 1; i <= NLiquidComponents; ++i) h = checked(h + mul(LiquidPartialH(i), ComponentMoles(i)));
@@ -257,7 +255,7 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     const double hPlus = liquidEnthalpy(Tk + kCpOffset);
     LiquidHeatCapacity = (hPlus - hMinus) / (2.0 * kCpOffset);
     SystemCp += LiquidHeatCapacity;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
     judgePathAfterExit(w);
 
@@ -271,16 +269,17 @@ void finish(MinimiserWork& w, double Tk, double Pb, int Status) {
     }
 }
 
-void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
-    // 1. Start.
+void minimise(MinimiserWork& w, double& Tk, double& Pb) {
+    // Standard states at the start conditions, then the unknowns: the bulk
+    // for a fresh start, the previous call's amounts otherwise.
     Randomize();
     w.MachEps = MachEps;
-    w.n = 15;
-    w.m = 15;
+    w.n = NLiquidComponents;
+    w.m = NLiquidComponents;
     w.ConstraintCount = 0;
     w.CycleCount = 0;
     w.LastRemovedPhase = 0;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     if (NPhases < 1 || FractionateFlag) {
         // Fractional crystallisation always starts afresh from the liquid.
         NPhases = 0;
@@ -289,7 +288,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             w.NhatOld(i) = BulkComponents(i);
             ComponentMoles(i) = BulkComponents(i);
         }
-        w.n = 15;
+        w.n = NLiquidComponents;
     } else {
         // The previous assemblage is resumed: the first iteration is a Newton
         // iteration of it, not a cycle start.
@@ -298,45 +297,48 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             w.NhatOld(i) = ComponentMoles(i);
         }
         layOut(w);
-        if (w.n > 15) w.Count = 2;
+        if (w.n > NLiquidComponents) w.Count = 2;
     }
 
-    // 2.
+    // A resumed assemblage goes straight to a Newton iteration; anything
+    // else begins with a cycle start.
     if (w.Count != 2) w.Count = 1;
     for (;;) {
-        // 3. Top of every iteration.
+        // Every iteration: yield, test the flags, evaluate the liquid and the
+        // phases (all of them at a cycle start or with none listed).
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
         if (w.Count != 1 && NPhases != 0)
-            evaluateListedPhases(Tk, Pb, Status);
+            evaluateListedPhases(Tk, Pb);
         else
-            evaluateAllPhases(Tk, Pb, Status);
+            evaluateAllPhases(Tk, Pb);
         KeepLayout(w);
 
         if (w.Count == 1) {
-            // 4. Cycle start; 5. a cycle that changes nothing.
-            const CycleOutcome outcome = cycleStart(w, Tk, Pb, Status);
+            // Cycle start: remove or add one phase. A cycle that changes
+            // nothing ends the call on an isobaric path, or makes a path step.
+            const CycleOutcome outcome = cycleStart(w, Tk, Pb);
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
             if (outcome == CycleOutcome::Unchanged) {
                 if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
-                    finish(w, Tk, Pb, Status);
+                    finish(w, Tk, Pb);
                     return;
                 }
                 w.LastRemovedPhase = 0;
                 w.CycleCount = 0;
                 for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
-                if (PathStep(w, Tk, Pb, Status)) {
-                    finish(w, Tk, Pb, Status);
+                if (PathStep(w, Tk, Pb)) {
+                    finish(w, Tk, Pb);
                     return;
                 }
                 // The path step evaluated the listed phases at the new T or
                 // P; its gradient and sums need the layout they found.
                 if (KeepLayout(w))
                     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum,
-                            w.EnthalpySum, w.CpSum, w.n, false, Status);
+                            w.EnthalpySum, w.CpSum, w.n, false);
                 if (NPhases == 0) {
                     // A liquid alone after the path step: the next iteration
                     // starts a cycle from the bulk at the new conditions.
@@ -356,21 +358,21 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb, int Status) {
             w.Count = 1;
         }
 
-        // 6. Newton iteration.
-        NewtonIteration(w, Tk, Pb, Status);
+        // One Newton iteration of the assemblage.
+        NewtonIteration(w, Tk, Pb);
     }
 }
 
 }  // namespace
 
-void CalcStablePhases(double& Tk, double& Pb, int& Status) {
+void CalcStablePhases(double& Tk, double& Pb) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;
     MinimiserWork w;
-    TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb, Status); });
+    TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
 }
 
 }  // namespace orva

@@ -23,12 +23,10 @@
 
 namespace orva {
 
-// Tk (K) and Pb (bar): the conditions, moved on the non-isobaric paths.
-// Status: the user's stop-on-problem option, handed to PhaseCompositions and
-// neither read nor written here. A call that finds HaltFlag or AbortFlag set
+// Tk (K) and Pb (bar): the conditions, moved on the non-isobaric paths. A call that finds HaltFlag or AbortFlag set
 // at the top of an iteration returns at once, without its exit computations.
 // A trapped fault is reported as "<fault> error in subroutine
 // CalcStablePhases." (a 16th phase among them).
-void CalcStablePhases(double& Tk, double& Pb, int& Status);
+void CalcStablePhases(double& Tk, double& Pb);
 
 }  // namespace orva

@@ -12,17 +12,18 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
-inline constexpr int MaxBoundRows = 15;
+inline constexpr int MaxBoundRows = NLiquidComponents;  // one per liquid component
 inline constexpr int PointCapacity = 65;
 
 struct MinimiserWork {
-    // Number of unknowns (15 liquid components, then the end-members of the
-    // listed phases) and of constraint rows (15 + Nconstraints).
-    int n = 15;
-    int m = 15;
+    // Number of unknowns (the liquid components, then the end-members of the
+    // listed phases) and of constraint rows (NLiquidComponents + Nconstraints).
+    int n = NLiquidComponents;
+    int m = NLiquidComponents;
 
     Array1<Real, 0, PointCapacity> Nhat;     // current point
     Array1<Real, 0, PointCapacity> NhatOld;  // start of the step segment (previous target)
@@ -32,8 +33,8 @@ struct MinimiserWork {
     // the spinel's and the eight-component pyroxenes' counts after a
     // successful composition search and restores them when it fails or finds
     // the phase pure, so a count can change between two evaluations.
-    Array1<int, 0, 15> LayoutCount;
-    Array1<Real, 0, 55> Gv;                  // chemical potential of every unknown
+    Array1<int, 0, MaxSolidPhases> LayoutCount;
+    Array1<Real, 0, MaxUnknowns> Gv;         // chemical potential of every unknown
 
     // Count: iteration of the current cycle, 1 = the iteration that starts a
     // cycle; 2 at entry marks a resumed assemblage.
@@ -41,7 +42,7 @@ struct MinimiserWork {
     int CycleCount = 0;
     int ConstraintCount = 0;
     int LastRemovedPhase = 0;
-    Array1<int, 0, 38> AffinityOrder;
+    Array1<int, 0, NPhaseTypes> AffinityOrder;
 
     // Liquid components held at 1e-8 mol by the next quadratic step.
     Array1<int, 0, MaxBoundRows> LiqConstraint;

@@ -69,9 +69,9 @@ double linearG(MinimiserWork& w) {
     return g;
 }
 
-void makeGv(MinimiserWork& w, double Tk, double Pb, Vec<Real> point, int Status) {
+void makeGv(MinimiserWork& w, double Tk, double Pb, Vec<Real> point) {
     Make_Gv(Tk, Pb, w.Gv, point, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-            w.n, false, Status);
+            w.n, false);
 }
 
 void report(MinimiserWork& w) {
@@ -122,11 +122,11 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
     return true;
 }
 
-void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
+void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
     for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
     if (w.Count == 1) w.FarFromEquilibrium = false;
-    if (n == 15) {
+    if (n == NLiquidComponents) {
         // A liquid alone is not iterated: it is its own equilibrium.
         w.Count = 1;
         w.LastCycleCapped = false;
@@ -134,21 +134,21 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
     }
     ++Calls.NewtonIterations;
 
-    // Constraints: mass balance of the 15 liquid components, then one row
+    // Constraints: mass balance of the liquid components, then one row
     // per liquid component held at its bound.
-    w.m = 15 + w.Nconstraints;
+    w.m = NLiquidComponents + w.Nconstraints;
     const int m = w.m;
     w.Lambda.redim(0, n);
     w.MatrixC.redim(0, m, 0, n);
     w.MatrixCT.redim(0, n, 0, m);
     w.RHS.redim(0, m);
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
-    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(15 + j) = kLiquidFloor;
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
     MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint, w.Nhat);
 
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.
-    makeGv(w, Tk, Pb, w.Nhat, Status);
+    makeGv(w, Tk, Pb, w.Nhat);
     Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
 
     // Quadratic step: its solution is the new target point (the right side
@@ -168,7 +168,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
             for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
             w.NormNmN = 0.0;
             w.Alpha = 0.0;
-            makeGv(w, Tk, Pb, w.Nhat, Status);
+            makeGv(w, Tk, Pb, w.Nhat);
             w.LiqConstraint.clear();
             w.Nconstraints = 0;
             report(w);
@@ -203,7 +203,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
     if (stepCap < 1.0 && w.Count > 1 && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
 
     // Predicted change of G over the capped step, potentials held fixed.
-    makeGv(w, Tk, Pb, w.NhatOld, Status);
+    makeGv(w, Tk, Pb, w.NhatOld);
     const double g0 = SystemG;
     move(w, stepCap, Clip::A);
     SystemG = linearG(w);
@@ -231,12 +231,12 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status) {
     if (w.Count <= kDampedIterations) alpha = w.Count * alpha / kDampingDivisor;
 
     move(w, alpha, Clip::A);
-    makeGv(w, Tk, Pb, w.Nhat, Status);
+    makeGv(w, Tk, Pb, w.Nhat);
 
     // Multipliers of the mass balance: the potentials of the 15 liquid
     // components as components of the whole system.
     for (int i = 1; i <= n; ++i) w.Lambda(i) = w.Gv(i);
-    Solve(n, 15, w.MatrixCT, w.Lambda);
+    Solve(n, NLiquidComponents, w.MatrixCT, w.Lambda);
 
     // Liquid components to hold at their floor in the next quadratic step.
     w.LiqConstraint.clear();

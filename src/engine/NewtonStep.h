@@ -15,7 +15,7 @@ namespace orva {
 // Works on the call's state w and on ComponentMoles (the target). Entered
 // with w.Count set (1 = the iteration that starts a cycle: no quadratic
 // step); leaves w.Count advanced, or 1 when the cycle ends.
-void NewtonIteration(MinimiserWork& w, double Tk, double Pb, int Status);
+void NewtonIteration(MinimiserWork& w, double Tk, double Pb);
 
 // The step length (mol) below which an iteration counts as converged, for a
 // target vector of Euclidean norm TargetNorm (mol).

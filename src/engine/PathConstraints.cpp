@@ -57,7 +57,7 @@ double PathTolerance() {
     return 0.0;
 }
 
-bool PathStep(MinimiserWork& w, double& Tk, double& Pb, int Status) {
+bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     const Path path = pathInForce();
     if (w.ConstraintCount == 0) {
         double target = 0.0;
@@ -128,9 +128,9 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb, int Status) {
         if (Tk < kLowestT) Tk = kLowestT;
     }
 
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-            w.n, true, Status);
+            w.n, true);
     return false;
 }
 

@@ -26,6 +26,6 @@ double PathTolerance();
 // secant step (limited to 10 K or 100 bar, held within 773.15..2000 K or
 // 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with re-evaluation of the
 // liquid and the listed phases, and returns false.
-bool PathStep(MinimiserWork& w, double& Tk, double& Pb, int Status);
+bool PathStep(MinimiserWork& w, double& Tk, double& Pb);
 
 }  // namespace orva

@@ -21,8 +21,8 @@ namespace {
 // Mixing sites of a phase whose activity model is a = X^m (biotite and
 // cummingtonite); 1 for every other phase.
 double mixingSites(int phase) {
-    if (phase == 18) return 3.0;
-    if (phase == 19) return 7.0;
+    if (phase == BiotitePhase) return 3.0;
+    if (phase == CummingtonitePhase) return 7.0;
     return 1.0;
 }
 
@@ -35,10 +35,6 @@ constexpr double kNearPure = 0.9999999;
 constexpr double kNegligibleFraction = 1e-8;
 constexpr double kAffinityActivity = 0.1;    // an end-member this abundant gives the affinity
 constexpr double kNoActivity = 1e-16;
-
-// Enstatite and silica polymorphs (SpeciesIndex).
-constexpr int kOrthoenstatite = 36, kClinoenstatite = 37, kProtoenstatite = 38;
-constexpr int kQuartz = 26, kTridymite = 27, kCristobalite = 28;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 
@@ -104,7 +100,7 @@ bool takesUnmixingTest(int i) {
 
 }  // namespace
 
-void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
+void PhaseCompositions(int Phase, double Tk, double Pb) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -123,7 +119,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
             Vector G0, A, X, act, XFree, X2;
 
             for (i = first; i <= last; ++i) {
-                // 1. Reset.
+                // Clear the phase's rows; the pyroxenes and the spinel get
+                // their activity model's component count back.
                 PhaseAffinity(i) = AffinityNotEvaluated;
                 if (i == LowCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 3 : PyxModel == 2 ? 4 : 8;
                 if (i == HiCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 2 : PyxModel == 2 ? 4 : 8;
@@ -137,16 +134,16 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                 XFree.clear();
                 X2.clear();
 
-                // 2.
                 if (PhaseExcluded(i)) continue;
 
-                // 3. Polymorph of lowest standard-state energy. Either
+                // Polymorph of lowest standard-state energy. Either
                 // pyroxene sets low-Ca pyroxene's enstatite; the high-Ca
                 // pyroxene keeps its clinoenstatite.
                 if (isPyroxene(i)) {
-                    const int sp = lowestEnergySpecies(kOrthoenstatite, kClinoenstatite, kProtoenstatite);
+                    const int sp =
+                        lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
                     PhaseAbbrev(LowCaPyroxenePhase) =
-                        sp == kOrthoenstatite ? "oen" : sp == kClinoenstatite ? "cen" : "pen";
+                        sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
                     const int n4 = NComponents(LowCaPyroxenePhase);
                     int slot = 0;
                     if (n4 == 2 || n4 == 3) slot = 1;
@@ -154,12 +151,12 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     if (n4 == 7 || n4 == 8) slot = 7;
                     if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
                 } else if (i == SilicaPhase) {
-                    const int sp = lowestEnergySpecies(kQuartz, kTridymite, kCristobalite);
-                    PhaseAbbrev(SilicaPhase) = sp == kQuartz ? "qtz" : sp == kTridymite ? "trd" : "crs";
+                    const int sp = lowestEnergySpecies(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
+                    PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
                     PhaseCompIndex(SilicaPhase, 1) = sp;
                 }
 
-                // 4. End-member affinities against the liquid; an end-member
+                // End-member affinities against the liquid; an end-member
                 // needing a liquid component absent from the bulk cannot form.
                 const int nc = NComponents(i);
                 int N = 0;
@@ -181,10 +178,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     if (canForm) usable(++N) = j;
                 }
 
-                // 5.
+                // No end-member can form: the phase stays not evaluated.
                 if (N == 0) continue;
 
-                // 6. Pure phase.
+                // Pure phase.
                 if (N == 1) {
                     const int c = usable(1);
                     writePure(i, c);
@@ -192,7 +189,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // 7. Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
+                // Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
                 // last usable end-members so that the exponentials stay small.
                 // m is the number of mixing sites of the phase's activity
                 // model (a = X^m): 3 for biotite, 7 for cummingtonite, else 1.
@@ -221,7 +218,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     X(uLast) = 1.0 - sum;
                 }
 
-                // 8. Near-pure phase.
+                // Near-pure phase.
                 int nearPure = 0;
                 for (int k = 1; k <= N; ++k) {
                     if (X(usable(k)) > kNearPure) {
@@ -235,7 +232,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // 9. Solution phase.
+                // Solution phase: fractions too small to matter are dropped.
                 for (int j = 1; j <= nc; ++j)
                     if (X(j) < kNegligibleFraction) X(j) = 0.0;
 
@@ -249,17 +246,16 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     }
                 };
 
-                // a. Equal-affinity composition.
+                // Equal-affinity composition.
                 const bool searched = takesComponentSearch(i);
                 int n = 0;
                 if (searched) {
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
-                    int status = 0;
-                    FindComponents(i, Tk, Pb, n, A, X, XFree, status);
+                    FindComponents(i, Tk, Pb, n, A, X, XFree);
                     if (HaltFlag) return;
-                    if (status == -1 || AbortFlag) {
+                    if (AbortFlag) {
                         report("");
                         return;
                     }
@@ -290,7 +286,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     if (i == SpinelPhase) NComponents(SpinelPhase) = 5;
                 }
 
-                // b. Unmixing test; it writes both partner phases (or
+                // Unmixing test; it writes both partner phases (or
                 // Liquid2), so the partner gets no evaluation of its own.
                 if (takesUnmixingTest(i)) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
@@ -301,7 +297,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, int /*Status*/) {
                     continue;
                 }
 
-                // c. Solution result.
+                // Solution result.
                 flag = 0;
                 PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                 affinityFromActivities();

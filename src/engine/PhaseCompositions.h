@@ -18,15 +18,14 @@
 namespace orva {
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
-// K, Pb in bar. Status: the user's stop-on-problem option as the callers hand
-// it down; it is neither read nor changed here (FindComponents gets a status
-// of its own, 0). The callers test HaltFlag and AbortFlag afterwards.
+// K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards.
 //
 // Side effects beyond the rows: NComponents of phases 4, 5 and 7 (reset to
 // the activity model's count, then lowered after a successful composition
 // search: spinel 8 -> 5 when non-ideal, pyroxenes 8 -> 7 under PyxModel 3),
-// and the polymorph of lowest G in PhaseAbbrev(4) with phase 4's enstatite
-// slot of PhaseCompIndex, and in PhaseAbbrev(16) with PhaseCompIndex(16, 1).
-void PhaseCompositions(int Phase, double Tk, double Pb, int Status);
+// and the polymorph of lowest G in PhaseAbbrev(LowCaPyroxenePhase) with the
+// low-Ca pyroxene's enstatite slot of PhaseCompIndex, and in
+// PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
+void PhaseCompositions(int Phase, double Tk, double Pb);
 
 }  // namespace orva

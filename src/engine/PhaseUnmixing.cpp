@@ -24,7 +24,6 @@ constexpr double kNoTrial = 1e12;           // G before any trial is accepted
 constexpr double kStopDistance = 1e-7;      // an accepted D at or below ends the search
 constexpr double kObjectiveStep = 1e-6;     // central differences in MinGrad
 constexpr double kNoActivity = 1e-16;
-constexpr int kLiquid2Components = 15;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 
@@ -121,11 +120,11 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
     TrappedReport("PhaseUnmixing.", [&] {
         const double RT = mul(R, Tk);
-        const int NC = Phase == Liquid2Phase ? kLiquid2Components : NComponents(Phase);
+        const int NC = Phase == Liquid2Phase ? NLiquidComponents : NComponents(Phase);
         int n = N;
         for (int k = 1; k <= NC; ++k) X2(k) = 0.0;
 
-        // 2. Reference composition; the dependent fraction is the last.
+        // Reference composition; the dependent fraction is the last.
         Vector Xr, Xs, Y;
         double sum = 0.0;
         for (int k = 1; k <= n; ++k) {
@@ -137,13 +136,13 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         Xr(n + 1) = dependent;
         G = kNoTrial;
 
-        // 3. The last end-member present carries the dependent fraction.
+        // The last end-member present carries the dependent fraction.
         int lastPresent = 0;
         for (int k = 1; k <= NC; ++k)
             if (Xr(k) != 0.0) lastPresent = k;
         if (lastPresent > 0) n = lastPresent - 1;
 
-        // 4.-6. Mixing energy and its gradient at the reference: the tangent
+        // Mixing energy and its gradient at the reference: the tangent
         // plane, handed to the objective through the parameter vector.
         double Gr = 0.0;
         Gmixing(Phase, Tk, Pb, Xr, Gr, NC);
@@ -170,7 +169,7 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         }
         Params(2 * n + 1) = Gr;
 
-        // 7. One search from near each end-member present.
+        // One search from near each end-member present.
         auto objective = [](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
                             Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
             MinGrad(index, tk, pb, nn, x, f, grad, params, mode, flag);
@@ -218,11 +217,12 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                 }
             }
         }
-        // 8.
+        // A search that ended within the stop distance keeps its
+        // composition; otherwise the best one found (or the first) is taken.
         if (!ended)
             for (int k = 1; k <= NC; ++k) X2(k) = Xs(k);
 
-        // 9. Results.
+        // Results.
         Vector act;
         int flag = 0;
         if (Phase == Liquid2Phase) {
@@ -234,9 +234,9 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                 partnerNotFormed(Liquid2Phase);
                 return;
             }
-            Array1<Real, 1, 15> mu, partialS, partialH;
+            Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
             u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
-            PhaseActivity(Liquid2Phase, Tk, Pb, X2, kLiquid2Components, act, flag);
+            PhaseActivity(Liquid2Phase, Tk, Pb, X2, NLiquidComponents, act, flag);
             PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
             for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
                 const int s = NSpecies - NLiquidComponents + g;

@@ -145,17 +145,17 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
         // potential by the same formula whichever components it is asked
         // for, so the entries are those of perturbing and evaluating (b, c)
         // pair by pair.
-        Array1<int, 1, 15> present;
+        Array1<int, 1, NLiquidComponents> present;
         int np = 0;
         for (int c = 1; c <= NLiquidComponents; ++c)
             if (X(c) > 0.0) present(++np) = c;
         if (np > 0) {
-            Array1<Real, 1, 15> muEntry, frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
+            Array1<Real, 1, NLiquidComponents> muEntry, frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
             // A forward difference of the first component takes the lower
             // value from the potentials as they stood on entry; later ones
             // from the point itself.
             for (int i = 1; i <= np; ++i) muEntry(present(i)) = LiquidMu(present(i));
-            MoleFractions(X, frac0, 15);
+            MoleFractions(X, frac0, NLiquidComponents);
             u_Liquid(0, frac0, mu0, s0, h0, Tk, Pb);
             for (int ic = 1; ic <= np; ++ic) {
                 const int c = present(ic);
@@ -163,11 +163,11 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
                 const bool central = d > 2.0 * kStep;
                 if (central) {
                     X(c) = d - kStep;
-                    MoleFractions(X, frac, 15);
+                    MoleFractions(X, frac, NLiquidComponents);
                     u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
                 }
                 X(c) = d + kStep;
-                MoleFractions(X, frac, 15);
+                MoleFractions(X, frac, NLiquidComponents);
                 u_Liquid(0, frac, muUpper, sTrial, hTrial, Tk, Pb);
                 X(c) = d;
                 for (int ib = 1; ib <= np; ++ib) {
@@ -189,9 +189,9 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
         }
 
         // Phase blocks.
-        Array2<Real, 0, 15, 0, 15> Hp;
+        Array2<Real, 0, MaxPhaseComponents, 0, MaxPhaseComponents> Hp;
         Array1<Real, 0, MaxPhaseComponents> Xp, G0;
-        int k = 15;
+        int k = NLiquidComponents;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             const int nc = NComponents(p);

@@ -29,15 +29,15 @@ constexpr double kLiquidFloor = 1e-8;
 bool EndmemberMayGoNegative(int p, int j) {
     // The non-ideal pyroxene and spinel models describe compositions in
     // which these end-members count negative.
-    if (!IdealModel(5) && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) && j == 1) return true;
-    return !IdealModel(7) && p == SpinelPhase && j == 5;
+    if (!IdealModel(HiCaPyroxenePhase) && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) && j == 1) return true;
+    return !IdealModel(SpinelPhase) && p == SpinelPhase && j == 5;
 }
 
 void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed) {
     if (NPhases == 0) return;
     Trapped(
         [&] {
-            n = 15;
+            n = NLiquidComponents;
             for (int i = 1; i <= NPhases; ++i) {
                 const int p = PhaseList(i);
                 for (int j = 1; j <= NComponents(p); ++j) {
@@ -79,7 +79,7 @@ bool KeepLayout(MinimiserWork& w) {
         nhatOld(k) = w.NhatOld(k);
         target(k) = ComponentMoles(k);
     }
-    int kOld = 15, kNew = 15;
+    int kOld = NLiquidComponents, kNew = NLiquidComponents;
     for (int i = 1; i <= NPhases; ++i) {
         const int p = PhaseList(i);
         const int cOld = w.LayoutCount(i), cNew = NComponents(p);
@@ -121,13 +121,13 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
     TrappedReport("MakeMatrixC.", [&] {
         for (int i = 1; i <= NLiquidComponents; ++i)
             for (int j = 1; j <= NLiquidComponents; ++j) MatrixC(i, j) = i == j ? 1.0 : 0.0;
-        for (int j = 1; j <= Nconstraints; ++j) MatrixC(15 + j, LiqConstraint(j)) = 1.0;
+        for (int j = 1; j <= Nconstraints; ++j) MatrixC(NLiquidComponents + j, LiqConstraint(j)) = 1.0;
         if (NPhases == 0) {
             for (int j = 1; j <= NLiquidComponents; ++j)
                 for (int i = 1; i <= m; ++i) MatrixCT(j, i) = MatrixC(i, j);
             return;
         }
-        int k = 15;
+        int k = NLiquidComponents;
         for (int ip = 1; ip <= NPhases; ++ip) {
             const int p = PhaseList(ip);
             for (int l = 1; l <= NComponents(p); ++l) {
@@ -149,7 +149,7 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int /*n*/,
-             bool ReEvaluate, int Status) {
+             bool ReEvaluate) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -158,9 +158,9 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         VolumeSum = EntropySum = EnthalpySum = CpSum = 0.0;
 
         if (ReEvaluate) {
-            MoleFractions(Point, LiquidX, 15);
+            MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, Status);
+            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;
@@ -185,7 +185,7 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
 
         if (NPhases == 0) return;
 
-        int k = 15;
+        int k = NLiquidComponents;
         for (int ip = 1; ip <= NPhases; ++ip) {
             const int p = PhaseList(ip);
             for (int j = 1; j <= NComponents(p); ++j) {
@@ -223,7 +223,7 @@ double SystemGAt(Vec<Real> Point, Vec<int> PhaseList, int NPhases) {
         SystemG = 0.0;
         double g = 0.0;
         for (int i = 1; i <= NLiquidComponents; ++i) g = checked(g + mul(LiquidMu(i), Point(i)));
-        int k = 15;
+        int k = NLiquidComponents;
         for (int ip = 1; ip <= NPhases; ++ip) {
             const int p = PhaseList(ip);
             for (int j = 1; j <= NComponents(p); ++j) {

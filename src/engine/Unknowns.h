@@ -17,8 +17,8 @@ namespace orva {
 // Lays out the unknowns of the listed phases: sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
 // which are floored at 1e-8 mol for every component present in the bulk) and
-// of NegativeAllowed (end-member 1 of the pyroxenes when IdealModel(5) is
-// False, end-member 5 of the spinel when IdealModel(7) is False). With
+// of NegativeAllowed (end-member 1 of the pyroxenes when the high-Ca pyroxene
+// is not ideal, end-member 5 of the spinel when the spinel is not ideal). With
 // NPhases = 0 nothing changes. A trapped fault is reported as "<fault> error
 // in subroutine SetNhat, component: <n>.".
 void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed);
@@ -49,13 +49,13 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // heat-capacity sums (the heat capacity without a liquid term). With phases
 // listed it also writes SystemVolume, SystemEntropy and SystemEnthalpy,
 // except the one the path holds at its target. ReEvaluate: the liquid model
-// and PhaseCompositions (handed Status) are run at Point first; otherwise the
+// and PhaseCompositions are run at Point first; otherwise the
 // potentials in the tables are used as they are. LiquidHeatCapacity := 0.
 // A trapped fault (more than 55 unknowns among them) is reported as "<fault>
 // error in subroutine Make_Gv.". n is not used.
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int n,
-             bool ReEvaluate, int Status);
+             bool ReEvaluate);
 
 // SystemG at Point with the potentials as they are in the tables: the sum
 // that Make_Gv without re-evaluation would give, to the last bit, and

@@ -52,13 +52,6 @@ void idealActivities(int Phase, Vec<Real> X, int NComp, Vec<Real> Act) {
     if (NComp < NComponents(Phase) && r > kImpliedComponentMin) Act(NComp + 1) = r;
 }
 
-// The eight spinel activities from its four composition variables.
-void spinelActivities(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double (&a)[9],
-                      int& Flag, std::string& SiteFormula) {
-    ActSpinel(Tk, Xmg, Xcr, Xti, Xfe3, a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], Flag,
-              SiteFormula);
-}
-
 void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
               std::string& ModelName, std::string& SiteFormula) {
     // Range test; the pyroxenes and spinel let the first pyroxene and the
@@ -85,7 +78,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
         }
         case PlagioclasePhase: {
             double aAn = 0, aAb = 0, aOr = 0;
-            if (NComponents(2) == 3 && NComp >= 2) {
+            if (NComponents(PlagioclasePhase) == 3 && NComp >= 2) {
                 TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
                 Act(1) = aAn;
                 Act(2) = aAb;
@@ -99,14 +92,14 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             return;
         }
         case AlkaliFeldsparPhase: {
-            if (IdealModel(3)) break;
+            if (IdealModel(AlkaliFeldsparPhase)) break;
             double aAn = 0, aAb = 0, aOr = 0;
-            if (NComponents(3) == 3 && NComp >= 2) {
+            if (NComponents(AlkaliFeldsparPhase) == 3 && NComp >= 2) {
                 TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
                 Act(1) = aAn;
                 Act(2) = aAb;
                 Act(3) = aOr;
-            } else if (NComponents(3) == 3 && NComp == 1) {
+            } else if (NComponents(AlkaliFeldsparPhase) == 3 && NComp == 1) {
                 TernaryFeldsparActivity(Tk, Pb, X(1), 1.0 - X(1), 0.0, aAn, aAb, aOr);
                 Act(1) = aAn;
                 Act(2) = aAb;
@@ -121,7 +114,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
         }
         case LowCaPyroxenePhase:
         case HiCaPyroxenePhase: {
-            if (Phase == HiCaPyroxenePhase && IdealModel(5)) break;
+            if (Phase == HiCaPyroxenePhase && IdealModel(HiCaPyroxenePhase)) break;
             if (PyxModel == 1 && Phase == LowCaPyroxenePhase) {
                 double aEn = 0, aFs = 0;
                 ActOpx(Tk, Pb, X(1), aEn, aFs, Flag);
@@ -144,7 +137,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             return;
         }
         case RhombOxidePhase: {
-            if (IdealModel(6)) break;
+            if (IdealModel(RhombOxidePhase)) break;
             double s1 = 0, s2 = 0, s3 = 0, aIlm = 0, aGkl = 0, aPph = 0, aHem = 0;
             ActRhombOxide(6, Tk, Pb, 3, X(1), X(2), X(3), s1, s2, s3, aIlm, aGkl, aPph, aHem, Flag);
             Act(1) = aIlm;
@@ -155,8 +148,8 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             return;
         }
         case SpinelPhase: {
-            if (IdealModel(7)) break;
-            double a[9] = {};
+            if (IdealModel(SpinelPhase)) break;
+            SpinelActivities a;
             if (NComp >= 6) {
                 // The eight end-member fractions: Mg counts spinel, twice the
                 // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
@@ -167,18 +160,18 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 double xcr = X(2) + x8;
                 double xti = X(3) + X(6);
                 double xfe3 = X(4) + X(7);
-                spinelActivities(Tk, xmg, xcr, xti, xfe3, a, Flag, SiteFormula);
-                for (int i = 1; i <= 8; ++i) Act(i) = a[i];
+                ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, SiteFormula);
+                for (int i = 1; i <= 8; ++i) Act(i) = a(i);
             } else {
                 // The composition search's reduced vector, passed unchanged.
-                spinelActivities(Tk, X(1), X(2), X(3), X(4), a, Flag, SiteFormula);
-                for (int i = 1; i <= 5; ++i) Act(i) = a[i];
+                ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, SiteFormula);
+                for (int i = 1; i <= 5; ++i) Act(i) = a(i);
             }
             ModelName = kSackGhiorso;
             return;
         }
         case GarnetPhase: {
-            if (IdealModel(11)) break;
+            if (IdealModel(GarnetPhase)) break;
             double a1 = 0, a2 = 0, a3 = 0, a4 = 0;
             ActGarnet(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), 0.0, a1, a2, a3, a4, Flag);
             Act(1) = a1;
@@ -188,7 +181,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             return;
         }
         case HemIlmPhase: {
-            if (IdealModel(12)) break;
+            if (IdealModel(HemIlmPhase)) break;
             double s1 = 0, s2 = 0, s3 = 0, aIlm = 0, aGkl = 0, aPph = 0, aHem = 0;
             ActRhombOxide(12, Tk, Pb, 3, X(1), 0.0, 0.0, s1, s2, s3, aIlm, aGkl, aPph, aHem, Flag);
             Act(1) = aIlm;
@@ -197,12 +190,12 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             return;
         }
         case MtUspPhase: {
-            if (IdealModel(13) || NComponents(13) != 2) break;
-            double a[9] = {};
+            if (IdealModel(MtUspPhase) || NComponents(MtUspPhase) != 2) break;
+            SpinelActivities a;
             std::string unusedFormula;
-            spinelActivities(Tk, 0.0, 0.0, 1.0 - X(1), X(1), a, Flag, unusedFormula);
-            Act(1) = a[4];  // magnetite
-            Act(2) = a[3];  // ulvospinel
+            ActSpinel(Tk, {0.0, 0.0, 1.0 - X(1), X(1)}, a, Flag, unusedFormula);
+            Act(1) = a(4);  // magnetite
+            Act(2) = a(3);  // ulvospinel
             ModelName = kSackGhiorso1989;
             return;
         }
@@ -225,10 +218,10 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             ModelName = kDuan;
             return;
         case Liquid2Phase: {
-            Array1<Real, 1, 15> s, h;
+            Array1<Real, 1, NLiquidComponents> s, h;
             u_Liquid(0, X, Act, s, h, Tk, Pb);
             const double RT = mul(R, Tk);
-            for (int i = 1; i <= 15; ++i)
+            for (int i = 1; i <= NLiquidComponents; ++i)
                 Act(i) = X(i) > 0.0 ? exp(div(Act(i) - LiquidG0(i), RT)) : 0.0;
             return;
         }

@@ -13,6 +13,7 @@
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -22,26 +23,22 @@ namespace orva {
 
 namespace {
 
-// Oxide positions (OxideIndex).
-enum Oxide {
-    SiO2 = 1, TiO2, Al2O3, Fe2O3, Cr2O3, FeO, MnO, MgO, CaO, Na2O, K2O, P2O5, H2O, CO2, S
-};
 
 }  // namespace
 
 void NormalizeOxides(Vec<Real> Wt) {
     OxideTotalWt = 0.0;
-    for (int i = 1; i <= 15; ++i) OxideTotalWt += Wt(i);
+    for (int i = 1; i <= NOxides; ++i) OxideTotalWt += Wt(i);
     if (OxideTotalWt > 0.0) {
         double f = div(100.0, OxideTotalWt);
-        for (int i = 1; i <= 15; ++i) Wt(i) = mul(f, Wt(i));
+        for (int i = 1; i <= NOxides; ++i) Wt(i) = mul(f, Wt(i));
         // Exactly 100, not the rescaled sum, which may differ in the last bit.
         OxideTotalWt = 100.0;
     }
 }
 
 void OxideWtToMoles(Vec<Real> Wt, Vec<Real> Moles) {
-    for (int i = 1; i <= 15; ++i) Moles(i) = div(Wt(i), OxideMW(i));
+    for (int i = 1; i <= NOxides; ++i) Moles(i) = div(Wt(i), OxideMW(i));
 }
 
 // Share of the silica moles below which a negative free-silica remainder is
@@ -64,33 +61,34 @@ void MolesComponents(Vec<Real> OxMoles, Vec<Real> CompMoles) {
 
     Trapped(
         [&] {
-            c(1) = n(SiO2) - (n(FeO) - 3.0 * n(S)) / 2.0 - n(MnO) / 2.0 - (n(MgO) - n(Cr2O3)) / 2.0 -
-                   (n(CaO) - 3.0 * n(P2O5)) - n(Na2O) - 2.0 * n(K2O);
+            c(SiO2Liquid) = n(SiO2Oxide) - (n(FeOOxide) - 3.0 * n(SOxide)) / 2.0 - n(MnOOxide) / 2.0 -
+                            (n(MgOOxide) - n(Cr2O3Oxide)) / 2.0 - (n(CaOOxide) - 3.0 * n(P2O5Oxide)) -
+                            n(Na2OOxide) - 2.0 * n(K2OOxide);
             // An orthosilicate composition (olivine, sphene) lies exactly on
             // zero free silica; the rounding of the wt% -> moles conversion
             // leaves a remainder of the order of 1e-17 either side of it,
             // which is zero, not a deficit.
-            if (c(1) < 0.0 && c(1) >= -kRoundingShare * n(SiO2)) c(1) = 0.0;
-            if (c(1) < 0.0) return tooLow(1);
-            c(2) = n(TiO2);
+            if (c(SiO2Liquid) < 0.0 && c(SiO2Liquid) >= -kRoundingShare * n(SiO2Oxide)) c(SiO2Liquid) = 0.0;
+            if (c(SiO2Liquid) < 0.0) return tooLow(SiO2Liquid);
+            c(TiO2Liquid) = n(TiO2Oxide);
             // K2O takes its Al2O3 for KAlSiO4; an excess of K2O leaves this
             // negative, which is not tested here.
-            c(3) = n(Al2O3) - n(K2O);
-            c(4) = n(Fe2O3) + n(S);
-            c(5) = n(Cr2O3);
-            c(6) = (n(FeO) - 3.0 * n(S)) / 2.0;
-            if (c(6) < 0.0) return tooLow(6);
-            c(7) = n(MnO);
+            c(Al2O3Liquid) = n(Al2O3Oxide) - n(K2OOxide);
+            c(Fe2O3Liquid) = n(Fe2O3Oxide) + n(SOxide);
+            c(MgCr2O4Liquid) = n(Cr2O3Oxide);
+            c(Fe2SiO4Liquid) = (n(FeOOxide) - 3.0 * n(SOxide)) / 2.0;
+            if (c(Fe2SiO4Liquid) < 0.0) return tooLow(Fe2SiO4Liquid);
+            c(MnSi05O2Liquid) = n(MnOOxide);
             // Untested as well: Cr2O3 in excess of MgO.
-            c(8) = (n(MgO) - n(Cr2O3)) / 2.0;
-            c(9) = n(CaO) - 3.0 * n(P2O5);
-            if (c(9) < 0.0) return tooLow(9);
-            c(10) = n(Na2O);
-            c(11) = 2.0 * n(K2O);
-            c(12) = n(P2O5);
-            c(13) = n(H2O);
-            c(14) = n(CO2);
-            c(15) = n(S);
+            c(Mg2SiO4Liquid) = (n(MgOOxide) - n(Cr2O3Oxide)) / 2.0;
+            c(CaSiO3Liquid) = n(CaOOxide) - 3.0 * n(P2O5Oxide);
+            if (c(CaSiO3Liquid) < 0.0) return tooLow(CaSiO3Liquid);
+            c(Na2SiO3Liquid) = n(Na2OOxide);
+            c(KAlSiO4Liquid) = 2.0 * n(K2OOxide);
+            c(Ca3P2O8Liquid) = n(P2O5Oxide);
+            c(H2OLiquid) = n(H2OOxide);
+            c(CO2Liquid) = n(CO2Oxide);
+            c(FeSLiquid) = n(SOxide);
         },
         [](const Fault& f) {
             AbortFlag = true;
@@ -100,26 +98,28 @@ void MolesComponents(Vec<Real> OxMoles, Vec<Real> CompMoles) {
 
 void ComponentsToOxideWt(Vec<Real> CompMoles, Vec<Real> OxideGrams) {
     const Vec<Real>& c = CompMoles;
-    const Array1<Real, 1, 15>& M = OxideMW;
+    const Array1<Real, 1, NOxides>& M = OxideMW;
     // Formed in full before any store, so that the same array may be given
     // for both arguments.
-    double g[16];
-    g[SiO2] = (c(1) + c(6) + c(7) / 2.0 + c(8) + c(9) + c(10) + c(11)) * M(SiO2);
-    g[TiO2] = c(2) * M(TiO2);
-    g[Al2O3] = (c(3) + c(11) / 2.0) * M(Al2O3);
-    g[Fe2O3] = (c(4) - c(15)) * M(Fe2O3);
-    g[Cr2O3] = c(5) * M(Cr2O3);
-    g[FeO] = (2.0 * c(6) + 3.0 * c(15)) * M(FeO);
-    g[MnO] = c(7) * M(MnO);
-    g[MgO] = (2.0 * c(8) + c(5)) * M(MgO);
-    g[CaO] = (c(9) + 3.0 * c(12)) * M(CaO);
-    g[Na2O] = c(10) * M(Na2O);
-    g[K2O] = c(11) / 2.0 * M(K2O);
-    g[P2O5] = c(12) * M(P2O5);
-    g[H2O] = c(13) * M(H2O);
-    g[CO2] = c(14) * M(CO2);
-    g[S] = c(15) * M(S);
-    for (int i = 1; i <= 15; ++i) OxideGrams(i) = g[i];
+    double g[NOxides + 1];
+    g[SiO2Oxide] = (c(SiO2Liquid) + c(Fe2SiO4Liquid) + c(MnSi05O2Liquid) / 2.0 + c(Mg2SiO4Liquid) + c(CaSiO3Liquid) +
+                    c(Na2SiO3Liquid) + c(KAlSiO4Liquid)) *
+                   M(SiO2Oxide);
+    g[TiO2Oxide] = c(TiO2Liquid) * M(TiO2Oxide);
+    g[Al2O3Oxide] = (c(Al2O3Liquid) + c(KAlSiO4Liquid) / 2.0) * M(Al2O3Oxide);
+    g[Fe2O3Oxide] = (c(Fe2O3Liquid) - c(FeSLiquid)) * M(Fe2O3Oxide);
+    g[Cr2O3Oxide] = c(MgCr2O4Liquid) * M(Cr2O3Oxide);
+    g[FeOOxide] = (2.0 * c(Fe2SiO4Liquid) + 3.0 * c(FeSLiquid)) * M(FeOOxide);
+    g[MnOOxide] = c(MnSi05O2Liquid) * M(MnOOxide);
+    g[MgOOxide] = (2.0 * c(Mg2SiO4Liquid) + c(MgCr2O4Liquid)) * M(MgOOxide);
+    g[CaOOxide] = (c(CaSiO3Liquid) + 3.0 * c(Ca3P2O8Liquid)) * M(CaOOxide);
+    g[Na2OOxide] = c(Na2SiO3Liquid) * M(Na2OOxide);
+    g[K2OOxide] = c(KAlSiO4Liquid) / 2.0 * M(K2OOxide);
+    g[P2O5Oxide] = c(Ca3P2O8Liquid) * M(P2O5Oxide);
+    g[H2OOxide] = c(H2OLiquid) * M(H2OOxide);
+    g[CO2Oxide] = c(CO2Liquid) * M(CO2Oxide);
+    g[SOxide] = c(FeSLiquid) * M(SOxide);
+    for (int i = 1; i <= NOxides; ++i) OxideGrams(i) = g[i];
 }
 
 bool MoleFractions(Vec<Real> N, Vec<Real> X, int Count) {

@@ -7,11 +7,6 @@ namespace orva {
 
 namespace {
 
-// Species rows of the standard states.
-constexpr int AlbiteSpecies = 21;
-constexpr int AnorthiteSpecies = 22;
-constexpr int SanidineSpecies = 23;
-
 // The gas constant as this model writes it, J/(mol K).
 constexpr double RFeldspar = 8.3143;
 
@@ -38,10 +33,8 @@ constexpr double kTraceOr = 0.0000001;
 
 }  // namespace
 
-void GibbsFeldspar(double Tk, double Pb, double Xab, double Xor, double X4, double X5, double X6,
-                   double& G, double& dGab, double& dGor, double& dG4, double& dG5, double& dG6,
-                   double& MuAn, double& MuAb, double& MuOr, double& Mu4, double& Mu5, double& Mu6,
-                   double& Mu7, double& Mu8) {
+void GibbsFeldspar(double Tk, double Pb, const FeldsparComposition& x, FeldsparEnergy& E) {
+    const double Xab = x.Xab, Xor = x.Xor, X4 = x.X4, X5 = x.X5, X6 = x.X6;
     // Margules parameters (J); W_ij multiplies x_i x_j^2 on the i-j edge.
     const double W_AbOr = 18810.0 - 10.3 * Tk + 0.4602 * Pb;
     const double W_OrAb = 27320.0 - 10.3 * Tk + 0.3264 * Pb;
@@ -118,22 +111,22 @@ void GibbsFeldspar(double Tk, double Pb, double Xab, double Xor, double X4, doub
     g6 += c_ab6 * a + c_or6 * o + c_46 * X4 + c_56 * X5;
     g6 += -e_4 * X4 - e_5 * X5 + e_6 * (xan - X6);
 
-    G = checked(g);
-    dGab = checked(ga);
-    dGor = checked(go);
-    dG4 = checked(g4);
-    dG5 = checked(g5);
-    dG6 = checked(g6);
+    E.G = checked(g);
+    E.dGab = checked(ga);
+    E.dGor = checked(go);
+    E.dG4 = checked(g4);
+    E.dG5 = checked(g5);
+    E.dG6 = checked(g6);
 
     // Tangent construction.
-    MuAn = checked(G - Xab * dGab - Xor * dGor - X4 * dG4 - X5 * dG5 - X6 * dG6);
-    MuAb = MuAn + dGab;
-    MuOr = MuAn + dGor;
-    Mu4 = MuAn + dG4;
-    Mu5 = MuAn + dG5;
-    Mu6 = MuAn + dG6;
-    Mu7 = MuAn + dGab + dG4;
-    Mu8 = MuAn + dGor + dG4;
+    E.MuAn = checked(E.G - Xab * E.dGab - Xor * E.dGor - X4 * E.dG4 - X5 * E.dG5 - X6 * E.dG6);
+    E.MuAb = E.MuAn + E.dGab;
+    E.MuOr = E.MuAn + E.dGor;
+    E.Mu4 = E.MuAn + E.dG4;
+    E.Mu5 = E.MuAn + E.dG5;
+    E.Mu6 = E.MuAn + E.dG6;
+    E.Mu7 = E.MuAn + E.dGab + E.dG4;
+    E.Mu8 = E.MuAn + E.dGor + E.dG4;
 }
 
 void TernaryFeldsparActivity(double Tk, double Pb, double Xan, double Xab, double Xor, double& aAn,
@@ -145,9 +138,8 @@ void TernaryFeldsparActivity(double Tk, double Pb, double Xan, double Xab, doubl
         return;
     }
 
-    double G, dGab, dGor, dG4, dG5, dG6, MuAn, MuAb, MuOr, Mu4, Mu5, Mu6, Mu7, Mu8;
-    GibbsFeldspar(Tk, Pb, Xab, Xor, 0.0, 0.0, 0.0, G, dGab, dGor, dG4, dG5, dG6, MuAn, MuAb, MuOr, Mu4,
-                  Mu5, Mu6, Mu7, Mu8);
+    FeldsparEnergy E;
+    GibbsFeldspar(Tk, Pb, FeldsparComposition{Xab, Xor}, E);
 
     aAn = 0.0;
     aAb = 0.0;
@@ -157,17 +149,17 @@ void TernaryFeldsparActivity(double Tk, double Pb, double Xan, double Xab, doubl
     // The anorthite fraction is taken as the remainder 1 - Xab - Xor, not the
     // Xan passed in; callers always pass that remainder (or 0).
     if (Xan > kTraceAnAb)
-        aAn = exp(div(RT * ln(1.0 - Xab - Xor) + MuAn - EndmemberG0(AnorthiteSpecies), RT));
+        aAn = exp(div(RT * ln(1.0 - Xab - Xor) + E.MuAn - EndmemberG0(AnorthiteSpecies), RT));
     else
         aAn = Xan;
 
     if (Xab > kTraceAnAb)
-        aAb = exp(div(RT * ln(Xab) + MuAb - EndmemberG0(AlbiteSpecies), RT));
+        aAb = exp(div(RT * ln(Xab) + E.MuAb - EndmemberG0(AlbiteSpecies), RT));
     else
         aAb = Xab;
 
     if (Xor > kTraceOr)
-        aOr = exp(div(RT * ln(Xor) + MuOr - EndmemberG0(SanidineSpecies), RT));
+        aOr = exp(div(RT * ln(Xor) + E.MuOr - EndmemberG0(SanidineSpecies), RT));
     else
         aOr = Xor;
 }

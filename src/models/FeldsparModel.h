@@ -14,16 +14,26 @@
 
 namespace orva {
 
-// Molar Gibbs energy of the feldspar (standard states plus excess, no ideal
-// mixing term) at x_ab = Xab, x_or = Xor and the further fractions X4..X6,
-// with x_an = 1 - Xab - Xor - X4 - X5 - X6 dependent; its partial derivatives
-// dGab..dG6 with respect to the five independent fractions; and by the
-// tangent construction the potentials of anorthite, albite, orthoclase, the
-// three further components and the combinations ab+4 (Mu7) and or+4 (Mu8).
-void GibbsFeldspar(double Tk, double Pb, double Xab, double Xor, double X4, double X5, double X6,
-                   double& G, double& dGab, double& dGor, double& dG4, double& dG5, double& dG6,
-                   double& MuAn, double& MuAb, double& MuOr, double& Mu4, double& Mu5, double& Mu6,
-                   double& Mu7, double& Mu8);
+// A feldspar composition: the independent fractions x_ab = Xab, x_or = Xor
+// and the three further components X4..X6; x_an = 1 - Xab - Xor - X4 - X5 -
+// X6 is dependent.
+struct FeldsparComposition {
+    double Xab = 0.0, Xor = 0.0, X4 = 0.0, X5 = 0.0, X6 = 0.0;
+};
+
+// What GibbsFeldspar gives (J/mol): G, its partial derivatives dGab..dG6
+// with respect to the five independent fractions, and the potentials of
+// anorthite, albite, orthoclase, the three further components and the
+// combinations ab+4 (Mu7) and or+4 (Mu8).
+struct FeldsparEnergy {
+    double G = 0.0, dGab = 0.0, dGor = 0.0, dG4 = 0.0, dG5 = 0.0, dG6 = 0.0;
+    double MuAn = 0.0, MuAb = 0.0, MuOr = 0.0, Mu4 = 0.0, Mu5 = 0.0, Mu6 = 0.0, Mu7 = 0.0, Mu8 = 0.0;
+};
+
+// Molar Gibbs energy of the feldspar of composition x (standard states plus
+// excess, no ideal mixing term), its derivatives and by the tangent
+// construction the potentials, into E.
+void GibbsFeldspar(double Tk, double Pb, const FeldsparComposition& x, FeldsparEnergy& E);
 
 // Activities of anorthite, albite and orthoclase. Near a pure end-member
 // (any fraction above 0.99999) the activities are the fractions; a fraction

@@ -30,9 +30,8 @@ namespace orva {
 
 namespace {
 
-constexpr int kH2O = 13;
-constexpr int kCO2 = 14;
-constexpr int kFeS = 15;
+// The anhydrous components, SiO2 .. Ca3(PO4)2, come before water.
+constexpr int kAnhydrous = H2OLiquid - 1;
 
 // 2R for the doubled ideal-mixing term of water, J/(mol K).
 constexpr double kTwoR = 16.6286;
@@ -45,14 +44,14 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         const double RT = R * Tk;
 
         // The fractions are read once: the sums below visit them many times.
-        double x[16];
-        for (int k = 1; k <= 15; ++k) x[k] = X(k);
+        double x[NLiquidComponents + 1];
+        for (int k = 1; k <= NLiquidComponents; ++k) x[k] = X(k);
 
         // Excess energy of the regular solution among 1..13, whatever Which.
         double Gex = 0.0;
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = 1; i < H2OLiquid; ++i) {
             const double xi = x[i];
-            for (int j = i + 1; j <= 13; ++j) Gex += xi * x[j] * LiqW(i, j);
+            for (int j = i + 1; j <= H2OLiquid; ++j) Gex += xi * x[j] * LiqW(i, j);
         }
         checked(Gex);
 
@@ -62,7 +61,7 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         bool haveL = false;
         auto lnWaterFree = [&] {
             if (!haveL) {
-                L = ln(1.0 - x[kH2O]);
+                L = ln(1.0 - x[H2OLiquid]);
                 haveL = true;
             }
             return L;
@@ -74,7 +73,7 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
                 const double lx = ln(xj);
                 const double l = lnWaterFree();
                 double w = 0.0;
-                for (int k = 1; k <= 13; ++k) w += LiqW(k, j) * x[k];
+                for (int k = 1; k <= H2OLiquid; ++k) w += LiqW(k, j) * x[k];
                 Mu(j) = LiquidG0(j) + RT * lx + w - Gex + RT * l;
                 S(j) = LiquidS0(j) - R * lx - R * l;
                 H(j) = Mu(j) + Tk * S(j);
@@ -86,81 +85,81 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
         };
 
         auto water = [&] {
-            const double xw = x[kH2O];
+            const double xw = x[H2OLiquid];
             if (xw > 0.0) {
                 const double lx = ln(xw);
                 double w = 0.0;
-                for (int k = 1; k <= 15; ++k) w += LiqW(k, kH2O) * x[k];
-                Mu(kH2O) = LiquidG0(kH2O) + kTwoR * Tk * lx + w - Gex;
-                S(kH2O) = LiquidS0(kH2O) - kTwoR * lx;
-                H(kH2O) = Mu(kH2O) + Tk * S(kH2O);
+                for (int k = 1; k <= NLiquidComponents; ++k) w += LiqW(k, H2OLiquid) * x[k];
+                Mu(H2OLiquid) = LiquidG0(H2OLiquid) + kTwoR * Tk * lx + w - Gex;
+                S(H2OLiquid) = LiquidS0(H2OLiquid) - kTwoR * lx;
+                H(H2OLiquid) = Mu(H2OLiquid) + Tk * S(H2OLiquid);
             } else {
-                Mu(kH2O) = 0.0;
-                S(kH2O) = 0.0;
-                H(kH2O) = 0.0;
+                Mu(H2OLiquid) = 0.0;
+                S(H2OLiquid) = 0.0;
+                H(H2OLiquid) = 0.0;
             }
         };
 
         // CO2: no -Gex and no ln(1 - X_H2O) term; the melt it dissolves in is
         // described by the CO2-free fractions x'_k = X_k / Y of 1..12.
         auto carbonDioxide = [&] {
-            const double xc = x[kCO2];
+            const double xc = x[CO2Liquid];
             if (xc > 0.0) {
-                const double xw = x[kH2O];
+                const double xw = x[H2OLiquid];
                 const double Y = 1.0 - xw - xc;
-                double xp[13];
-                for (int k = 1; k <= 12; ++k) xp[k] = div(x[k], Y);
+                double xp[kAnhydrous + 1];
+                for (int k = 1; k <= kAnhydrous; ++k) xp[k] = div(x[k], Y);
                 double withWater = 0.0, a = 0.0, b = 0.0;
-                for (int k = 1; k <= 12; ++k) {
-                    withWater += xp[k] * LiqW(kH2O, k);
+                for (int k = 1; k <= kAnhydrous; ++k) {
+                    withWater += xp[k] * LiqW(H2OLiquid, k);
                     a += LiqCO2Terms(0, k) * xp[k];
                     b += LiqCO2Terms(1, k) * xp[k];
                 }
                 double melt = 0.0;
-                for (int m = 1; m <= 11; ++m)
-                    for (int n = m + 1; n <= 12; ++n) melt += xp[m] * xp[n] * LiqW(m, n);
-                const double E = LiqW(kH2O, kCO2) * xw * (1.0 - xc) - Y * xw * withWater +
+                for (int m = 1; m < kAnhydrous; ++m)
+                    for (int n = m + 1; n <= kAnhydrous; ++n) melt += xp[m] * xp[n] * LiqW(m, n);
+                const double E = LiqW(H2OLiquid, CO2Liquid) * xw * (1.0 - xc) - Y * xw * withWater +
                                  Y * (1.0 - xw) * (a + ln(Pb) * b) - Y * Y * melt;
                 const double lx = ln(xc);
-                Mu(kCO2) = LiquidG0(kCO2) + RT * lx + E;
-                S(kCO2) = LiquidS0(kCO2) - R * lx;
-                H(kCO2) = Mu(kCO2) + Tk * S(kCO2);
+                Mu(CO2Liquid) = LiquidG0(CO2Liquid) + RT * lx + E;
+                S(CO2Liquid) = LiquidS0(CO2Liquid) - R * lx;
+                H(CO2Liquid) = Mu(CO2Liquid) + Tk * S(CO2Liquid);
             } else {
-                Mu(kCO2) = 0.0;
-                S(kCO2) = 0.0;
-                H(kCO2) = 0.0;
+                Mu(CO2Liquid) = 0.0;
+                S(CO2Liquid) = 0.0;
+                H(CO2Liquid) = 0.0;
             }
         };
 
         auto ironSulfide = [&] {
-            const double xs = x[kFeS];
+            const double xs = x[FeSLiquid];
             if (xs > 0.0) {
                 const double lx = ln(xs);
                 const double l = lnWaterFree();
                 double f = 0.0;
-                for (int k = 1; k <= 15; ++k) f += LiqFeSTerms(0, k) * x[k];
-                Mu(kFeS) = LiquidG0(kFeS) + RT * lx + f - Gex + RT * l;
-                S(kFeS) = LiquidS0(kFeS) - R * lx - R * l;
-                H(kFeS) = Mu(kFeS) + Tk * S(kFeS);
+                for (int k = 1; k <= NLiquidComponents; ++k) f += LiqFeSTerms(0, k) * x[k];
+                Mu(FeSLiquid) = LiquidG0(FeSLiquid) + RT * lx + f - Gex + RT * l;
+                S(FeSLiquid) = LiquidS0(FeSLiquid) - R * lx - R * l;
+                H(FeSLiquid) = Mu(FeSLiquid) + Tk * S(FeSLiquid);
             } else {
-                Mu(kFeS) = 0.0;
-                S(kFeS) = 0.0;
-                H(kFeS) = 0.0;
+                Mu(FeSLiquid) = 0.0;
+                S(FeSLiquid) = 0.0;
+                H(FeSLiquid) = 0.0;
             }
         };
 
         if (Which == 0) {
-            for (int j = 1; j <= 12; ++j) anhydrous(j);
+            for (int j = 1; j <= kAnhydrous; ++j) anhydrous(j);
             water();
             carbonDioxide();
             ironSulfide();
-        } else if (Which >= 1 && Which <= 12) {
+        } else if (Which >= 1 && Which <= kAnhydrous) {
             anhydrous(Which);
-        } else if (Which == kH2O) {
+        } else if (Which == H2OLiquid) {
             water();
-        } else if (Which == kCO2) {
+        } else if (Which == CO2Liquid) {
             carbonDioxide();
-        } else if (Which == kFeS) {
+        } else if (Which == FeSLiquid) {
             ironSulfide();
         } else {
             // There is no such component to write.
@@ -169,11 +168,11 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
     });
 }
 
-void G_liquid(Vec<Real> X, double& G, double /*Tk*/, double /*Pb*/) {
+void G_liquid(Vec<Real> X, double& G) {
     Trapped(
         [&] {
             G = 0.0;
-            for (int i = 1; i <= 15; ++i) G = checked(G + mul(X(i), LiquidMu(i)));
+            for (int i = 1; i <= NLiquidComponents; ++i) G = checked(G + mul(X(i), LiquidMu(i)));
         },
         [](const Fault& f) {
             AbortFlag = true;

@@ -16,8 +16,8 @@ namespace orva {
 void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, double Tk, double Pb);
 
 // Molar Gibbs energy of the liquid, G = sum of X(i) LiquidMu(i), J/mol.
-// LiquidMu must come from u_Liquid (Which = 0) on the same X. Tk and Pb are
-// not used. On a fault G keeps the partial sum reached.
-void G_liquid(Vec<Real> X, double& G, double Tk, double Pb);
+// LiquidMu must come from u_Liquid (Which = 0) on the same X, at the T and P
+// wanted. On a fault G keeps the partial sum reached.
+void G_liquid(Vec<Real> X, double& G);
 
 }  // namespace orva

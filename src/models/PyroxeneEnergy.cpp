@@ -115,8 +115,11 @@ struct StandardStates {
 };
 
 StandardStates standardStates() {
-    return {EndmemberG0(63), EndmemberG0(64), EndmemberG0(18), EndmemberG0(19), EndmemberG0(20),
-            EndmemberG0(58), EndmemberG0(37), EndmemberG0(60), EndmemberG0(61), EndmemberG0(62)};
+    return {EndmemberG0(DiopsideSpecies),           EndmemberG0(HedenbergiteSpecies),
+            EndmemberG0(AlBuffoniteSpecies),        EndmemberG0(BuffoniteSpecies),
+            EndmemberG0(EsseniteSpecies),           EndmemberG0(JadeiteSpecies),
+            EndmemberG0(ClinoenstatiteSpecies),     EndmemberG0(DiopsidePigeoniteSpecies),
+            EndmemberG0(HedenbergitePigeoniteSpecies), EndmemberG0(EnstatitePigeoniteSpecies)};
 }
 
 // The builders' formulas, each block in its output order.
@@ -354,19 +357,15 @@ constexpr double kS2FirstStep = 0.002;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Coefficient builders. Each copies its block, in output order, to its
-// arguments; the composition and order arguments are not read.
+// Coefficient builders. Each fills its block, in output order, and on a
+// fault leaves it as it was.
 
-void GibbsCpxEx1(double Tk, double Pb, double, double, double, double, double, double, double,
-                 double, double, double& cX6, double& cX2X6, double& cX3X6, double& cX4X6,
-                 double& cX5X6, double& cX6X6, double& cX6X7, double& cX6S1, double& cX6S2,
-                 int& Flag) {
+void GibbsCpxEx1(double Tk, double Pb, CpxJadeiteTerms& c, int& Flag) {
     Trapped(
         [&] {
-            double c[9];
-            jadeiteTerms(interactions(Tk, Pb), standardStates(), c);
-            double* out[] = {&cX6, &cX2X6, &cX3X6, &cX4X6, &cX5X6, &cX6X6, &cX6X7, &cX6S1, &cX6S2};
-            for (int i = 0; i < 9; ++i) *out[i] = c[i];
+            CpxJadeiteTerms t;
+            jadeiteTerms(interactions(Tk, Pb), standardStates(), t.data());
+            c = t;
         },
         [&](const Fault& f) {
             Flag = -1;
@@ -374,19 +373,12 @@ void GibbsCpxEx1(double Tk, double Pb, double, double, double, double, double, d
         });
 }
 
-void GibbsCpxEx2(double Tk, double Pb, double, double, double, double, double, double, double,
-                 double, double, double& cX4X4X7, double& cX4X4S2, double& cX4X5X7,
-                 double& cX4X5S2, double& cX4X7X7, double& cX4X7S2, double& cX4S2S2,
-                 double& cX5X5X7, double& cX5X5S2, double& cX5X7X7, double& cX5X7S2,
-                 double& cX5S2S2, double& cX7X7X7, double& cX7X7S2, double& cX7S2S2, int& Flag) {
+void GibbsCpxEx2(double Tk, double Pb, CpxCubicX4X5X7Terms& c, int& Flag) {
     Trapped(
         [&] {
-            double c[15];
-            cubicTermsX4X5X7(interactions(Tk, Pb), c);
-            double* out[] = {&cX4X4X7, &cX4X4S2, &cX4X5X7, &cX4X5S2, &cX4X7X7,
-                             &cX4X7S2, &cX4S2S2, &cX5X5X7, &cX5X5S2, &cX5X7X7,
-                             &cX5X7S2, &cX5S2S2, &cX7X7X7, &cX7X7S2, &cX7S2S2};
-            for (int i = 0; i < 15; ++i) *out[i] = c[i];
+            CpxCubicX4X5X7Terms t;
+            cubicTermsX4X5X7(interactions(Tk, Pb), t.data());
+            c = t;
         },
         [&](const Fault& f) {
             Flag = -1;
@@ -394,38 +386,22 @@ void GibbsCpxEx2(double Tk, double Pb, double, double, double, double, double, d
         });
 }
 
-void CpxExTermsA(double Tk, double Pb, double, double, double, double, double, double, double,
-                 double, double, double& cX2X6X7, double& cX2X6S2, double& cX3X6X7,
-                 double& cX3X6S2, double& cX4X6X7, double& cX4X6S2, double& cX5X6X7,
-                 double& cX5X6S2, double& cX6X6X7, double& cX6X6S2, double& cX6X7X7,
-                 double& cX6X7S2, double& cX6S2S2, int& Flag) {
+void CpxExTermsA(double Tk, double Pb, CpxCubicX6Terms& c, int& Flag) {
     Trapped(
         [&] {
-            double c[13];
-            cubicTermsX6(interactions(Tk, Pb), c);
-            double* out[] = {&cX2X6X7, &cX2X6S2, &cX3X6X7, &cX3X6S2, &cX4X6X7,
-                             &cX4X6S2, &cX5X6X7, &cX5X6S2, &cX6X6X7, &cX6X6S2,
-                             &cX6X7X7, &cX6X7S2, &cX6S2S2};
-            for (int i = 0; i < 13; ++i) *out[i] = c[i];
+            CpxCubicX6Terms t;
+            cubicTermsX6(interactions(Tk, Pb), t.data());
+            c = t;
         },
         [&](const Fault&) { Flag = -1; });
 }
 
-void CpxExTermsB(double Tk, double Pb, double, double, double, double, double, double, double,
-                 double, double, double& cX2X2X7, double& cX2X2S2, double& cX2X3X7,
-                 double& cX2X3S2, double& cX2X4X7, double& cX2X4S2, double& cX2X5X7,
-                 double& cX2X5S2, double& cX2X7X7, double& cX2X7S2, double& cX2S2S2,
-                 double& cX3X3X7, double& cX3X3S2, double& cX3X4X7, double& cX3X4S2,
-                 double& cX3X5X7, double& cX3X5S2, double& cX3X7X7, double& cX3X7S2,
-                 double& cX3S2S2, int& Flag) {
+void CpxExTermsB(double Tk, double Pb, CpxCubicX2X3Terms& c, int& Flag) {
     Trapped(
         [&] {
-            double c[20];
-            cubicTermsX2X3(interactions(Tk, Pb), c);
-            double* out[] = {&cX2X2X7, &cX2X2S2, &cX2X3X7, &cX2X3S2, &cX2X4X7, &cX2X4S2, &cX2X5X7,
-                             &cX2X5S2, &cX2X7X7, &cX2X7S2, &cX2S2S2, &cX3X3X7, &cX3X3S2, &cX3X4X7,
-                             &cX3X4S2, &cX3X5X7, &cX3X5S2, &cX3X7X7, &cX3X7S2, &cX3S2S2};
-            for (int i = 0; i < 20; ++i) *out[i] = c[i];
+            CpxCubicX2X3Terms t;
+            cubicTermsX2X3(interactions(Tk, Pb), t.data());
+            c = t;
         },
         [&](const Fault&) { Flag = -1; });
 }
@@ -433,53 +409,50 @@ void CpxExTermsB(double Tk, double Pb, double, double, double, double, double, d
 // ---------------------------------------------------------------------------
 // Energy and chemical potentials.
 
-void GibbsCpxEx(double Tk, double Pb, double X1, double X2, double X3, double X4, double X5,
-                double X6, double X7, double S1, double S2, double& dGdX2, double& dGdX3,
-                double& dGdX4, double& dGdX5, double& dGdX6, double& dGdX7, double& dGdS1,
-                double& dGdS2, double& G, double& muDi, double& muHd, double& muAlBuf,
-                double& muBuf, double& muEss, double& muJd, double& muCen, int& Flag) {
+void GibbsCpxEx(double Tk, double Pb, const PyroxeneComposition& X, const PyroxeneOrder& S,
+                PyroxeneEnergyTerms& E, int& Flag) {
     Trapped(
         [&] {
             const Interactions p = interactions(Tk, Pb);
             const StandardStates g0 = standardStates();
             Coefficients c;
-            GibbsCpxEx2(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX4X4X7], c[tX4X4S2],
-                        c[tX4X5X7], c[tX4X5S2], c[tX4X7X7], c[tX4X7S2], c[tX4S2S2], c[tX5X5X7],
-                        c[tX5X5S2], c[tX5X7X7], c[tX5X7S2], c[tX5S2S2], c[tX7X7X7], c[tX7X7S2],
-                        c[tX7S2S2], Flag);
+            // The builders' blocks, each copied to its place in the table.
+            auto place = [&c](const auto& block, int first) { std::copy(block.begin(), block.end(), &c[first]); };
+            CpxCubicX4X5X7Terms ex2;
+            GibbsCpxEx2(Tk, Pb, ex2, Flag);
             if (Flag == -1) return;
-            GibbsCpxEx1(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX6], c[tX2X6], c[tX3X6],
-                        c[tX4X6], c[tX5X6], c[tX6X6], c[tX6X7], c[tX6S1], c[tX6S2], Flag);
+            place(ex2, tX4X4X7);
+            CpxJadeiteTerms ex1;
+            GibbsCpxEx1(Tk, Pb, ex1, Flag);
             if (Flag == -1) return;
-            CpxExTermsA(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX2X6X7], c[tX2X6S2],
-                        c[tX3X6X7], c[tX3X6S2], c[tX4X6X7], c[tX4X6S2], c[tX5X6X7], c[tX5X6S2],
-                        c[tX6X6X7], c[tX6X6S2], c[tX6X7X7], c[tX6X7S2], c[tX6S2S2], Flag);
+            place(ex1, tX6);
+            CpxCubicX6Terms termsA;
+            CpxExTermsA(Tk, Pb, termsA, Flag);
             if (Flag == -1) return;
-            CpxExTermsB(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, c[tX2X2X7], c[tX2X2S2],
-                        c[tX2X3X7], c[tX2X3S2], c[tX2X4X7], c[tX2X4S2], c[tX2X5X7], c[tX2X5S2],
-                        c[tX2X7X7], c[tX2X7S2], c[tX2S2S2], c[tX3X3X7], c[tX3X3S2], c[tX3X4X7],
-                        c[tX3X4S2], c[tX3X5X7], c[tX3X5S2], c[tX3X7X7], c[tX3X7S2], c[tX3S2S2],
-                        Flag);
+            place(termsA, tX2X6X7);
+            CpxCubicX2X3Terms termsB;
+            CpxExTermsB(Tk, Pb, termsB, Flag);
             if (Flag == -1) return;
+            place(termsB, tX2X2X7);
             ownTerms(p, g0, c);
 
-            const double v[kNVars] = {X2, X3, X4, X5, X6, X7, S1, S2};
+            const double v[kNVars] = {X.X2, X.X3, X.X4, X.X5, X.X6, X.X7, S.S1, S.S2};
             double energy;
             double grad[kNVars];
             evaluate(c, v, energy, grad);
-            dGdX2 = grad[vX2];
-            dGdX3 = grad[vX3];
-            dGdX4 = grad[vX4];
-            dGdX5 = grad[vX5];
-            dGdX6 = grad[vX6];
-            dGdX7 = grad[vX7];
-            dGdS1 = grad[vS1];
-            dGdS2 = grad[vS2];
-            G = energy;
+            E.dGdX2 = grad[vX2];
+            E.dGdX3 = grad[vX3];
+            E.dGdX4 = grad[vX4];
+            E.dGdX5 = grad[vX5];
+            E.dGdX6 = grad[vX6];
+            E.dGdX7 = grad[vX7];
+            E.dGdS1 = grad[vS1];
+            E.dGdS2 = grad[vS2];
+            E.G = energy;
 
             // mu'(i) = G + sum over v of (v at end-member i - v) dG/dv: the
             // tangent plane of G at the composition, read at each end-member.
-            double* mu[7] = {&muDi, &muHd, &muAlBuf, &muBuf, &muEss, &muJd, &muCen};
+            double* mu[7] = {&E.muDi, &E.muHd, &E.muAlBuf, &E.muBuf, &E.muEss, &E.muJd, &E.muCen};
             for (int i = 0; i < 7; ++i) {
                 double m = energy;
                 for (int k = 0; k < kNVars; ++k) m += (kEndmemberPoints[i][k] - v[k]) * grad[k];
@@ -487,12 +460,13 @@ void GibbsCpxEx(double Tk, double Pb, double X1, double X2, double X3, double X4
             }
 
             // Essenite's reference: the ordered crystal at this T and P.
-            double s = 0.0, s2 = 0.0;
-            double sites[12] = {};
-            CpxOrderSolve(Tk, Pb, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, s, s2, sites[0], sites[1],
-                          sites[2], sites[3], sites[4], sites[5], sites[6], sites[7], sites[8],
-                          sites[9], sites[10], sites[11], Flag);
-            muEss = muEss - R * Tk * ln((1.0 + s) * (1.0 + s) / 2.0) - kEsseniteOrderEnergy * s * s;
+            PyroxeneComposition essenite;
+            essenite.X5 = 1.0;
+            PyroxeneOrder order;
+            PyroxeneSites sites;
+            CpxOrderSolve(Tk, Pb, essenite, order, sites, Flag);
+            const double s = order.S1;
+            E.muEss = E.muEss - R * Tk * ln((1.0 + s) * (1.0 + s) / 2.0) - kEsseniteOrderEnergy * s * s;
         },
         [&](const Fault& f) {
             Flag = -1;
@@ -503,11 +477,9 @@ void GibbsCpxEx(double Tk, double Pb, double X1, double X2, double X3, double X4
 // ---------------------------------------------------------------------------
 // Order parameters.
 
-void CpxOrderSolve(double Tk, double Pb, double, double X2, double X3, double X4, double X5,
-                   double X6, double X7, double& S1, double& S2, double& AlT, double& Fe3T,
-                   double& SiT, double& AlM1, double& Fe3M1, double& TiM1, double& Fe2M1,
-                   double& MgM1, double& NaM2, double& Fe2M2, double& MgM2, double& CaM2,
-                   int& Flag) {
+void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
+                   PyroxeneSites& Sites, int& Flag) {
+    const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
     Trapped(
         [&] {
             Coefficients c;
@@ -601,22 +573,22 @@ void CpxOrderSolve(double Tk, double Pb, double, double X2, double X3, double X4
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
             }
 
-            S1 = s1;
-            S2 = s2;
+            S.S1 = s1;
+            S.S2 = s2;
             const bool noAl = X3 + X5 == 0;
             const bool noFe3 = X4 + X5 == 0;
-            AlT = noAl ? 0.0 : (2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
-            Fe3T = noFe3 ? 0.0 : (-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
-            SiT = (4 - 2 * X3 - 2 * X4 - 2 * X5 + X6) / 4;
-            AlM1 = noAl ? 0.0 : (-2 * s1 + 2 * X5 + X6) / 4;
-            Fe3M1 = noFe3 ? 0.0 : (2 * s1 + 2 * X5 + X6) / 4;
-            TiM1 = (X3 + X4) / 2;
-            Fe2M1 = (2 * X2 - X7 - s2) / 2;
-            MgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
-            NaM2 = X6;
-            Fe2M2 = (X7 + s2) / 2;
-            MgM2 = X7 == 0 ? 0.0 : (X7 - s2) / 2;
-            CaM2 = 1 - X6 - X7;
+            Sites.AlT = noAl ? 0.0 : (2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+            Sites.Fe3T = noFe3 ? 0.0 : (-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+            Sites.SiT = (4 - 2 * X3 - 2 * X4 - 2 * X5 + X6) / 4;
+            Sites.AlM1 = noAl ? 0.0 : (-2 * s1 + 2 * X5 + X6) / 4;
+            Sites.Fe3M1 = noFe3 ? 0.0 : (2 * s1 + 2 * X5 + X6) / 4;
+            Sites.TiM1 = (X3 + X4) / 2;
+            Sites.Fe2M1 = (2 * X2 - X7 - s2) / 2;
+            Sites.MgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
+            Sites.NaM2 = X6;
+            Sites.Fe2M2 = (X7 + s2) / 2;
+            Sites.MgM2 = X7 == 0 ? 0.0 : (X7 - s2) / 2;
+            Sites.CaM2 = 1 - X6 - X7;
         },
         [&](const Fault&) { Flag = -1; });
 }

@@ -23,7 +23,7 @@ namespace {
 // between the energy model and the activities; anything that reaches ActPyx
 // from that yield (the results writer's site formula, another command's
 // activity) must not interleave with it, since both would write
-// EndmemberG0(39).
+// EndmemberG0(FerrosiliteSpecies).
 bool actPyxActive = false;
 
 class ActiveCall {
@@ -37,22 +37,13 @@ private:
     bool& flag_;
 };
 
-// Species of the standard states read here.
-constexpr int kDiopside = 63, kHedenbergite = 64, kAlBuffonite = 18, kBuffonite = 19,
-              kEssenite = 20, kJadeite = 58, kClinoenstatite = 37, kFerrosilite = 39;
-
-// The twelve site fractions in CpxOrderSolve's order.
-struct Sites {
-    double AlT, Fe3T, SiT, AlM1, Fe3M1, TiM1, Fe2M1, MgM1, NaM2, Fe2M2, MgM2, CaM2;
-};
-
 void caFreeFormula(double X2, std::string& SiteFormula) {
     SiteFormulaText t;
     t << "[Mg:" << 2 - X2 << " Fe:" << X2 << "]Si2O6";
     t.AssignTo(SiteFormula);
 }
 
-void siteFormula(const Sites& s, std::string& SiteFormula) {
+void siteFormula(const PyroxeneSites& s, std::string& SiteFormula) {
     SiteFormulaText t;
     const double mg = s.MgM1 + s.MgM2;
     const double fe = s.Fe2M1 + s.Fe2M2;
@@ -70,15 +61,15 @@ void siteFormula(const Sites& s, std::string& SiteFormula) {
 
 }  // namespace
 
-void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, double X5, double X6,
-            double X7, double& S1, double& S2, double& aDi, double& aHd, double& aAlBuf, double& aBuf,
-            double& aEss, double& aJd, double& aCen, double& aFs, int& Flag, std::string& SiteFormula) {
-    aDi = aHd = aAlBuf = aBuf = aEss = aJd = aCen = aFs = 0;
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string& SiteFormula) {
+    a = PyroxeneActivities{};
     if (actPyxActive) {
         Flag = -1;
         return;
     }
     ActiveCall active(actPyxActive);
+    const double X1 = X.X1, X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
 
     Trapped(
         [&] {
@@ -96,28 +87,25 @@ void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, do
             // No Ca, Na, Al or Fe3+: an orthopyroxene of enstatite fraction
             // 1 - X2/2.
             if (X1 == -X2 && X7 == 1) {
-                ActOpx(Tk, Pb, 1 - X2 / 2, aCen, aFs, Flag);
+                ActOpx(Tk, Pb, 1 - X2 / 2, a.Cen, a.Fs, Flag);
                 caFreeFormula(X2, SiteFormula);
                 return;
             }
 
-            Sites s;
-            CpxOrderSolve(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, s.AlT, s.Fe3T, s.SiT, s.AlM1,
-                          s.Fe3M1, s.TiM1, s.Fe2M1, s.MgM1, s.NaM2, s.Fe2M2, s.MgM2, s.CaM2, Flag);
+            PyroxeneSites sites;
+            CpxOrderSolve(Tk, Pb, X, S, sites, Flag);
             if (Flag == -1) return;
-            siteFormula(s, SiteFormula);
+            siteFormula(sites, SiteFormula);
 
-            double dX2, dX3, dX4, dX5, dX6, dX7, dS1, dS2, G;
-            double muDi, muHd, muAlBuf, muBuf, muEss, muJd, muCen;
-            GibbsCpxEx(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, dX2, dX3, dX4, dX5, dX6, dX7, dS1,
-                       dS2, G, muDi, muHd, muAlBuf, muBuf, muEss, muJd, muCen, Flag);
+            PyroxeneEnergyTerms E;
+            GibbsCpxEx(Tk, Pb, X, S, E, Flag);
             DoEvents();
             if (Flag == -1) return;
 
             // Configurational terms mu_c = -R T Phi, from the site fractions
             // as the order parameters give them (T counted twice).
             const double RT = R * Tk;
-            const double s1 = S1, s2 = S2;
+            const double s1 = S.S1, s2 = S.S2;
             const double alT = (2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
             const double fe3T = (-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
             const double alM1 = (-2 * s1 + 2 * X5 + X6) / 4;
@@ -154,17 +142,17 @@ void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, do
             if (X7 > 0 && X7 < 1)
                 cCen = -RT * (ln(t2) + ln(t1) - ln(t3) + ln(t4) - ln(mgM1) - ln(mgM2));
 
-            const double uDi = muDi + cDi, uHd = muHd + cHd, uCen = muCen + cCen;
-            const double g0Di = EndmemberG0(kDiopside), g0Hd = EndmemberG0(kHedenbergite);
-            const double g0Cen = EndmemberG0(kClinoenstatite);
+            const double uDi = E.muDi + cDi, uHd = E.muHd + cHd, uCen = E.muCen + cCen;
+            const double g0Di = EndmemberG0(DiopsideSpecies), g0Hd = EndmemberG0(HedenbergiteSpecies);
+            const double g0Cen = EndmemberG0(ClinoenstatiteSpecies);
             auto activity = [&](double mu, double g0) { return exp(div(mu - g0, RT)); };
-            if (X1 != 0 && X1 > -2) aDi = activity(uDi, g0Di);
-            if (X2 > 0 && X2 < 2) aHd = activity(uHd, g0Hd);
-            if (X3 > 0) aAlBuf = activity(muAlBuf + cAlBuf, EndmemberG0(kAlBuffonite));
-            if (X4 > 0) aBuf = activity(muBuf + cBuf, EndmemberG0(kBuffonite));
-            if (X5 > 0) aEss = activity(muEss + cEss, EndmemberG0(kEssenite));
-            if (X6 > 0) aJd = activity(muJd + cJd, EndmemberG0(kJadeite));
-            if (X1 >= -2 && X7 > 0 && X2 <= 2) aCen = activity(uCen, g0Cen);
+            if (X1 != 0 && X1 > -2) a.Di = activity(uDi, g0Di);
+            if (X2 > 0 && X2 < 2) a.Hd = activity(uHd, g0Hd);
+            if (X3 > 0) a.AlBuf = activity(E.muAlBuf + cAlBuf, EndmemberG0(AlBuffoniteSpecies));
+            if (X4 > 0) a.Buf = activity(E.muBuf + cBuf, EndmemberG0(BuffoniteSpecies));
+            if (X5 > 0) a.Ess = activity(E.muEss + cEss, EndmemberG0(EsseniteSpecies));
+            if (X6 > 0) a.Jd = activity(E.muJd + cJd, EndmemberG0(JadeiteSpecies));
+            if (X1 >= -2 && X7 > 0 && X2 <= 2) a.Cen = activity(uCen, g0Cen);
 
             // Ferrosilite by the reciprocal reaction fs = 2 hd - 2 di + cen,
             // its standard state likewise; that standard state replaces the
@@ -172,8 +160,8 @@ void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, do
             if (X2 > 0 && X7 > 0) {
                 const double uFs = 2 * (uHd - uDi) + uCen;
                 const double g0Fs = 2 * (g0Hd - g0Di) + g0Cen;
-                aFs = activity(uFs, g0Fs);
-                EndmemberG0(kFerrosilite) = g0Fs;
+                a.Fs = activity(uFs, g0Fs);
+                EndmemberG0(FerrosiliteSpecies) = g0Fs;
             }
         },
         [&](const Fault&) { Flag = -1; });
@@ -181,55 +169,61 @@ void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, do
 
 void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
                                      int& Flag, std::string& SiteFormula) {
-    double S1 = 0, S2 = 0;
-    double aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs;
+    PyroxeneComposition c;
+    PyroxeneOrder S;
+    PyroxeneActivities a;
     if (NComp == 4) {
-        const double X2 = X(2) + 2 * X(4);
-        const double X7 = X(3) + X(4);
-        const double X1 = 1 - X2 - X7;
-        ActPyx(Tk, Pb, X1, X2, 0, 0, 0, 0, X7, S1, S2, aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs,
-               Flag, SiteFormula);
-        Act(1) = aDi;
-        Act(2) = aHd;
-        Act(3) = aCen;
-        Act(4) = aFs;
+        c.X2 = X(2) + 2 * X(4);
+        c.X7 = X(3) + X(4);
+        c.X1 = 1 - c.X2 - c.X7;
+        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        Act(1) = a.Di;
+        Act(2) = a.Hd;
+        Act(3) = a.Cen;
+        Act(4) = a.Fs;
     } else {
-        const double X1 = X(1), X2 = X(2);
-        const double X7 = 1 - X(1) - X(2);
-        ActPyx(Tk, Pb, X1, X2, 0, 0, 0, 0, X7, S1, S2, aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs,
-               Flag, SiteFormula);
-        Act(1) = aDi;
-        Act(2) = aHd;
-        Act(3) = aCen;
+        c.X1 = X(1);
+        c.X2 = X(2);
+        c.X7 = 1 - X(1) - X(2);
+        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        Act(1) = a.Di;
+        Act(2) = a.Hd;
+        Act(3) = a.Cen;
     }
 }
 
 void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
                                       Vec<Real> Act, int& Flag, std::string& SiteFormula) {
-    double X1, X2, X3, X4, X5, X6, X7;
+    PyroxeneComposition c;
     if (NComp == 8) {
         const double X8 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
-        X2 = X(2) + 2 * X8;
-        X3 = X(3);
-        X4 = X(4);
-        X5 = X(5);
-        X6 = X(6);
-        X7 = Phase == HiCaPyroxenePhase ? 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6)) : X(7) + X8;
-        X1 = 1 - X2 - X3 - X4 - X5 - X6 - X7;
+        c.X2 = X(2) + 2 * X8;
+        c.X3 = X(3);
+        c.X4 = X(4);
+        c.X5 = X(5);
+        c.X6 = X(6);
+        c.X7 = Phase == HiCaPyroxenePhase ? 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6)) : X(7) + X8;
+        c.X1 = 1 - c.X2 - c.X3 - c.X4 - c.X5 - c.X6 - c.X7;
     } else {
-        X1 = X(1);
-        X2 = X(2);
-        X3 = X(3);
-        X4 = X(4);
-        X5 = X(5);
-        X6 = X(6);
-        X7 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6));
+        c.X1 = X(1);
+        c.X2 = X(2);
+        c.X3 = X(3);
+        c.X4 = X(4);
+        c.X5 = X(5);
+        c.X6 = X(6);
+        c.X7 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6));
     }
-    double S1 = 0, S2 = 0;
-    double a[8];
-    ActPyx(Tk, Pb, X1, X2, X3, X4, X5, X6, X7, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
-           Flag, SiteFormula);
-    for (int i = 1; i <= 8; ++i) Act(i) = a[i - 1];
+    PyroxeneOrder S;
+    PyroxeneActivities a;
+    ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+    Act(1) = a.Di;
+    Act(2) = a.Hd;
+    Act(3) = a.AlBuf;
+    Act(4) = a.Buf;
+    Act(5) = a.Ess;
+    Act(6) = a.Jd;
+    Act(7) = a.Cen;
+    Act(8) = a.Fs;
 }
 
 }  // namespace orva

@@ -14,25 +14,29 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "models/PyroxeneEnergy.h"
 
 namespace orva {
 
-// X1..X7 in formula units per six oxygens: X1 the diopside-type remainder
-// 1 - (X2 + ... + X7), X2 the Fe2+ atoms, X3 Al-buffonite, X4 buffonite, X5
-// essenite, X6 jadeite (Na on M2), X7 (Mg,Fe)2Si2O6 (Mg + Fe2+ on M2).
-// Writes S1, S2 (not for a Ca-free pyroxene), the eight activities (0 where
-// not computed) and SiteFormula. Reads NComponents(5) (the long site formula
-// when it exceeds 4) and EndmemberG0. Whenever it evaluates ferrosilite
-// (X2 > 0 and X7 > 0) it writes EndmemberG0(39) := 2 (G0hd - G0di) + G0cen,
-// which stands until the next Gibbs call. Yields once to the event loop on
-// every call that reaches the energy model.
+// Activities of the eight end-members: diopside, hedenbergite,
+// Al-buffonite, buffonite, essenite, jadeite, clinoenstatite, ferrosilite.
+struct PyroxeneActivities {
+    double Di = 0, Hd = 0, AlBuf = 0, Buf = 0, Ess = 0, Jd = 0, Cen = 0, Fs = 0;
+};
+
+// X: the composition (PyroxeneEnergy.h). Writes S (not for a Ca-free
+// pyroxene), the eight activities a (0 where not computed) and SiteFormula.
+// Reads NComponents(HiCaPyroxenePhase) (the long site formula when it exceeds
+// 4) and EndmemberG0. Whenever it evaluates ferrosilite (X2 > 0 and X7 > 0) it
+// writes EndmemberG0(FerrosiliteSpecies) := 2 (G0hd - G0di) + G0cen, which
+// stands until the next Gibbs call. Yields once to the event loop on every call that reaches
+// the energy model.
 //
 // A call made while another ActPyx call is in progress (from inside that
 // call's yield) does nothing but set Flag to -1 and the activities to 0: it
-// writes no shared table and leaves S1, S2 and SiteFormula alone.
-void ActPyx(double Tk, double Pb, double X1, double X2, double X3, double X4, double X5, double X6,
-            double X7, double& S1, double& S2, double& aDi, double& aHd, double& aAlBuf, double& aBuf,
-            double& aEss, double& aJd, double& aCen, double& aFs, int& Flag, std::string& SiteFormula);
+// writes no shared table and leaves S and SiteFormula alone.
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string& SiteFormula);
 
 // The activity dispatcher's pyroxene branches: the composition conversions
 // from a phase's end-member fractions X(1..NComp) to X1..X7, the ActPyx call

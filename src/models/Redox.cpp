@@ -26,12 +26,6 @@ namespace orva {
 
 namespace {
 
-// Oxide positions (OxideIndex).
-constexpr int kSiO2 = 1, kAl2O3 = 3, kFe2O3 = 4, kFeO = 6, kCaO = 9, kNa2O = 10, kK2O = 11, kS = 15;
-
-// End-member species of the buffers.
-constexpr int kHematite = 4, kFayalite = 6, kMagnetite = 40;
-constexpr int kSilica1 = 26, kSilica2 = 27, kSilica3 = 28;
 
 constexpr double kLn10 = 2.303;
 // Mass of FeO that holds the iron of one unit mass of Fe2O3 (2 FeO / Fe2O3).
@@ -40,13 +34,13 @@ constexpr double kFe2O3AsFeO = 0.8998121;
 constexpr double kLogfO2Coefficient = 0.451388;
 constexpr double kT0 = 1673.0;
 
-using OxideFractions = Array1<Real, 0, 15>;
+using OxideFractions = Array1<Real, 0, NOxides>;
 
 // The Kress-Carmichael sum K(X, F): everything of ln(X_Fe2O3 / X_FeO) but the
 // 0.196 ln fO2 term. F is the total-iron term.
 double kressCarmichael(const OxideFractions& X, double F, double T, double P) {
-    return div(11492.0, T) - 6.675 - 2.243 * X(kAl2O3) - 1.828 * F + 3.201 * X(kCaO) + 5.854 * X(kNa2O) +
-           6.215 * X(kK2O) - 3.36 * (1.0 - div(kT0, T) - ln(T / kT0)) - div(0.0701 * P, T) -
+    return div(11492.0, T) - 6.675 - 2.243 * X(Al2O3Oxide) - 1.828 * F + 3.201 * X(CaOOxide) + 5.854 * X(Na2OOxide) +
+           6.215 * X(K2OOxide) - 3.36 * (1.0 - div(kT0, T) - ln(T / kT0)) - div(0.0701 * P, T) -
            div(1.54e-05 * (T - kT0) * P, T) + div(3.85e-07 * P * P, T);
 }
 
@@ -54,8 +48,9 @@ double kressCarmichael(const OxideFractions& X, double F, double T, double P) {
 // silica polymorph that is stable at this T and P (the lowest G).
 double lnfO2QFM(double T) {
     const double gSiO2 =
-        std::min({double(EndmemberG0(kSilica1)), double(EndmemberG0(kSilica2)), double(EndmemberG0(kSilica3))});
-    return div(3.0 * gSiO2 + 2.0 * EndmemberG0(kMagnetite) - 3.0 * EndmemberG0(kFayalite) - GO2, R * T);
+        std::min({double(EndmemberG0(QuartzSpecies)), double(EndmemberG0(TridymiteSpecies)),
+                  double(EndmemberG0(CristobaliteSpecies))});
+    return div(3.0 * gSiO2 + 2.0 * EndmemberG0(MagnetiteSpecies) - 3.0 * EndmemberG0(FayaliteSpecies) - GO2, R * T);
 }
 
 // ln fO2 of the named buffer at T (K), from the standard states of the last
@@ -69,7 +64,7 @@ double bufferLnfO2(const std::string& buffer, double T) {
     if (buffer == "QFM-3") return lnfO2QFM(T) - 6.909;
     // 6 Hm = 4 Mt + O2
     if (buffer == "Hm-Mt")
-        return div(6.0 * EndmemberG0(kHematite) - 4.0 * EndmemberG0(kMagnetite) - GO2, R * T);
+        return div(6.0 * EndmemberG0(HematiteSpecies) - 4.0 * EndmemberG0(MagnetiteSpecies) - GO2, R * T);
     if (buffer == "Ni-NiO") return kLn10 * (div(-24930.0, T) + 9.36);
     if (buffer == "Fe-FeO") return kLn10 * (div(-26834.7, T) + 6.471);
     return lnfO2QFM(T);
@@ -92,12 +87,12 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
 
             if (Buffer == "Get LogfO2") {
                 OxideWtToMoles(Wt, OxideMoles);
-                MoleFractions(OxideMoles, X, 15);
+                MoleFractions(OxideMoles, X, NOxides);
                 // Only the FeO not bound to sulfur (one FeO per S) is ferrous
                 // iron of the silicate melt.
-                if (X(kFe2O3) > 0.0 && X(kFeO) > 0.0 && X(kFeO) - X(kS) > 0.0) {
-                    const double d = ln(div(X(kFe2O3), X(kFeO) - X(kS)));
-                    const double F = 2.0 * X(kFe2O3) + X(kFeO) - X(kS);
+                if (X(Fe2O3Oxide) > 0.0 && X(FeOOxide) > 0.0 && X(FeOOxide) - X(SOxide) > 0.0) {
+                    const double d = ln(div(X(Fe2O3Oxide), X(FeOOxide) - X(SOxide)));
+                    const double F = 2.0 * X(Fe2O3Oxide) + X(FeOOxide) - X(SOxide);
                     LogfO2 = (d - kressCarmichael(X, F, Tk, Pb)) / kLogfO2Coefficient;
                 } else {
                     warn("Unable to calculate log f(O2) from components");
@@ -110,35 +105,35 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
                 warn("No valid T and/or P specified!");
                 return;
             }
-            if (Wt(kSiO2) <= 0.01 || (Wt(kFe2O3) <= 0.01 && Wt(kFeO) <= 0.01)) {
+            if (Wt(SiO2Oxide) <= 0.01 || (Wt(Fe2O3Oxide) <= 0.01 && Wt(FeOOxide) <= 0.01)) {
                 warn(std::string("Redox module: apparent error in oxide amounts...") + "\r\n" +
                      "            Check all oxide input values!");
                 return;
             }
 
-            Gibbs(Tk, Pb, Pb);
+            Gibbs(Tk, Pb);
             const double L = bufferLnfO2(Buffer, Tk);
 
             // The split is worked out on a copy: the caller's composition
             // changes only once it is complete, never half-way through.
-            Array1<Real, 1, 15> W;
-            for (int i = 1; i <= 15; ++i) W(i) = Wt(i);
+            Array1<Real, 1, NOxides> W;
+            for (int i = 1; i <= NOxides; ++i) W(i) = Wt(i);
             // All iron as FeO.
-            W(kFeO) = W(kFeO) + kFe2O3AsFeO * W(kFe2O3);
-            W(kFe2O3) = 0.0;
+            W(FeOOxide) = W(FeOOxide) + kFe2O3AsFeO * W(Fe2O3Oxide);
+            W(Fe2O3Oxide) = 0.0;
             OxideWtToMoles(W, OxideMoles);
-            const double n = OxideMoles(kFeO) - OxideMoles(kS);  // FeO not bound to sulfur
-            MoleFractions(OxideMoles, X, 15);
-            const double r = exp(0.196 * L + kressCarmichael(X, X(kFeO) - X(kS), Tk, Pb));
+            const double n = OxideMoles(FeOOxide) - OxideMoles(SOxide);  // FeO not bound to sulfur
+            MoleFractions(OxideMoles, X, NOxides);
+            const double r = exp(0.196 * L + kressCarmichael(X, X(FeOOxide) - X(SOxide), Tk, Pb));
             // n = nFeO + 2 nFe2O3 with nFe2O3 / nFeO = r.
-            W(kFeO) = mul(div(n, 2.0 * r + 1.0), OxideMW(kFeO));
-            W(kFe2O3) = (n - div(W(kFeO), OxideMW(kFeO))) * 0.5 * OxideMW(kFe2O3);
-            W(kFeO) = W(kFeO) + OxideMoles(kS) * OxideMW(kFeO);
-            if (W(kFe2O3) < 0.01) W(kFe2O3) = 0.0;
-            if (W(kFeO) < 0.01) W(kFeO) = 0.0;
+            W(FeOOxide) = mul(div(n, 2.0 * r + 1.0), OxideMW(FeOOxide));
+            W(Fe2O3Oxide) = (n - div(W(FeOOxide), OxideMW(FeOOxide))) * 0.5 * OxideMW(Fe2O3Oxide);
+            W(FeOOxide) = W(FeOOxide) + OxideMoles(SOxide) * OxideMW(FeOOxide);
+            if (W(Fe2O3Oxide) < 0.01) W(Fe2O3Oxide) = 0.0;
+            if (W(FeOOxide) < 0.01) W(FeOOxide) = 0.0;
 
-            Wt(kFe2O3) = W(kFe2O3);
-            Wt(kFeO) = W(kFeO);
+            Wt(Fe2O3Oxide) = W(Fe2O3Oxide);
+            Wt(FeOOxide) = W(FeOOxide);
             LogfO2 = L / kLn10;
         },
         [](const Fault& f) { ErrorReport(f.text() + "Error in subroutine FeRedox."); });

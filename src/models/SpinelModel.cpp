@@ -152,8 +152,7 @@ bool orderedReferencePotential(int i, double Tk, double& mu0, int& Flag) {
     SpinelOrderVariables s;
     SpinelSiteFractions f;
     auto order = [&](double xmg, double xcr, double xti, double xfe3) {
-        OrderSpinel(Tk, xmg, xcr, xti, xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl,
-                    f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, Flag);
+        OrderSpinel(Tk, SpinelComposition{xmg, xcr, xti, xfe3}, s, f, Flag);
         return Flag != -1;
     };
     switch (i) {
@@ -267,9 +266,8 @@ void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {
     SiteFormula += "]2";
 }
 
-void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& aSpn,
-               double& aCmt, double& aUsp, double& aMt, double& aHrcn, double& aMgtnt,
-               double& aMgfer, double& aMgcmt, int& Flag, std::string& SiteFormula) {
+void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula) {
+    const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
     Flag = 0;
 
     // Bounds of a formula unit of three cations; every test is made.
@@ -280,20 +278,16 @@ void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, doubl
     if (Xfe3 < 0.0 || Xfe3 > 1.0) Flag = -1;
     if (Flag == -1) return;
 
-    double* const activity[NSpinelEndmembers + 1] = {nullptr, &aSpn,  &aCmt,   &aUsp,  &aMt,
-                                                     &aHrcn,  &aMgtnt, &aMgfer, &aMgcmt};
     auto failAll = [&] {
         Flag = -1;
-        for (int i = 1; i <= NSpinelEndmembers; ++i) *activity[i] = 0.0;
+        for (int i = 1; i <= NSpinelEndmembers; ++i) a(i) = 0.0;
     };
 
     Trapped(
         [&] {
             SpinelOrderVariables s;
             SpinelSiteFractions f;
-            OrderSpinel(Tk, Xmg, Xcr, Xti, Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2,
-                        f.TetAl, f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi,
-                        f.OctCr, Flag);
+            OrderSpinel(Tk, x, s, f, Flag);
             if (Flag == -1) return failAll();
 
             const double fractions[] = {f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr, f.OctMg,
@@ -309,7 +303,7 @@ void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, doubl
             for (int i : kEvaluationOrder) {
                 double C = 0.0;
                 if (!configurationalSum(i, f, C)) {
-                    *activity[i] = 0.0;  // no site for it: absent, not a failure
+                    a(i) = 0.0;  // no site for it: absent, not a failure
                     continue;
                 }
                 double mu = potential(i, v, q) + RT * C;
@@ -318,7 +312,7 @@ void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, doubl
                 // activity for this end-member, whatever later runs report:
                 // the whole evaluation fails like an ordering failure.
                 if (!referencePotential(i, Tk, mu0, Flag)) return failAll();
-                *activity[i] = exp(div(mu - mu0, RT));
+                a(i) = exp(div(mu - mu0, RT));
             }
         },
         [&](const Fault&) { Flag = -1; });

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/Arrays.h"
 #include "models/SpinelOrdering.h"
 
 namespace orva {
@@ -37,9 +38,11 @@ double SpinelQuadraticCoef(int j, int k);  // 0 for j > k
 // shown.
 void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula);
 
-// Tk (K) and the composition read: Xmg = Mg per formula unit (0..2),
-// Xcr = Cr / 2, Xti = Ti, Xfe3 = Fe3+ / 2 (each 0..1).
-// aSpn..aMgcmt: the activities. Flag: 0 success, -1 failure.
+// The eight activities, 1..NSpinelEndmembers in the end-member order above.
+using SpinelActivities = Array1<double, 1, NSpinelEndmembers>;
+
+// Tk (K) and the composition x read (SpinelOrdering.h).
+// a: the activities. Flag: 0 success, -1 failure.
 // SiteFormula: written when the ordering succeeded with valid site fractions.
 //
 // On failure: a composition out of bounds leaves every output untouched; a
@@ -47,8 +50,6 @@ void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula);
 // site fraction sets all eight activities to 0; a trapped run-time fault
 // keeps the activities computed before it and leaves the others as they
 // were. An end-member whose sites are empty gets activity 0 without failure.
-void ActSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& aSpn,
-               double& aCmt, double& aUsp, double& aMt, double& aHrcn, double& aMgtnt,
-               double& aMgfer, double& aMgcmt, int& Flag, std::string& SiteFormula);
+void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula);
 
 }  // namespace orva

@@ -40,10 +40,10 @@ double exchangeRoot(double a, double b, double c) {
 
 }  // namespace
 
-void OrderSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& sMg,
-                 double& sAl, double& sCr, double& sFe3, double& TetMg, double& TetFe2,
-                 double& TetAl, double& TetFe3, double& TetCr, double& OctMg, double& OctFe2,
-                 double& OctAl, double& OctFe3, double& OctTi, double& OctCr, int& Flag) {
+void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
+                 int& Flag) {
+    const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
+    double &sMg = s.sMg, &sAl = s.sAl, &sCr = s.sCr, &sFe3 = s.sFe3;
     Flag = 0;
     Trapped(
         [&] {
@@ -158,17 +158,17 @@ void OrderSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, dou
             else if (pureMgFerrite)
                 sMg = 2.0 * sFe3 - 1.0;
 
-            TetMg = (Xmg + sMg) / 2.0;
-            TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
-            TetAl = XAl - sAl;
-            TetFe3 = Xfe3 - sFe3;
-            TetCr = Xcr - sCr;
-            OctMg = (Xmg - sMg) / 4.0;
-            OctFe2 = (2.0 - Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0;
-            OctAl = (XAl + sAl) / 2.0;
-            OctFe3 = (Xfe3 + sFe3) / 2.0;
-            OctTi = Xti / 2.0;
-            OctCr = (Xcr + sCr) / 2.0;
+            f.TetMg = (Xmg + sMg) / 2.0;
+            f.TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
+            f.TetAl = XAl - sAl;
+            f.TetFe3 = Xfe3 - sFe3;
+            f.TetCr = Xcr - sCr;
+            f.OctMg = (Xmg - sMg) / 4.0;
+            f.OctFe2 = (2.0 - Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0;
+            f.OctAl = (XAl + sAl) / 2.0;
+            f.OctFe3 = (Xfe3 + sFe3) / 2.0;
+            f.OctTi = Xti / 2.0;
+            f.OctCr = (Xcr + sCr) / 2.0;
         },
         [&](const Fault&) { Flag = -1; });
 }

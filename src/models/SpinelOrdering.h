@@ -27,16 +27,19 @@ struct SpinelOrderVariables {
     double sMg = 0.0, sAl = 0.0, sCr = 0.0, sFe3 = 0.0;
 };
 
-// Tk (K) and the composition read: Xmg = Mg per formula unit, Xcr = Cr / 2,
-// Xti = Ti, Xfe3 = Fe3+ / 2 (Al / 2 = 1 - Xcr - Xti - Xfe3 and
-// Fe2+ = 1 + Xti - Xmg follow). sMg..sFe3 written (values on entry are
-// ignored); the site fractions are written once, after the iteration.
-// Flag is 0 on entry; -1 when a run-time fault was trapped, and then the
-// ordering variables hold the values they had at the fault and the site
-// fractions are not written. Nothing is reported.
-void OrderSpinel(double Tk, double Xmg, double Xcr, double Xti, double Xfe3, double& sMg,
-                 double& sAl, double& sCr, double& sFe3, double& TetMg, double& TetFe2,
-                 double& TetAl, double& TetFe3, double& TetCr, double& OctMg, double& OctFe2,
-                 double& OctAl, double& OctFe3, double& OctTi, double& OctCr, int& Flag);
+// A spinel composition: Xmg = Mg per formula unit (0..2), Xcr = Cr / 2,
+// Xti = Ti, Xfe3 = Fe3+ / 2 (each 0..1); Al / 2 = 1 - Xcr - Xti - Xfe3 and
+// Fe2+ = 1 + Xti - Xmg follow.
+struct SpinelComposition {
+    double Xmg = 0.0, Xcr = 0.0, Xti = 0.0, Xfe3 = 0.0;
+};
+
+// Tk (K) and the composition x read. The ordering variables s written
+// (values on entry are ignored); the site fractions f are written once,
+// after the iteration. Flag is 0 on entry; -1 when a run-time fault was
+// trapped, and then s holds the values it had at the fault and f is not
+// written. Nothing is reported.
+void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
+                 int& Flag);
 
 }  // namespace orva

@@ -14,14 +14,13 @@ namespace orva {
 
 namespace {
 
-// A phase has at most 15 end-members, so at most 15 parameters (14
-// composition variables and the affinity) and 15 residuals.
-constexpr int kMaxParams = 15;
+// A phase has at most MaxPhaseComponents end-members, so at most as many
+// parameters (the composition variables and the affinity) and residuals.
+constexpr int kMaxParams = MaxPhaseComponents;
 constexpr int kMaxPacked = kMaxParams * (kMaxParams + 1) / 2;
 using ParamVector = Array1<Real, 1, kMaxParams>;
 using PackedMatrix = Array1<Real, 1, kMaxPacked>;
 
-constexpr double R = MarquardtGasConstant;
 constexpr double kJacobianStep = 1e-6;   // central-difference step of a composition variable
 constexpr double kNoActivity = 1e-16;    // activities at or below: end-member absent
 constexpr double kAffinityColumn = 1e-7; // activities above: -1 in the affinity column
@@ -86,7 +85,7 @@ void residualsAt(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Flag, int
             }
             activity(Phase, Tk, Pb, X, NP - 1, a, Flag);
             if (Flag == -1) return;
-            const double RT = mul(R, Tk);
+            const double RT = mul(MarquardtGasConstant, Tk);
             for (int r = 1; r <= NR; ++r) {
                 if (a(r) > kNoActivity)
                     Res(r) = checked(mul(RT, ln(a(r))) - Params(NP) + EndAffinity(r));
@@ -122,7 +121,7 @@ void MarquardtJacobian(int Phase, double Tk, double Pb, Vec<Real> Params, Mat<Re
             X(NP) = 1.0 - sum;
             activity(Phase, Tk, Pb, X, NP - 1, a0, Flag);
             if (Flag == -1) return;
-            const double RT = mul(R, Tk);
+            const double RT = mul(MarquardtGasConstant, Tk);
             auto lnActivity = [&](int r) { return a(r) > kNoActivity ? ln(a(r)) : 0.0; };
             auto small = [&](int k) { return std::fabs(static_cast<double>(Params(k))) <= 2.0 * kJacobianStep; };
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/ErrorTrap.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -30,10 +31,6 @@ constexpr double MwK2O = 94.2;
 constexpr double MwP2O5 = 141.95;
 constexpr double MwCO2 = 44.011;
 
-// Oxides of OxideIndex that the norm reads.
-enum : int { SiO2 = 1, TiO2 = 2, Al2O3 = 3, Fe2O3 = 4, FeO = 6, MnO = 7, MgO = 8, CaO = 9, Na2O = 10,
-             K2O = 11, P2O5 = 12, CO2 = 14 };
-
 // TiO2, P2O5 and CO2 below this weight percent count as absent.
 constexpr double MinorOxideCutoff = 0.01;
 // Weights at or below this are left out of the printed lines.
@@ -51,22 +48,22 @@ struct Norm {
 // would be desilicated are then reported as nothing and there is no quartz.
 // M receives the mean molar mass of the (Mg,Fe)O unit.
 bool allocate(Vec<Real> Oxides, Norm& n, Real& M) {
-    Real si = Oxides(SiO2) / MwSiO2;
-    Real tio2 = Oxides(TiO2) / MwTiO2;
-    Real al = Oxides(Al2O3) / MwAl2O3;
-    Real fe3 = Oxides(Fe2O3) / MwFe2O3;
-    Real feo = Oxides(FeO) / MwFeO;
-    Real mno = Oxides(MnO) / MwMnO;
-    Real mgo = Oxides(MgO) / MwMgO;
-    Real cao = Oxides(CaO) / MwCaO;
-    Real na = Oxides(Na2O) / MwNa2O;
-    Real k = Oxides(K2O) / MwK2O;
-    Real p = Oxides(P2O5) / MwP2O5;
-    Real co2 = Oxides(CO2) / MwCO2;
+    Real si = Oxides(SiO2Oxide) / MwSiO2;
+    Real tio2 = Oxides(TiO2Oxide) / MwTiO2;
+    Real al = Oxides(Al2O3Oxide) / MwAl2O3;
+    Real fe3 = Oxides(Fe2O3Oxide) / MwFe2O3;
+    Real feo = Oxides(FeOOxide) / MwFeO;
+    Real mno = Oxides(MnOOxide) / MwMnO;
+    Real mgo = Oxides(MgOOxide) / MwMgO;
+    Real cao = Oxides(CaOOxide) / MwCaO;
+    Real na = Oxides(Na2OOxide) / MwNa2O;
+    Real k = Oxides(K2OOxide) / MwK2O;
+    Real p = Oxides(P2O5Oxide) / MwP2O5;
+    Real co2 = Oxides(CO2Oxide) / MwCO2;
 
-    if (Oxides(TiO2) < MinorOxideCutoff) tio2 = 0.0;
-    if (Oxides(P2O5) < MinorOxideCutoff) p = 0.0;
-    if (Oxides(CO2) < MinorOxideCutoff) co2 = 0.0;
+    if (Oxides(TiO2Oxide) < MinorOxideCutoff) tio2 = 0.0;
+    if (Oxides(P2O5Oxide) < MinorOxideCutoff) p = 0.0;
+    if (Oxides(CO2Oxide) < MinorOxideCutoff) co2 = 0.0;
     // Manganese goes with ferrous iron into ilmenite and magnetite.
     feo = feo + mno;
 
@@ -245,7 +242,7 @@ bool allocate(Vec<Real> Oxides, Norm& n, Real& M) {
 }
 
 void computeNorm(Vec<Real> Oxides, std::string& Text) {
-    if (!(Oxides(SiO2) > 0.0)) {
+    if (!(Oxides(SiO2Oxide) > 0.0)) {
         MsgBox(std::string("No silica entered...") + CRLF + "            Check all oxide input values!", MsgButtons::OK,
                MsgIcon::Warning);
         return;

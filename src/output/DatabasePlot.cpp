@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Format.h"
@@ -80,7 +81,7 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
         const double P = choice.againstT ? range.P0 : v;
         // Errors inside are reported by the standard-state routine itself,
         // and the remaining points are still evaluated.
-        PlotThermoGibbs(T, P, P);
+        PlotThermoGibbs(T, P);
         Y[++n] = property(choice);
         v += step;
     }
@@ -150,9 +151,9 @@ ThermoPlotRange ClampThermoPlotRange(ThermoPlotRange r) {
 std::vector<std::string> ThermoComponentNames(bool liquid) {
     std::vector<std::string> names;
     if (liquid)
-        for (int k = 1; k <= 15; ++k) names.push_back(LiqCompName(k));
+        for (int k = 1; k <= NLiquidComponents; ++k) names.push_back(LiqCompName(k));
     else
-        for (int r = 2; r <= 76; ++r) names.push_back(MnrlName(r));
+        for (int r = 2; r <= NEndmembers; ++r) names.push_back(MnrlName(r));
     return names;
 }
 

@@ -51,7 +51,7 @@ void SetThermoPlotScales(PlotCanvas& window, PlotCanvas& picture);
 
 // The standard-state routine the plot calls at each point; tests replace it
 // to count and script the calls.
-using StandardStateRoutine = void (*)(double Tk, double Pb, double Pb2);
+using StandardStateRoutine = void (*)(double Tk, double Pb);
 extern StandardStateRoutine PlotThermoGibbs;
 
 // The Plot button: clears both surfaces, evaluates the property at 100

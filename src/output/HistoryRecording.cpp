@@ -5,6 +5,7 @@
 
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
@@ -14,12 +15,11 @@ namespace orva {
 namespace {
 
 // OxideIndex of the oxides that place a point on the AFM triangle.
-constexpr int Fe2O3 = 4, FeO = 6, MgO = 8, Na2O = 10, K2O = 11;
 constexpr int MassSlots = 12;
 
 // Total iron as FeO: Fe2O3 counts with 0.9 (2 FeO / Fe2O3 by mass).
-double ironAmount(Vec<Real> ox) { return 0.9 * ox(Fe2O3) + ox(FeO); }
-double alkaliAmount(Vec<Real> ox) { return ox(Na2O) + ox(K2O); }
+double ironAmount(Vec<Real> ox) { return 0.9 * ox(Fe2O3Oxide) + ox(FeOOxide); }
+double alkaliAmount(Vec<Real> ox) { return ox(Na2OOxide) + ox(K2OOxide); }
 
 // Writes the AFM point of the amounts into columns (col, col + 1) of the
 // row; nothing when there is no point. Solids made only of alkali phases
@@ -57,11 +57,11 @@ bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& 
 }
 
 void RecordStartHistories(Vec<Real> LiquidIsotope) {
-    storeAFM(0, 1, ironAmount(LiquidWt), LiquidWt(MgO), alkaliAmount(LiquidWt), false);
+    storeAFM(0, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
     for (int i = 0; i <= 4; ++i) IsotopeHistory(1, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
     if (AssimilateFlag) {
-        storeAFM(-1, 1, ironAmount(SolAssimOxides), SolAssimOxides(MgO), alkaliAmount(SolAssimOxides), false);
-        storeAFM(-1, 3, ironAmount(LiqAssimOxides), LiqAssimOxides(MgO), alkaliAmount(LiqAssimOxides), false);
+        storeAFM(-1, 1, ironAmount(SolAssimOxides), SolAssimOxides(MgOOxide), alkaliAmount(SolAssimOxides), false);
+        storeAFM(-1, 3, ironAmount(LiqAssimOxides), LiqAssimOxides(MgOOxide), alkaliAmount(LiqAssimOxides), false);
     }
 }
 
@@ -71,15 +71,15 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
     if (StepNumber < 2) return;
     const int row = StepNumber - 1;
 
-    storeAFM(row, 1, ironAmount(LiquidWt), LiquidWt(MgO), alkaliAmount(LiquidWt), false);
-    storeAFM(row, 3, ironAmount(SolidOxideGrams), SolidOxideGrams(MgO), alkaliAmount(SolidOxideGrams), true);
+    storeAFM(row, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
+    storeAFM(row, 3, ironAmount(SolidOxideGrams), SolidOxideGrams(MgOOxide), alkaliAmount(SolidOxideGrams), true);
 
     // Equilibrium: the solids present are all the solids of the run.
     // Fractionation: each step's solids are new and add to the earlier ones.
     SolidAFMSums& sums = CumulativeSolidAFM;
     if (!FractionateFlag) sums = SolidAFMSums{};
     sums.FSum += ironAmount(SolidOxideGrams);
-    sums.MSum += SolidOxideGrams(MgO);
+    sums.MSum += SolidOxideGrams(MgOOxide);
     sums.AlkaliSum += alkaliAmount(SolidOxideGrams);
     storeAFM(row, 5, sums.FSum, sums.MSum, sums.AlkaliSum, true);
 
@@ -119,7 +119,7 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
 }
 
 void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass) {
-    for (int e = 1; e <= 40; ++e) {
+    for (int e = 1; e <= NTraceElements; ++e) {
         double r = div(LiquidTrace(e), BulkTrace(e));
         // Three decades either side of C/C0 = 1 fill the plot's 0..400; the
         // decimal logarithm is taken as ln / 2.303.

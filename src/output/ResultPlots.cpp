@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Constants.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 
@@ -114,7 +115,7 @@ void ResultTabSelected(std::string_view caption) {
         // Before a run the entries are erased: show every element on the
         // zero line, labelled 1.00.
         if (SpiderY(0) == 0.0f) SpiderY(0) = 100.0f;
-        for (int e = 1; e <= 40; ++e)
+        for (int e = 1; e <= NTraceElements; ++e)
             if (SpiderY(e) == 0.0f) SpiderY(e) = 200.0f;
         DrawSpiderPlot();
     } else if (caption == "Isotopes") {

@@ -8,6 +8,7 @@
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/ResultRecords.h"
@@ -60,9 +61,9 @@ void scalars(CsvLine& l, std::initializer_list<const char*> texts) {
 // assimilation run, the three assimilation masses.
 template <class Oxide, class Trace, class Isotope>
 void commonGroups(CsvLine& l, Oxide oxide, const char* oxidePattern, Trace trace, Isotope isotope) {
-    for (int i = 1; i <= 15; ++i) l.member(Format(oxide(i), oxidePattern));
+    for (int i = 1; i <= NOxides; ++i) l.member(Format(oxide(i), oxidePattern));
     l.lone();
-    for (int e = 1; e <= 40; ++e) l.member(Format(trace(e), "#####.00000"));
+    for (int e = 1; e <= NTraceElements; ++e) l.member(Format(trace(e), "#####.00000"));
     l.lone();
     for (int k = 0; k <= 4; ++k) l.member(Format(isotope(k), "##.000000"));
     l.lone();
@@ -75,9 +76,9 @@ void commonGroups(CsvLine& l, Oxide oxide, const char* oxidePattern, Trace trace
 
 template <class IsotopeTitle>
 void headerGroups(CsvLine& l, IsotopeTitle isotopeTitle) {
-    for (int i = 1; i <= 15; ++i) l.member(OxideName(i).str() + "(wt %)");
+    for (int i = 1; i <= NOxides; ++i) l.member(OxideName(i).str() + "(wt %)");
     l.lone();
-    for (int e = 1; e <= 40; ++e) l.member(TraceSymbol(e).str());
+    for (int e = 1; e <= NTraceElements; ++e) l.member(TraceSymbol(e).str());
     l.lone();
     for (int k = 0; k <= 4; ++k) l.member(isotopeTitle(k));
     l.lone();
@@ -96,7 +97,7 @@ void writeHeaderLine(ResultFile& f, const CsvLine& l) {
 }
 
 // The phases with columns in "Solids.csv".
-bool hasSolidsColumns(int p) { return p <= 37 && !PhaseExcluded(p); }
+bool hasSolidsColumns(int p) { return p < Liquid2Phase && !PhaseExcluded(p); }
 
 const char* const BulkIsotopeTitles[5] = {"87Sr/86Sr", "143Nd/144Nd", "206Pb/204Pb", "207Pb/204Pb", "208Pb/204Pb"};
 
@@ -128,7 +129,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     scalars(sh1, {"Step", "Temp (°C)", "P (bars)", "Mass (g)", "Volume (cm3)", "Density (g/cm3)", "Free Energy (J)",
                   "Enthalpy (J)", "Entropy (J/K)", "Cp (J/K)"});
     for (int k = 0; k < 10; ++k) sh2.lone();
-    for (int p = 1; p <= 37; ++p) {
+    for (int p = 1; p < Liquid2Phase; ++p) {
         if (!hasSolidsColumns(p)) continue;
         RunHistory.SolidsColumns(p) = NComponents(p);
         for (int j = 0; j <= NComponents(p); ++j) sh1.member(PhaseName(p).str());
@@ -190,7 +191,7 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     sr.scalar(fixed(SystemEnthalpy - LiquidEnthalpy));
     sr.scalar(Format(SystemEntropy - LiquidEntropy, "###.0000"));
     sr.scalar(fixed(SystemCp - LiquidHeatCapacity));
-    for (int p = 1; p <= 37; ++p) {
+    for (int p = 1; p < Liquid2Phase; ++p) {
         if (!hasSolidsColumns(p)) continue;
         // The header's component columns, whatever the phase's count now
         // (the search lowers the non-ideal spinel's from 8 to 5, and the

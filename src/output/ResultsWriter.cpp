@@ -27,9 +27,6 @@ namespace orva {
 
 namespace {
 
-// Oxides of OxideIndex read here.
-enum : int { SiO2 = 1, Fe2O3 = 4, FeO = 6, CaO = 9, Na2O = 10, K2O = 11, S = 15 };
-
 // Least liquid Fe2O3 and FeO (g) for a log f(O2) from their ratio, and least
 // S (g) for a log f(S2).
 constexpr double MinIronOxideGrams = 0.01;
@@ -45,7 +42,8 @@ constexpr double AffinityEngineMark = 10.0;
 
 // log10 f(O2) of the liquid from its Fe2O3/FeO, when both are there.
 void reportLogfO2(StepRecord& s, bool laterCall) {
-    s.LogfO2Determined = laterCall && LiquidWt(Fe2O3) > MinIronOxideGrams && LiquidWt(FeO) > MinIronOxideGrams;
+    s.LogfO2Determined =
+        laterCall && LiquidWt(Fe2O3Oxide) > MinIronOxideGrams && LiquidWt(FeOOxide) > MinIronOxideGrams;
     s.ReportLogfO2 = 0.0;
     if (s.LogfO2Determined) FeRedox(s.CurrentT, s.CurrentP, "Get LogfO2", LiquidWt, s.ReportLogfO2);
 }
@@ -54,15 +52,16 @@ void reportLogfO2(StepRecord& s, bool laterCall) {
 // oxide mole fractions (Wallace and Carmichael). The log10 terms are written
 // in natural-log form: 0.412237 = 0.179 x 2.303 and 0.6909 = 0.3 x 2.303.
 void reportLogfS2(StepRecord& s, bool laterCall) {
-    s.LogfS2Determined = LiquidWt(S) > MinSulfurGrams && laterCall && LiquidWt(Fe2O3) > MinIronOxideGrams &&
-                         LiquidWt(FeO) > MinIronOxideGrams;
+    s.LogfS2Determined = LiquidWt(SOxide) > MinSulfurGrams && laterCall &&
+                         LiquidWt(Fe2O3Oxide) > MinIronOxideGrams && LiquidWt(FeOOxide) > MinIronOxideGrams;
     s.ReportLogfS2 = 0.0;
     if (!s.LogfS2Determined) return;
-    Array1<Real, 1, 15> X;
+    Array1<Real, 1, NOxides> X;
     OxideWtToMoles(LiquidWt, OxideMoles);
-    MoleFractions(OxideMoles, X, 15);
-    s.ReportLogfS2 = (ln(X(S)) + 0.412237 * s.ReportLogfO2 - 0.388 * ln(X(FeO)) + div(17500.0, s.CurrentT) - 0.744 -
-                      1.56 * X(SiO2) - 8.69 * (X(FeO) + X(Fe2O3)) - 8.07 * X(CaO) - 6.37 * (X(K2O) + X(Na2O))) /
+    MoleFractions(OxideMoles, X, NOxides);
+    s.ReportLogfS2 = (ln(X(SOxide)) + 0.412237 * s.ReportLogfO2 - 0.388 * ln(X(FeOOxide)) +
+                      div(17500.0, s.CurrentT) - 0.744 - 1.56 * X(SiO2Oxide) - 8.69 * (X(FeOOxide) + X(Fe2O3Oxide)) -
+                      8.07 * X(CaOOxide) - 6.37 * (X(K2OOxide) + X(Na2OOxide))) /
                      0.6909;
 }
 
@@ -85,7 +84,7 @@ void viscosities(StepRecord& s) {
 Liquid2Properties liquid2(const StepRecord& s, Vec<Real> n) {
     Liquid2Properties l2;
     double mass = 0.0;
-    for (int j = 1; j <= 15; ++j) {
+    for (int j = 1; j <= NLiquidComponents; ++j) {
         mass += mul(MnrlMW(j), n(j));
         l2.G += mul(PhaseCompMu(Liquid2Phase, j), n(j));
         l2.H += mul(PhaseCompH(Liquid2Phase, j), n(j));
@@ -95,9 +94,9 @@ Liquid2Properties liquid2(const StepRecord& s, Vec<Real> n) {
     }
     PhaseMass(Liquid2Phase) = mass;
     l2.Mass = mass;
-    Array1<Real, 1, 15> grams;
+    Array1<Real, 1, NOxides> grams;
     ComponentsToOxideWt(n, grams);
-    for (int i = 1; i <= 15; ++i) RunHistory.Liquid2Composition(i) = div(100.0 * grams(i), PhaseMass(Liquid2Phase));
+    for (int i = 1; i <= NOxides; ++i) RunHistory.Liquid2Composition(i) = div(100.0 * grams(i), PhaseMass(Liquid2Phase));
     LiquidViscosity(RunHistory.Liquid2Composition, s.CurrentT, l2.LnViscosity, l2.Method);
     return l2;
 }
@@ -110,13 +109,14 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
         // them: Fe2+ atoms and (Mg,Fe)2Si2O6 from di, hd, cen, fs.
         // The phase as the assemblage holds it, as its report line shows it.
         double x2 = AssemblageFraction(p, 2), x3 = AssemblageFraction(p, 3), x4 = AssemblageFraction(p, 4);
-        double X2 = x2 + 2.0 * x4;
-        double X7 = x3 + x4;
-        double X1 = 1.0 - (x2 + 2.0 * x4) - (x3 + x4);
-        double S1 = 0, S2 = 0, a[8] = {};
+        PyroxeneComposition X;
+        X.X2 = x2 + 2.0 * x4;
+        X.X7 = x3 + x4;
+        X.X1 = 1.0 - (x2 + 2.0 * x4) - (x3 + x4);
+        PyroxeneOrder S;
+        PyroxeneActivities a;
         int Flag = 0;
-        ActPyx(s.CurrentT, s.CurrentP, X1, X2, 0.0, 0.0, 0.0, 0.0, X7, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5],
-               a[6], a[7], Flag, formula);
+        ActPyx(s.CurrentT, s.CurrentP, X, S, a, Flag, formula);
         if (Flag == -1) formula = "Error finding pyroxene site formula!";
         return true;
     }
@@ -131,9 +131,9 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
             Xti = x[3] + x[6];
             Xfe3 = x[4] + x[7];
         }
-        double a[8] = {};
+        SpinelActivities a;
         int Flag = 0;
-        ActSpinel(s.CurrentT, Xmg, Xcr, Xti, Xfe3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], Flag, formula);
+        ActSpinel(s.CurrentT, {Xmg, Xcr, Xti, Xfe3}, a, Flag, formula);
         if (Flag == -1) formula = "Error finding spinel site formula!";
         return true;
     }
@@ -144,7 +144,7 @@ bool siteFormula(const StepRecord& s, int p, std::string& formula) {
 // settle them: below 1, or barred (removed last) without being excluded.
 std::vector<int> problemPhases() {
     std::vector<int> phases;
-    for (int p = 1; p <= 37; ++p)
+    for (int p = 1; p < Liquid2Phase; ++p)
         if (PhaseAffinity(p) < 1.0 || (PhaseAffinity(p) == AffinityBarred && !PhaseExcluded(p))) phases.push_back(p);
     return phases;
 }
@@ -152,7 +152,7 @@ std::vector<int> problemPhases() {
 // Phases that take part and are undersaturated by a known affinity.
 std::vector<int> undersaturatedPhases() {
     std::vector<int> phases;
-    for (int p = 1; p <= 38; ++p)
+    for (int p = 1; p <= NPhaseTypes; ++p)
         if (!PhaseExcluded(p) && PhaseAffinity(p) > 1.0 && PhaseAffinity(p) != AffinityNotEvaluated &&
             PhaseAffinity(p) != AffinityEngineMark)
             phases.push_back(p);
@@ -166,16 +166,17 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
     PhaseMass.clear();
     if (!FractionateFlag) PhaseTotalMass.clear();
 
-    // The listed phases' amounts follow the 15 liquid components in
-    // ComponentMoles, in list order: NComponents(p) each, 15 for Liquid2.
-    int k = 15;
+    // The listed phases' amounts follow the liquid components in
+    // ComponentMoles, in list order: NComponents(p) each, NLiquidComponents
+    // for Liquid2.
+    int k = NLiquidComponents;
     for (int i = 1; i <= NPhases; ++i) {
         int p = PhaseList(i);
         if (p == Liquid2Phase) {
-            Array1<Real, 1, 15> n;
-            for (int j = 1; j <= 15; ++j) n(j) = ComponentMoles(k + j);
+            Array1<Real, 1, NLiquidComponents> n;
+            for (int j = 1; j <= NLiquidComponents; ++j) n(j) = ComponentMoles(k + j);
             Text += Liquid2Block(liquid2(s, n), RunHistory.Liquid2Composition);
-            k += 15;
+            k += NLiquidComponents;
         } else {
             double mass = 0.0;
             for (int j = 1; j <= NComponents(p); ++j) mass += mul(PhaseCompMW(p, j), ComponentMoles(k + j));
@@ -225,10 +226,8 @@ void closeFailedBlock(bool opened, const Fault& fault) {
 }
 
 void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-               double LogFS2, int ProblemFlag, bool& opened) {
-    (void)LogfO2;  // the writer evaluates its own
-    (void)LogFS2;
+               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag,
+               bool& opened) {
     StepRecord s(LiquidTrace, LiquidIsotope);
     s.CurrentT = CurrentT;
     s.CurrentP = CurrentP;
@@ -253,7 +252,7 @@ void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotT
     s.StepLabel = RunHistory.CallCount - 1;
 
     double liquidMass = 0.0;
-    for (int k = 1; k <= 15; ++k) liquidMass += mul(MnrlMW(k), ComponentMoles(k));
+    for (int k = 1; k <= NLiquidComponents; ++k) liquidMass += mul(MnrlMW(k), ComponentMoles(k));
     LiquidMass = liquidMass;
     ComponentsToOxideWt(ComponentMoles, LiquidWt);
     ComponentsToOxideWt(SolidComponents, s.SolidOxideGrams);
@@ -316,14 +315,13 @@ void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotT
 }  // namespace
 
 void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                   double LogFS2, int ProblemFlag) {
+                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag) {
     // A call's block in "Output.txt" is whole, or closed by a line saying
     // that the step failed; the fault itself goes on to the run's handler.
     bool opened = false;
     try {
-        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, LogfO2,
-                  LogFS2, ProblemFlag, opened);
+        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
+                  ProblemFlag, opened);
     } catch (const Fault& fault) {
         closeFailedBlock(opened, fault);
         throw;

@@ -31,9 +31,9 @@ inline constexpr int MaxRecordedSteps = 400;
 // PlotTStart, PlotTEnd, TInc (K): handed to the mass-of-solids plot only.
 // LiquidTrace(1..40): the liquid's trace elements, updated by the balance.
 // LiquidIsotope(0..4): the liquid's isotope ratios. O2Added: mol of O2 the
-// redox buffering added this step. LogfO2, LogFS2: the run driver's values,
-// not read (the writer evaluates its own). ProblemFlag: 0 for a normal step,
-// non-zero when the run driver's problem-phase test flagged it.
+// redox buffering added this step. ProblemFlag: 0 for a normal step,
+// non-zero when the run driver's problem-phase test flagged it. The writer
+// evaluates log fO2 and log fS2 itself.
 //
 // Before the first call the run driver has opened RunFiles, set StepNumber
 // to 0, cleared the plot histories, set NPhases to 0, put the starting
@@ -44,7 +44,6 @@ inline constexpr int MaxRecordedSteps = 400;
 // run record and always counts as recorded step 1, whatever its ProblemFlag,
 // so that the heads are written once only.
 void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, double LogfO2,
-                   double LogFS2, int ProblemFlag);
+                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag);
 
 }  // namespace orva

@@ -1,6 +1,7 @@
 // The spider diagram: log10(C/Co) of the 40 trace elements in the liquid,
 // from -3 to +3 on a 0..400 scale, joined by a red line, with the liquid
 // fraction (or Ma/Mc while assimilating) at the line's right end.
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
@@ -29,20 +30,20 @@ void drawSpider(PlotCanvas& c) {
     PrintAt(c, -15, 410, "3");
     PrintAt(c, 395, 390, AssimilateFlag ? "Ma/Mc" : "      F");
 
-    for (int i = 1; i <= 40; ++i) c.Line(elementX(i), 0, elementX(i), 10, Grey);
+    for (int i = 1; i <= NTraceElements; ++i) c.Line(elementX(i), 0, elementX(i), 10, Grey);
     // Two rows of symbols so that neighbours do not overlap.
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         c.SetCurrentX(10.0 * (i - 1));
         c.SetCurrentY(i % 2 == 1 ? -10 : -40);
         c.PrintInline(TraceSymbol(i).str());
     }
 
-    for (int i = 2; i <= 40; ++i)
+    for (int i = 2; i <= NTraceElements; ++i)
         c.Line(elementX(i - 1), CInt16(SpiderY(i - 1)), elementX(i), CInt16(SpiderY(i)), Red);
 
     double value = SpiderY(0) / 100.0;
-    double y = SpiderY(40) + 10.0;
-    if (SpiderY(40) == 0.0f) {
+    double y = SpiderY(NTraceElements) + 10.0;
+    if (SpiderY(NTraceElements) == 0.0f) {
         y = 210;
         if (value == 0.0) value = 1;
     }

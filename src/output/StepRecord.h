@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -30,8 +31,8 @@ struct StepRecord {
     double LiquidLnViscosity = 0.0;   // ln(poise)
     std::string ViscosityMethod;
     double EffectiveLnViscosity = 0.0;
-    Array1<Real, 1, 15> SolidOxideGrams;  // g per oxide in all solids
-    Array1<Real, 1, 15> BulkOxideGrams;   // g per oxide in the system
+    Array1<Real, 1, NOxides> SolidOxideGrams;  // g per oxide in all solids
+    Array1<Real, 1, NOxides> BulkOxideGrams;   // g per oxide in the system
     // Assimilation amounts of this step (g); 0 at the run's first step.
     double MassEruptedThisStep = 0.0, LiquidAddedThisStep = 0.0, SolidAddedThisStep = 0.0;
 

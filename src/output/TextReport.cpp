@@ -3,6 +3,7 @@
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/MinimiserOutcome.h"
@@ -25,7 +26,7 @@ std::string fixed(double v) { return Format(v, "fixed"); }
 // TAB, then each oxide's name and a TAB.
 std::string oxideHeader() {
     std::string s = TAB;
-    for (int i = 1; i <= 15; ++i) s += OxideName(i).str() + TAB;
+    for (int i = 1; i <= NOxides; ++i) s += OxideName(i).str() + TAB;
     return s;
 }
 
@@ -33,7 +34,7 @@ std::string oxideHeader() {
 template <class Value>
 std::string oxideRow(Value value, const char* pattern) {
     std::string s = TAB;
-    for (int i = 1; i <= 15; ++i) s += Format(value(i), pattern) + TAB;
+    for (int i = 1; i <= NOxides; ++i) s += Format(value(i), pattern) + TAB;
     return s;
 }
 
@@ -87,9 +88,9 @@ void writeTraceRows(ResultFile& f, Vec<Real> values, const char* closing16to40) 
     f.WriteLine();
     writeValueRow(f, values, 1, 15, true);
     f.WriteLine(CRLF);
-    writeSymbolRow(f, 16, 40, true);
+    writeSymbolRow(f, 16, NTraceElements, true);
     f.WriteLine();
-    writeValueRow(f, values, 16, 40, true);
+    writeValueRow(f, values, 16, NTraceElements, true);
     f.WriteLine(closing16to40);
 }
 
@@ -260,9 +261,9 @@ void WriteTraceElementReport(ResultFile& f, const StepRecord& s) {
     f.WriteLine();
     writeValueRow(f, s.LiquidTrace, 1, 15, false);
     f.WriteLine(CRLF);
-    writeSymbolRow(f, 16, 40, false);
+    writeSymbolRow(f, 16, NTraceElements, false);
     f.WriteLine();
-    writeValueRow(f, s.LiquidTrace, 16, 40, false);
+    writeValueRow(f, s.LiquidTrace, 16, NTraceElements, false);
     if (AssimilateFlag) {
         f.WriteLine(CRLF);
         Vec<Real> isotope = s.LiquidIsotope;

@@ -8,6 +8,7 @@
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "trace/BigDModel.h"
@@ -17,16 +18,17 @@ namespace orva {
 void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace) {
     if (!BigDOption(0)) {
         // BigD clamps its ratios in place: hand it copies.
-        double X1 = PhaseCompX(4, 1), X2 = PhaseCompX(4, 1), X3 = PhaseCompX(5, 1), X4 = PhaseCompX(7, 1);
+        double X1 = PhaseCompX(LowCaPyroxenePhase, 1), X2 = PhaseCompX(LowCaPyroxenePhase, 1);
+        double X3 = PhaseCompX(HiCaPyroxenePhase, 1), X4 = PhaseCompX(SpinelPhase, 1);
         BigD(CurrentT, CurrentP, LiquidWt, X1, X2, X3, X4);
     }
 
     // Everything but the main liquid, Liquid2 included.
     const double SolidMass = SystemMass - LiquidMass;
-    Array1<double, 1, 40> BulkPartitionCoef;
+    Array1<double, 1, NTraceElements> BulkPartitionCoef;
     if (SolidMass > 0.0) {
-        for (int e = 1; e <= 40; ++e) {
-            for (int p = 1; p <= 38; ++p) {
+        for (int e = 1; e <= NTraceElements; ++e) {
+            for (int p = 1; p <= NPhaseTypes; ++p) {
                 Real& d = PartitionCoef(e, p);
                 if (!(d >= 0.0)) d = 0.0;
                 BulkPartitionCoef(e) += div(mul(d, PhaseMass(p)), SolidMass);
@@ -37,10 +39,10 @@ void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec
     const double F = div(LiquidMass, SystemMass);
     if (FractionateFlag && !MeltFlag) {
         if (F > 0.0) {
-            for (int e = 1; e <= 40; ++e) LiquidTrace(e) = mul(LiquidTrace(e), pow(F, BulkPartitionCoef(e) - 1.0));
+            for (int e = 1; e <= NTraceElements; ++e) LiquidTrace(e) = mul(LiquidTrace(e), pow(F, BulkPartitionCoef(e) - 1.0));
         }
     } else if (F != 0.0) {
-        for (int e = 1; e <= 40; ++e) {
+        for (int e = 1; e <= NTraceElements; ++e) {
             const double C0 = AssimilateFlag ? LiquidTrace(e) : BulkTrace(e);
             LiquidTrace(e) = div(C0, (1.0 - F) * BulkPartitionCoef(e) + F);
         }

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
 inline constexpr int MaxEditedComponents = 8;
-inline constexpr int NAssimilantPhases = 37;
+inline constexpr int NAssimilantPhases = Liquid2Phase - 1;
 
 // The numbers in the fraction boxes, end-member 1..8.
 using PhaseFractions = Array1<double, 1, MaxEditedComponents>;

@@ -28,7 +28,8 @@ constexpr double FractionSumTolerance = 0.00001;
 bool LiquidProperties(double Pb) {
     // The assimilant gets its own working vectors, so that a call between two
     // equilibria of a run leaves the run's liquid as the last output left it.
-    Array1<Real, 1, 15> oxideMoles, componentMoles, X, mu, partialS, partialH;
+    Array1<Real, 1, NOxides> oxideMoles;
+    Array1<Real, 1, NLiquidComponents> componentMoles, X, mu, partialS, partialH;
     AbortFlag = false;
 
     if (Pb > LiquidAssimilantPMax || Pb < LiquidAssimilantPMin || LiqAssimT < LiquidAssimilantTMin ||
@@ -37,7 +38,7 @@ bool LiquidProperties(double Pb) {
         AbortFlag = true;
         return false;
     }
-    if (LiqAssimOxides(1) <= 0.0) {
+    if (LiqAssimOxides(SiO2Oxide) <= 0.0) {
         MsgBox(std::string("No silica entered...  A liquid assimilant must look like a reasonable liquid!") + CRLF +
                    "            Check all oxide input values or use a solid assimilant!",
                MsgButtons::OK, MsgIcon::Warning);
@@ -51,21 +52,21 @@ bool LiquidProperties(double Pb) {
     OxideWtToMoles(LiqAssimOxides, oxideMoles);
     MolesComponents(oxideMoles, componentMoles);
     if (AbortFlag) return false;
-    MoleFractions(componentMoles, X, 15);
+    MoleFractions(componentMoles, X, NLiquidComponents);
     if (AbortFlag) return false;
-    Gibbs(LiqAssimT, Pb, Pb);
+    Gibbs(LiqAssimT, Pb);
     u_Liquid(0, X, mu, partialS, partialH, LiqAssimT, Pb);
 
     // Grams of the composition as entered: the oxide total when the
     // conversion is exact.
     double mass = 0.0;
-    for (int k = 1; k <= 15; ++k) mass += mul(MnrlMW(k), componentMoles(k));
+    for (int k = 1; k <= NLiquidComponents; ++k) mass += mul(MnrlMW(k), componentMoles(k));
 
     double f = div(100.0, mass);
     LiqAssimV = 0.0;
     LiqAssimS = 0.0;
     LiqAssimH = 0.0;
-    for (int k = 1; k <= 15; ++k) {
+    for (int k = 1; k <= NLiquidComponents; ++k) {
         LiqAssimV += mul(mul(LiquidV(k), componentMoles(k)), f);
         LiqAssimS += mul(f, mul(partialS(k), componentMoles(k)));
         LiqAssimH += mul(f, mul(partialH(k), componentMoles(k)));
@@ -79,16 +80,16 @@ bool SolidProperties(double Pb) {
         MsgBox("Assimilant T or P not specified or out of range!", MsgButtons::OK, MsgIcon::Warning);
         return false;
     }
-    Gibbs(SolAssimT, Pb, Pb);
+    Gibbs(SolAssimT, Pb);
     if (AbortFlag) return false;
 
     SolAssimH = 0.0;
     SolAssimS = 0.0;
     SolAssimV = 0.0;
-    Array1<Real, 1, 15> n;  // mol of liquid components in the assimilant
+    Array1<Real, 1, NLiquidComponents> n;  // mol of liquid components in the assimilant
 
     // The second liquid (38) is never part of the solid assimilant.
-    for (int p = 1; p <= 37; ++p) {
+    for (int p = 1; p < Liquid2Phase; ++p) {
         if (!AssimPhase(p)) continue;
         const int c = NComponents(p);
         double M = 0.0;  // g per mole of formula units
@@ -109,7 +110,7 @@ bool SolidProperties(double Pb) {
             // An absent end-member adds nothing (and has no ln X).
             if (!(x > 0.0)) continue;
             const int k = PhaseCompIndex(p, j);
-            for (int l = 1; l <= 15; ++l) n(l) += mul(x, mul(formulaUnits, EndmemberStoich(p, j, l)));
+            for (int l = 1; l <= NLiquidComponents; ++l) n(l) += mul(x, mul(formulaUnits, EndmemberStoich(p, j, l)));
             SolAssimH += mul(x, mul(EndmemberH0(k), formulaUnits));
             SolAssimS += mul(x, mul(EndmemberS0(k) - R * ln(x), formulaUnits));
             SolAssimV += mul(x, mul(EndmemberV0(k), formulaUnits));
@@ -118,13 +119,13 @@ bool SolidProperties(double Pb) {
 
     ComponentsToOxideWt(n, SolAssimOxides);
     double W = 0.0;  // g of oxides
-    for (int i = 1; i <= 15; ++i) W += SolAssimOxides(i);
+    for (int i = 1; i <= NOxides; ++i) W += SolAssimOxides(i);
     if (W != 0.0 && W != 100.0) {
         const double f = div(100.0, W);
         SolAssimH = mul(SolAssimH, f);
         SolAssimS = mul(SolAssimS, f);
         SolAssimV = mul(SolAssimV, f);
-        for (int i = 1; i <= 15; ++i) SolAssimOxides(i) = mul(SolAssimOxides(i), f);
+        for (int i = 1; i <= NOxides; ++i) SolAssimOxides(i) = mul(SolAssimOxides(i), f);
     }
     return true;
 }
@@ -141,10 +142,10 @@ void NormalizeSolid(double Pb, double SolidMassTotal) {
     if (AbortFlag) return;
 
     double S = 0.0;
-    for (int p = 1; p <= 37; ++p) S += AssimPhaseMass(p);
+    for (int p = 1; p < Liquid2Phase; ++p) S += AssimPhaseMass(p);
     if (S == 0.0) return;
     const double f = div(100.0, S);
-    for (int p = 1; p <= 37; ++p) AssimPhaseMass(p) = mul(f, AssimPhaseMass(p));
+    for (int p = 1; p < Liquid2Phase; ++p) AssimPhaseMass(p) = mul(f, AssimPhaseMass(p));
 }
 
 }  // namespace orva

@@ -3,6 +3,7 @@
 #include "common/Assemblage.h"
 #include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -70,21 +71,21 @@ std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double
 
 void CalculatorOxides::OxideTotal() {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
+    for (int i = 1; i <= NOxides; ++i) sum += CalcOxides(i);
     OxideTotalWt = sum;
 }
 
 void CalculatorOxides::NormOxides(Vec<Real> Oxides) {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += Oxides(i);
+    for (int i = 1; i <= NOxides; ++i) sum += Oxides(i);
     if (!(sum > 0.0)) return;
     const double factor = div(100.0, sum);
-    for (int i = 1; i <= 15; ++i) Oxides(i) = mul(Oxides(i), factor);
+    for (int i = 1; i <= NOxides; ++i) Oxides(i) = mul(Oxides(i), factor);
 }
 
 void CalculatorOxides::ShowOxides() {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         oxideText(i) = Format(CalcOxides(i), "fixed");
         sum += CalcOxides(i);
     }
@@ -107,7 +108,7 @@ CalcEntryOutcome CalculatorOxides::ValidateOxideEntry(int i, int KeyCode, int tB
         OxideTotal();
         oxTotalText = Format(OxideTotalWt, "fixed");
         if (KeyCode == KeyEnter)
-            r.nextFocus = i == 15 ? CalcFocus{CalcControl::Input, tBox} : CalcFocus{CalcControl::Oxide, i + 1};
+            r.nextFocus = i == NOxides ? CalcFocus{CalcControl::Input, tBox} : CalcFocus{CalcControl::Oxide, i + 1};
         return r;
     }
     Beep();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -52,8 +53,8 @@ std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double
 // boxes and total label, the check of an oxide box and Normalize.
 class CalculatorOxides {
 public:
-    Array1<Real, 1, 15> CalcOxides;         // wt%, OxideIndex
-    Array1<std::string, 1, 15> oxideText;   // TextboxOxLiq
+    Array1<Real, 1, NOxides> CalcOxides;         // wt%, OxideIndex
+    Array1<std::string, 1, NOxides> oxideText;   // TextboxOxLiq
     std::string oxTotalText;                // lblOxTotal
 
     // OxideTotalWt := sum of CalcOxides.

@@ -7,6 +7,7 @@
 #include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -76,12 +77,12 @@ double numberOrZero(const std::string& text) {
 
 void LiquidCalculator::Form_Load(const MainWindowBoxTexts& main) {
     const std::string zero = fixed(0.0);
-    for (int b = 0; b <= 16; ++b) inputText(b) = zero;
-    for (int r = 0; r <= 14; ++r) activityText(r) = g0Text(r) = gMixText(r) = gText(r) = zero;
+    for (int b = 0; b <= XBox(NLiquidComponents); ++b) inputText(b) = zero;
+    for (int r = 0; r < NLiquidComponents; ++r) activityText(r) = g0Text(r) = gMixText(r) = gText(r) = zero;
     gBulkText = hBulkText = sBulkText = cpBulkText = volumeText = zero;
 
     TakeMainOxides(main);
-    for (int i = 1; i <= 15; ++i) componentText(i - 1) = MnrlFormula(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) componentText(i - 1) = MnrlFormula(i);
 
     actionItems = {"No action", "wt. % -> X", "X -> wt. %", "X -> Thermo"};
     actionIndex = -1;
@@ -96,7 +97,7 @@ void LiquidCalculator::Form_Load(const MainWindowBoxTexts& main) {
 }
 
 void LiquidCalculator::TakeMainOxides(const MainWindowBoxTexts& main) {
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         const std::string& t = main.oxide[static_cast<std::size_t>(i)];
         oxideText(i) = t;
         CalcOxides(i) = numberOrZero(t);
@@ -119,7 +120,7 @@ void LiquidCalculator::ComboAction_Click(int listIndex) {
 void LiquidCalculator::WtToMoleFractions() {
     AbortFlag = false;
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += CalcOxides(i);
+    for (int i = 1; i <= NOxides; ++i) sum += CalcOxides(i);
     if (std::fabs(sum) < NoElements) {
         warn("There are no elements entered!");
         return;
@@ -127,16 +128,16 @@ void LiquidCalculator::WtToMoleFractions() {
     bool converted = reportedStatement([&] { OxideWtToMoles(CalcOxides, OxideMoles); });
     converted = reportedStatement([&] { MolesComponents(OxideMoles, LiquidMoles); }) && converted;
     bool written = false;
-    converted = reportedStatement([&] { written = MoleFractions(LiquidMoles, LiquidX, 15); }) && converted;
+    converted = reportedStatement([&] { written = MoleFractions(LiquidMoles, LiquidX, NLiquidComponents); }) && converted;
     // After a failed conversion LiquidX holds a mixture of old and new
     // fractions: the boxes are emptied rather than showing it.
-    for (int i = 1; i <= 15; ++i)
+    for (int i = 1; i <= NLiquidComponents; ++i)
         inputText(XBox(i)) = converted && written ? Format(LiquidX(i), "0.00000") : std::string();
 }
 
 bool LiquidCalculator::readMoleFractions() {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NLiquidComponents; ++i) {
         // A box that cannot be read leaves its fraction as it was; an empty
         // box (as after a failed conversion) counts as 0, as its check would
         // take it.
@@ -160,14 +161,14 @@ void LiquidCalculator::MoleFractionsToWt() {
     statement([&] { ComponentsToOxideWt(LiquidX, CalcOxides); });
     statement([&] { NormOxides(CalcOxides); });
     statement([&] { OxideTotal(); });
-    for (int i = 1; i <= 15; ++i) oxideText(i) = fixed(CalcOxides(i));
+    for (int i = 1; i <= NOxides; ++i) oxideText(i) = fixed(CalcOxides(i));
     UpdateLiqCalc();
 }
 
-bool LiquidCalculator::liquidSum(const Array1<Real, 1, 15>& v, double& sum) const {
+bool LiquidCalculator::liquidSum(const Array1<Real, 1, NLiquidComponents>& v, double& sum) const {
     sum = 0.0;
     bool ok = true;
-    for (int i = 1; i <= 15; ++i) ok = statement([&] { sum = checked(sum + mul(LiquidX(i), v(i))); }) && ok;
+    for (int i = 1; i <= NLiquidComponents; ++i) ok = statement([&] { sum = checked(sum + mul(LiquidX(i), v(i))); }) && ok;
     return ok;
 }
 
@@ -175,7 +176,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
     AbortFlag = false;
     if (!readMoleFractions()) return;
 
-    const bool gibbsOk = reportedStatement([&] { Gibbs(CalcT, CalcP, CalcP); });
+    const bool gibbsOk = reportedStatement([&] { Gibbs(CalcT, CalcP); });
     const bool liquidOk =
         reportedStatement([&] { u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, CalcT, CalcP); }) &&
         gibbsOk;
@@ -185,7 +186,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
         if (!inputsOk || !statement([&] { label = text(); })) label = NotComputed;
     };
 
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NLiquidComponents; ++i) {
         const int r = i - 1;
         show(g0Text(r), gibbsOk, [&] { return energy(LiquidG0(i)); });
         if (LiquidX(i) > PresentX) {
@@ -213,7 +214,7 @@ void LiquidCalculator::MoleFractionsToThermo() {
     // tables are left at CalcT + 0.1 K.
     auto enthalpyAt = [&](double Tk, double& h) {
         const bool ok = reportedStatement([&] {
-            Gibbs(Tk, CalcP, CalcP);
+            Gibbs(Tk, CalcP);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, CalcP);
         });
         return liquidSum(LiquidPartialH, h) && ok;
@@ -236,7 +237,7 @@ CalcEntryOutcome LiquidCalculator::ValidateLiqCalcOxideEntry(int i, int KeyCode)
 }
 
 CalcEntryOutcome LiquidCalculator::ValidateLiqCalcEntry(int b, int KeyCode) {
-    if (b < 0 || b > 16) RaiseSubscriptFault();
+    if (b < 0 || b > XBox(NLiquidComponents)) RaiseSubscriptFault();
     CalcEntryOutcome r;
     if (inputText(b).empty()) inputText(b) = fixed(0.0);
     double value = 0.0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 #include "tools/CalculatorBoxes.h"
 
 namespace orva {
@@ -30,7 +31,7 @@ namespace orva {
 // 15 oxide boxes (1..15; index 0 unused), the start temperature (degrees C)
 // and the start pressure (bar).
 struct MainWindowBoxTexts {
-    std::array<std::string, 16> oxide;
+    std::array<std::string, NOxides + 1> oxide;
     std::string tStart, pStart;
 };
 
@@ -49,9 +50,9 @@ public:
     double CalcP = 0.0;              // bar
 
     // What the window shows (and the oxide column).
-    Array1<std::string, 0, 16> inputText;   // tbInput
-    // Rows 0..14 = components 1..15.
-    Array1<std::string, 0, 14> componentText, activityText, g0Text, gMixText, gText;
+    Array1<std::string, 0, NLiquidComponents + 1> inputText;   // tbInput
+    // Row r is component r + 1.
+    Array1<std::string, 0, NLiquidComponents - 1> componentText, activityText, g0Text, gMixText, gText;
     std::string gBulkText, hBulkText, sBulkText, cpBulkText, volumeText;
     std::vector<std::string> actionItems;
     int actionIndex = -1;  // -1: nothing chosen, the list shows "No Action"
@@ -82,7 +83,7 @@ private:
     // false (after the message) when they do not sum to 1.
     bool readMoleFractions();
     // Sum of X(i) * v(i) over the components; false when a term faulted.
-    bool liquidSum(const Array1<Real, 1, 15>& v, double& sum) const;
+    bool liquidSum(const Array1<Real, 1, NLiquidComponents>& v, double& sum) const;
 };
 
 }  // namespace orva

@@ -42,10 +42,6 @@ struct DefaultOxide {
 };
 constexpr DefaultOxide DefaultOxides[] = {{1, 45.0}, {2, 2.0}, {3, 2.0}, {6, 10.0}, {8, 20.0}, {11, 21.0}};
 
-// Polymorphs whose standard-state energy decides which one a phase uses.
-constexpr int Orthoenstatite = 36, Clinoenstatite = 37, Protoenstatite = 38;
-constexpr int Quartz = 26, Tridymite = 27, Cristobalite = 28;
-
 std::string fixed(double v) { return Format(v, "fixed"); }
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
@@ -78,8 +74,8 @@ const std::string MineralCalculator::InitialOutput =
     " Select a phase and an action to be performed.\r\n    Results will be displayed here.\r\n";
 
 void MineralCalculator::Form_Load() {
-    // 1. Oxides: zeros, then the six defaults.
-    for (int i = 1; i <= 15; ++i) {
+    // Oxides: zeros, then the six defaults.
+    for (int i = 1; i <= NOxides; ++i) {
         oxideText(i) = fixed(0.0);
         CalcOxides(i) = 0.0;
     }
@@ -91,17 +87,17 @@ void MineralCalculator::Form_Load() {
     // the defaults.
     oxTotalText = fixed(100.0);
 
-    // 2. Phases 1..37 as items 1..37; Liquid2 is not offered.
+    // Phases 1..37 as items 1..37; Liquid2 is not offered.
     phaseItems.clear();
     phaseItems.push_back("Select Phase");
     for (int p = 1; p <= NPhaseTypes - 1; ++p) phaseItems.push_back(PhaseName(p).str());
     phaseIndex = 0;
 
-    // 3. Actions; no entry chosen ("No Action").
+    // Actions; no entry chosen ("No Action").
     actionItems = {"No action", "X -> wt. %", "X -> R", "X -> Thermo"};
     actionIndex = -1;
 
-    // 4. T and P as plain numbers.
+    // T and P as plain numbers.
     CalcT = 1473.15;
     CalcP = 1000.0;
     for (int b = 0; b <= 17; ++b) {
@@ -179,7 +175,7 @@ void MineralCalculator::ComboAction_Click(int listIndex) {
             break;
         case XToThermo:
             if (CalcP >= PMin && CalcP <= PMax && CalcT >= ThermoTMinK && CalcT <= ThermoTMaxK) {
-                Gibbs(CalcT, CalcP, CalcP);
+                Gibbs(CalcT, CalcP);
                 TrappedReport("GetThermo", [&] { GetThermo(p); });
             } else {
                 warn("No valid T and/or P specified!");
@@ -303,8 +299,8 @@ void MineralCalculator::GetOxides(int p) {
     Array1<Real, 1, NRows> X;
     if (!boxFractions(n, X)) return;
     // Liquid components in one mole of the phase, then their oxide grams.
-    Array1<Real, 1, 15> CompMoles;
-    for (int k = 1; k <= 15; ++k) {
+    Array1<Real, 1, NLiquidComponents> CompMoles;
+    for (int k = 1; k <= NLiquidComponents; ++k) {
         double moles = 0.0;
         for (int i = 1; i <= n; ++i) moles = checked(moles + mul(EndmemberStoich(p, i, k), X(i)));
         CompMoles(k) = moles;
@@ -322,21 +318,22 @@ void MineralCalculator::GetThermo(int p) {
     // T and P exactly as the boxes show them.
     CalcT = BoxNumber(inputText(TBox)) + ZeroCelsius;
     CalcP = BoxNumber(inputText(PBox));
-    Gibbs(CalcT, CalcP, CalcP);
+    Gibbs(CalcT, CalcP);
 
     // The polymorph of lowest standard-state energy, as the saturation search
     // chooses it. Either pyroxene sets LowCaPyroxene's enstatite.
     if (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) {
-        const int sp = strictlyLowest(Orthoenstatite, Clinoenstatite, Protoenstatite);
+        const int sp = strictlyLowest(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
         if (sp != 0) {
-            PhaseAbbrev(LowCaPyroxenePhase) = sp == Orthoenstatite ? "oen" : sp == Clinoenstatite ? "cen" : "pen";
+            PhaseAbbrev(LowCaPyroxenePhase) =
+                sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
             const int slot = enstatiteSlot(NComponents(LowCaPyroxenePhase));
             if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
         }
     } else if (p == SilicaPhase) {
-        const int sp = strictlyLowest(Quartz, Tridymite, Cristobalite);
+        const int sp = strictlyLowest(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
         if (sp != 0) {
-            PhaseAbbrev(SilicaPhase) = sp == Quartz ? "qtz" : sp == Tridymite ? "trd" : "crs";
+            PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
             PhaseCompIndex(SilicaPhase, 1) = sp;
         }
     }

@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "common/CheckedMath.h"
+#include "common/Constants.h"
 #include "common/ErrorTrap.h"
 #include "common/TraceTables.h"
 
@@ -114,7 +115,7 @@ void toCationFractions(const Cations& oxides, Cations& M) {
 
 class Model {
 public:
-    Model(double Tk, const Array1<Real, 1, 15>& liq, double X1, double X3, double X4) : T_(Tk) {
+    Model(double Tk, const Array1<Real, 1, NOxides>& liq, double X1, double X3, double X4) : T_(Tk) {
         liquidFractions(liq);
         latticeFractions();
         olivine();
@@ -135,7 +136,7 @@ private:
     // exp(A/T + B) of a cell.
     double arrhenius(int c, int r) const { return exp(div(A(c, r), T_) + B(c, r)); }
 
-    void liquidFractions(const Array1<Real, 1, 15>& liq) {
+    void liquidFractions(const Array1<Real, 1, NOxides>& liq) {
         Cations n;
         double S = 0.0;
         for (int j = 1; j <= kSlots; ++j) {
@@ -335,7 +336,7 @@ void copyOut(const Model& m) {
 
 }  // namespace
 
-void BigD(double Tk, double /*Pb*/, const Array1<Real, 1, 15>& LiqOxides, double& X1, double& X2, double& X3,
+void BigD(double Tk, double /*Pb*/, const Array1<Real, 1, NOxides>& LiqOxides, double& X1, double& X2, double& X3,
           double& X4) {
     Trapped(
         [&] {
@@ -345,13 +346,13 @@ void BigD(double Tk, double /*Pb*/, const Array1<Real, 1, 15>& LiqOxides, double
 
             // Mt-Usp takes Spinel's coefficients; Hem-Ilm and Ilmenite take
             // Rhomb Oxide's.
-            for (int e = 1; e <= 40; ++e) {
+            for (int e = 1; e <= NTraceElements; ++e) {
                 PartitionCoef(e, 13) = PartitionCoef(e, 7);
                 PartitionCoef(e, 12) = PartitionCoef(e, 6);
                 PartitionCoef(e, 17) = PartitionCoef(e, 6);
             }
-            for (int e = 1; e <= 40; ++e) {
-                for (int p = 1; p <= 38; ++p) {
+            for (int e = 1; e <= NTraceElements; ++e) {
+                for (int p = 1; p <= NPhaseTypes; ++p) {
                     Real& d = PartitionCoef(e, p);
                     if (d > kMaxCoef) d = kMaxCoef;
                     if (d < kMinCoef) d = 0.0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
@@ -21,7 +22,7 @@ namespace orva {
 // Any fault ends the call with the report "Unexpected error in subroutine
 // BigD." / "Try disabling BigD through the Trace Element Menu." (AbortFlag
 // set); what the copy-out wrote before the fault stays.
-void BigD(double Tk, double Pb, const Array1<Real, 1, 15>& LiqOxides, double& X1, double& X2, double& X3,
+void BigD(double Tk, double Pb, const Array1<Real, 1, NOxides>& LiqOxides, double& X1, double& X2, double& X3,
           double& X4);
 
 }  // namespace orva

@@ -7,6 +7,7 @@
 // as it stands.
 #include "trace/ConstantPartitionTable.h"
 
+#include "common/Constants.h"
 #include "common/TraceTables.h"
 
 namespace orva {
@@ -18,9 +19,9 @@ constexpr int kLastElement = 34;   // U
 constexpr int kElements = kLastElement - kFirstElement + 1;
 constexpr int kPhases = 11;
 
-// Olivine, Plagioclase, LowCaPyroxene, HiCaPyroxene, Rhomb Oxide, Spinel,
-// Hem-Ilm, Mt-Usp, Biotite, Cummingtonite, Apatite.
-constexpr int kPhaseIndex[kPhases] = {1, 2, 4, 5, 6, 7, 12, 13, 18, 19, 25};
+constexpr int kPhaseIndex[kPhases] = {OlivinePhase, PlagioclasePhase, LowCaPyroxenePhase, HiCaPyroxenePhase,
+                                      RhombOxidePhase, SpinelPhase, HemIlmPhase, MtUspPhase,
+                                      BiotitePhase, CummingtonitePhase, ApatitePhase};
 
 // By element (Sc..U in trace order), then phase as in kPhaseIndex.
 const double kCoef[kElements][kPhases] = {

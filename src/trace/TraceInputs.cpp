@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/Format.h"
@@ -51,7 +52,7 @@ void ShowTraceEntryFeedback(const TraceEntryResult& r) {
 std::string PartitionCoefText(int i, int phase) { return Format(PartitionCoef(i, phase), "0.0000"); }
 
 TraceEntryResult ValidatePartitionCoefEntry(int i, int phase, const std::string& text, int KeyCode) {
-    checkBox(i, 1, 40);
+    checkBox(i, 1, NTraceElements);
     Real& cell = PartitionCoef(i, phase);
     std::string t = text.empty() ? PartitionCoefText(i, phase) : text;
     double value = 0.0;
@@ -59,7 +60,7 @@ TraceEntryResult ValidatePartitionCoefEntry(int i, int phase, const std::string&
         cell = value;
         TraceEntryResult r;
         r.boxText = PartitionCoefText(i, phase);
-        r.nextFocus = nextBox(i, 40, KeyCode);
+        r.nextFocus = nextBox(i, NTraceElements, KeyCode);
         return r;
     }
     return rejected(PartitionCoefText(i, phase), KeyCode == KeyEnter ? IllegalValueWithRange : IllegalValue);
@@ -83,7 +84,7 @@ bool LoadBigDCommand(FunctionRef<void()> refreshDialog) {
 
 // ---- Trace-element dialog ---------------------------------------------------
 
-Array1<Real, 1, 40>& TraceSetValues(TraceSet set) {
+Array1<Real, 1, NTraceElements>& TraceSetValues(TraceSet set) {
     switch (set) {
         case TraceSet::InitialLiquid: return BulkTrace;
         case TraceSet::LiquidAssimilant: return LiqAssimTrace;
@@ -95,7 +96,7 @@ Array1<Real, 1, 40>& TraceSetValues(TraceSet set) {
 std::string TraceText(TraceSet set, int i) { return Format(TraceSetValues(set)(i), "fixed"); }
 
 TraceEntryResult ValidateTraceEntry(TraceSet set, int i, const std::string& text, int KeyCode) {
-    checkBox(i, 1, 40);
+    checkBox(i, 1, NTraceElements);
     Real& cell = TraceSetValues(set)(i);
     // An empty box means a concentration of 1 (the neutral value of the
     // mass balance's ratios).
@@ -105,14 +106,14 @@ TraceEntryResult ValidateTraceEntry(TraceSet set, int i, const std::string& text
         cell = value;
         TraceEntryResult r;
         r.boxText = TraceText(set, i);
-        r.nextFocus = nextBox(i, 40, KeyCode);
+        r.nextFocus = nextBox(i, NTraceElements, KeyCode);
         return r;
     }
     return rejected(TraceText(set, i), KeyCode == KeyEnter ? IllegalValueWithRange : IllegalValue);
 }
 
 void UseInitialLiquidValues() {
-    for (int i = 1; i <= 40; ++i) LiqAssimTrace(i) = BulkTrace(i);
+    for (int i = 1; i <= NTraceElements; ++i) LiqAssimTrace(i) = BulkTrace(i);
     for (int r = 0; r <= 4; ++r) IsotopeRatio(1, r) = IsotopeRatio(0, r);
 }
 
@@ -144,7 +145,7 @@ bool BigDBoxEnabled(int i) {
 
 BigDBoxes BigDBoxesFromOptions() {
     BigDBoxes boxes;
-    for (int i = 1; i <= 14; ++i) boxes(i) = BigDOption(i) ? BoxCheck::Ticked : BoxCheck::Clear;
+    for (int i = 1; i <= NBigDOptions; ++i) boxes(i) = BigDOption(i) ? BoxCheck::Ticked : BoxCheck::Clear;
     return boxes;
 }
 
@@ -198,7 +199,7 @@ TraceEntryResult ValidateTiO2Entry(int i, const std::string& text, int KeyCode) 
 }
 
 void CheckInput(const BigDBoxes& boxes, int& Cancel) {
-    for (int i = 1; i <= 14; ++i) BigDOption(i) = boxes(i) == BoxCheck::Ticked;
+    for (int i = 1; i <= NBigDOptions; ++i) BigDOption(i) = boxes(i) == BoxCheck::Ticked;
     // Each "Sc, Y and REE = f(Ti)" box with the pyroxene whose TiO2 it needs.
     static const struct {
         int box, pyroxene;

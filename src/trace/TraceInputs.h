@@ -13,8 +13,10 @@
 
 #include "common/Arrays.h"
 #include "common/BoxKeys.h"  // KeyEnter, KeyLeave
+#include "common/Constants.h"
 #include "common/FunctionRef.h"
 #include "common/Host.h"
+#include "common/TraceTables.h"
 
 namespace orva {
 
@@ -55,7 +57,7 @@ bool LoadBigDCommand(FunctionRef<void()> refreshDialog);
 
 enum class TraceSet { InitialLiquid, LiquidAssimilant, SolidAssimilant };
 // The shared vector of a set: BulkTrace, LiqAssimTrace or SolAssimTrace.
-Array1<Real, 1, 40>& TraceSetValues(TraceSet set);
+Array1<Real, 1, NTraceElements>& TraceSetValues(TraceSet set);
 // Box i (1..40) shows element i of the set in "fixed".
 std::string TraceText(TraceSet set, int i);
 // Box i of `set` (the set selected when the check runs). Empty: 1.
@@ -79,7 +81,7 @@ TraceEntryResult ValidateIsotopeEntry(int box, int system, const std::string& te
 // the first display refresh.
 enum class BoxCheck { Clear, Ticked, Grey };
 // Boxes chkOption(1..14), one per BigDOption(1..14).
-using BigDBoxes = Array1<BoxCheck, 1, 14>;
+using BigDBoxes = Array1<BoxCheck, 1, NBigDOptions>;
 
 // Boxes 4, 11 and 12 (pigeonite) are disabled: the model has no pigeonite.
 bool BigDBoxEnabled(int i);
@@ -122,7 +124,7 @@ void CheckInput(const BigDBoxes& boxes, int& Cancel);
 bool BigDPreviewAllowed();
 
 // The BigD routine's signature, so that a test can watch the preview's call.
-using BigDRoutine = void (*)(double Tk, double Pb, const Array1<Real, 1, 15>& LiqOxides, double& X1, double& X2,
+using BigDRoutine = void (*)(double Tk, double Pb, const Array1<Real, 1, NOxides>& LiqOxides, double& X1, double& X2,
                              double& X3, double& X4);
 // Tk of the preview (1200 °C).
 inline constexpr double BigDPreviewTk = 1473.15;

@@ -8,6 +8,7 @@
 #include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -60,9 +61,9 @@ protected:
         SolAssimMass = 5.0;
         for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = test::kRhyolite.wt[std::size_t(i - 1)];
         SolAssimOxides.clear();
-        SolAssimOxides(1) = 60.0;  // SiO2
-        SolAssimOxides(3) = 25.0;  // Al2O3
-        SolAssimOxides(9) = 15.0;  // CaO
+        SolAssimOxides(SiO2Oxide) = 60.0;  // SiO2
+        SolAssimOxides(Al2O3Oxide) = 25.0;  // Al2O3
+        SolAssimOxides(CaOOxide) = 15.0;  // CaO
         LiqAssimT = 1073.15;
         SolAssimT = 773.15;
         LiqAssimH = -1.6e6;
@@ -234,14 +235,14 @@ TEST_F(AssimilationStepTest, ConstrainedPathsAddToTheirTarget) {
 // pressure; the run's liquid mass stays.
 TEST_F(AssimilationStepTest, PolybaricPathRecomputesAtTheNewPressure) {
     PInc = 3000.0;
-    AssimPhase(16) = true;  // silica
-    AssimPhaseX(16, 1) = 1.0;
-    AssimPhaseMass(16) = 100.0;
+    AssimPhase(SilicaPhase) = true;  // silica
+    AssimPhaseX(SilicaPhase, 1) = 1.0;
+    AssimPhaseMass(SilicaPhase) = 100.0;
     ASSERT_FALSE(step());
     EXPECT_EQ(CurrentP, 5000.0);
     EXPECT_EQ(LiquidMass, 77.0);
     const double liqV = LiqAssimV, solV = SolAssimV;
-    EXPECT_NEAR(SolAssimOxides(1), 100.0, 1e-9);
+    EXPECT_NEAR(SolAssimOxides(SiO2Oxide), 100.0, 1e-9);
 
     ASSERT_TRUE(LiquidProperties(5000.0));
     ASSERT_TRUE(SolidProperties(5000.0));
@@ -266,9 +267,9 @@ TEST_F(AssimilationStepTest, IsobaricGradientMovesPWithTheMixingsTemperatureChan
 // with stale properties.
 TEST_F(AssimilationStepTest, AssimilantOutOfRangeAtTheNewPressureStopsTheRun) {
     PInc = 29000.0;  // 31 kbar: beyond the solid assimilant's range
-    AssimPhase(16) = true;
-    AssimPhaseX(16, 1) = 1.0;
-    AssimPhaseMass(16) = 10.0;
+    AssimPhase(SilicaPhase) = true;
+    AssimPhaseX(SilicaPhase, 1) = 1.0;
+    AssimPhaseMass(SilicaPhase) = 10.0;
     const double T = CurrentT, H = SolAssimH;
     EXPECT_TRUE(step());
     EXPECT_TRUE(AbortFlag);
@@ -313,7 +314,7 @@ TEST_F(AssimilationStepTest, AssimilantTemperatureOutOfRangeStopsTheRun) {
 }
 
 TEST_F(AssimilationStepTest, PropertiesAreNotRecomputedAtConstantPressure) {
-    LiqAssimOxides(1) = 0.0;  // would be refused if it were computed
+    LiqAssimOxides(SiO2Oxide) = 0.0;  // would be refused if it were computed
     ASSERT_FALSE(step());
     EXPECT_EQ(LiqAssimH, -1.6e6);
     EXPECT_TRUE(hostScript.messages.empty());

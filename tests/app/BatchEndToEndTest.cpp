@@ -154,9 +154,8 @@ TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
 
     int checked = 0;
     RunEngine.OutputResults = [&](std::string& Text, double Tk, double Pb, double a, double b, double c,
-                                  Vec<Real> trace, Vec<Real> isotope, double o2, double fo2, double fs2,
-                                  bool problem) {
-        RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, fo2, fs2, problem);
+                                  Vec<Real> trace, Vec<Real> isotope, double o2, bool problem) {
+        RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, problem);
         if (StepNumber < 2 || problem) return;
         ++checked;
         double solids = 0.0;

@@ -11,6 +11,7 @@
 
 #include "app/RunFixture.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "common/Constants.h"
 
 namespace orva {
 namespace {
@@ -183,8 +184,8 @@ TEST_F(ExecuteCommandTest, ChecksTheComposition) {
     EXPECT_EQ(runHost.messages[0].text, "There are no elements entered!");
 
     runHost.messages.clear();
-    LiquidWt(3) = 15.0;
-    LiquidWt(9) = 10.0;
+    LiquidWt(Al2O3Oxide) = 15.0;
+    LiquidWt(CaOOxide) = 10.0;
     EXPECT_FALSE(ExecuteChecks("1200", "1000"));
     ASSERT_EQ(runHost.messages.size(), 1u);
     EXPECT_EQ(runHost.messages[0].text, "No silica entered...\r\n            Check all oxide input values!");

@@ -52,7 +52,7 @@ struct LinearAffinities {
         return it == lines.end() ? AffinityNotEvaluated : it->second.slope * (T - it->second.T0);
     }
     void Install() {
-        FinderEngine.PhaseCompositions = [this](int Phase, double Tk, double, int) {
+        FinderEngine.PhaseCompositions = [this](int Phase, double Tk, double) {
             ++calls;
             if (onCall) onCall(calls);
             for (int i = 1; i <= NPhaseTypes; ++i)
@@ -72,7 +72,7 @@ protected:
         // out as well: its affinity comes from an unmixing search that jumps
         // from one temperature to the next, so a scan would not define one
         // crossing.
-        PhaseExcluded(8) = PhaseExcluded(9) = PhaseExcluded(Liquid2Phase) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = PhaseExcluded(Liquid2Phase) = true;
         FinderEngine = {};
         WindowHooks = {};
         WindowHooks.ShowOutputText = [this](const std::string& s) { pane = s; };

@@ -16,6 +16,7 @@
 #include "app/LiquidCommands.h"
 #include "app/LiquidusFinder.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -43,9 +44,9 @@ protected:
         lines.onCall = [this](int) { haltEnabledDuringSearch = haltEnabledDuringSearch && hostScript.haltEnabled; };
         lines.Install();
         auto scripted = FinderEngine.PhaseCompositions;
-        FinderEngine.PhaseCompositions = [this, scripted](int Phase, double Tk, double Pb, int Status) {
+        FinderEngine.PhaseCompositions = [this, scripted](int Phase, double Tk, double Pb) {
             lastPb = Pb;
-            scripted(Phase, Tk, Pb, Status);
+            scripted(Phase, Tk, Pb);
         };
         TStart = 1473.15;
         PStart = 1000.0;
@@ -95,7 +96,7 @@ TEST_P(FindLiquidusFailure, LeavesTheStartTemperature) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FindLiquidusFailure,
     ::testing::Values(
-        FailedSearch{"no silica", [](test::FinderHost&, LinearAffinities&) { LiquidWt(1) = 0.0; }},
+        FailedSearch{"no silica", [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; }},
         FailedSearch{"all excluded",
                      [](test::FinderHost&, LinearAffinities&) {
                          for (int i = 1; i <= NPhaseTypes; ++i) PhaseExcluded(i) = true;
@@ -235,12 +236,12 @@ class WaterCommand : public Commands {
 protected:
     void SetUp() override {
         Commands::SetUp();
-        LiquidWt(14) = 0.4;  // CO2 and S that the search sets aside
-        LiquidWt(15) = 0.2;
-        FinderEngine.PhaseCompositions = [this](int, double, double, int) {
+        LiquidWt(CO2Oxide) = 0.4;  // CO2 and S that the search sets aside
+        LiquidWt(SOxide) = 0.2;
+        FinderEngine.PhaseCompositions = [this](int, double, double) {
             ++evaluations;
             if (faultAt == evaluations) RaiseFault(FaultKind::Overflow);
-            PhaseAffinity(GasPhase) = 2000.0 * (3.0 - LiquidWt(13));
+            PhaseAffinity(GasPhase) = 2000.0 * (3.0 - LiquidWt(H2OOxide));
         };
         // What the command normalises at its start.
         normalised = LiquidWt;
@@ -283,8 +284,8 @@ TEST_F(WaterCommand, OffersTheSaturationContentAndYesKeepsIt) {
 // A liquid that the fluid does not saturate up to 15 wt% H2O: the command
 // says so and offers nothing; the composition is given back.
 TEST_F(WaterCommand, NoSaturationInTheRangeIsSaidAndNothingOffered) {
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
-        PhaseAffinity(GasPhase) = 5000.0 + 100.0 * LiquidWt(13);
+    FinderEngine.PhaseCompositions = [](int, double, double) {
+        PhaseAffinity(GasPhase) = 5000.0 + 100.0 * LiquidWt(H2OOxide);
     };
     FindWaterSaturationCommand();
     ASSERT_EQ(hostScript.messages.size(), 1u);
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            if (h.yields == 4) HaltFlag = true;
                                        };
                                    }},
-                      WaterFailure{"no silica", [](int&, test::FinderHost&) { LiquidWt(1) = 0.0; }},
+                      WaterFailure{"no silica", [](int&, test::FinderHost&) { LiquidWt(SiO2Oxide) = 0.0; }},
                       WaterFailure{"fault", [](int& faultAt, test::FinderHost&) { faultAt = 3; }},
                       WaterFailure{"invalid temperature", [](int&, test::FinderHost&) { TStart = 300.0; }}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -434,7 +435,7 @@ TEST_F(LiquidProperties, RefusesOutOfRangeInputsAndNoSilica) {
     TStart = 500.0;
     LiquidPropertiesCommand();
     TStart = 1473.15;
-    LiquidWt(1) = 0.0;
+    LiquidWt(SiO2Oxide) = 0.0;
     LiquidPropertiesCommand();
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{"No valid T and/or P specified!",
                                                          "No silica entered...\r\n            Check all oxide input values!"}));
@@ -477,7 +478,7 @@ TEST_F(Commands, ComputeRedoxRefusesATemperatureOutOfRange) {
 }
 
 TEST_F(Commands, CIPWNormWithoutSilicaLeavesThePaneEmpty) {
-    LiquidWt(1) = 0.0;
+    LiquidWt(SiO2Oxide) = 0.0;
     CIPWNormCommand();
     EXPECT_EQ(pane, "");
     ASSERT_EQ(hostScript.messages.size(), 1u);

@@ -14,6 +14,7 @@
 #include "FinderFixture.h"
 #include "app/LiquidusFinder.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
@@ -39,9 +40,9 @@ double lowestAffinity(double T, double P, int& phase) {
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
     for (int k = 1; k <= 15; ++k) BulkComponents(k) = LiquidMoles(k);
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
-    PhaseCompositions(0, T, P, 0);
+    PhaseCompositions(0, T, P);
     double lowest = AffinityNotEvaluated;
     phase = 0;
     for (int i = 1; i <= NPhaseTypes; ++i) {
@@ -145,9 +146,9 @@ TEST_P(CompetingPhases, TheHighestSaturationTemperatureWins) {
     std::map<int, int> searched;  // single-phase evaluations by phase
     lines.Install();
     auto scripted = FinderEngine.PhaseCompositions;
-    FinderEngine.PhaseCompositions = [&](int Phase, double Tk, double Pb, int Status) {
+    FinderEngine.PhaseCompositions = [&](int Phase, double Tk, double Pb) {
         ++searched[Phase];
-        scripted(Phase, Tk, Pb, Status);
+        scripted(Phase, Tk, Pb);
     };
     ScriptStart(0.5);
     double Tk = 0.0, Pb = 1000.0;
@@ -181,7 +182,7 @@ class LiquidusFinder : public FinderFixture {};
 // saturation, whatever the start, and plagioclase is marked first.
 TEST_F(LiquidusFinder, APhaseSaturatingFarAboveTheSearchIsFound) {
     SetLiquid(test::kMorbWt);
-    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
         for (int i = 1; i <= NPhaseTypes; ++i)
             if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
         if (Phase < 1 || Phase == OlivinePhase) PhaseAffinity(OlivinePhase) = 50.0 * (Tk - 1300.0);
@@ -207,7 +208,7 @@ TEST_F(LiquidusFinder, APhaseSaturatingFarAboveTheSearchIsFound) {
 // crossing a scan finds, from every start.
 TEST_F(LiquidusFinder, ARhyoliteWithOnePhaseAllowed) {
     SetLiquid(test::kRhyoliteWt);
-    LiquidWt(13) = 5.0;  // hydrous
+    LiquidWt(H2OOxide) = 5.0;  // hydrous
     for (int i = 1; i <= NPhaseTypes; ++i) PhaseExcluded(i) = i != SilicaPhase;
     int phase = 0;
     for (double T = 700.0; T <= 1900.0; T += 50.0)
@@ -236,7 +237,7 @@ TEST_F(LiquidusFinder, AffinityTableListsEveryPhaseNotExcluded) {
     // nor marked.
     lines.lines = {{OlivinePhase, {50.0, 1400.0}}, {GasPhase, {500.0, 2000.0}}};
     lines.Install();
-    PhaseExcluded(2) = true;
+    PhaseExcluded(PlagioclasePhase) = true;
     ScriptStart(0.0);
     double Tk = 0.0, Pb = 1000.0;
     std::string text;
@@ -290,7 +291,7 @@ TEST_F(LiquidusFinder, BarGrowsToItsMaximumAsTheSearchConverges) {
 
 TEST_F(LiquidusFinder, StartWithinOneJouleIsTheAnswer) {
     SetLiquid(test::kMorbWt);
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
+    FinderEngine.PhaseCompositions = [](int, double, double) {
         for (int i = 1; i <= NPhaseTypes; ++i) PhaseAffinity(i) = AffinityNotEvaluated;
         PhaseAffinity(OlivinePhase) = -0.5;
     };
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     Exits, LiquidusExit,
     ::testing::Values(
         ExitCase{"no silica",
-                 [](test::FinderHost&, LinearAffinities&) { LiquidWt(1) = 0.0; },
+                 [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; },
                  FinderOutcome::NoSilica, true, " Calculation aborted",
                  "No silica entered...\r\n            Check all oxide input values!", "<untouched>"},
         ExitCase{"every phase but Gas excluded",
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](test::FinderHost&, LinearAffinities& l) {
                      l.lines.clear();
                      auto calls = std::make_shared<int>(0);
-                     FinderEngine.PhaseCompositions = [calls](int Phase, double Tk, double, int) {
+                     FinderEngine.PhaseCompositions = [calls](int Phase, double Tk, double) {
                          ++*calls;
                          const double target = (*calls / 3) % 2 ? 1300.0 : 1500.0;
                          for (int i = 1; i <= NPhaseTypes; ++i)
@@ -428,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"a minimum that is no zero",
                  [](test::FinderHost&, LinearAffinities& l) {
                      l.lines.clear();
-                     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+                     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
                          for (int i = 1; i <= NPhaseTypes; ++i)
                              if (Phase < 1 || Phase == i) PhaseAffinity(i) = AffinityNotEvaluated;
                          PhaseAffinity(OlivinePhase) = 500.0 + 20.0 * std::fabs(Tk - 1350.0);

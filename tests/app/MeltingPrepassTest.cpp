@@ -10,6 +10,7 @@
 
 #include "FinderFixture.h"
 #include "app/MeltingPrepass.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 
@@ -47,14 +48,12 @@ TEST_P(MeltingPrepass, WalksFromTheLiquidusToTheStartTemperature) {
     WindowHooks.ShowOutputText = [&](const std::string& s) { panes.push_back(s); };
     TStart = CurrentT = c.TStart;
     CurrentP = 1000.0;
-    StopOnProblem = true;
 
     std::vector<double> temperatures;
     std::string report = "initial state";
-    const bool stops = MeltingPrePass(report, [&](double& Tk, double& Pb, bool& Status) {
+    const bool stops = MeltingPrePass(report, [&](double& Tk, double& Pb) {
         temperatures.push_back(Tk);
         EXPECT_EQ(Pb, 1000.0);
-        EXPECT_TRUE(Status);
         if (static_cast<int>(temperatures.size()) == c.haltAtEquilibrium) HaltFlag = true;
     });
 
@@ -95,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0, {-1.0}, true, false},
         // No silica: the search leaves the start temperature, and the six
         // equilibria are all there.
-        PrepassCase{"no liquidus found", 1250.0, [](test::FinderHost&, LinearAffinities&) { LiquidWt(1) = 0.0; }, 0,
+        PrepassCase{"no liquidus found", 1250.0, [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; }, 0,
                     {1250.0, 1250.0, 1250.0, 1250.0, 1250.0, 1250.0}, false, false}),
     [](const auto& info) { return std::to_string(info.index); });
 

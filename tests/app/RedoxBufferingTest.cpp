@@ -6,6 +6,7 @@
 
 #include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "models/CompositionConversions.h"
@@ -42,9 +43,9 @@ protected:
         SystemMass = mass;
     }
     void SetBulk(double b1, double b4, double b6) {
-        BulkComponents(1) = b1;
-        BulkComponents(4) = b4;
-        BulkComponents(6) = b6;
+        BulkComponents(SiO2Liquid) = b1;
+        BulkComponents(Fe2O3Liquid) = b4;
+        BulkComponents(Fe2SiO4Liquid) = b6;
     }
     Array1<Real, 1, 15> X;
 };
@@ -77,14 +78,14 @@ TEST_F(RedoxBufferingTest, CarriesTheFerricChangeIntoTheBulkByHand) {
         SetBulk(c.b1, c.b4, c.b6);
         double o2 = 99.0;
         CarryFerricChange(c.dn, o2);
-        EXPECT_NEAR(BulkComponents(1), c.b1After, 1e-14);
-        EXPECT_NEAR(BulkComponents(4), c.b4After, 1e-14);
-        EXPECT_NEAR(BulkComponents(6), c.b6After, 1e-14);
+        EXPECT_NEAR(BulkComponents(SiO2Liquid), c.b1After, 1e-14);
+        EXPECT_NEAR(BulkComponents(Fe2O3Liquid), c.b4After, 1e-14);
+        EXPECT_NEAR(BulkComponents(Fe2SiO4Liquid), c.b6After, 1e-14);
         EXPECT_NEAR(o2, c.o2, 1e-15);
         // Iron and the exchange's oxygen balance: Fe counted as 2 B4 + 2 B6,
         // oxygen as 2 B1 + 3 B4 + 4 B6 + 2 O2 out.
-        EXPECT_NEAR(2 * BulkComponents(4) + 2 * BulkComponents(6), 2 * c.b4 + 2 * c.b6, 1e-13);
-        EXPECT_NEAR(2 * BulkComponents(1) + 3 * BulkComponents(4) + 4 * BulkComponents(6) - 2 * o2,
+        EXPECT_NEAR(2 * BulkComponents(Fe2O3Liquid) + 2 * BulkComponents(Fe2SiO4Liquid), 2 * c.b4 + 2 * c.b6, 1e-13);
+        EXPECT_NEAR(2 * BulkComponents(SiO2Liquid) + 3 * BulkComponents(Fe2O3Liquid) + 4 * BulkComponents(Fe2SiO4Liquid) - 2 * o2,
                     2 * c.b1 + 3 * c.b4 + 4 * c.b6, 1e-13);
     }
 }
@@ -92,13 +93,13 @@ TEST_F(RedoxBufferingTest, CarriesTheFerricChangeIntoTheBulkByHand) {
 TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
     OxygenBuffer = "Hm-Mt";  // far more oxidised than the basalt
     EnterBasalt(0.0);
-    double fe2o3Before = LiquidWt(4), b4Before = BulkComponents(4), massBefore = SystemMass;
+    double fe2o3Before = LiquidWt(Fe2O3Oxide), b4Before = BulkComponents(Fe2O3Liquid), massBefore = SystemMass;
     double o2 = 0.0, logfO2 = 0.0, logfS2 = 99.0;
     RedoxBuffering(o2, logfO2, logfS2, X);
-    EXPECT_GT(LiquidWt(4), fe2o3Before);
+    EXPECT_GT(LiquidWt(Fe2O3Oxide), fe2o3Before);
     EXPECT_GT(o2, 0.0);  // oxygen taken up
-    double dn = (fe2o3Before - LiquidWt(4)) / MnrlMW(4) * LiquidMass / 100.0;
-    EXPECT_NEAR(BulkComponents(4) - b4Before, -dn, 1e-12);
+    double dn = (fe2o3Before - LiquidWt(Fe2O3Oxide)) / MnrlMW(HematiteSpecies) * LiquidMass / 100.0;
+    EXPECT_NEAR(BulkComponents(Fe2O3Liquid) - b4Before, -dn, 1e-12);
     EXPECT_NEAR(o2, -dn / 2, 1e-15);
     EXPECT_NEAR(SystemMass - massBefore, 32.0 * o2, 1e-12);
     // log fO2 is the buffer's at the step's conditions; no sulfur, no fS2.
@@ -113,13 +114,13 @@ TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
 TEST_F(RedoxBufferingTest, OxidationBeyondTheFe2SiO4AddsSixteenGramsPerMole) {
     OxygenBuffer = "Hm-Mt";
     EnterBasalt(0.0);
-    BulkComponents(6) = 1e-4;  // almost no Fe2SiO4 left in the system
-    double b1 = BulkComponents(1), b4 = BulkComponents(4), massBefore = SystemMass;
+    BulkComponents(Fe2SiO4Liquid) = 1e-4;  // almost no Fe2SiO4 left in the system
+    double b1 = BulkComponents(SiO2Liquid), b4 = BulkComponents(Fe2O3Liquid), massBefore = SystemMass;
     double o2 = 0.0, logfO2 = 0.0, logfS2 = 0.0;
     RedoxBuffering(o2, logfO2, logfS2, X);
-    EXPECT_EQ(double(BulkComponents(6)), 0.0);
-    EXPECT_NEAR(BulkComponents(4) - b4, 1e-4, 1e-15);
-    EXPECT_NEAR(BulkComponents(1) - b1, 1e-4, 1e-15);
+    EXPECT_EQ(double(BulkComponents(Fe2SiO4Liquid)), 0.0);
+    EXPECT_NEAR(BulkComponents(Fe2O3Liquid) - b4, 1e-4, 1e-15);
+    EXPECT_NEAR(BulkComponents(SiO2Liquid) - b1, 1e-4, 1e-15);
     EXPECT_NEAR(o2, 0.5e-4, 1e-18);
     EXPECT_NEAR(SystemMass - massBefore, 16.0 * 1e-4, 1e-12);
 }
@@ -149,7 +150,7 @@ TEST_F(RedoxBufferingTest, UnbufferedStepOnlyReadsTheLiquid) {
     EXPECT_NEAR(logfS2, SulfurFugacityEstimate(X, CurrentT, logfO2), 0.0);
 
     // Without Fe2O3 the previous log fO2 stays and no estimate is made.
-    LiquidWt(4) = 0.0;
+    LiquidWt(Fe2O3Oxide) = 0.0;
     logfO2 = -7.25;
     RedoxBuffering(o2, logfO2, logfS2, X);
     EXPECT_EQ(logfO2, -7.25);

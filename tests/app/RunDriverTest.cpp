@@ -16,6 +16,7 @@
 #include "app/RunFixture.h"
 #include "app/inputs/RunInputs.h"
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/ErrorTrap.h"
 #include "common/Fault.h"
 #include "common/MinimiserOutcome.h"
@@ -186,7 +187,7 @@ TEST_F(RunDriverTest, ProblemPhaseTestAsksOnlyForRealProblems) {
 
 TEST_F(RunDriverTest, NoProblemPhaseTestWithoutTheOption) {
     StopOnProblem = false;
-    script = [](int) { PhaseAffinity(3) = -500.0; };
+    script = [](int) { PhaseAffinity(AlkaliFeldsparPhase) = -500.0; };
     Crystallize();
     EXPECT_EQ(calls.size(), 6u);
     for (const auto& o : outputs) EXPECT_FALSE(o.problem);
@@ -196,7 +197,7 @@ TEST_F(RunDriverTest, NoProblemPhaseTestWithoutTheOption) {
 TEST_F(RunDriverTest, ProblemPhaseNoAbortsAfterTheStepsTextBlock) {
     StopOnProblem = true;
     script = [](int call) {
-        if (call == 1) PhaseAffinity(3) = -50.0;
+        if (call == 1) PhaseAffinity(AlkaliFeldsparPhase) = -50.0;
     };
     runHost.Answer(MsgResult::No);
     Crystallize();
@@ -212,7 +213,7 @@ TEST_F(RunDriverTest, ProblemPhaseYesGoesOnWithoutFractionatingThatStep) {
     StopOnProblem = true;
     FractionateFlag = true;
     script = [](int call) {
-        PhaseAffinity(3) = call == 1 ? -50.0 : AffinityNotEvaluated;
+        PhaseAffinity(AlkaliFeldsparPhase) = call == 1 ? -50.0 : AffinityNotEvaluated;
         KeepLiquidFraction(0.9);
     };
     runHost.Answer(MsgResult::Yes);
@@ -515,7 +516,7 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     LiqAssimT = 1073.15;
     SolAssimT = 773.15;
     for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = LiquidWt(i);
-    SolAssimOxides(1) = 100.0;  // quartz
+    SolAssimOxides(SiO2Oxide) = 100.0;  // quartz
     TStop = 1073.15;
     BulkTrace.fill(1.0);  // the reset's concentrations: every carrier present
     Crystallize();
@@ -539,7 +540,7 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
 
 TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
     // Olivine saturating at 1500 K, 26.85 K above the start.
-    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double, int) {
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
         for (int i = 1; i <= 38; ++i)
             if (Phase < 1 || Phase == i) PhaseAffinity(i) = i == 1 ? 50.0 * (Tk - 1500.0) : AffinityNotEvaluated;
     };
@@ -573,19 +574,19 @@ TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
         BulkComponents(i) = 2.0 * i;
         ComponentMoles(i) = 0.5 * i;
     }
-    LiquidWt(5) = 0.0009;
-    LiquidWt(7) = 0.001;
+    LiquidWt(Cr2O3Oxide) = 0.0009;
+    LiquidWt(MnOOxide) = 0.001;
     LiquidMass = 42.0;
     LiquidEnthalpy = -1e5;
     LiquidEntropy = 80.0;
     LiquidVolume = 4.0;
     Fractionate();
-    EXPECT_EQ(double(LiquidWt(5)), 0.0);
-    EXPECT_EQ(double(BulkComponents(5)), 0.0);
+    EXPECT_EQ(double(LiquidWt(Cr2O3Oxide)), 0.0);
+    EXPECT_EQ(double(BulkComponents(MgCr2O4Liquid)), 0.0);
     EXPECT_EQ(double(ComponentMoles(5)), 0.0);
-    EXPECT_EQ(double(BulkComponents(7)), 3.5);
-    EXPECT_EQ(double(LiquidWt(7)), 0.001);
-    EXPECT_EQ(double(BulkComponents(15)), 7.5);
+    EXPECT_EQ(double(BulkComponents(MnSi05O2Liquid)), 3.5);
+    EXPECT_EQ(double(LiquidWt(MnOOxide)), 0.001);
+    EXPECT_EQ(double(BulkComponents(FeSLiquid)), 7.5);
     EXPECT_EQ(double(SystemMass), 42.0);
     EXPECT_EQ(double(SystemEnthalpy), -1e5);
     EXPECT_EQ(double(SystemEntropy), 80.0);

@@ -49,7 +49,7 @@ struct OutputCall {
     double T, P;
     bool problem;
     int stepNumberBefore;
-    double O2Added, LogfO2, LogFS2;
+    double O2Added;
     double systemMass;
 };
 
@@ -68,11 +68,10 @@ protected:
         PInc = 0.0;
         OxygenBuffer = "Absent";
         for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
-        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb, bool& Status) { engine(Tk, Pb, Status); };
+        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
         RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double, double, double,
-                                          Vec<Real>, Vec<Real>, double O2Added, double LogfO2, double LogFS2,
-                                          bool ProblemFlag) {
-            writer(Text, Tk, Pb, O2Added, LogfO2, LogFS2, ProblemFlag);
+                                          Vec<Real>, Vec<Real>, double O2Added, bool ProblemFlag) {
+            writer(Text, Tk, Pb, O2Added, ProblemFlag);
         };
         // The stand-in's states are a liquid and solids that are not
         // represented: no physical state to check.
@@ -87,7 +86,7 @@ protected:
     // The stand-in engine: records the call, runs the test's script for
     // this call (1-based), and on the first call of a constrained path sets
     // achieved sums as the minimiser does at the end of every call.
-    void engine(double& Tk, double& Pb, bool&) {
+    void engine(double& Tk, double& Pb) {
         EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}};
         for (int i = 1; i <= 15; ++i) c.bulk(i) = BulkComponents(i);
         calls.push_back(c);
@@ -102,9 +101,8 @@ protected:
         if (script) script(static_cast<int>(calls.size()));
     }
 
-    void writer(std::string& Text, double Tk, double Pb, double O2Added, double LogfO2, double LogFS2,
-                bool problem) {
-        outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, LogfO2, LogFS2, SystemMass});
+    void writer(std::string& Text, double Tk, double Pb, double O2Added, bool problem) {
+        outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, SystemMass});
         if (StepNumber == 0 || !problem) ++StepNumber;
         double mass = 0.0;
         Array1<Real, 1, 15> liquid;

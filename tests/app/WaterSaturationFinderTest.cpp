@@ -12,6 +12,7 @@
 #include "FinderFixture.h"
 #include "app/WaterSaturationFinder.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -34,9 +35,9 @@ double gasAffinity(double w, double T, double P) {
     OxideWtToMoles(wt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
     MoleFractions(LiquidMoles, LiquidX, 15);
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, P);
-    PhaseCompositions(GasPhase, T, P, 0);
+    PhaseCompositions(GasPhase, T, P);
     return PhaseAffinity(GasPhase);
 }
 
@@ -45,15 +46,15 @@ class WaterSaturation : public FinderFixture, public ::testing::WithParamInterfa
 TEST_P(WaterSaturation, GasAffinityChangesSignAtTheContentFound) {
     const double P = GetParam();
     SetLiquid(test::kMorbWt);
-    LiquidWt(14) = 0.3;  // CO2 and S are set aside by the search
-    LiquidWt(15) = 0.1;
+    LiquidWt(CO2Oxide) = 0.3;  // CO2 and S are set aside by the search
+    LiquidWt(SOxide) = 0.1;
     TStart = 1473.15;
     PStart = P;
     PhaseExcluded(GasPhase) = true;
     ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);
-    const double w = LiquidWt(13);
-    EXPECT_EQ(LiquidWt(14), 0.0);
-    EXPECT_EQ(LiquidWt(15), 0.0);
+    const double w = LiquidWt(H2OOxide);
+    EXPECT_EQ(LiquidWt(CO2Oxide), 0.0);
+    EXPECT_EQ(LiquidWt(SOxide), 0.0);
     EXPECT_EQ(hostScript.status, " Finding water saturation concentration .... Done!");
     EXPECT_TRUE(PhaseExcluded(GasPhase));
     EXPECT_EQ(CurrentT, TStart);
@@ -92,10 +93,10 @@ TEST_P(WaterExit, EndsAsExpectedAndGivesGasBack) {
     PhaseExcluded(GasPhase) = gasExcluded;
     int calls = 0;
     bool gasAllowedDuring = true;
-    FinderEngine.PhaseCompositions = [&](int Phase, double, double, int) {
+    FinderEngine.PhaseCompositions = [&](int Phase, double, double) {
         EXPECT_EQ(Phase, GasPhase);
         gasAllowedDuring = gasAllowedDuring && !PhaseExcluded(GasPhase) && RunActive;
-        PhaseAffinity(GasPhase) = c.affinity(LiquidWt(13), ++calls);
+        PhaseAffinity(GasPhase) = c.affinity(LiquidWt(H2OOxide), ++calls);
     };
     if (c.arrange) c.arrange(hostScript);
 
@@ -112,7 +113,7 @@ TEST_P(WaterExit, EndsAsExpectedAndGivesGasBack) {
         EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
     }
     if (c.outcome == FinderOutcome::Found && calls > 1) {
-        EXPECT_NEAR(LiquidWt(13), 3.0, 1e-3);
+        EXPECT_NEAR(LiquidWt(H2OOxide), 3.0, 1e-3);
     }
 }
 
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return linearGas(w, call);
                      },
                      FinderOutcome::Aborted, " Calculation aborted", ""},
-            ExitCase{"no silica", [](test::FinderHost&) { LiquidWt(1) = 0.0; }, linearGas, FinderOutcome::NoSilica,
+            ExitCase{"no silica", [](test::FinderHost&) { LiquidWt(SiO2Oxide) = 0.0; }, linearGas, FinderOutcome::NoSilica,
                      "", "No silica entered...\r\n       Check all oxide input values!"},
             ExitCase{"start temperature out of range", [](test::FinderHost&) { TStart = 600.0; }, linearGas,
                      FinderOutcome::InvalidInput, "", "No valid temperature specified"},
@@ -187,9 +188,9 @@ TEST_F(WaterSaturationFinder, AZeroBeyondTheMinimumTheSearchFindsIsTheAnswer) {
     PStart = 1000.0;
     // A local minimum of 300 J at 2 wt%, then a fall through zero at 5.1 wt%.
     auto gas = [](double w) { return w < 4.0 ? 300.0 + 200.0 * (w - 2.0) * (w - 2.0) : 1100.0 - 1000.0 * (w - 4.0); };
-    FinderEngine.PhaseCompositions = [&](int, double, double, int) { PhaseAffinity(GasPhase) = gas(LiquidWt(13)); };
+    FinderEngine.PhaseCompositions = [&](int, double, double) { PhaseAffinity(GasPhase) = gas(LiquidWt(H2OOxide)); };
     ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);
-    EXPECT_NEAR(LiquidWt(13), 5.1, 1e-4);
+    EXPECT_NEAR(LiquidWt(H2OOxide), 5.1, 1e-4);
     EXPECT_LE(std::fabs(PhaseAffinity(GasPhase)), 1.0);
     EXPECT_EQ(hostScript.status, " Finding water saturation concentration .... Done!");
 }
@@ -199,21 +200,21 @@ TEST_F(WaterSaturationFinder, BarKeepsARangeOfAtLeastOne) {
     TStart = 1473.15;
     PStart = 1000.0;
     // |ln 1.2| rounds to 0: the bar still gets one unit and is painted at 0.
-    FinderEngine.PhaseCompositions = [](int, double, double, int) { PhaseAffinity(GasPhase) = -1.2; };
+    FinderEngine.PhaseCompositions = [](int, double, double) { PhaseAffinity(GasPhase) = -1.2; };
     EXPECT_EQ(FindVaporSaturation(), FinderOutcome::Found);
     ASSERT_EQ(hostScript.gauges.size(), 1u);
     EXPECT_EQ(hostScript.gauges[0].range, 1);
     EXPECT_EQ(hostScript.gauges[0].value, 0);
     EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_EQ(LiquidWt(13), 0.01);
+    EXPECT_EQ(LiquidWt(H2OOxide), 0.01);
 }
 
 TEST_F(WaterSaturationFinder, BarGrowsTowardsItsMaximum) {
     SetLiquid(test::kMorbWt);
     TStart = 1473.15;
     PStart = 1000.0;
-    FinderEngine.PhaseCompositions = [](int, double, double, int) {
-        PhaseAffinity(GasPhase) = linearGas(LiquidWt(13), 0);
+    FinderEngine.PhaseCompositions = [](int, double, double) {
+        PhaseAffinity(GasPhase) = linearGas(LiquidWt(H2OOxide), 0);
     };
     ASSERT_EQ(FindVaporSaturation(), FinderOutcome::Found);
     const int M = static_cast<int>(std::nearbyint(std::fabs(std::log(linearGas(0.01, 0)))));

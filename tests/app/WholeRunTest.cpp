@@ -140,9 +140,8 @@ protected:
     void Run() {
         UpdatePhaseConstants();
         RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double a, double b, double c,
-                                         Vec<Real> trace, Vec<Real> isotope, double o2, double fo2, double fs2,
-                                         bool problem) {
-            RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, fo2, fs2, problem);
+                                         Vec<Real> trace, Vec<Real> isotope, double o2, bool problem) {
+            RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, problem);
             if (RunHistory.CallCount < 2) return;  // the heads
             StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text)};
             for (int i = 1; i <= 15; ++i) {

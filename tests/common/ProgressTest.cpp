@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "common/Progress.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,12 @@ TEST_F(ProgressTest, AHostWithoutAPanelIsOnlyYieldedTo) {
 TEST_F(ProgressTest, LabelsShowTheWindowsCurrentStateAndTheIterationValues) {
     CurrentT = 1473.15;
     CurrentP = 1000.0;
-    LiqCompName(1) = "SiO2";
-    LiqCompName(13) = "H2O";
-    PhaseAbbrev(1) = "ol";
-    PhaseAbbrev(2) = "pl";
-    PhaseAffinity(1) = 1.0;
-    PhaseAffinity(2) = 0.0;
+    LiqCompName(SiO2Liquid) = "SiO2";
+    LiqCompName(H2OLiquid) = "H2O";
+    PhaseAbbrev(OlivinePhase) = "ol";
+    PhaseAbbrev(PlagioclasePhase) = "pl";
+    PhaseAffinity(OlivinePhase) = 1.0;
+    PhaseAffinity(PlagioclasePhase) = 0.0;
     list(1) = 1;
     list(2) = 2;
     constraints(1) = 13;

@@ -117,7 +117,7 @@ TEST_F(FluidSpeciesTest, HeatCapacityAt298KIsTheLimitOfItsTwoSides) {
 }
 
 TEST_F(FluidSpeciesTest, GibbsCompletesAt25C) {
-    Gibbs(298.15, 1, 1);
+    Gibbs(298.15, 1);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty());
     for (int k : {13, 14, 69, 70, 71, 73, 89}) EXPECT_TRUE(std::isfinite(EndmemberCp0(k))) << k;

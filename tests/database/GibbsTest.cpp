@@ -7,11 +7,13 @@
 #include <set>
 
 #include "app/inputs/Startup.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "database/FluidSpecies.h"
+#include "database/LiquidStandardStates.h"
 #include "numerics/MachinePrecision.h"
 #include "support/Fixtures.h"
 
@@ -63,8 +65,8 @@ bool sameLiquid(const StandardStates& a, const StandardStates& b, int k) {
            a.lCp[k] == b.lCp[k];
 }
 
-StandardStates at(double T, double Pb, double Pb2) {
-    Gibbs(T, Pb, Pb2);
+StandardStates at(double T, double Pb) {
+    Gibbs(T, Pb);
     EXPECT_FALSE(AbortFlag) << T << " K";
     return snapshot();
 }
@@ -85,7 +87,7 @@ double genericCp(int k, double T, double P) {
 const std::set<int> kNotGenericAtReference = {5, 13, 14, 21, 26, 27, 28, 56, 57, 65, 67, 68, 69, 70, 71, 73, 75};
 
 TEST_F(GibbsTest, GenericRouteReturnsTheTableValuesAtTheReferenceState) {
-    Gibbs(298.15, 1, 1);
+    Gibbs(298.15, 1);
     ASSERT_FALSE(AbortFlag);
     for (int k = 1; k <= 76; ++k) {
         if (kNotGenericAtReference.count(k)) continue;
@@ -100,7 +102,7 @@ TEST_F(GibbsTest, GenericRouteReturnsTheTableValuesAtTheReferenceState) {
 }
 
 TEST_F(GibbsTest, BelowTheReferenceTemperatureTheIntegralsRunBackwards) {
-    Gibbs(250, 1, 1);
+    Gibbs(250, 1);
     ASSERT_FALSE(AbortFlag);
     for (int k = 1; k <= 76; ++k) {
         if (kNotGenericAtReference.count(k) || MnrlV0(k) == 0) continue;
@@ -117,8 +119,8 @@ TEST_F(GibbsTest, LambdaTransitionsStepHAndSButNotCp) {
     for (int k : {4, 11, 12, 24, 29, 40}) {
         const double tl = MnrlTLambda(k), ht = MnrlTransH(k);
         const double d = 1e-7;
-        const StandardStates below = at(tl, 1, 1);
-        const StandardStates above = at(tl + d, 1, 1);
+        const StandardStates below = at(tl, 1);
+        const StandardStates above = at(tl + d, 1);
         EXPECT_NEAR(above.H[k] - below.H[k], ht, 1e-3) << MnrlName(k);
         EXPECT_NEAR(above.S[k] - below.S[k], ht / tl, 1e-6) << MnrlName(k);
         EXPECT_NEAR(above.Cp[k], below.Cp[k], 1e-4) << MnrlName(k);
@@ -127,32 +129,15 @@ TEST_F(GibbsTest, LambdaTransitionsStepHAndSButNotCp) {
         // 50 K below the transition dH/dT exceeds Cp by the lambda heat capacity.
         const double T = tl - 50, h = 0.01;
         const double L1 = MnrlL1(k), L2 = MnrlL2(k);
-        const StandardStates mid = at(T, 1, 1);
-        const double dHdT = (at(T + h, 1, 1).H[k] - at(T - h, 1, 1).H[k]) / (2 * h);
+        const StandardStates mid = at(T, 1);
+        const double dHdT = (at(T + h, 1).H[k] - at(T - h, 1).H[k]) / (2 * h);
         EXPECT_NEAR(dHdT - mid.Cp[k], T * (L1 + L2 * T) * (L1 + L2 * T), 1e-3) << MnrlName(k);
     }
 }
 
-TEST_F(GibbsTest, SpeciesFollowTheirOwnPressure) {
-    const StandardStates mixed = at(1473.15, 1000, 5000);
-    const StandardStates liquidsP = at(1473.15, 1000, 1000);
-    const StandardStates speciesP = at(1473.15, 5000, 5000);
-    for (int k = 1; k <= 91; ++k) {
-        const bool followsPb = k >= 77 || k == 67 || k == 68;
-        EXPECT_TRUE(sameSpecies(mixed, followsPb ? liquidsP : speciesP, k)) << "species " << k;
-        // FeS-Liq is built from 1-bar values and a constant volume: it is the
-        // one species that no pressure changes.
-        if (k != 67) {
-            EXPECT_FALSE(sameSpecies(mixed, followsPb ? speciesP : liquidsP, k)) << "species " << k;
-        }
-    }
-    for (int k = 1; k <= 15; ++k) EXPECT_TRUE(sameLiquid(mixed, liquidsP, k)) << "liquid " << k;
-    EXPECT_EQ(mixed.gO2, liquidsP.gO2);
-}
-
 TEST_F(GibbsTest, LiquidComponentsAndFluidsAreCopiedUnchanged) {
     const double T = 1473.15, P = 3000;
-    const StandardStates s = at(T, P, P);
+    const StandardStates s = at(T, P);
     for (int k = 1; k <= 15; ++k) {
         EXPECT_EQ(s.G[76 + k], s.lG[k]) << k;
         EXPECT_EQ(s.H[76 + k], s.lH[k]) << k;
@@ -181,7 +166,7 @@ TEST_F(GibbsTest, LiquidComponentsAndFluidsAreCopiedUnchanged) {
 // combinations, for all five properties.
 TEST_F(GibbsTest, DerivedSpeciesAreTheirCombinations) {
     const double T = 1373.15, P = 2500;
-    const StandardStates s = at(T, P, P);
+    const StandardStates s = at(T, P);
     EXPECT_NEAR(s.H[67], s.lH[15] - 35000, 1e-9);
     EXPECT_EQ(s.S[67], s.lS[15]);
     EXPECT_EQ(s.V[67], s.lV[15]);
@@ -206,8 +191,8 @@ TEST_F(GibbsTest, DerivedSpeciesAreTheirCombinations) {
 
 TEST_F(GibbsTest, NephelineStepsAtItsTransitionWithGContinuous) {
     const double t = 1180.15, d = 1e-7;
-    const StandardStates at0 = at(t, 1, 1);
-    const StandardStates above = at(t + d, 1, 1);
+    const StandardStates at0 = at(t, 1);
+    const StandardStates above = at(t + d, 1);
     EXPECT_NEAR(above.H[24] - at0.H[24], 2393, 1e-3);
     EXPECT_NEAR(above.S[24] - at0.S[24], 2393 / 1180.15, 1e-6);
     EXPECT_NEAR(above.G[24], at0.G[24], 1e-3);
@@ -218,10 +203,10 @@ TEST_F(GibbsTest, NephelineStepsAtItsTransitionWithGContinuous) {
 // it has vanished by then, at 100 kbar it still amounts to -362.4 J/mol.
 TEST_F(GibbsTest, AlbiteCorrectionDropsAbove1290K) {
     const double d = 1e-9;
-    StandardStates below = at(1290, 1, 1), above = at(1290 + d, 1, 1);
+    StandardStates below = at(1290, 1), above = at(1290 + d, 1);
     EXPECT_NEAR(below.G[21] - above.G[21], 0.0, 1e-6);
-    below = at(1290, 100000, 100000);
-    above = at(1290 + d, 100000, 100000);
+    below = at(1290, 100000);
+    above = at(1290 + d, 100000);
     EXPECT_NEAR(below.G[21] - above.G[21], -362.4, 0.05);
     // Anorthite, which has no correction, is continuous there.
     EXPECT_NEAR(below.G[22] - above.G[22], 0.0, 1e-4);
@@ -251,52 +236,52 @@ TEST_F(GibbsTest, DisorderHeatCapacitiesApplyInsideTheirWindowsOnly) {
         {23, 1500, 5000, 0.0, "sanidine above 1436 K"},
     };
     for (const Case& c : cases) {
-        const StandardStates s = at(c.T, c.P, c.P);
+        const StandardStates s = at(c.T, c.P);
         EXPECT_NEAR(s.Cp[c.species] - genericCp(c.species, c.T, c.P), c.extraCp, 1e-9) << c.guards;
     }
     // Dolomite's enthalpy at 298.15 K carries the 0.15 K of disordering above 298 K.
-    const StandardStates s = at(298.15, 1, 1);
-    EXPECT_NEAR(s.H[75] - MnrlH0(75), 0.15 * dolomiteCp(298.075), 1e-6);
+    const StandardStates s = at(298.15, 1);
+    EXPECT_NEAR(s.H[75] - MnrlH0(DolomiteSpecies), 0.15 * dolomiteCp(298.075), 1e-6);
 }
 
 // Above 1436 K sanidine's disordering is complete: its enthalpy, entropy and
 // volume terms stay at their 1436 K values, so across 1436 K at 1 bar H and S
 // are continuous, and above it H grows with the generic Cp alone.
 TEST_F(GibbsTest, SanidineKeepsItsDisorderTermsAbove1436K) {
-    const StandardStates a = at(1436, 1, 1), b = at(1436 + 1e-7, 1, 1);
+    const StandardStates a = at(1436, 1), b = at(1436 + 1e-7, 1);
     EXPECT_NEAR(b.H[23], a.H[23], 1e-3);
     EXPECT_NEAR(b.S[23], a.S[23], 1e-6);
     EXPECT_NEAR(b.V[23], a.V[23], 1e-9);
     // At pressure the volume term (P - 1) dH / W shows: V exceeds the
     // generic volume by dH(1436) / 410630 at every T above 1436 K.
-    const StandardStates c = at(1500, 1, 1), d = at(1600, 1, 1);
-    const double dV = c.V[23] - MnrlV0(23) * (1 + MnrlV3(23) * (1500 - 298.15) +
+    const StandardStates c = at(1500, 1), d = at(1600, 1);
+    const double dV = c.V[23] - MnrlV0(SanidineSpecies) * (1 + MnrlV3(23) * (1500 - 298.15) +
                                               MnrlV4(23) * (1500 - 298.15) * (1500 - 298.15));
-    const double dV2 = d.V[23] - MnrlV0(23) * (1 + MnrlV3(23) * (1600 - 298.15) +
+    const double dV2 = d.V[23] - MnrlV0(SanidineSpecies) * (1 + MnrlV3(23) * (1600 - 298.15) +
                                                MnrlV4(23) * (1600 - 298.15) * (1600 - 298.15));
     EXPECT_GT(dV, 0.01);
     EXPECT_NEAR(dV2, dV, 1e-12);
 }
 
 TEST_F(GibbsTest, OxygenGibbsEnergyFollowsItsHeatCapacity) {
-    Gibbs(298.15, 1, 1);
+    Gibbs(298.15, 1);
     ASSERT_FALSE(AbortFlag);
     EXPECT_NEAR(GO2, -298.15 * 205.15, 1e-8);
     // -dG/dT is the entropy, 205.15 J/(mol K) at 298.15 K.
     const double h = 0.01;
-    Gibbs(298.15 + h, 1, 1);
+    Gibbs(298.15 + h, 1);
     const double gPlus = GO2;
-    Gibbs(298.15 - h, 1, 1);
+    Gibbs(298.15 - h, 1);
     const double gMinus = GO2;
     EXPECT_NEAR(-(gPlus - gMinus) / (2 * h), 205.15, 1e-6);
     // -T d2G/dT2 is its heat capacity.
     for (double T : {500.0, 1000.0, 1800.0}) {
         const double hT = 0.1;
-        Gibbs(T, 1, 1);
+        Gibbs(T, 1);
         const double g0 = GO2;
-        Gibbs(T + hT, 1, 1);
+        Gibbs(T + hT, 1);
         const double gp = GO2;
-        Gibbs(T - hT, 1, 1);
+        Gibbs(T - hT, 1);
         const double gm = GO2;
         const double cp = 23.10248 + 804.8876 / std::sqrt(T) + 1762835 / (T * T) - 18172.9196 / T - 0.002676 * T;
         EXPECT_NEAR(-T * (gp + gm - 2 * g0) / (hT * hT), cp, 1e-4) << T;
@@ -314,9 +299,9 @@ TEST_F(GibbsTest, NonPositiveTemperatureIsReportedAndChangesNothing) {
     };
     for (const Case& c : cases) {
         AbortFlag = false;
-        const StandardStates before = at(1473.15, 1000, 1000);
+        const StandardStates before = at(1473.15, 1000);
         hostScript.messages.clear();
-        Gibbs(c.T, 1000, 1000);
+        Gibbs(c.T, 1000);
         EXPECT_TRUE(AbortFlag) << c.T;
         ASSERT_EQ(hostScript.messages.size(), 1u) << c.T;
         EXPECT_EQ(hostScript.messages[0].text, std::string(c.text) + "\n   ....Aborting");
@@ -332,17 +317,25 @@ TEST_F(GibbsTest, NonPositiveTemperatureIsReportedAndChangesNothing) {
 // species fails at zero pressure, after the liquid components and the generic
 // end-members were written and before anything later.
 TEST_F(GibbsTest, AFaultKeepsTheEntriesWrittenBeforeIt) {
-    const StandardStates liquidsThere = at(1273.15, 2000, 2000);
-    const StandardStates before = at(1473.15, 1000, 1000);
+    const StandardStates before = at(1473.15, 1000);
     hostScript.messages.clear();
     AbortFlag = false;
-    Gibbs(1273.15, 2000, 0);
+    Gibbs(1273.15, 0);
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, "Division by zero error in subroutine Gibbs.\n   ....Aborting");
     const StandardStates after = snapshot();
-    for (int k = 1; k <= 15; ++k) EXPECT_TRUE(sameLiquid(after, liquidsThere, k)) << "liquid " << k;
-    for (int k = 77; k <= 91; ++k) EXPECT_TRUE(sameSpecies(after, liquidsThere, k)) << k;
+    // The liquid components at 0 bar (their route has no trap of its own and
+    // does not fault there), and their copies as species 77..91.
+    LiquidStandardStates(1273.15, 0);
+    const StandardStates liquidsThere = snapshot();
+    for (int k = 1; k <= 15; ++k) {
+        EXPECT_TRUE(sameLiquid(after, liquidsThere, k)) << "liquid " << k;
+        EXPECT_TRUE(after.G[76 + k] == liquidsThere.lG[k] && after.H[76 + k] == liquidsThere.lH[k] &&
+                    after.S[76 + k] == liquidsThere.lS[k] && after.V[76 + k] == liquidsThere.lV[k] &&
+                    after.Cp[76 + k] == liquidsThere.lCp[k])
+            << 76 + k;
+    }
     // The generic route ran over every row but 13 and 14 (at 0 bar), also over
     // the rows whose final values come from later steps: the silica
     // polymorphs hold their rows' generic volumes, not the polymorph route's.
@@ -362,7 +355,7 @@ TEST_F(GibbsTest, AFaultKeepsTheEntriesWrittenBeforeIt) {
 
 TEST_F(GibbsTest, WithoutTheTrapAFaultReachesTheCaller) {
     TrapErrors = false;
-    EXPECT_THROW(Gibbs(0.0, 1, 1), Fault);
+    EXPECT_THROW(Gibbs(0.0, 1), Fault);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty());
 }

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/LiquidInteraction.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,13 @@ TEST_F(LiquidInteractionTest, SpotChecksAndCountOfNonZeroParameters) {
         double want;
     };
     const Case cases[] = {
-        {"SiO2-TiO2, first entry", LiqW(1, 2), 26267},
-        {"TiO2-SiO2, its mirror", LiqW(2, 1), 26267},
-        {"Na2SiO3-SiO2, large negative, mirrored", LiqW(10, 1), -99039},
-        {"MgCr2O4-MnSi.5O2, smallest non-zero", LiqW(5, 7), 182},
-        {"Fe2O3-Fe2SiO4", LiqW(6, 4), -179065},
-        {"MnSi.5O2-Ca3(PO4)2 is zero", LiqW(7, 12), 0},
-        {"H2O-Ca3(PO4)2, last entry of the triangle", LiqW(13, 12), 43451},
+        {"SiO2-TiO2, first entry", LiqW(SiO2Liquid, TiO2Liquid), 26267},
+        {"TiO2-SiO2, its mirror", LiqW(TiO2Liquid, SiO2Liquid), 26267},
+        {"Na2SiO3-SiO2, large negative, mirrored", LiqW(Na2SiO3Liquid, SiO2Liquid), -99039},
+        {"MgCr2O4-MnSi.5O2, smallest non-zero", LiqW(MgCr2O4Liquid, MnSi05O2Liquid), 182},
+        {"Fe2O3-Fe2SiO4", LiqW(Fe2SiO4Liquid, Fe2O3Liquid), -179065},
+        {"MnSi.5O2-Ca3(PO4)2 is zero", LiqW(MnSi05O2Liquid, Ca3P2O8Liquid), 0},
+        {"H2O-Ca3(PO4)2, last entry of the triangle", LiqW(H2OLiquid, Ca3P2O8Liquid), 43451},
         {"a_k of SiO2", LiqCO2Terms(0, 1), -1640},
         {"b_k of SiO2", LiqCO2Terms(1, 1), 723},
         {"b_k of KAlSiO4, last CO2 column", LiqCO2Terms(1, 11), -23400},
@@ -66,8 +67,8 @@ TEST_F(LiquidInteractionTest, SpotChecksAndCountOfNonZeroParameters) {
 
 TEST_F(LiquidInteractionTest, CO2AndFeSRowsOfTheMatrix) {
     // H2O-CO2 is set after the mirror step has written 0 into W(14, 13).
-    EXPECT_EQ(LiqW(13, 14), 9210.0);
-    EXPECT_EQ(LiqW(14, 13), 9210.0);
+    EXPECT_EQ(LiqW(H2OLiquid, CO2Liquid), 9210.0);
+    EXPECT_EQ(LiqW(CO2Liquid, H2OLiquid), 9210.0);
     for (int i = 1; i <= 15; ++i) {
         EXPECT_EQ(LiqW(i, 15), 0.0) << i;
         EXPECT_EQ(LiqW(15, i), 0.0) << i;
@@ -90,8 +91,8 @@ TEST_F(LiquidInteractionTest, UnreadRowsOfTheTermTablesStayZero) {
 }
 
 TEST_F(LiquidInteractionTest, UnequalPairIsReportedOnceInEachOrder) {
-    LiqW(3, 8) = LiqW(3, 8) + 1.0;
-    const double changed = LiqW(3, 8);
+    LiqW(Al2O3Liquid, Mg2SiO4Liquid) = LiqW(Al2O3Liquid, Mg2SiO4Liquid) + 1.0;
+    const double changed = LiqW(Al2O3Liquid, Mg2SiO4Liquid);
     CheckLiqWSymmetry();
     const std::vector<std::string> expected = {"beep", "msg:" + kSymmetryMessage, "beep",
                                                "msg:" + kSymmetryMessage};
@@ -103,8 +104,8 @@ TEST_F(LiquidInteractionTest, UnequalPairIsReportedOnceInEachOrder) {
         EXPECT_EQ(m.icon, MsgIcon::Warning);
     }
     // The report changes nothing.
-    EXPECT_EQ(LiqW(3, 8), changed);
-    EXPECT_EQ(LiqW(8, 3), -32880.0);
+    EXPECT_EQ(LiqW(Al2O3Liquid, Mg2SiO4Liquid), changed);
+    EXPECT_EQ(LiqW(Mg2SiO4Liquid, Al2O3Liquid), -32880.0);
 }
 
 TEST_F(LiquidInteractionTest, SymmetryMessagesCountTwicePerUnequalPair) {

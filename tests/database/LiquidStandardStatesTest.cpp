@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/LiquidStandardStates.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
     }
-    void gibbs(double T, double Pb, double Pb2) {
-        Gibbs(T, Pb, Pb2);
+    void gibbs(double T, double Pb) {
+        Gibbs(T, Pb);
         ASSERT_FALSE(AbortFlag) << T << " K, " << Pb << " bar";
     }
 };
@@ -38,7 +39,7 @@ constexpr int kGenericSolids[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 15};
 
 TEST_F(LiquidStandardStatesTest, AtOneBarThePressureTermVanishes) {
     for (double T : {1000.0, 1673.0, 1900.0}) {
-        gibbs(T, 1, 1);
+        gibbs(T, 1);
         for (int k : kVolumeModel) {
             EXPECT_NEAR(LiquidV(k), LiqCompV(k) + LiqCompDVDT(k) * (T - 1673), 1e-15) << k << " at " << T;
             if (T == 1673) {
@@ -56,14 +57,14 @@ TEST_F(LiquidStandardStatesTest, AtOneBarThePressureTermVanishes) {
 // T - 1673), which Simpson's rule integrates exactly.
 TEST_F(LiquidStandardStatesTest, PressureEntersGAsTheIntegralOfTheFullVolume) {
     const double T = 1473.15, P = 8000;
-    gibbs(T, 1, 1);
+    gibbs(T, 1);
     double g1[16], h1[16], s1[16];
     for (int k : kVolumeModel) {
         g1[k] = LiquidG0(k);
         h1[k] = LiquidH0(k);
         s1[k] = LiquidS0(k);
     }
-    gibbs(T, P, P);
+    gibbs(T, P);
     const double tau = T - 1673;
     for (int k : kVolumeModel) {
         auto fullVolume = [&](double p) {
@@ -85,7 +86,7 @@ TEST_F(LiquidStandardStatesTest, PressureEntersGAsTheIntegralOfTheFullVolume) {
 TEST_F(LiquidStandardStatesTest, AtFusionTheLiquidIsTheSolidPlusItsFusion) {
     for (int k : kGenericSolids) {
         const double tf = LiqCompTfus(k), sf = LiqCompSfus(k);
-        gibbs(tf, 1, 1);
+        gibbs(tf, 1);
         EXPECT_NEAR(LiquidH0(k) - EndmemberH0(k), tf * sf, 1e-6) << k;
         EXPECT_NEAR(LiquidS0(k) - EndmemberS0(k), sf, 1e-9) << k;
     }
@@ -98,11 +99,11 @@ TEST_F(LiquidStandardStatesTest, LiquidsAreExtrapolatedAndReportTheSolidsCp) {
     for (int k : kGenericSolids) {
         if (k == 1) continue;  // silica has its own liquid Cp, below
         ASSERT_LT(T, LiqCompTfus(k));
-        gibbs(T + h, 1, 1);
+        gibbs(T + h, 1);
         const double hp = LiquidH0(k), sp = LiquidS0(k);
-        gibbs(T - h, 1, 1);
+        gibbs(T - h, 1);
         const double hm = LiquidH0(k), sm = LiquidS0(k);
-        gibbs(T, 1, 1);
+        gibbs(T, 1);
         EXPECT_NEAR((hp - hm) / (2 * h), LiqCompCp(k), 1e-4) << k;
         EXPECT_NEAR(T * (sp - sm) / (2 * h), LiqCompCp(k), 1e-4) << k;
         EXPECT_EQ(LiquidCp0(k), EndmemberCp0(k)) << k;
@@ -112,20 +113,20 @@ TEST_F(LiquidStandardStatesTest, LiquidsAreExtrapolatedAndReportTheSolidsCp) {
 
 TEST_F(LiquidStandardStatesTest, SilicaChangesItsHeatCapacityAt1480K) {
     auto cpGlass = [](double T) { return 127.3 - 0.010777 * T + 431270 / (T * T) - 463.8 / std::sqrt(T); };
-    gibbs(1480, 1, 1);
-    const double h = LiquidH0(1), s = LiquidS0(1);
-    EXPECT_NEAR(LiquidCp0(1), cpGlass(1480), 1e-12);
-    EXPECT_NEAR(LiquidCp0(1), 99.491, 5e-4);
-    gibbs(1480 + 1e-9, 1, 1);
-    EXPECT_EQ(LiquidCp0(1), 81.373);
-    EXPECT_NEAR(LiquidH0(1), h, 1e-6);
-    EXPECT_NEAR(LiquidS0(1), s, 1e-9);
+    gibbs(1480, 1);
+    const double h = LiquidH0(SiO2Liquid), s = LiquidS0(SiO2Liquid);
+    EXPECT_NEAR(LiquidCp0(SiO2Liquid), cpGlass(1480), 1e-12);
+    EXPECT_NEAR(LiquidCp0(SiO2Liquid), 99.491, 5e-4);
+    gibbs(1480 + 1e-9, 1);
+    EXPECT_EQ(LiquidCp0(SiO2Liquid), 81.373);
+    EXPECT_NEAR(LiquidH0(SiO2Liquid), h, 1e-6);
+    EXPECT_NEAR(LiquidS0(SiO2Liquid), s, 1e-9);
     // Below 1480 K H follows Cp_g.
     const double d = 0.01;
-    gibbs(1200 + d, 1, 1);
-    const double hp = LiquidH0(1);
-    gibbs(1200 - d, 1, 1);
-    EXPECT_NEAR((hp - LiquidH0(1)) / (2 * d), cpGlass(1200), 1e-4);
+    gibbs(1200 + d, 1);
+    const double hp = LiquidH0(SiO2Liquid);
+    gibbs(1200 - d, 1);
+    EXPECT_NEAR((hp - LiquidH0(SiO2Liquid)) / (2 * d), cpGlass(1200), 1e-4);
 }
 
 // The silica liquid's Gibbs energy carries an empirical correction
@@ -136,8 +137,8 @@ TEST_F(LiquidStandardStatesTest, SilicaGibbsEnergyCarriesItsCorrection) {
     };
     const Case cases[] = {{1473.15, -1093.642}, {1773.15, -468.895}, {873.15, -1038.118}};
     for (const Case& c : cases) {
-        gibbs(c.T, 1, 1);
-        EXPECT_NEAR(LiquidG0(1) - (LiquidH0(1) - c.T * LiquidS0(1)), c.correction, 1e-6) << c.T;
+        gibbs(c.T, 1);
+        EXPECT_NEAR(LiquidG0(SiO2Liquid) - (LiquidH0(SiO2Liquid) - c.T * LiquidS0(SiO2Liquid)), c.correction, 1e-6) << c.T;
     }
 }
 
@@ -145,26 +146,27 @@ TEST_F(LiquidStandardStatesTest, SilicaGibbsEnergyCarriesItsCorrection) {
 // vanish at 1 bar, and G from 0 to 1 bar grows by the volume's integral.
 TEST_F(LiquidStandardStatesTest, WaterPressureTermStartsAtZeroBar) {
     const double T = 1473.15;
-    gibbs(T, 0, 1);
-    const double g0 = LiquidG0(13);
-    gibbs(T, 0.5, 1);
-    const double vMid = LiquidV(13);
-    gibbs(T, 1, 1);
-    EXPECT_GT(LiquidG0(13) - g0, 1.0);
-    EXPECT_NEAR(LiquidG0(13) - g0, vMid, 1e-6);
-    EXPECT_NEAR(LiquidH0(13), LiquidG0(13) + T * LiquidS0(13), 1e-8);
+    // Below 1 bar the fluid species fault; the liquid components alone.
+    LiquidStandardStates(T, 0);
+    const double g0 = LiquidG0(H2OLiquid);
+    LiquidStandardStates(T, 0.5);
+    const double vMid = LiquidV(H2OLiquid);
+    gibbs(T, 1);
+    EXPECT_GT(LiquidG0(H2OLiquid) - g0, 1.0);
+    EXPECT_NEAR(LiquidG0(H2OLiquid) - g0, vMid, 1e-6);
+    EXPECT_NEAR(LiquidH0(H2OLiquid), LiquidG0(H2OLiquid) + T * LiquidS0(H2OLiquid), 1e-8);
 }
 
 TEST_F(LiquidStandardStatesTest, CarbonDioxideIsTheDissolvedFluid) {
     const double T = 1373.15, P = 4000;
-    gibbs(T, P, P);
+    gibbs(T, P);
     Real v, h, s, cp, g;
     GibbsFluidSpecies(T, P, "CO2", v, h, s, cp, g, true);
-    EXPECT_EQ(LiquidG0(14), g);
-    EXPECT_EQ(LiquidH0(14), h);
-    EXPECT_EQ(LiquidS0(14), s);
-    EXPECT_EQ(LiquidV(14), v);
-    EXPECT_EQ(LiquidCp0(14), cp);
+    EXPECT_EQ(LiquidG0(CO2Liquid), g);
+    EXPECT_EQ(LiquidH0(CO2Liquid), h);
+    EXPECT_EQ(LiquidS0(CO2Liquid), s);
+    EXPECT_EQ(LiquidV(CO2Liquid), v);
+    EXPECT_EQ(LiquidCp0(CO2Liquid), cp);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/PhaseConstants.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,11 @@ TEST_F(PhaseConstantsTest, StoichiometryBalancesEveryComponentsMolarMass) {
     }
     // The two carbonates keep their rows' masses although their make-up is
     // lighter.
-    EXPECT_EQ(PhaseCompName(35, 1).trimmed(), "cc");
-    EXPECT_EQ(PhaseCompMW(35, 1), 100.1794);
+    EXPECT_EQ(PhaseCompName(CalcitePhase, 1).trimmed(), "cc");
+    EXPECT_EQ(PhaseCompMW(CalcitePhase, 1), 100.1794);
     EXPECT_NEAR(stoichiometricMass(35, 1), 100.0894, 1e-9);
-    EXPECT_EQ(PhaseCompName(36, 1).trimmed(), "dolo");
-    EXPECT_EQ(PhaseCompMW(36, 1), 184.5838);
+    EXPECT_EQ(PhaseCompName(DolomitePhase, 1).trimmed(), "dolo");
+    EXPECT_EQ(PhaseCompMW(DolomitePhase, 1), 184.5838);
     EXPECT_NEAR(stoichiometricMass(36, 1), 184.4038, 1e-9);
 }
 
@@ -85,29 +86,29 @@ TEST_F(PhaseConstantsTest, SlotsBeyondTheLoadedDefinitionsAreEmpty) {
 
 // Inactive slots are stored as whole-formula olivines on the half-formula rows.
 TEST_F(PhaseConstantsTest, InactiveOlivineSlotsAreTwiceTheirHalfFormulaRows) {
-    EXPECT_EQ(NComponents(1), 2);
+    EXPECT_EQ(NComponents(OlivinePhase), 2);
     const int rows[] = {7, 16, 17};
     const char* names[] = {"Mn-ol", "Ni-ol", "Ca-ol"};
     for (int j = 3; j <= 5; ++j) {
-        EXPECT_EQ(PhaseCompIndex(1, j), rows[j - 3]);
-        EXPECT_EQ(PhaseCompName(1, j).str(), names[j - 3]);
-        EXPECT_EQ(PhaseCompMW(1, j), 2.0 * MnrlMW(rows[j - 3]));
+        EXPECT_EQ(PhaseCompIndex(OlivinePhase, j), rows[j - 3]);
+        EXPECT_EQ(PhaseCompName(OlivinePhase, j).str(), names[j - 3]);
+        EXPECT_EQ(PhaseCompMW(OlivinePhase, j), 2.0 * MnrlMW(rows[j - 3]));
     }
-    EXPECT_NEAR(stoichiometricMass(1, 3), PhaseCompMW(1, 3), 0.001);
+    EXPECT_NEAR(stoichiometricMass(1, 3), PhaseCompMW(OlivinePhase, 3), 0.001);
     EXPECT_EQ(stoichiometricMass(1, 4), 0.0);
     EXPECT_EQ(stoichiometricMass(1, 5), 0.0);
 }
 
 TEST_F(PhaseConstantsTest, Liquid2HasTheLiquidComponents) {
-    EXPECT_EQ(NComponents(38), 15);
-    EXPECT_EQ(PhaseCompIndex(38, 15), 91);
+    EXPECT_EQ(NComponents(Liquid2Phase), 15);
+    EXPECT_EQ(PhaseCompIndex(Liquid2Phase, 15), 91);
     const char* names[] = {"Si", "Ti", "Al", "Fe3+", "Cr", "Fe", "Mn", "Mg",
                            "Ca", "Na", "K",  "P",    "H",  "C",  "S"};
     for (int k = 1; k <= 15; ++k) {
-        EXPECT_EQ(PhaseCompIndex(38, k), 76 + k) << k;
-        EXPECT_EQ(PhaseCompMW(38, k), MnrlMW(k)) << k;
-        EXPECT_EQ(PhaseCompName(38, k).trimmed(), names[k - 1]) << k;
-        for (int m = 1; m <= 15; ++m) EXPECT_EQ(EndmemberStoich(38, k, m), m == k ? 1.0 : 0.0) << k << "," << m;
+        EXPECT_EQ(PhaseCompIndex(Liquid2Phase, k), 76 + k) << k;
+        EXPECT_EQ(PhaseCompMW(Liquid2Phase, k), MnrlMW(k)) << k;
+        EXPECT_EQ(PhaseCompName(Liquid2Phase, k).trimmed(), names[k - 1]) << k;
+        for (int m = 1; m <= 15; ++m) EXPECT_EQ(EndmemberStoich(Liquid2Phase, k, m), m == k ? 1.0 : 0.0) << k << "," << m;
     }
 }
 
@@ -183,35 +184,35 @@ TEST_F(PhaseConstantsTest, NamesAndSpeciesSpotChecks) {
         EXPECT_EQ(PhaseName(c.phase).str(), c.name) << c.guards;
         EXPECT_EQ(PhaseAbbrev(c.phase).str(), c.abbrev) << c.guards;
     }
-    EXPECT_EQ(PhaseAbbrev(8), PhaseAbbrev(14));
-    EXPECT_EQ(PhaseAbbrev(9), PhaseAbbrev(15));
+    EXPECT_EQ(PhaseAbbrev(NephelineSSPhase), PhaseAbbrev(NephelinePhase));
+    EXPECT_EQ(PhaseAbbrev(LeuciteSSPhase), PhaseAbbrev(LeucitePhase));
 }
 
 TEST_F(PhaseConstantsTest, RedoxBalancedComponents) {
     // Pyrite, FeS2 = 1.5 SiO2 + Fe2O3 - 1.5 Fe2SiO4 + 2 FeS: the mass of FeS2.
     EXPECT_NEAR(stoichiometricMass(32, 1), 119.961, 0.001);
-    EXPECT_EQ(PhaseCompMW(32, 1), 119.961);
+    EXPECT_EQ(PhaseCompMW(PyritePhase, 1), 119.961);
     // CH4 balances to its molar mass.
     EXPECT_NEAR(stoichiometricMass(29, 6), 16.0428, 0.001);
-    EXPECT_EQ(PhaseCompMW(29, 6), 16.0428);
+    EXPECT_EQ(PhaseCompMW(GasPhase, 6), 16.0428);
     // Negative coefficients are legal: ulvospinel = - SiO2 + TiO2 + Fe2SiO4.
-    EXPECT_EQ(EndmemberStoich(7, 3, 1), -1.0);
-    EXPECT_EQ(EndmemberStoich(7, 3, 2), 1.0);
-    EXPECT_EQ(EndmemberStoich(7, 3, 6), 1.0);
-    EXPECT_EQ(PhaseCompName(7, 3).trimmed(), "usp");
+    EXPECT_EQ(EndmemberStoich(SpinelPhase, 3, 1), -1.0);
+    EXPECT_EQ(EndmemberStoich(SpinelPhase, 3, 2), 1.0);
+    EXPECT_EQ(EndmemberStoich(SpinelPhase, 3, 6), 1.0);
+    EXPECT_EQ(PhaseCompName(SpinelPhase, 3).trimmed(), "usp");
 }
 
 TEST_F(PhaseConstantsTest, StoichiometryIsClearedBeforeItIsWritten) {
     // Entries in slots the loader never defines (the unused second slots of
     // the nepheline and leucite solutions) and in a defined row.
-    EndmemberStoich(8, 2, 1) = 5.0;
-    EndmemberStoich(9, 2, 11) = 1.0;
-    EndmemberStoich(1, 1, 1) = 3.0;
+    EndmemberStoich(NephelineSSPhase, 2, 1) = 5.0;
+    EndmemberStoich(LeuciteSSPhase, 2, 11) = 1.0;
+    EndmemberStoich(OlivinePhase, 1, 1) = 3.0;
     LoadPhaseConstants();
-    EXPECT_EQ(EndmemberStoich(8, 2, 1), 0.0);
-    EXPECT_EQ(EndmemberStoich(9, 2, 11), 0.0);
-    EXPECT_EQ(EndmemberStoich(1, 1, 1), 0.0);
-    EXPECT_EQ(EndmemberStoich(1, 1, 8), 1.0);
+    EXPECT_EQ(EndmemberStoich(NephelineSSPhase, 2, 1), 0.0);
+    EXPECT_EQ(EndmemberStoich(LeuciteSSPhase, 2, 11), 0.0);
+    EXPECT_EQ(EndmemberStoich(OlivinePhase, 1, 1), 0.0);
+    EXPECT_EQ(EndmemberStoich(OlivinePhase, 1, 8), 1.0);
 }
 
 TEST_F(PhaseConstantsTest, TraceSymbols) {

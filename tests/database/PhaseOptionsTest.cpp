@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/inputs/Startup.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
@@ -57,13 +58,13 @@ TEST_F(PhaseOptionsTest, CountsAndRowsForEveryOptionCombination) {
             for (int pyx : {1, 2, 3}) {
                 SCOPED_TRACE(std::string("feldspar ideal ") + (idealFeldspar ? "T" : "F") + ", gas ideal " +
                              (idealGas ? "T" : "F") + ", pyx " + std::to_string(pyx));
-                IdealModel(2) = idealFeldspar;
-                IdealModel(29) = idealGas;
+                IdealModel(PlagioclasePhase) = idealFeldspar;
+                IdealModel(GasPhase) = idealGas;
                 PyxModel = pyx;
                 UpdatePhaseConstants();
 
-                EXPECT_EQ(NComponents(2), idealFeldspar ? 2 : 3);
-                EXPECT_EQ(NComponents(3), idealFeldspar ? 1 : 3);
+                EXPECT_EQ(NComponents(PlagioclasePhase), idealFeldspar ? 2 : 3);
+                EXPECT_EQ(NComponents(AlkaliFeldsparPhase), idealFeldspar ? 1 : 3);
                 if (idealFeldspar)
                     ExpectSlots(3, {{"or", 23}});
                 else
@@ -71,11 +72,11 @@ TEST_F(PhaseOptionsTest, CountsAndRowsForEveryOptionCombination) {
                 // Plagioclase keeps the database's an, ab, or.
                 ExpectSlots(2, {{"an", 22}, {"ab", 21}, {"or", 23}});
 
-                EXPECT_EQ(NComponents(29), idealGas ? 3 : 6);
+                EXPECT_EQ(NComponents(GasPhase), idealGas ? 3 : 6);
 
                 const int counts[4][2] = {{0, 0}, {3, 2}, {4, 4}, {8, 8}};
-                EXPECT_EQ(NComponents(4), counts[pyx][0]);
-                EXPECT_EQ(NComponents(5), counts[pyx][1]);
+                EXPECT_EQ(NComponents(LowCaPyroxenePhase), counts[pyx][0]);
+                EXPECT_EQ(NComponents(HiCaPyroxenePhase), counts[pyx][1]);
                 switch (pyx) {
                     case 1:
                         ExpectSlots(4, {{"en", 36}, {"fs", 39}, {"CCrTs", 59}});
@@ -98,11 +99,11 @@ TEST_F(PhaseOptionsTest, CountsAndRowsForEveryOptionCombination) {
 TEST_F(PhaseOptionsTest, NegativeCoefficientsAreExact) {
     PyxModel = 1;
     UpdatePhaseConstants();
-    EXPECT_EQ(EndmemberStoich(4, 3, 8), -0.5);  // CaCr2SiO6: -0.5 Mg2SiO4
+    EXPECT_EQ(EndmemberStoich(LowCaPyroxenePhase, 3, 8), -0.5);  // CaCr2SiO6: -0.5 Mg2SiO4
     PyxModel = 3;
     UpdatePhaseConstants();
-    EXPECT_EQ(EndmemberStoich(5, 3, 1), -0.25);  // buffonites: -0.25 SiO2
-    EXPECT_EQ(EndmemberStoich(4, 4, 1), -0.25);
+    EXPECT_EQ(EndmemberStoich(HiCaPyroxenePhase, 3, 1), -0.25);  // buffonites: -0.25 SiO2
+    EXPECT_EQ(EndmemberStoich(LowCaPyroxenePhase, 4, 1), -0.25);
 }
 
 TEST_F(PhaseOptionsTest, FewerComponentsLeaveHigherSlotsAndCO2FeSColumnsAlone) {
@@ -114,13 +115,13 @@ TEST_F(PhaseOptionsTest, FewerComponentsLeaveHigherSlotsAndCO2FeSColumnsAlone) {
             EndmemberStoich(phase, j, 15) = 7.0;
         }
     PyxModel = 1;
-    IdealModel(2) = true;
+    IdealModel(PlagioclasePhase) = true;
     UpdatePhaseConstants();
     // Model-3 slots beyond the simple model's stay as they were.
-    EXPECT_EQ(PhaseCompName(4, 4).trimmed(), "buf");
-    EXPECT_EQ(PhaseCompIndex(4, 8), 39);
-    EXPECT_EQ(PhaseCompName(5, 5).trimmed(), "ess");
-    EXPECT_EQ(PhaseCompName(5, 7).trimmed(), "cen");
+    EXPECT_EQ(PhaseCompName(LowCaPyroxenePhase, 4).trimmed(), "buf");
+    EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, 8), 39);
+    EXPECT_EQ(PhaseCompName(HiCaPyroxenePhase, 5).trimmed(), "ess");
+    EXPECT_EQ(PhaseCompName(HiCaPyroxenePhase, 7).trimmed(), "cen");
     for (int phase : {3, 4, 5})
         for (int j = 1; j <= 8; ++j) {
             EXPECT_EQ(EndmemberStoich(phase, j, 14), 7.0);
@@ -133,9 +134,9 @@ TEST_F(PhaseOptionsTest, UnknownPyroxeneModelChangesNoPyroxene) {
     UpdatePhaseConstants();
     PyxModel = 4;
     UpdatePhaseConstants();
-    EXPECT_EQ(NComponents(4), 4);
-    EXPECT_EQ(NComponents(5), 4);
-    EXPECT_EQ(PhaseCompName(4, 1).trimmed(), "di");
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 4);
+    EXPECT_EQ(NComponents(HiCaPyroxenePhase), 4);
+    EXPECT_EQ(PhaseCompName(LowCaPyroxenePhase, 1).trimmed(), "di");
 }
 
 }  // namespace

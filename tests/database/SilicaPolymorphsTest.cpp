@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/SilicaPolymorphs.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +114,9 @@ TEST_F(SilicaPolymorphsTest, TheSwitchMovesWithPressure) {
     }
     // 10 kbar raise quartz's switch by 237 K and cristobalite's by 480 K.
     GibbsSilica(1084.9, 10001);
-    EXPECT_GT(std::fabs(EndmemberS0(26) - highForm(kPolymorphs[0], 1084.9, 10001).S), 1e-3);
+    EXPECT_GT(std::fabs(EndmemberS0(QuartzSpecies) - highForm(kPolymorphs[0], 1084.9, 10001).S), 1e-3);
     GibbsSilica(1014.9, 10001);
-    EXPECT_GT(std::fabs(EndmemberS0(28) - highForm(kPolymorphs[2], 1014.9, 10001).S), 1e-3);
+    EXPECT_GT(std::fabs(EndmemberS0(CristobaliteSpecies) - highForm(kPolymorphs[2], 1014.9, 10001).S), 1e-3);
 }
 
 // Low form: the lambda heat capacity enters Cp, H and S. At the lower end of
@@ -148,8 +149,8 @@ TEST_F(SilicaPolymorphsTest, LambdaWindowsStartAtTheirLowerEnds) {
         lS += w * cpLambda / t * h / 3;
     }
     EXPECT_LT(lH, 0);
-    EXPECT_NEAR(EndmemberH0(26) - (MnrlH0(26) + dH), lH, 1e-7);
-    EXPECT_NEAR(EndmemberS0(26) - (MnrlS0(26) + dS), lS, 1e-10);
+    EXPECT_NEAR(EndmemberH0(QuartzSpecies) - (MnrlH0(QuartzSpecies) + dH), lH, 1e-7);
+    EXPECT_NEAR(EndmemberS0(QuartzSpecies) - (MnrlS0(QuartzSpecies) + dS), lS, 1e-10);
     // Inside the window Cp exceeds the Berman Cp by (T + dT)(L1 + L2 (T + dT))^2,
     // with dT = 0 at 1 bar.
     for (int k : {26, 27, 28}) {

@@ -74,7 +74,7 @@ struct Properties {
 };
 
 Properties evaluate(double T, double P) {
-    Gibbs(T, P, P);
+    Gibbs(T, P);
     EXPECT_FALSE(AbortFlag) << "Gibbs failed at " << T << " K, " << P << " bar";
     Properties p;
     for (int q = 1; q <= kQuantities; ++q) {

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "database/ThermoConstants.h"
 
 #include <gtest/gtest.h>
@@ -78,21 +79,21 @@ TEST_F(ThermoConstantsTest, MolarMassesAgreeWithTheirOxides) {
 }
 
 TEST_F(ThermoConstantsTest, HalfFormulaRowsAndQuotientsAreExact) {
-    EXPECT_DOUBLE_EQ(MnrlMW(16), 104.755);
-    EXPECT_DOUBLE_EQ(MnrlMW(17), 104.985);
-    EXPECT_EQ(MnrlMW(16), 209.51 / 2);
-    EXPECT_EQ(MnrlMW(17), 209.97 / 2);
-    EXPECT_EQ(MnrlMW(73), 16.0428);
+    EXPECT_DOUBLE_EQ(MnrlMW(NiOlivineSpecies), 104.755);
+    EXPECT_DOUBLE_EQ(MnrlMW(CoOlivineSpecies), 104.985);
+    EXPECT_EQ(MnrlMW(NiOlivineSpecies), 209.51 / 2);
+    EXPECT_EQ(MnrlMW(CoOlivineSpecies), 209.97 / 2);
+    EXPECT_EQ(MnrlMW(CH4Species), 16.0428);
     // Row 7's K2 is small on purpose; a value of order 1e6 would be a typo.
     EXPECT_EQ(MnrlK2(7), -10.248);
     // FeS: a fusion enthalpy of 32342 J at 1468 K, to full precision.
-    EXPECT_EQ(LiqCompSfus(15), 32342.0 / 1468.0);
-    EXPECT_EQ(LiqCompTfus(15), 1468.0);
+    EXPECT_EQ(LiqCompSfus(FeSLiquid), 32342.0 / 1468.0);
+    EXPECT_EQ(LiqCompTfus(FeSLiquid), 1468.0);
     // Liquid component 7 is per half formula unit: half of Mn2SiO4 liquid,
     // with half the volume derivatives of Fe2SiO4 liquid.
-    EXPECT_EQ(LiqCompSfus(7), 55.2 / 2);
-    EXPECT_EQ(LiqCompCp(7), 243.1 / 2);
-    EXPECT_EQ(LiqCompV(7), 5.688 / 2);
+    EXPECT_EQ(LiqCompSfus(MnSi05O2Liquid), 55.2 / 2);
+    EXPECT_EQ(LiqCompCp(MnSi05O2Liquid), 243.1 / 2);
+    EXPECT_EQ(LiqCompV(MnSi05O2Liquid), 5.688 / 2);
     EXPECT_EQ(LiqCompDVDT(7), LiqCompDVDT(6) / 2);
     EXPECT_EQ(LiqCompDVDP(7), LiqCompDVDP(6) / 2);
     EXPECT_EQ(LiqCompD2VDTDP(7), LiqCompD2VDTDP(6) / 2);
@@ -101,8 +102,8 @@ TEST_F(ThermoConstantsTest, HalfFormulaRowsAndQuotientsAreExact) {
 
 TEST_F(ThermoConstantsTest, NamesAreStoredAsDisplayed) {
     // Fixed-length oxide names read back blank-padded.
-    EXPECT_EQ(OxideName(15).str(), "S     ");
-    EXPECT_EQ(OxideName(1).str(), "SiO2  ");
+    EXPECT_EQ(OxideName(SOxide).str(), "S     ");
+    EXPECT_EQ(OxideName(SiO2Oxide).str(), "SiO2  ");
     struct Case {
         int row;
         const char* name;
@@ -191,7 +192,7 @@ TEST_F(ThermoConstantsTest, UsedRowsHavePositiveEntropyVolumeAndHeatCapacity) {
             EXPECT_GT(cp, 0.0) << "row " << k << " at " << t << " K";
         }
     }
-    EXPECT_EQ(MnrlH0(72), 0.0);
+    EXPECT_EQ(MnrlH0(GraphiteSpecies), 0.0);
 }
 
 TEST_F(ThermoConstantsTest, TransitionsOnlyWhereListedAndAboveRoomTemperature) {
@@ -223,13 +224,13 @@ TEST_F(ThermoConstantsTest, LiquidComponentsSpotChecks) {
         double want;
     };
     const Case cases[] = {
-        {"SiO2 fusion temperature (first row)", LiqCompTfus(1), 1999},
-        {"Al2O3 fusion temperature, a fractional kelvin", LiqCompTfus(3), 2319.65},
+        {"SiO2 fusion temperature (first row)", LiqCompTfus(SiO2Liquid), 1999},
+        {"Al2O3 fusion temperature, a fractional kelvin", LiqCompTfus(Al2O3Liquid), 2319.65},
         {"TiO2 dV/dT, a four-digit mantissa", LiqCompDVDT(2), 0.0007246},
-        {"Ca3(PO4)2 volume", LiqCompV(12), 10.7382},
+        {"Ca3(PO4)2 volume", LiqCompV(Ca3P2O8Liquid), 10.7382},
         {"Ca3(PO4)2 has no volume derivatives", LiqCompDVDP(12), 0},
         {"KAlSiO4 d2V/dP2 (last full row)", LiqCompD2VDP2(11), 1.21e-9},
-        {"FeS heat capacity (last row)", LiqCompCp(15), 65.66},
+        {"FeS heat capacity (last row)", LiqCompCp(FeSLiquid), 65.66},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
     // Water and CO2 get their properties elsewhere: all eight numbers are 0.

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "engine/FindComponents.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         j = 1;
         for (double v : A) EndAffinity(j++) = v;
         int NVar = -99;
-        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree);
         return NVar;
     }
 
@@ -41,7 +42,7 @@ TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
     // composition y: A_k = A - RT ln a_k(y). The search must come back to y
     // and A from a start elsewhere. Absent end-members get A_k = 0, as the
     // saturation search gives them.
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     struct Case {
         const char* what;
         int phase, pyx, count;
@@ -77,7 +78,7 @@ TEST_F(FindComponentsTest, RecoversTheCompositionThatMadeTheAffinities) {
         XFree.clear();
         for (int j = 1; j <= c.count; ++j) XStart(j) = c.start[j - 1];
         int NVar = -9;
-        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(c.phase, Tk, Pb, NVar, EndAffinity, XStart, XFree);
         EXPECT_EQ(NVar, n) << c.what;
         for (int k = 1; k <= n; ++k) {
             if (c.y[k - 1] == 0.0)
@@ -232,7 +233,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
     ASSERT_EQ(NComponents(LowCaPyroxenePhase), 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Gibbs(c.Tk, Pb, Pb);
+        Gibbs(c.Tk, Pb);
         XStart.clear();
         XFree.clear();
         EndAffinity.clear();
@@ -241,7 +242,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
         XStart(3) = 1.0 - c.x[0] - c.x[1];
         for (int k = 1; k <= 3; ++k) EndAffinity(k) = c.A[k - 1];
         int NVar = -9;
-        FindComponents(LowCaPyroxenePhase, c.Tk, Pb, NVar, EndAffinity, XStart, XFree, 0);
+        FindComponents(LowCaPyroxenePhase, c.Tk, Pb, NVar, EndAffinity, XStart, XFree);
         EXPECT_TRUE(hostScript.messages.empty());
         ASSERT_EQ(NVar, 2);
         const double A = PhaseAffinity(LowCaPyroxenePhase);
@@ -269,7 +270,7 @@ TEST_F(FindComponentsTest, OrthopyroxeneNearItsCrTschermakCutOffIsFound) {
 // trial could ever be accepted and the fit would end in its damping fault.
 TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
     const double T = 1283.15;
-    Gibbs(T, Pb, Pb);
+    Gibbs(T, Pb);
     XStart.clear();
     XFree.clear();
     EndAffinity.clear();
@@ -278,7 +279,7 @@ TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
     EndAffinity(1) = 17770.263298000675;
     EndAffinity(2) = 165148.39803749649;
     int NVar = -9;
-    FindComponents(OlivinePhase, T, Pb, NVar, EndAffinity, XStart, XFree, 0);
+    FindComponents(OlivinePhase, T, Pb, NVar, EndAffinity, XStart, XFree);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
     EXPECT_NE(PhaseAffinity(OlivinePhase), AffinityNotEvaluated);
@@ -288,12 +289,12 @@ TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
     // Halt pressed during the yield after the first fit: the fit's
     // variables are returned and nothing else is written.
     hostScript.onDoEvents = [] { HaltFlag = true; };
-    PhaseAffinity(1) = 777.0;
+    PhaseAffinity(OlivinePhase) = 777.0;
     const int NVar = Run(1, {0.5, 0.5}, {-2000.0, 9000.0});
     EXPECT_EQ(NVar, 1);
     EXPECT_EQ(hostScript.yields, 1);
     EXPECT_GT(XFree(1), 0.5);  // moved towards forsterite, the end-member of lower A
-    EXPECT_EQ(PhaseAffinity(1), 777.0);
+    EXPECT_EQ(PhaseAffinity(OlivinePhase), 777.0);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 

@@ -87,8 +87,8 @@ protected:
     }
 
     static double SaturationFraction(double Tk, double Pb) {
-        Gibbs(Tk, Pb, Pb);
-        const double g0 = std::min({double(EndmemberG0(26)), double(EndmemberG0(27)), double(EndmemberG0(28))});
+        Gibbs(Tk, Pb);
+        const double g0 = std::min({double(EndmemberG0(QuartzSpecies)), double(EndmemberG0(TridymiteSpecies)), double(EndmemberG0(CristobaliteSpecies))});
         return std::exp((g0 - LiquidG0(kSiO2)) / (R * Tk));
     }
 
@@ -103,8 +103,7 @@ protected:
     }
 
     static void Equilibrate(double& Tk, double& Pb) {
-        int status = 0;
-        CalcStablePhases(Tk, Pb, status);
+        CalcStablePhases(Tk, Pb);
     }
 };
 
@@ -400,7 +399,7 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
         PhaseExcluded(Liquid2Phase) = true;
         // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O (FeO* 10)
         const double wt[15] = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0};
@@ -414,10 +413,9 @@ protected:
 };
 
 TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
-    int status = 0;
     double Pb = 1000.0;
     double Tk = 1300.0 + 273.15;
-    CalcStablePhases(Tk, Pb, status);
+    CalcStablePhases(Tk, Pb);
     ExpectConsistentExit("1300 C");
     EXPECT_EQ(NPhases, 0);
 
@@ -425,7 +423,7 @@ TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
     for (double tc = 1250.0; tc >= 1100.0 - 1e-9; tc -= 5.0) {
         SCOPED_TRACE(tc);
         Tk = tc + 273.15;
-        CalcStablePhases(Tk, Pb, status);
+        CalcStablePhases(Tk, Pb);
         ASSERT_FALSE(AbortFlag);
         ExpectConsistentExit("path step");
         EXPECT_EQ(UnconvergedCycles, 0);
@@ -514,11 +512,10 @@ TEST_F(NaturalBasalt, ColdStartBelowTheLiquidusReachesTheWarmPathsEquilibrium) {
     // The warm path: 5 C steps from above the liquidus, each call resuming
     // the previous assemblage.
     std::vector<std::pair<double, AssemblageRecord>> warm;
-    int status = 0;
     double Pb = 1000.0;
     for (double tc = 1250.0; tc >= 1000.0 - 1e-9; tc -= 5.0) {
         double Tk = tc + 273.15;
-        CalcStablePhases(Tk, Pb, status);
+        CalcStablePhases(Tk, Pb);
         ASSERT_FALSE(AbortFlag) << tc;
         for (const Case& c : cases)
             if (std::fabs(c.celsius - tc) < 1e-9) warm.emplace_back(tc, AssemblageRecord::Take());
@@ -541,7 +538,7 @@ TEST_F(NaturalBasalt, ColdStartBelowTheLiquidusReachesTheWarmPathsEquilibrium) {
         for (int k = 1; k <= 15; ++k) ComponentMoles(k) = BulkComponents(k);
         double Tk = c.celsius + 273.15;
         Pb = 1000.0;
-        CalcStablePhases(Tk, Pb, status);
+        CalcStablePhases(Tk, Pb);
         ASSERT_FALSE(AbortFlag);
         ExpectConsistentExit("cold start");
         if (c.converges) {

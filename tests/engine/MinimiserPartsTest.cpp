@@ -36,7 +36,7 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         for (int k = 1; k <= 15; ++k) BulkComponents(k) = k <= 12 ? 0.05 * k : 0.0;
     }
 
@@ -134,8 +134,8 @@ TEST_F(MinimiserParts, ALayoutFollowsAComponentCountThatChanged) {
 }
 
 TEST_F(MinimiserParts, NonIdealPyroxenesAndSpinelMayGoNegative) {
-    IdealModel(5) = false;
-    IdealModel(7) = false;
+    IdealModel(HiCaPyroxenePhase) = false;
+    IdealModel(SpinelPhase) = false;
     NPhases = 2;
     PhaseList(1) = HiCaPyroxenePhase;
     PhaseList(2) = SpinelPhase;
@@ -164,7 +164,7 @@ TEST_F(MinimiserParts, CapacitiesEndInReportedFaults) {
     NPhases = 3;  // 60 unknowns: fits the point, not the gradient
     for (int j = 1; j <= 15; ++j) PhaseCompX(Liquid2Phase, j) = 1.0 / 15.0;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false, 0);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false);
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, "Subscript out of range error in subroutine Make_Gv.\n   ....Aborting");
@@ -222,7 +222,7 @@ TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
     IsenthalpicFlag = true;
     SystemEnthalpy = 1234.5;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false, 0);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false);
     double g = 0.0, mass = 0.0;
     for (int k = 1; k <= 15; ++k) {
         EXPECT_EQ(Gv(k), LiquidMu(k));
@@ -252,8 +252,8 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     NPhases = 2;
     PhaseList(1) = 13;  // Mt-Usp, ideal by default
     PhaseList(2) = SilicaPhase;
-    PhaseCompX(13, 1) = 0.3;
-    PhaseCompX(13, 2) = 0.7;
+    PhaseCompX(MtUspPhase, 1) = 0.3;
+    PhaseCompX(MtUspPhase, 2) = 0.7;
     PhaseCompX(SilicaPhase, 1) = 1.0;
     const int n = 18;
     DynArray2<Real> H;

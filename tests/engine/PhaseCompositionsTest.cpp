@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "engine/PhaseCompositions.h"
 #include "engine/FindComponents.h"
 
@@ -77,7 +78,7 @@ TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
     for (const auto& c : cases) {
         for (int j = 1; j <= c.n; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
         Scribble(c.phase, 99.0);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         const double affinity = IdealAffinity(c.A, c.n);
         EXPECT_NEAR(PhaseAffinity(c.phase), affinity, 1e-6) << c.what;
         for (int j = 1; j <= c.n; ++j) {
@@ -112,7 +113,7 @@ TEST_F(Saturation, MultiSiteIdealSolutionsTakeTheirClosedForm) {
     };
     for (const auto& c : cases) {
         for (int j = 1; j <= 2; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         const double mRT = c.m * RT;
         const double z = std::exp(-c.A[0] / mRT) + std::exp(-c.A[1] / mRT);
         const double affinity = -mRT * std::log(z);
@@ -147,14 +148,14 @@ TEST_F(Saturation, EdgeCases) {
     };
     for (const auto& c : cases) {
         SetUp();
-        BulkComponents(2) = c.tio2;
-        BulkComponents(4) = c.fe2o3;
+        BulkComponents(TiO2Liquid) = c.tio2;
+        BulkComponents(Fe2O3Liquid) = c.fe2o3;
         PhaseExcluded(c.phase) = c.excluded;
         const double Amt = -6000.0;
         SetEndmemberAffinity(c.phase, 1, Amt);
         if (c.phase == kMtUsp) SetEndmemberAffinity(c.phase, 2, Amt + c.dA);
         Scribble(c.phase, 55.0);
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         if (c.pureIn == -1) {
             EXPECT_EQ(PhaseAffinity(c.phase), AffinityNotEvaluated) << c.what;
             ExpectRowsCleared(c.phase, c.what);
@@ -179,7 +180,7 @@ TEST_F(Saturation, NegligibleFractionsAreDropped) {
     // and they get no potential; their standard-state rows are still filled.
     const double A[4] = {-700, -700, -700 + 19 * RT, -700 + 19 * RT};
     for (int j = 1; j <= 4; ++j) SetEndmemberAffinity(kRhombOxide, j, A[j - 1]);
-    PhaseCompositions(kRhombOxide, Tk, Pb, 0);
+    PhaseCompositions(kRhombOxide, Tk, Pb);
     EXPECT_NEAR(PhaseCompX(kRhombOxide, 1), 0.5, 1e-8);
     for (int j = 3; j <= 4; ++j) {
         const int s = PhaseCompIndex(kRhombOxide, j);
@@ -209,18 +210,18 @@ TEST_F(Saturation, PolymorphOfLowestEnergy) {
     };
     for (const auto& c : cases) {
         const double T = c.tc + 273.15;
-        Gibbs(T, 1.0, 1.0);
-        PhaseCompositions(16, T, 1.0, 0);
-        EXPECT_EQ(PhaseCompIndex(16, 1), c.silica) << c.tc;
-        EXPECT_EQ(PhaseAbbrev(16).str(), c.silicaAbbrev) << c.tc;
+        Gibbs(T, 1.0);
+        PhaseCompositions(16, T, 1.0);
+        EXPECT_EQ(PhaseCompIndex(SilicaPhase, 1), c.silica) << c.tc;
+        EXPECT_EQ(PhaseAbbrev(SilicaPhase).str(), c.silicaAbbrev) << c.tc;
         // The chosen polymorph is the one whose energy makes the affinity.
-        EXPECT_NEAR(PhaseAffinity(16), EndmemberG0(c.silica) - LiquidMu(1), 1e-6) << c.tc;
+        EXPECT_NEAR(PhaseAffinity(SilicaPhase), EndmemberG0(c.silica) - LiquidMu(SiO2Liquid), 1e-6) << c.tc;
         // Evaluating the high-Ca pyroxene writes the low-Ca pyroxene's
         // enstatite; the high-Ca pyroxene's own table is untouched.
-        PhaseCompositions(5, T, 1.0, 0);
-        EXPECT_EQ(PhaseCompIndex(4, 1), c.enstatite) << c.tc;
-        EXPECT_EQ(PhaseAbbrev(4).str(), c.enstatiteAbbrev) << c.tc;
-        EXPECT_EQ(PhaseCompIndex(5, 3), 37) << c.tc;
+        PhaseCompositions(5, T, 1.0);
+        EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, 1), c.enstatite) << c.tc;
+        EXPECT_EQ(PhaseAbbrev(LowCaPyroxenePhase).str(), c.enstatiteAbbrev) << c.tc;
+        EXPECT_EQ(PhaseCompIndex(HiCaPyroxenePhase, 3), 37) << c.tc;
     }
 }
 
@@ -228,21 +229,21 @@ TEST_F(Saturation, EnstatiteSlotFollowsTheLowCaPyroxeneModel) {
     // Clinoenstatite made the lowest; the slot of phase 4 that receives it
     // depends on phase 4's current count. A bulk without SiO2 stops the
     // evaluation right after the choice.
-    EndmemberG0(36) = -1.0e6;
-    EndmemberG0(37) = -2.0e6;
-    EndmemberG0(38) = -1.5e6;
-    BulkComponents(1) = 0.0;
+    EndmemberG0(OrthoenstatiteSpecies) = -1.0e6;
+    EndmemberG0(ClinoenstatiteSpecies) = -2.0e6;
+    EndmemberG0(ProtoenstatiteSpecies) = -1.5e6;
+    BulkComponents(SiO2Liquid) = 0.0;
     struct Case {
         int n4, slot;
     };
     for (const auto& c : {Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 7}, Case{8, 7}, Case{5, 0}}) {
-        for (int j = 1; j <= 8; ++j) PhaseCompIndex(4, j) = 60 + j;
-        NComponents(4) = c.n4;
-        PhaseCompositions(5, Tk, Pb, 0);
-        EXPECT_EQ(PhaseAbbrev(4).str(), "cen");
+        for (int j = 1; j <= 8; ++j) PhaseCompIndex(LowCaPyroxenePhase, j) = 60 + j;
+        NComponents(LowCaPyroxenePhase) = c.n4;
+        PhaseCompositions(5, Tk, Pb);
+        EXPECT_EQ(PhaseAbbrev(LowCaPyroxenePhase).str(), "cen");
         for (int j = 1; j <= 8; ++j)
-            EXPECT_EQ(PhaseCompIndex(4, j), j == c.slot ? 37 : 60 + j) << "count " << c.n4 << " slot " << j;
-        EXPECT_EQ(PhaseAffinity(5), AffinityNotEvaluated);
+            EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, j), j == c.slot ? 37 : 60 + j) << "count " << c.n4 << " slot " << j;
+        EXPECT_EQ(PhaseAffinity(HiCaPyroxenePhase), AffinityNotEvaluated);
     }
 }
 
@@ -257,7 +258,7 @@ TEST_F(Saturation, ComponentCountsAreResetBeforeTheExclusionTest) {
         PyxModel = c.pyx;
         PhaseExcluded(c.phase) = true;
         NComponents(c.phase) = c.before;
-        PhaseCompositions(c.phase, Tk, Pb, 0);
+        PhaseCompositions(c.phase, Tk, Pb);
         EXPECT_EQ(NComponents(c.phase), c.after) << c.phase << " model " << c.pyx;
     }
 }
@@ -267,11 +268,11 @@ TEST_F(Saturation, PhaseNumberSelectsOneOrAll) {
     for (int i = 1; i <= 38; ++i) PhaseExcluded(i) = true;
     for (int phase : {0, 39, -1}) {
         for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
-        PhaseCompositions(phase, Tk, Pb, 0);
+        PhaseCompositions(phase, Tk, Pb);
         for (int i = 1; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), AffinityNotEvaluated) << phase << " " << i;
     }
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
-    PhaseCompositions(kGas, Tk, Pb, 0);
+    PhaseCompositions(kGas, Tk, Pb);
     for (int i = 1; i <= 38; ++i)
         EXPECT_EQ(PhaseAffinity(i), i == kGas ? AffinityNotEvaluated : 5.0) << i;
 }
@@ -281,8 +282,8 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     // composition, so that the composition search has an answer: the phase
     // then counts five unknowns (four site variables and the last
     // end-member), the ideal spinel eight.
-    Gibbs(Tk, Pb, Pb);
-    IdealModel(7) = false;
+    Gibbs(Tk, Pb);
+    IdealModel(SpinelPhase) = false;
     // spn cmt usp mt hrcn mgtnt mgfer; mgcmt the rest.
     const double z[7] = {0.3, 0.2, 0.05, 0.2, 0.15, 0.03, 0.04};
     Array1<Real, 1, 15> Z, act;
@@ -300,15 +301,15 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     const double y[4] = {Z(1) + 2 * Z(6) + Z(7) + Z(8), Z(2) + Z(8), Z(3) + Z(6), Z(4) + Z(7)};
 
     for (int pass = 1; pass <= 2; ++pass) {
-        PhaseCompositions(7, Tk, Pb, 0);
-        EXPECT_EQ(NComponents(7), 5) << pass;
-        EXPECT_NEAR(PhaseAffinity(7), A, 5.0) << pass;
-        for (int k = 1; k <= 4; ++k) EXPECT_NEAR(PhaseCompX(7, k), y[k - 1], 1e-4) << pass << " variable " << k;
-        for (int j = 6; j <= 8; ++j) EXPECT_EQ(PhaseCompX(7, j), 0.0) << pass << " slot " << j;
+        PhaseCompositions(7, Tk, Pb);
+        EXPECT_EQ(NComponents(SpinelPhase), 5) << pass;
+        EXPECT_NEAR(PhaseAffinity(SpinelPhase), A, 5.0) << pass;
+        for (int k = 1; k <= 4; ++k) EXPECT_NEAR(PhaseCompX(SpinelPhase, k), y[k - 1], 1e-4) << pass << " variable " << k;
+        for (int j = 6; j <= 8; ++j) EXPECT_EQ(PhaseCompX(SpinelPhase, j), 0.0) << pass << " slot " << j;
     }
-    IdealModel(7) = true;
-    PhaseCompositions(7, Tk, Pb, 0);
-    EXPECT_EQ(NComponents(7), 8);
+    IdealModel(SpinelPhase) = true;
+    PhaseCompositions(7, Tk, Pb);
+    EXPECT_EQ(NComponents(SpinelPhase), 8);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
@@ -318,7 +319,7 @@ class BasaltSaturation : public Saturation {
 protected:
     void SetUp() override {
         Saturation::SetUp();
-        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
         Array1<Real, 1, 15> wt, oxides;
         // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O CO2 S
         const double basalt[15] = {48.7, 1.5, 15.2, 1.5, 0.05, 8.6, 0.17, 9.5, 11.5, 2.4, 0.3, 0.15, 0.5, 0, 0};
@@ -327,7 +328,7 @@ protected:
         MolesComponents(oxides, LiquidMoles);
         for (int l = 1; l <= 15; ++l) BulkComponents(l) = LiquidMoles(l);
         MoleFractions(LiquidMoles, LiquidX, 15);
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         ASSERT_FALSE(AbortFlag);
     }
@@ -336,7 +337,7 @@ protected:
 TEST_F(BasaltSaturation, EveryPhaseIsEvaluatedWithEqualAffinities) {
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     const Array1<Real, 1, 15> mu = LiquidMu;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     EXPECT_FALSE(HaltFlag);
@@ -359,7 +360,7 @@ TEST_F(BasaltSaturation, EveryPhaseIsEvaluatedWithEqualAffinities) {
         }
     }
     // The non-ideal models that take the composition search.
-    EXPECT_EQ(NComponents(7), 8) << "ideal spinel keeps its count";
+    EXPECT_EQ(NComponents(SpinelPhase), 8) << "ideal spinel keeps its count";
 }
 
 TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
@@ -367,7 +368,7 @@ TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
     // is evaluated and nothing is said.
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     hostScript.onDoEvents = [] { HaltFlag = true; };
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_EQ(hostScript.yields, 1);
     EXPECT_TRUE(hostScript.messages.empty());
     for (int i = 2; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), 5.0) << i;
@@ -376,67 +377,67 @@ TEST_F(BasaltSaturation, HaltDuringTheSearchEndsTheSweep) {
 TEST_F(BasaltSaturation, EarlierAbortEndsTheSweepWithAReport) {
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
     AbortFlag = true;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text,
               " Error in subroutine PhaseCompositions; phase: Olivine        \n   ....Aborting");
-    EXPECT_NE(PhaseAffinity(1), 5.0);
+    EXPECT_NE(PhaseAffinity(OlivinePhase), 5.0);
     for (int i = 2; i <= 38; ++i) EXPECT_EQ(PhaseAffinity(i), 5.0) << i;
 }
 
 TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
     // Non-ideal feldspars in a bulk without K2O: plagioclase is evaluated,
     // the alkali feldspar cannot form, and stale values of the latter go.
-    IdealModel(2) = IdealModel(3) = false;
+    IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
     UpdatePhaseConstants();
-    BulkComponents(11) = 0.0;
+    BulkComponents(KAlSiO4Liquid) = 0.0;
     for (int i = 1; i <= 38; ++i) PhaseAffinity(i) = 5.0;
-    PhaseAffinity(3) = -800.0;
-    for (int j = 1; j <= 15; ++j) PhaseCompX(3, j) = 0.2;
+    PhaseAffinity(AlkaliFeldsparPhase) = -800.0;
+    for (int j = 1; j <= 15; ++j) PhaseCompX(AlkaliFeldsparPhase, j) = 0.2;
     // The composition search of the K-free binary under the ternary model
     // may fail its fit and ask; the unmixing test's own reports do not
     // depend on ReportErrors, so they would still show here.
     ReportErrors = false;
-    PhaseCompositions(0, Tk, Pb, 0);
+    PhaseCompositions(0, Tk, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
-    EXPECT_EQ(PhaseAffinity(3), AffinityNotEvaluated);
-    for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(3, j), 0.0) << j;
-    EXPECT_NE(PhaseAffinity(2), AffinityNotEvaluated);
-    EXPECT_EQ(PhaseCompX(2, 3), 0.0);
-    EXPECT_NEAR(PhaseCompX(2, 1) + PhaseCompX(2, 2), 1.0, 1e-12);
+    EXPECT_EQ(PhaseAffinity(AlkaliFeldsparPhase), AffinityNotEvaluated);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(AlkaliFeldsparPhase, j), 0.0) << j;
+    EXPECT_NE(PhaseAffinity(PlagioclasePhase), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseCompX(PlagioclasePhase, 3), 0.0);
+    EXPECT_NEAR(PhaseCompX(PlagioclasePhase, 1) + PhaseCompX(PlagioclasePhase, 2), 1.0, 1e-12);
     // The other phases of the sweep were evaluated after the feldspars.
-    EXPECT_NE(PhaseAffinity(4), 5.0);
-    EXPECT_NE(PhaseAffinity(16), 5.0);
+    EXPECT_NE(PhaseAffinity(LowCaPyroxenePhase), 5.0);
+    EXPECT_NE(PhaseAffinity(SilicaPhase), 5.0);
 }
 
 TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     // Under the quadrilateral model the low-Ca pyroxene's unmixing test
     // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
     const double T = 1373.15;  // 1100 C
-    Gibbs(T, Pb, Pb);
+    Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     PyxModel = 2;
-    IdealModel(5) = false;
+    IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
-    PhaseAffinity(5) = 5.0;
-    PhaseCompositions(0, T, Pb, 0);
+    PhaseAffinity(HiCaPyroxenePhase) = 5.0;
+    PhaseCompositions(0, T, Pb);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
-    EXPECT_EQ(NComponents(4), 4);
-    EXPECT_EQ(NComponents(5), 4);
-    EXPECT_EQ(PhaseCompIndex(4, 3), 38) << "protoenstatite at 1100 C in the enstatite slot";
-    EXPECT_NE(PhaseAffinity(4), AffinityNotEvaluated);
-    EXPECT_NE(PhaseAffinity(5), 5.0);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 4);
+    EXPECT_EQ(NComponents(HiCaPyroxenePhase), 4);
+    EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, 3), 38) << "protoenstatite at 1100 C in the enstatite slot";
+    EXPECT_NE(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
+    EXPECT_NE(PhaseAffinity(HiCaPyroxenePhase), 5.0);
     double sum4 = 0, sum5 = 0;
     for (int j = 1; j <= 4; ++j) {
-        sum4 += PhaseCompX(4, j);
-        sum5 += PhaseCompX(5, j);
+        sum4 += PhaseCompX(LowCaPyroxenePhase, j);
+        sum5 += PhaseCompX(HiCaPyroxenePhase, j);
     }
     EXPECT_NEAR(sum4, 1.0, 1e-9);
     EXPECT_NEAR(sum5, 1.0, 1e-9);
     // The composition richer in di + hd is the high-Ca pyroxene.
-    EXPECT_GE(PhaseCompX(5, 1) + PhaseCompX(5, 2), PhaseCompX(4, 1) + PhaseCompX(4, 2));
+    EXPECT_GE(PhaseCompX(HiCaPyroxenePhase, 1) + PhaseCompX(HiCaPyroxenePhase, 2), PhaseCompX(LowCaPyroxenePhase, 1) + PhaseCompX(LowCaPyroxenePhase, 2));
 }
 
 }  // namespace

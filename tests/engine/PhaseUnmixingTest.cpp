@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "engine/PhaseUnmixing.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ protected:
 
     void SetUp() override {
         SaturationState::SetUp();
-        LiqW(1, 2) = W;
-        LiqW(2, 1) = W;
+        LiqW(SiO2Liquid, TiO2Liquid) = W;
+        LiqW(TiO2Liquid, SiO2Liquid) = W;
         for (int l = 1; l <= NLiquidComponents; ++l) {
             BulkComponents(l) = l <= 2 ? 1.0 : 0.0;
             LiquidG0(l) = -1.0e6 + 5.0e4 * l;
@@ -70,8 +71,8 @@ protected:
     // Liquid2's components against it.
     void LiquidAt(double x) {
         LiquidX.clear();
-        LiquidX(1) = x;
-        LiquidX(2) = 1 - x;
+        LiquidX(SiO2Liquid) = x;
+        LiquidX(TiO2Liquid) = 1 - x;
         u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         for (int g = 1; g <= 15; ++g) {
             G0(g) = EndmemberG0(76 + g);
@@ -182,8 +183,8 @@ TEST_F(RegularBinaryLiquid, FindsThePartnerAcrossTheGap) {
         EXPECT_NEAR(G, D, 0.1) << c.what;
         // Liquid2 is the partner, its affinity the SiO2 potential there less
         // the liquid's.
-        EXPECT_NEAR(PhaseCompX(38, 1), X2(1), 0) << c.what;
-        EXPECT_NEAR(PhaseAffinity(38), MuSiO2(X2(1)) - MuSiO2(c.xr), 1e-6 * RT) << c.what;
+        EXPECT_NEAR(PhaseCompX(Liquid2Phase, 1), X2(1), 0) << c.what;
+        EXPECT_NEAR(PhaseAffinity(Liquid2Phase), MuSiO2(X2(1)) - MuSiO2(c.xr), 1e-6 * RT) << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
@@ -199,17 +200,17 @@ TEST_F(RegularBinaryLiquid, Liquid2RowsComeFromTheLiquidModel) {
     Vector mu, s, h;
     u_Liquid(0, X2, mu, s, h, Tk, Pb);
     for (int g = 1; g <= 2; ++g) {
-        EXPECT_EQ(PhaseCompX(38, g), X2(g));
-        EXPECT_NEAR(PhaseCompMu(38, g), mu(g), 1e-6 * RT) << g;
-        EXPECT_EQ(PhaseCompH(38, g), h(g));
-        EXPECT_EQ(PhaseCompS(38, g), s(g));
+        EXPECT_EQ(PhaseCompX(Liquid2Phase, g), X2(g));
+        EXPECT_NEAR(PhaseCompMu(Liquid2Phase, g), mu(g), 1e-6 * RT) << g;
+        EXPECT_EQ(PhaseCompH(Liquid2Phase, g), h(g));
+        EXPECT_EQ(PhaseCompS(Liquid2Phase, g), s(g));
     }
     for (int g = 1; g <= 15; ++g) {
-        EXPECT_EQ(PhaseCompV(38, g), EndmemberV0(76 + g)) << g;
-        EXPECT_EQ(PhaseCompCp(38, g), EndmemberCp0(76 + g)) << g;
-        EXPECT_EQ(PhaseCompG0(38, g), G0(g)) << g;
+        EXPECT_EQ(PhaseCompV(Liquid2Phase, g), EndmemberV0(76 + g)) << g;
+        EXPECT_EQ(PhaseCompCp(Liquid2Phase, g), EndmemberCp0(76 + g)) << g;
+        EXPECT_EQ(PhaseCompG0(Liquid2Phase, g), G0(g)) << g;
         if (g > 2) {
-            EXPECT_EQ(PhaseCompMu(38, g), 0.0) << "absent component " << g;
+            EXPECT_EQ(PhaseCompMu(Liquid2Phase, g), 0.0) << "absent component " << g;
         }
     }
 }
@@ -218,33 +219,33 @@ TEST_F(RegularBinaryLiquid, PureReferenceEndsWithTheSearchesReport) {
     // A reference with one end-member leaves nothing to vary: the search
     // refuses, the test reports and writes nothing.
     LiquidAt(0.5);
-    PhaseAffinity(38) = -123.0;
-    PhaseCompX(38, 1) = 0.25;
+    PhaseAffinity(Liquid2Phase) = -123.0;
+    PhaseCompX(Liquid2Phase, 1) = 0.25;
     UnmixFrom(1.0);
     EXPECT_EQ(Flag, -1);
     ASSERT_FALSE(hostScript.messages.empty());
     EXPECT_EQ(hostScript.messages.back().text, " error in subroutine PhaseUnmixing.\n   ....Aborting");
     EXPECT_TRUE(AbortFlag);
-    EXPECT_EQ(PhaseAffinity(38), -123.0);
-    EXPECT_EQ(PhaseCompX(38, 1), 0.25);
+    EXPECT_EQ(PhaseAffinity(Liquid2Phase), -123.0);
+    EXPECT_EQ(PhaseCompX(Liquid2Phase, 1), 0.25);
 }
 
 TEST_F(RegularBinaryLiquid, NoSecondLiquidWithoutSilica) {
     // A TiO2-Al2O3 liquid: the second liquid's affinity is measured by its
     // SiO2, which it cannot have; it is not formed (instead of the logarithm
     // of a zero activity ending the run).
-    LiqW(2, 3) = W;
-    LiqW(3, 2) = W;
+    LiqW(TiO2Liquid, Al2O3Liquid) = W;
+    LiqW(Al2O3Liquid, TiO2Liquid) = W;
     LiquidX.clear();
-    LiquidX(2) = 0.3;
-    LiquidX(3) = 0.7;
+    LiquidX(TiO2Liquid) = 0.3;
+    LiquidX(Al2O3Liquid) = 0.7;
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
     for (int g = 1; g <= 15; ++g) {
         G0(g) = EndmemberG0(76 + g);
         A(g) = G0(g) - LiquidMu(g);
     }
-    PhaseAffinity(38) = -50.0;
-    PhaseCompX(38, 2) = 0.4;
+    PhaseAffinity(Liquid2Phase) = -50.0;
+    PhaseCompX(Liquid2Phase, 2) = 0.4;
     X1.clear();
     X1(2) = 0.3;
     X1(3) = 0.7;
@@ -253,8 +254,8 @@ TEST_F(RegularBinaryLiquid, NoSecondLiquidWithoutSilica) {
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(X2(1), 0.0);
-    EXPECT_EQ(PhaseAffinity(38), AffinityNotEvaluated);
-    EXPECT_EQ(PhaseCompX(38, 2), 0.0);
+    EXPECT_EQ(PhaseAffinity(Liquid2Phase), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseCompX(Liquid2Phase, 2), 0.0);
 }
 
 // Plagioclase and alkali feldspar under the ternary model: both an, ab, or.
@@ -262,10 +263,10 @@ class TernaryFeldspar : public test::SaturationState {
 protected:
     void SetUp() override {
         SaturationState::SetUp();
-        IdealModel(2) = IdealModel(3) = false;
+        IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
         UpdatePhaseConstants();
         for (int j = 1; j <= 3; ++j) {
-            G0(j) = EndmemberG0(PhaseCompIndex(2, j));
+            G0(j) = EndmemberG0(PhaseCompIndex(PlagioclasePhase, j));
             A(j) = -1000.0 * j;
         }
         // Stale results of an earlier evaluation.
@@ -304,13 +305,13 @@ TEST_F(TernaryFeldspar, PotassiumFreeFeldsparDoesNotUnmix) {
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     ExpectNotFormed(3);
-    EXPECT_EQ(PhaseCompX(2, 1), 0.6);
-    EXPECT_NEAR(PhaseCompX(2, 2), 0.4, 1e-15);
-    EXPECT_EQ(PhaseCompX(2, 3), 0.0);
+    EXPECT_EQ(PhaseCompX(PlagioclasePhase, 1), 0.6);
+    EXPECT_NEAR(PhaseCompX(PlagioclasePhase, 2), 0.4, 1e-15);
+    EXPECT_EQ(PhaseCompX(PlagioclasePhase, 3), 0.0);
     double aAn, aAb, aOr;
-    TernaryFeldsparActivity(Tk, Pb, 0.6, PhaseCompX(2, 2), 0.0, aAn, aAb, aOr);
-    EXPECT_NEAR(PhaseAffinity(2), RT * std::log(aAn) + A(1), 1e-6);
-    EXPECT_NEAR(PhaseCompMu(2, 2), G0(2) + RT * std::log(aAb), 1e-6);
+    TernaryFeldsparActivity(Tk, Pb, 0.6, PhaseCompX(PlagioclasePhase, 2), 0.0, aAn, aAb, aOr);
+    EXPECT_NEAR(PhaseAffinity(PlagioclasePhase), RT * std::log(aAn) + A(1), 1e-6);
+    EXPECT_NEAR(PhaseCompMu(PlagioclasePhase, 2), G0(2) + RT * std::log(aAb), 1e-6);
 }
 
 TEST_F(TernaryFeldspar, CalciumFreeFeldsparIsTheAlkaliFeldspar) {
@@ -320,10 +321,10 @@ TEST_F(TernaryFeldspar, CalciumFreeFeldsparIsTheAlkaliFeldspar) {
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
     ExpectNotFormed(2);
-    EXPECT_EQ(PhaseCompX(3, 1), 0.0);
-    EXPECT_EQ(PhaseCompX(3, 2), 0.7);
-    EXPECT_NEAR(PhaseCompX(3, 3), 0.3, 1e-15);
-    EXPECT_NE(PhaseAffinity(3), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseCompX(AlkaliFeldsparPhase, 1), 0.0);
+    EXPECT_EQ(PhaseCompX(AlkaliFeldsparPhase, 2), 0.7);
+    EXPECT_NEAR(PhaseCompX(AlkaliFeldsparPhase, 3), 0.3, 1e-15);
+    EXPECT_NE(PhaseAffinity(AlkaliFeldsparPhase), AffinityNotEvaluated);
 }
 
 TEST_F(TernaryFeldspar, BothPartnersAreWritten) {
@@ -339,15 +340,15 @@ TEST_F(TernaryFeldspar, BothPartnersAreWritten) {
     EXPECT_TRUE(hostScript.messages.empty());
     double sum2 = 0, sum3 = 0;
     for (int j = 1; j <= 3; ++j) {
-        sum2 += PhaseCompX(2, j);
-        sum3 += PhaseCompX(3, j);
+        sum2 += PhaseCompX(PlagioclasePhase, j);
+        sum3 += PhaseCompX(AlkaliFeldsparPhase, j);
     }
     EXPECT_NEAR(sum2, 1.0, 1e-12);
     EXPECT_NEAR(sum3, 1.0, 1e-12);
-    EXPECT_GE(PhaseCompX(2, 1) + PhaseCompX(2, 2), PhaseCompX(3, 1) + PhaseCompX(3, 2));
+    EXPECT_GE(PhaseCompX(PlagioclasePhase, 1) + PhaseCompX(PlagioclasePhase, 2), PhaseCompX(AlkaliFeldsparPhase, 1) + PhaseCompX(AlkaliFeldsparPhase, 2));
     // One partner is the reference itself.
-    const bool refIsPlag = PhaseCompX(2, 1) == 0.25 && PhaseCompX(2, 2) == 0.45;
-    const bool refIsAlk = PhaseCompX(3, 1) == 0.25 && PhaseCompX(3, 2) == 0.45;
+    const bool refIsPlag = PhaseCompX(PlagioclasePhase, 1) == 0.25 && PhaseCompX(PlagioclasePhase, 2) == 0.45;
+    const bool refIsAlk = PhaseCompX(AlkaliFeldsparPhase, 1) == 0.25 && PhaseCompX(AlkaliFeldsparPhase, 2) == 0.45;
     EXPECT_TRUE(refIsPlag != refIsAlk);
     for (int i : {2, 3}) {
         const double RTx = R * T;
@@ -375,11 +376,11 @@ class QuadrilateralPyroxene : public test::SaturationState {};
 
 TEST_F(QuadrilateralPyroxene, UnevaluableReferenceDoesNotUnmix) {
     PyxModel = 2;
-    IdealModel(5) = false;
+    IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
     Vector X1, X2, G0, A;
     for (int j = 1; j <= 4; ++j) {
-        G0(j) = EndmemberG0(PhaseCompIndex(4, j));
+        G0(j) = EndmemberG0(PhaseCompIndex(LowCaPyroxenePhase, j));
         A(j) = -1000.0 * j;
     }
     X1(1) = 0.6;
@@ -389,8 +390,8 @@ TEST_F(QuadrilateralPyroxene, UnevaluableReferenceDoesNotUnmix) {
     PhaseUnmixing(4, Tk, Pb, X1, X2, G, 3, Dist, G0, A, Flag);
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
-    EXPECT_EQ(PhaseAffinity(4), AffinityNotEvaluated);
-    EXPECT_EQ(PhaseAffinity(5), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
+    EXPECT_EQ(PhaseAffinity(HiCaPyroxenePhase), AffinityNotEvaluated);
 }
 
 }  // namespace

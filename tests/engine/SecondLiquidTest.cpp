@@ -174,7 +174,7 @@ protected:
 // derivatives, at the basalt and at an iron-rich liquid.
 TEST_F(MorbLiquid, LiquidModelIsTheRegularSolutionOfThePublishedEnergies) {
     const double Tk = 1250.0 + 273.15;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     for (const Comp& x : {liquid, IronRichStart()}) {
         const Comp mu = Potentials(x, Tk);
         double sum = 0.0;
@@ -213,7 +213,7 @@ TEST_F(MorbLiquid, TheLiquidModelSplitsThisBasaltBelowItsSolvus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tc);
         const double Tk = c.tc + 273.15;
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         const Comp muLiquid = Potentials(liquid, Tk);
         Comp y = IronRichStart();
         const double d = LowestDistance(y, muLiquid, Tk);
@@ -243,7 +243,7 @@ TEST_F(MorbLiquid, TheLiquidModelSplitsThisBasaltBelowItsSolvus) {
 // single liquid.
 TEST_F(MorbLiquid, TwoLiquidsOfEqualPotentialsHaveTheLowerEnergy) {
     const double Tk = 1250.0 + 273.15;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     const Comp muLiquid = Potentials(liquid, Tk);
     Comp y = IronRichStart();
     LowestDistance(y, muLiquid, Tk);
@@ -321,7 +321,7 @@ TEST_F(MorbLiquid, TwoLiquidsOfEqualPotentialsHaveTheLowerEnergy) {
 // mole of the second liquid.
 TEST_F(MorbLiquid, Liquid2PotentialsAndCurvatureAreTheLiquidModels) {
     const double Tk = 1250.0 + 273.15;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     const double RT = R * Tk;
     const Comp y = IronRichStart();
     Array1<Real, 0, 15> X, act;
@@ -371,7 +371,7 @@ TEST_F(MorbLiquid, Liquid2PotentialsAndCurvatureAreTheLiquidModels) {
 // a sum of 1.
 TEST_F(MorbLiquid, UnmixingDistanceIsTheTangentPlaneDistanceFromTheReference) {
     const double Tk = 1250.0 + 273.15;
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     const double RT = R * Tk;
     const Comp muLiquid = Potentials(liquid, Tk);
     Array1<Real, 1, 15> X1, X2, G0, A;

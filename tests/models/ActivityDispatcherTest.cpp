@@ -35,7 +35,7 @@ protected:
         MachinePrecision();
         LoadDatabaseTables();
         ApplyStartupCorrections();
-        Gibbs(kTk, kPb, kPb);
+        Gibbs(kTk, kPb);
     }
 
     struct Result {
@@ -65,7 +65,7 @@ protected:
     void Options(int pyxModel, std::initializer_list<std::pair<int, bool>> ideal = {}) {
         PyxModel = pyxModel;
         for (auto [phase, on] : ideal) IdealModel(phase) = on;
-        IdealModel(5) = pyxModel == 1;
+        IdealModel(HiCaPyroxenePhase) = pyxModel == 1;
         UpdatePhaseConstants();
     }
 };
@@ -154,7 +154,7 @@ TEST_F(ActivityDispatcherTest, ValuesCheckedByHand) {
 }
 
 TEST_F(ActivityDispatcherTest, SpinelFractionsAreConvertedToItsFourVariables) {
-    IdealModel(7) = false;
+    IdealModel(SpinelPhase) = false;
     const double x[8] = {0.3, 0.2, 0.05, 0.2, 0.1, 0.05, 0.05, 0.05};
     Result r = Call(7, {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]});
     ASSERT_EQ(r.flag, 0);
@@ -162,12 +162,11 @@ TEST_F(ActivityDispatcherTest, SpinelFractionsAreConvertedToItsFourVariables) {
     // and Mg-chromite; Ti: ulvospinel and Mg-titanate; Fe3+: magnetite and
     // Mg-ferrite.
     double x8 = 1 - (x[0] + x[1] + x[2] + x[3] + x[4] + x[5] + x[6]);
-    double a[9] = {};
+    SpinelActivities a;
     std::string formula;
     int flag = 0;
-    ActSpinel(kTk, x[0] + 2 * x[5] + x[6] + x8, x[1] + x8, x[2] + x[5], x[3] + x[6], a[1], a[2], a[3], a[4],
-              a[5], a[6], a[7], a[8], flag, formula);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.act[i - 1], a[i]) << i;
+    ActSpinel(kTk, {x[0] + 2 * x[5] + x[6] + x8, x[1] + x8, x[2] + x[5], x[3] + x[6]}, a, flag, formula);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.act[i - 1], a(i)) << i;
     EXPECT_EQ(r.formula, formula);
 
     // A negative reduced variable is not range-tested: it reaches the model.

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "models/CompositionConversions.h"
 
 #include <gtest/gtest.h>
@@ -302,8 +303,8 @@ TEST_F(CompositionConversionsTest, ExcessPotassiumIsCaughtByMoleFractions) {
     LiquidX.fill(0.5);
     EXPECT_FALSE(MoleFractions(LiquidMoles, LiquidX, 15));
     EXPECT_TRUE(AbortFlag);
-    EXPECT_EQ(LiquidMoles(3), 0.0);
-    EXPECT_EQ(LiquidX(1), 0.5);
+    EXPECT_EQ(LiquidMoles(Al2O3Liquid), 0.0);
+    EXPECT_EQ(LiquidX(SiO2Liquid), 0.5);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, "Problem in computation!\r\nNegative moles in Subroutine MoleFractions");
 }

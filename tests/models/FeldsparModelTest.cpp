@@ -28,18 +28,10 @@ protected:
     }
 };
 
-// Everything GibbsFeldspar returns, indexed like the six fractions
-// (an, ab, or, 4, 5, 6) where that makes sense.
-struct FeldsparState {
-    double G, dGab, dGor, dG4, dG5, dG6;
-    double MuAn, MuAb, MuOr, Mu4, Mu5, Mu6, Mu7, Mu8;
-};
-
-// x = (ab, or, x4, x5, x6).
-FeldsparState Evaluate(double Tk, double Pb, const std::array<double, 5>& x) {
-    FeldsparState s{};
-    GibbsFeldspar(Tk, Pb, x[0], x[1], x[2], x[3], x[4], s.G, s.dGab, s.dGor, s.dG4, s.dG5, s.dG6, s.MuAn,
-                  s.MuAb, s.MuOr, s.Mu4, s.Mu5, s.Mu6, s.Mu7, s.Mu8);
+// x = (ab, or, x4, x5, x6), as the finite differences below step them.
+FeldsparEnergy Evaluate(double Tk, double Pb, const std::array<double, 5>& x) {
+    FeldsparEnergy s;
+    GibbsFeldspar(Tk, Pb, {x[0], x[1], x[2], x[3], x[4]}, s);
     return s;
 }
 
@@ -133,7 +125,7 @@ const Point kPoints[] = {
 TEST_F(FeldsparModel, DerivativesMatchCentralDifferences) {
     const double h = 1e-6;
     for (const auto& p : kPoints) {
-        FeldsparState s = Evaluate(p.Tk, p.Pb, p.x);
+        FeldsparEnergy s = Evaluate(p.Tk, p.Pb, p.x);
         const double analytic[5] = {s.dGab, s.dGor, s.dG4, s.dG5, s.dG6};
         for (int k = 0; k < 5; ++k) {
             auto up = p.x, down = p.x;
@@ -152,7 +144,7 @@ TEST_F(FeldsparModel, DerivativesMatchCentralDifferences) {
 TEST_F(FeldsparModel, ChemicalPotentialsArePartialMolarGibbsEnergies) {
     const double h = 1e-6;
     for (const auto& p : kPoints) {
-        FeldsparState s = Evaluate(p.Tk, p.Pb, p.x);
+        FeldsparEnergy s = Evaluate(p.Tk, p.Pb, p.x);
         // Moles (an, ab, or, 4, 5, 6) of one mole of phase.
         const std::array<double, 6> n0 = {1 - p.x[0] - p.x[1] - p.x[2] - p.x[3] - p.x[4],
                                           p.x[0], p.x[1], p.x[2], p.x[3], p.x[4]};

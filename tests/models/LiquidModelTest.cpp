@@ -125,7 +125,7 @@ TEST_F(LiquidModelTest, PotentialsAreTheDerivativesOfOneGibbsEnergy) {
         u_Liquid(0, x, LiquidMu, LiquidPartialS, LiquidPartialH, T, 1000.0);
         ASSERT_FALSE(AbortFlag);
         double G = 0.0;
-        G_liquid(x, G, T, 1000.0);
+        G_liquid(x, G);
 
         double linear = 0.0;
         for (int i = 1; i <= 13; ++i) linear += x(i) * LiquidG0(i);
@@ -252,8 +252,8 @@ TEST_F(LiquidModelTest, PureWaterIsItsStandardState) {
     u_Liquid(0, x, mu, s, h, T, 2000.0);
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_EQ(mu(13), LiquidG0(13));
-    EXPECT_EQ(s(13), LiquidS0(13));
+    EXPECT_EQ(mu(13), LiquidG0(H2OLiquid));
+    EXPECT_EQ(s(13), LiquidS0(H2OLiquid));
     EXPECT_DOUBLE_EQ(h(13), H0Of(13));
     for (int j = 1; j <= 15; ++j) {
         if (j == 13) continue;
@@ -308,7 +308,7 @@ TEST_F(LiquidModelTest, GLiquidKeepsItsPartialSumOnAFault) {
     DynArray1<Real> shortX(1, 10);
     for (int i = 1; i <= 10; ++i) shortX(i) = 0.1;
     double G = 42.0;
-    G_liquid(shortX, G, 1473.15, 1.0);
+    G_liquid(shortX, G);
     EXPECT_TRUE(AbortFlag);
     EXPECT_DOUBLE_EQ(G, -0.1 * 1000.0 * 55.0);
     ASSERT_EQ(hostScript.messages.size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(LiquidModelTest, GLiquidKeepsItsPartialSumOnAFault) {
 
     AbortFlag = false;
     ReportErrors = false;
-    G_liquid(shortX, G, 1473.15, 1.0);
+    G_liquid(shortX, G);
     EXPECT_TRUE(AbortFlag);
     EXPECT_EQ(hostScript.messages.size(), 1u);
 }

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "models/LiquidViscosity.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(LiquidViscosityTest, WaterEntersWithItsGivenAmount) {
     Vec15 ox;
     ox(1) = 96.0;
     ox(13) = 4.0;  // total 100: normalisation changes nothing here
-    const double mS = 96.0 / OxideMW(1), mW = 4.0 / OxideMW(13);
+    const double mS = 96.0 / OxideMW(SiO2Oxide), mW = 4.0 / OxideMW(H2OOxide);
     const double s = 100.0 * mS / (mS + mW), w = 100.0 * mW / (mS + mW);
     const double B = 159.6 * s - 84.1 * w + 141.5 * (w + std::log(1.0 + w)) - 0.91 * s * w;
     const double C = 2.75 * s - 99.5 * std::log(1.0 + w);
@@ -96,7 +97,7 @@ TEST_F(LiquidViscosityTest, WaterEntersWithItsGivenAmount) {
     Vec15 more;
     more(1) = 192.0;
     more(13) = 4.0;
-    const double mS2 = 96.0 * 200.0 / 196.0 / OxideMW(1);
+    const double mS2 = 96.0 * 200.0 / 196.0 / OxideMW(SiO2Oxide);
     const double s2 = 100.0 * mS2 / (mS2 + mW), w2 = 100.0 * mW / (mS2 + mW);
     const double B2 = 159.6 * s2 - 84.1 * w2 + 141.5 * (w2 + std::log(1.0 + w2)) - 0.91 * s2 * w2;
     const double C2 = 2.75 * s2 - 99.5 * std::log(1.0 + w2);

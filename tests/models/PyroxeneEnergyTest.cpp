@@ -47,18 +47,14 @@ void expectBlock(const char* builder, const double* c, int n, std::initializer_l
 
 TEST_F(PyroxeneEnergy, BuildersReturnTheirCoefficients) {
     int flag = 0;
-    double x[9] = {};  // composition and order: present but not read
-    double ex1[9], ex2[15], a[13], b[20];
-    GibbsCpxEx1(kT, kP, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], ex1[0], ex1[1], ex1[2],
-                ex1[3], ex1[4], ex1[5], ex1[6], ex1[7], ex1[8], flag);
-    GibbsCpxEx2(kT, kP, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], ex2[0], ex2[1], ex2[2],
-                ex2[3], ex2[4], ex2[5], ex2[6], ex2[7], ex2[8], ex2[9], ex2[10], ex2[11], ex2[12],
-                ex2[13], ex2[14], flag);
-    CpxExTermsA(kT, kP, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], a[0], a[1], a[2], a[3],
-                a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], flag);
-    CpxExTermsB(kT, kP, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], b[0], b[1], b[2], b[3],
-                b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15], b[16],
-                b[17], b[18], b[19], flag);
+    CpxJadeiteTerms ex1;
+    CpxCubicX4X5X7Terms ex2;
+    CpxCubicX6Terms a;
+    CpxCubicX2X3Terms b;
+    GibbsCpxEx1(kT, kP, ex1, flag);
+    GibbsCpxEx2(kT, kP, ex2, flag);
+    CpxExTermsA(kT, kP, a, flag);
+    CpxExTermsB(kT, kP, b, flag);
     EXPECT_EQ(flag, 0);
 
     // Sums by hand over each table:
@@ -67,20 +63,20 @@ TEST_F(PyroxeneEnergy, BuildersReturnTheirCoefficients) {
     //   GibbsCpxEx2: -0.25 w2 + 0.25 w5 + 8.5 w9
     //   CpxExTermsA: -0.25 w2 + 0.25 w5 - 1.375 w9
     //   CpxExTermsB: -0.75 w2 + 0.75 w5 - 7 w9
-    expectBlock("GibbsCpxEx1", ex1, 9,
+    expectBlock("GibbsCpxEx1", ex1.data(), 9,
                 {{"X6: -13220.5 - G0di/2 - G0abf/2 + G0bf/2 - G0es/2 + G0jd", 0, 242031.5},
                  {"X4 X6", 3, 23252.5},
                  {"X6 S2: 7943.125 - w1/8 - w3/8 + w4/8 + w6/4 + w7/2 - w8/4 + w9 + w11/4", 8, 8216.90625}},
                 253812.3875);
-    expectBlock("GibbsCpxEx2", ex2, 15,
+    expectBlock("GibbsCpxEx2", ex2.data(), 15,
                 {{"X4 X5 S2: -w7 - w9/4", 3, 3310.825},
                  {"X7^3: w2/4 - w5/4 - 1.5 w7 + 1.5 w9", 12, 2920.075}},
                 -20744.6);
-    expectBlock("CpxExTermsA", a, 13,
+    expectBlock("CpxExTermsA", a.data(), 13,
                 {{"X4 X6 X7: w7/2 - w9/4", 4, -831.65},
                  {"X6^2 S2: -w7/8 - 3 w9/16", 9, 757.0875}},
                 947.8125);
-    expectBlock("CpxExTermsB", b, 20,
+    expectBlock("CpxExTermsB", b.data(), 20,
                 {{"X2 X7^2: -w2/2 + w5/2 + 2.75 w7 - 2.75 w9", 8, -5698.9125},
                  {"X3 S2^2: 1.25 w7 + 0.875 w9", 19, -5374.175}},
                 9158.95);
@@ -118,12 +114,12 @@ TEST_F(PyroxeneEnergy, OwnCoefficientsShowInTheEnergy) {
 TEST_F(PyroxeneEnergy, PotentialsAtTheOriginAreTheStandardStatesPlusMargules) {
     const CpxEnergy e = EvaluateCpx(kT, kP, CpxPoint{});
     EXPECT_EQ(e.flag, 0);
-    EXPECT_EQ(e.G, EndmemberG0(63));
-    EXPECT_NEAR(e.mu[0], EndmemberG0(63), 1e-6);
-    EXPECT_NEAR(e.mu[1], EndmemberG0(64) + 7029, 1e-6);
-    EXPECT_NEAR(e.mu[2], EndmemberG0(18) + 16318, 1e-6);
-    EXPECT_NEAR(e.mu[3], EndmemberG0(19) + 18828, 1e-6);
-    EXPECT_NEAR(e.mu[5], EndmemberG0(58), 1e-6);
+    EXPECT_EQ(e.G, EndmemberG0(DiopsideSpecies));
+    EXPECT_NEAR(e.mu[0], EndmemberG0(DiopsideSpecies), 1e-6);
+    EXPECT_NEAR(e.mu[1], EndmemberG0(HedenbergiteSpecies) + 7029, 1e-6);
+    EXPECT_NEAR(e.mu[2], EndmemberG0(AlBuffoniteSpecies) + 16318, 1e-6);
+    EXPECT_NEAR(e.mu[3], EndmemberG0(BuffoniteSpecies) + 18828, 1e-6);
+    EXPECT_NEAR(e.mu[5], EndmemberG0(JadeiteSpecies), 1e-6);
 }
 
 TEST_F(PyroxeneEnergy, EachEndMemberSitsOnItsStandardState) {
@@ -156,7 +152,7 @@ TEST_F(PyroxeneEnergy, EachEndMemberSitsOnItsStandardState) {
             // ordered state s: mu' = G0es - R T ln((1+s)^2/2) - 35670 s^2.
             const CpxEnergy e = EvaluateCpx(T, P, CpxPoint{{0, 0, 0, 1, 0, 0, 1, 0}});
             const double s = SolveCpxOrder(T, P, 0, 0, 0, 1, 0, 0).S1;
-            EXPECT_NEAR(e.mu[4], EndmemberG0(20) - R * T * std::log((1 + s) * (1 + s) / 2) - 35670 * s * s, 1e-6);
+            EXPECT_NEAR(e.mu[4], EndmemberG0(EsseniteSpecies) - R * T * std::log((1 + s) * (1 + s) / 2) - 35670 * s * s, 1e-6);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -25,37 +26,28 @@ constexpr double kUnset = -99;
 
 // X1..X7 in, everything ActPyx writes out.
 struct PyxCall {
-    double X[8];  // X[1..7]
-    double S1 = kUnset, S2 = kUnset;
-    double a[8] = {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
+    PyroxeneComposition X;
+    PyroxeneOrder S{kUnset, kUnset};
+    PyroxeneActivities a{kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
     int flag = 0;
     std::string formula = "(unset)";
 };
 
-enum { Di, Hd, AlBuf, Buf, Ess, Jd, Cen, Fs };
-
-void CallActPyx(double T, double P, PyxCall& c) {
-    ActPyx(T, P, c.X[1], c.X[2], c.X[3], c.X[4], c.X[5], c.X[6], c.X[7], c.S1, c.S2, c.a[Di], c.a[Hd],
-           c.a[AlBuf], c.a[Buf], c.a[Ess], c.a[Jd], c.a[Cen], c.a[Fs], c.flag, c.formula);
+// The eight activities in slot order.
+std::array<double, 8> All(const PyroxeneActivities& a) {
+    return {a.Di, a.Hd, a.AlBuf, a.Buf, a.Ess, a.Jd, a.Cen, a.Fs};
 }
 
 // A pyroxene of the given X2..X7, with X1 the remainder.
 PyxCall Pyx(double X2, double X3, double X4, double X5, double X6, double X7) {
     PyxCall c;
-    c.X[0] = 0;
-    c.X[1] = 1 - X2 - X3 - X4 - X5 - X6 - X7;
-    c.X[2] = X2;
-    c.X[3] = X3;
-    c.X[4] = X4;
-    c.X[5] = X5;
-    c.X[6] = X6;
-    c.X[7] = X7;
+    c.X = {1 - X2 - X3 - X4 - X5 - X6 - X7, X2, X3, X4, X5, X6, X7};
     return c;
 }
 
 PyxCall PyxX(double X1, double X2, double X3, double X4, double X5, double X6, double X7) {
-    PyxCall c = Pyx(X2, X3, X4, X5, X6, X7);
-    c.X[1] = X1;
+    PyxCall c;
+    c.X = {X1, X2, X3, X4, X5, X6, X7};
     return c;
 }
 
@@ -104,7 +96,7 @@ TEST_F(Pyroxene, WorkedCases) {
     for (const auto& c : cases) {
         PyxCall r = c.in;
         NComponents(HiCaPyroxenePhase) = c.nCpx;
-        CallActPyx(1400, 1, r);
+        ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
         EXPECT_EQ(r.flag, c.flag) << c.what;
         if (c.formula == nullptr) {
             EXPECT_EQ(r.formula, "(unset)") << c.what;
@@ -113,16 +105,16 @@ TEST_F(Pyroxene, WorkedCases) {
         }
         if (std::isnan(c.S1)) {
             // Passed through from the order solve.
-            const auto o = test::SolveCpxOrder(1400, 1, r.X[2], r.X[3], r.X[4], r.X[5], r.X[6], r.X[7]);
-            EXPECT_EQ(r.S1, o.S1) << c.what;
-            EXPECT_EQ(r.S2, o.S2) << c.what;
+            const auto o = test::SolveCpxOrder(1400, 1, r.X.X2, r.X.X3, r.X.X4, r.X.X5, r.X.X6, r.X.X7);
+            EXPECT_EQ(r.S.S1, o.S1) << c.what;
+            EXPECT_EQ(r.S.S2, o.S2) << c.what;
             EXPECT_EQ(r.formula.substr(r.formula.size() - 3), "]O6") << c.what;
         } else {
-            EXPECT_EQ(r.S1, c.S1) << c.what;
-            EXPECT_EQ(r.S2, c.S2) << c.what;
+            EXPECT_EQ(r.S.S1, c.S1) << c.what;
+            EXPECT_EQ(r.S.S2, c.S2) << c.what;
         }
         if (c.flag == -1) {
-            for (double a : r.a) EXPECT_EQ(a, 0) << c.what;
+            for (double a : All(r.a)) EXPECT_EQ(a, 0) << c.what;
         }
     }
     EXPECT_TRUE(hostScript.messages.empty());
@@ -134,12 +126,12 @@ TEST_F(Pyroxene, WorkedCases) {
 TEST_F(Pyroxene, SumAboveOneByRoundingIsInRange) {
     PyxCall exact = Augite();
     PyxCall rounded = Augite();
-    rounded.X[1] += 4e-16;  // the sum is then 1 + 2 ulp
-    CallActPyx(1400, 1, exact);
-    CallActPyx(1400, 1, rounded);
+    rounded.X.X1 += 4e-16;  // the sum is then 1 + 2 ulp
+    ActPyx(1400, 1, exact.X, exact.S, exact.a, exact.flag, exact.formula);
+    ActPyx(1400, 1, rounded.X, rounded.S, rounded.a, rounded.flag, rounded.formula);
     ASSERT_EQ(exact.flag, 0);
     EXPECT_EQ(rounded.flag, 0);
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(rounded.a[i], exact.a[i], 1e-12) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(All(rounded.a)[i], All(exact.a)[i], 1e-12) << i;
 }
 
 TEST_F(Pyroxene, CaFreePyroxeneIsTheOrthopyroxene) {
@@ -150,21 +142,21 @@ TEST_F(Pyroxene, CaFreePyroxeneIsTheOrthopyroxene) {
     for (const auto& c : cases) {
         PyxCall r = PyxX(-c.X2, c.X2, 0, 0, 0, 0, 1);
         r.flag = 5;
-        CallActPyx(1400, 1, r);
+        ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
         double aEn = kUnset, aFs = kUnset;
         int flag = 5;
         ActOpx(1400, 1, c.enstatite, aEn, aFs, flag);
         EXPECT_EQ(r.flag, flag) << c.X2;
-        EXPECT_EQ(r.a[Cen], aEn) << c.X2;
-        EXPECT_EQ(r.a[Fs], aFs) << c.X2;
-        for (int k : {Di, Hd, AlBuf, Buf, Ess, Jd}) EXPECT_EQ(r.a[k], 0) << c.X2;
+        EXPECT_EQ(r.a.Cen, aEn) << c.X2;
+        EXPECT_EQ(r.a.Fs, aFs) << c.X2;
+        for (double a : {r.a.Di, r.a.Hd, r.a.AlBuf, r.a.Buf, r.a.Ess, r.a.Jd}) EXPECT_EQ(a, 0) << c.X2;
     }
     // Each pure end-member has activity 1.
     PyxCall en = PyxX(0, 0, 0, 0, 0, 0, 1), fs = PyxX(-2, 2, 0, 0, 0, 0, 1);
-    CallActPyx(1400, 1, en);
-    CallActPyx(1400, 1, fs);
-    EXPECT_EQ(en.a[Cen], 1);
-    EXPECT_EQ(fs.a[Fs], 1);
+    ActPyx(1400, 1, en.X, en.S, en.a, en.flag, en.formula);
+    ActPyx(1400, 1, fs.X, fs.S, fs.a, fs.flag, fs.formula);
+    EXPECT_EQ(en.a.Cen, 1);
+    EXPECT_EQ(fs.a.Fs, 1);
     EXPECT_EQ(hostScript.yields, 0) << "the orthopyroxene model does not yield";
 }
 
@@ -176,43 +168,43 @@ TEST_F(Pyroxene, DiopsideHedenbergiteIsARegularSolution) {
         for (double P : {1.0, 10000.0}) {
             for (double x : {0.05, 0.3, 0.5, 0.8, 0.999999}) {
                 PyxCall r = Pyx(x, 0, 0, 0, 0, 0);
-                CallActPyx(T, P, r);
+                ActPyx(T, P, r.X, r.S, r.a, r.flag, r.formula);
                 ASSERT_EQ(r.flag, 0) << x;
                 const double RT = R * T;
-                EXPECT_NEAR(r.a[Di], (1 - x) * std::exp(7029 * x * x / RT), 1e-12) << x;
-                EXPECT_NEAR(r.a[Hd], x * std::exp(7029 * (1 - x) * (1 - x) / RT), 1e-12) << x;
-                for (int k : {AlBuf, Buf, Ess, Jd, Cen, Fs}) EXPECT_EQ(r.a[k], 0);
+                EXPECT_NEAR(r.a.Di, (1 - x) * std::exp(7029 * x * x / RT), 1e-12) << x;
+                EXPECT_NEAR(r.a.Hd, x * std::exp(7029 * (1 - x) * (1 - x) / RT), 1e-12) << x;
+                for (double a : {r.a.AlBuf, r.a.Buf, r.a.Ess, r.a.Jd, r.a.Cen, r.a.Fs}) EXPECT_EQ(a, 0);
             }
         }
     }
     // Hedenbergite's activity goes to 1 at the pure end-member.
     PyxCall r = Pyx(1 - 1e-9, 0, 0, 0, 0, 0);
-    CallActPyx(1400, 1, r);
-    EXPECT_NEAR(r.a[Hd], 1, 1e-8);
+    ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
+    EXPECT_NEAR(r.a.Hd, 1, 1e-8);
 }
 
 TEST_F(Pyroxene, FerrosiliteFollowsTheReciprocalReaction) {
-    const double g0Fs = 2 * (EndmemberG0(64) - EndmemberG0(63)) + EndmemberG0(37);
+    const double g0Fs = 2 * (EndmemberG0(HedenbergiteSpecies) - EndmemberG0(DiopsideSpecies)) + EndmemberG0(ClinoenstatiteSpecies);
     for (PyxCall r : {Augite(), Pyx(0.9, 0.005, 0.005, 0.005, 0.01, 0.8), Pyx(0.35, 0, 0, 0, 0, 0.3)}) {
-        EndmemberG0(39) = -2891185;
-        CallActPyx(1400, 1, r);
+        EndmemberG0(FerrosiliteSpecies) = -2891185;
+        ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
         ASSERT_EQ(r.flag, 0);
         // fs = 2 hd - 2 di + cen, in potentials and in standard states.
-        EXPECT_NEAR(std::log(r.a[Fs]), 2 * std::log(r.a[Hd]) - 2 * std::log(r.a[Di]) + std::log(r.a[Cen]), 1e-9);
-        EXPECT_EQ(EndmemberG0(39), g0Fs);
-        for (int k : {Di, Hd, Cen, Fs}) {
-            EXPECT_GT(r.a[k], 0);
-            EXPECT_LT(r.a[k], 1);
+        EXPECT_NEAR(std::log(r.a.Fs), 2 * std::log(r.a.Hd) - 2 * std::log(r.a.Di) + std::log(r.a.Cen), 1e-9);
+        EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), g0Fs);
+        for (double a : {r.a.Di, r.a.Hd, r.a.Cen, r.a.Fs}) {
+            EXPECT_GT(a, 0);
+            EXPECT_LT(a, 1);
         }
     }
     // Without (Mg,Fe)2Si2O6 ferrosilite is not evaluated and its standard
     // state stays.
-    EndmemberG0(39) = -2891185;
+    EndmemberG0(FerrosiliteSpecies) = -2891185;
     PyxCall r = Pyx(0.3, 0, 0, 0, 0, 0);
-    CallActPyx(1400, 1, r);
+    ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
     EXPECT_EQ(r.flag, 0);
-    EXPECT_EQ(r.a[Fs], 0);
-    EXPECT_EQ(EndmemberG0(39), -2891185);
+    EXPECT_EQ(r.a.Fs, 0);
+    EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), -2891185);
 }
 
 TEST_F(Pyroxene, YieldsOnceWhenItReachesTheEnergyModel) {
@@ -230,48 +222,48 @@ TEST_F(Pyroxene, YieldsOnceWhenItReachesTheEnergyModel) {
     for (const auto& c : cases) {
         hostScript.yields = 0;
         PyxCall r = c.in;
-        CallActPyx(1400, 1, r);
+        ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
         EXPECT_EQ(hostScript.yields, c.yields) << c.what;
     }
 }
 
 TEST_F(Pyroxene, ACallFromInsideTheYieldFailsWithoutSideEffects) {
     PyxCall undisturbed = Augite();
-    CallActPyx(1400, 1, undisturbed);
-    const double g0FsAfter = EndmemberG0(39);
+    ActPyx(1400, 1, undisturbed.X, undisturbed.S, undisturbed.a, undisturbed.flag, undisturbed.formula);
+    const double g0FsAfter = EndmemberG0(FerrosiliteSpecies);
 
     // The results writer (or another command) asks for a site formula while
     // the augite waits in its yield.
-    EndmemberG0(39) = -2891185;
+    EndmemberG0(FerrosiliteSpecies) = -2891185;
     PyxCall inner = Pyx(0.9, 0.005, 0.005, 0.005, 0.01, 0.8);
     double g0FsSeenInside = 0;
     int innerCalls = 0;
     hostScript.onDoEvents = [&] {
         if (innerCalls++ > 0) return;
-        CallActPyx(1300, 1, inner);
-        g0FsSeenInside = EndmemberG0(39);
+        ActPyx(1300, 1, inner.X, inner.S, inner.a, inner.flag, inner.formula);
+        g0FsSeenInside = EndmemberG0(FerrosiliteSpecies);
     };
     PyxCall outer = Augite();
-    CallActPyx(1400, 1, outer);
+    ActPyx(1400, 1, outer.X, outer.S, outer.a, outer.flag, outer.formula);
     hostScript.onDoEvents = nullptr;
 
     EXPECT_EQ(innerCalls, 1);
     EXPECT_EQ(inner.flag, -1);
-    for (double a : inner.a) EXPECT_EQ(a, 0);
-    EXPECT_EQ(inner.S1, kUnset);
-    EXPECT_EQ(inner.S2, kUnset);
+    for (double a : All(inner.a)) EXPECT_EQ(a, 0);
+    EXPECT_EQ(inner.S.S1, kUnset);
+    EXPECT_EQ(inner.S.S2, kUnset);
     EXPECT_EQ(inner.formula, "(unset)");
     EXPECT_EQ(g0FsSeenInside, -2891185) << "the inner call wrote no standard state";
 
     // The outer call finishes as if nothing had happened.
     EXPECT_EQ(outer.flag, 0);
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(outer.a[k], undisturbed.a[k]) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(All(outer.a)[k], All(undisturbed.a)[k]) << k;
     EXPECT_EQ(outer.formula, undisturbed.formula);
-    EXPECT_EQ(EndmemberG0(39), g0FsAfter);
+    EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), g0FsAfter);
 
     // Once it has returned, the model is open again.
     inner.flag = 0;
-    CallActPyx(1300, 1, inner);
+    ActPyx(1300, 1, inner.X, inner.S, inner.a, inner.flag, inner.formula);
     EXPECT_EQ(inner.flag, 0);
 }
 
@@ -279,14 +271,14 @@ TEST_F(Pyroxene, AFaultPassedOnStillReleasesTheModel) {
     // u2 = (X3 + X4 + 2 X5 - X6)/2 = 0 under a logarithm: silent with the
     // trap on, thrown to the caller with it off.
     PyxCall r = Pyx(0.3, 0, 0.1, 0, 0.1, 0);
-    CallActPyx(1400, 1, r);
+    ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula);
     EXPECT_EQ(r.flag, -1);
     TrapErrors = false;
     r = Pyx(0.3, 0, 0.1, 0, 0.1, 0);
-    EXPECT_THROW(CallActPyx(1400, 1, r), Fault);
+    EXPECT_THROW(ActPyx(1400, 1, r.X, r.S, r.a, r.flag, r.formula), Fault);
     TrapErrors = true;
     PyxCall ok = Augite();
-    CallActPyx(1400, 1, ok);
+    ActPyx(1400, 1, ok.X, ok.S, ok.a, ok.flag, ok.formula);
     EXPECT_EQ(ok.flag, 0);
 }
 
@@ -323,10 +315,10 @@ TEST_F(Pyroxene, QuadrilateralConversion) {
     act.fill(kUnset);
     PyroxeneQuadrilateralActivities(1400, 1, x, 4, act, flag, formula);
     PyxCall direct = PyxX(1 - (hd + 2 * fs) - (cen + fs), hd + 2 * fs, 0, 0, 0, 0, cen + fs);
-    CallActPyx(1400, 1, direct);
+    ActPyx(1400, 1, direct.X, direct.S, direct.a, direct.flag, direct.formula);
     EXPECT_EQ(flag, 0);
-    const int slot[4] = {Di, Hd, Cen, Fs};
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(act(i), direct.a[slot[i - 1]]) << i;
+    const double quadrilateral[4] = {direct.a.Di, direct.a.Hd, direct.a.Cen, direct.a.Fs};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(act(i), quadrilateral[i - 1]) << i;
     EXPECT_EQ(formula, direct.formula);
 
     // Three components (no fs): X1 = di, X2 = hd, X7 = the rest; slot 4 kept.
@@ -334,8 +326,9 @@ TEST_F(Pyroxene, QuadrilateralConversion) {
     act.fill(kUnset);
     PyroxeneQuadrilateralActivities(1400, 1, x, 3, act, flag, formula);
     direct = PyxX(0.5, 0.3, 0, 0, 0, 0, 1 - 0.5 - 0.3);
-    CallActPyx(1400, 1, direct);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(act(i), direct.a[slot[i - 1]]) << i;
+    ActPyx(1400, 1, direct.X, direct.S, direct.a, direct.flag, direct.formula);
+    const double three[3] = {direct.a.Di, direct.a.Hd, direct.a.Cen};
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(act(i), three[i - 1]) << i;
     EXPECT_EQ(act(4), kUnset);
 }
 
@@ -369,8 +362,8 @@ TEST_F(Pyroxene, EightComponentConversion) {
     PyroxeneEightComponentActivities(HiCaPyroxenePhase, 1400, 1, reduced, 6, a, flag, formula);
     PyxCall direct = PyxX(reduced(1), reduced(2), f[2], f[3], f[4], f[5],
                           1 - (reduced(1) + reduced(2) + f[2] + f[3] + f[4] + f[5]));
-    CallActPyx(1400, 1, direct);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(a(i), direct.a[i - 1]) << i;
+    ActPyx(1400, 1, direct.X, direct.S, direct.a, direct.flag, direct.formula);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(a(i), All(direct.a)[i - 1]) << i;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,10 @@
 // one-line wrappers around the many-argument procedures.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
+#include "common/Constants.h"
 #include "common/StandardStates.h"
 #include "models/PyroxeneEnergy.h"
 
@@ -13,17 +17,17 @@ namespace orva::test {
 // the pigeonite references and ferrosilite. Each value is distinct, so a
 // coefficient that reads the wrong species shows.
 inline void FillPyroxeneStandardStates() {
-    EndmemberG0(63) = -3625564;  // Diopside
-    EndmemberG0(64) = -3315585;  // Hedenbergite
-    EndmemberG0(18) = -3714147;  // Al-Buffonite
-    EndmemberG0(19) = -3321339;  // Buffonite
-    EndmemberG0(20) = -3353658;  // Essenite
-    EndmemberG0(58) = -3430763;  // Jadeite
-    EndmemberG0(37) = -3501273;  // Clinoenstatite
-    EndmemberG0(60) = -3625277;  // c-Diopside-Pig
-    EndmemberG0(61) = -3314289;  // c-Heden'ite-Pig
-    EndmemberG0(62) = -3501263;  // c-Enstatite-Pig (10 J above clinoenstatite here)
-    EndmemberG0(39) = -2891185;  // Ferrosilite
+    EndmemberG0(DiopsideSpecies) = -3625564;  // Diopside
+    EndmemberG0(HedenbergiteSpecies) = -3315585;  // Hedenbergite
+    EndmemberG0(AlBuffoniteSpecies) = -3714147;  // Al-Buffonite
+    EndmemberG0(BuffoniteSpecies) = -3321339;  // Buffonite
+    EndmemberG0(EsseniteSpecies) = -3353658;  // Essenite
+    EndmemberG0(JadeiteSpecies) = -3430763;  // Jadeite
+    EndmemberG0(ClinoenstatiteSpecies) = -3501273;  // Clinoenstatite
+    EndmemberG0(DiopsidePigeoniteSpecies) = -3625277;  // c-Diopside-Pig
+    EndmemberG0(HedenbergitePigeoniteSpecies) = -3314289;  // c-Heden'ite-Pig
+    EndmemberG0(EnstatitePigeoniteSpecies) = -3501263;  // c-Enstatite-Pig (10 J above clinoenstatite here)
+    EndmemberG0(FerrosiliteSpecies) = -2891185;  // Ferrosilite
 }
 
 // X2..X7, S1, S2.
@@ -41,10 +45,21 @@ struct CpxEnergy {
 inline CpxEnergy EvaluateCpx(double T, double P, const CpxPoint& p) {
     CpxEnergy e{};
     const double* v = p.v;
-    const double X1 = 1 - (v[0] + v[1] + v[2] + v[3] + v[4] + v[5]);
-    GibbsCpxEx(T, P, X1, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], e.grad[0], e.grad[1],
-               e.grad[2], e.grad[3], e.grad[4], e.grad[5], e.grad[6], e.grad[7], e.G, e.mu[0],
-               e.mu[1], e.mu[2], e.mu[3], e.mu[4], e.mu[5], e.mu[6], e.flag);
+    PyroxeneComposition X;
+    X.X1 = 1 - (v[0] + v[1] + v[2] + v[3] + v[4] + v[5]);
+    X.X2 = v[0];
+    X.X3 = v[1];
+    X.X4 = v[2];
+    X.X5 = v[3];
+    X.X6 = v[4];
+    X.X7 = v[5];
+    PyroxeneEnergyTerms E;
+    GibbsCpxEx(T, P, X, PyroxeneOrder{v[6], v[7]}, E, e.flag);
+    const double grad[8] = {E.dGdX2, E.dGdX3, E.dGdX4, E.dGdX5, E.dGdX6, E.dGdX7, E.dGdS1, E.dGdS2};
+    const double mu[7] = {E.muDi, E.muHd, E.muAlBuf, E.muBuf, E.muEss, E.muJd, E.muCen};
+    std::copy(std::begin(grad), std::end(grad), e.grad);
+    std::copy(std::begin(mu), std::end(mu), e.mu);
+    e.G = E.G;
     return e;
 }
 
@@ -55,17 +70,21 @@ struct CpxOrder {
     int flag;
 };
 
-// X2..X7 as in CpxPoint (order parameters ignored).
+// X2..X7 as in CpxPoint (order parameters ignored). What the solve leaves
+// unwritten keeps the preset value.
 inline CpxOrder SolveCpxOrder(double T, double P, double X2, double X3, double X4, double X5,
                               double X6, double X7, double preset = -99) {
     CpxOrder o;
-    o.S1 = o.S2 = preset;
-    for (double& s : o.site) s = preset;
     o.flag = 0;
-    const double X1 = 1 - (X2 + X3 + X4 + X5 + X6 + X7);
-    CpxOrderSolve(T, P, X1, X2, X3, X4, X5, X6, X7, o.S1, o.S2, o.site[0], o.site[1], o.site[2],
-                  o.site[3], o.site[4], o.site[5], o.site[6], o.site[7], o.site[8], o.site[9],
-                  o.site[10], o.site[11], o.flag);
+    const PyroxeneComposition X{1 - (X2 + X3 + X4 + X5 + X6 + X7), X2, X3, X4, X5, X6, X7};
+    PyroxeneOrder S{preset, preset};
+    PyroxeneSites s{preset, preset, preset, preset, preset, preset, preset, preset, preset, preset, preset, preset};
+    CpxOrderSolve(T, P, X, S, s, o.flag);
+    o.S1 = S.S1;
+    o.S2 = S.S2;
+    const double site[12] = {s.AlT,   s.Fe3T, s.SiT,  s.AlM1,  s.Fe3M1, s.TiM1,
+                             s.Fe2M1, s.MgM1, s.NaM2, s.Fe2M2, s.MgM2,  s.CaM2};
+    std::copy(std::begin(site), std::end(site), o.site);
     return o;
 }
 

@@ -49,7 +49,7 @@ protected:
     }
 };
 
-double FeOEquivalentMoles(const Vec15& wt) { return wt(6) / OxideMW(6) + 2.0 * wt(4) / OxideMW(4); }
+double FeOEquivalentMoles(const Vec15& wt) { return wt(6) / OxideMW(FeOOxide) + 2.0 * wt(4) / OxideMW(Fe2O3Oxide); }
 
 // Buffering a liquid and then asking its own iron ratio for the fO2 gives
 // the buffer back: the two modes invert one relation. They differ in the
@@ -74,7 +74,7 @@ TEST_F(RedoxTest, TheLiquidsOwnRatioGivesTheBufferBack) {
                     if (wt(4) == 0.0 || wt(6) == 0.0) continue;
                     double moles = 0.0;
                     for (int i = 1; i <= 15; ++i) moles += wt(i) / OxideMW(i);
-                    const double ferricShare = wt(4) / OxideMW(4) / moles;
+                    const double ferricShare = wt(4) / OxideMW(Fe2O3Oxide) / moles;
                     EXPECT_NEAR(LogfO2Of(wt, T, P), buffered, 0.0005 + 0.5 * ferricShare);
                     ASSERT_TRUE(hostScript.messages.empty());
                 }
@@ -146,27 +146,27 @@ TEST_F(RedoxTest, QFMUsesTheStableSilicaAndLeavesTheStandardStatesAtItsTP) {
         SCOPED_TRACE(T);
         double logfO2 = 0.0;
         Buffered(test::kMorb, "Q-Fa-Mt", T, 1000.0, logfO2);
-        const double g26 = EndmemberG0(26), g40 = EndmemberG0(40);
-        const double silica = std::min({g26, double(EndmemberG0(27)), double(EndmemberG0(28))});
-        EXPECT_NEAR(logfO2, (3 * silica + 2 * g40 - 3 * EndmemberG0(6) - GO2) / (R * T) / 2.303, 1e-9);
-        Gibbs(T, 1000.0, 1000.0);
-        EXPECT_EQ(EndmemberG0(26), g26);
-        EXPECT_EQ(EndmemberG0(40), g40);
+        const double g26 = EndmemberG0(QuartzSpecies), g40 = EndmemberG0(MagnetiteSpecies);
+        const double silica = std::min({g26, double(EndmemberG0(TridymiteSpecies)), double(EndmemberG0(CristobaliteSpecies))});
+        EXPECT_NEAR(logfO2, (3 * silica + 2 * g40 - 3 * EndmemberG0(FayaliteSpecies) - GO2) / (R * T) / 2.303, 1e-9);
+        Gibbs(T, 1000.0);
+        EXPECT_EQ(EndmemberG0(QuartzSpecies), g26);
+        EXPECT_EQ(EndmemberG0(MagnetiteSpecies), g40);
     }
 }
 
 // "Get LogfO2" reads the composition only and does not touch the standard
 // states.
 TEST_F(RedoxTest, AskingTheRatioChangesNothing) {
-    EndmemberG0(26) = -123.0;
+    EndmemberG0(QuartzSpecies) = -123.0;
     Vec15 wt = test::ToArray(test::kAndesite);
     double logfO2 = 0.0;
     FeRedox(1273.15, 1000.0, "Get LogfO2", wt, logfO2);
-    EXPECT_EQ(EndmemberG0(26), -123.0);
+    EXPECT_EQ(EndmemberG0(QuartzSpecies), -123.0);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(wt(i), test::kAndesite.wt[static_cast<std::size_t>(i - 1)]) << i;
     EXPECT_LT(logfO2, 0.0);
     EXPECT_GT(logfO2, -20.0);
-    EXPECT_NEAR(OxideMoles(1), 59.5 / OxideMW(1), 1e-15);
+    EXPECT_NEAR(OxideMoles(SiO2Oxide), 59.5 / OxideMW(SiO2Oxide), 1e-15);
 }
 
 // Refusals: a warning box, and neither Wt nor LogfO2 is written (the ratio

@@ -21,9 +21,7 @@ namespace {
 enum { Spn = 1, Cmt, Usp, Mt, Hrcn, Mgtnt, Mgfer, Mgcmt };
 const char* const kName[] = {"", "spn", "cmt", "usp", "mt", "hrcn", "mgtnt", "mgfer", "mgcmt"};
 
-struct Composition {
-    double Xmg, Xcr, Xti, Xfe3;
-};
+using Composition = SpinelComposition;
 
 constexpr double kSentinel = -5.0;
 const std::string kOldFormula = "formula of the caller";
@@ -37,8 +35,10 @@ struct Result {
 Result activities(double Tk, const Composition& x) {
     Result r;
     for (double& v : r.a) v = kSentinel;
-    ActSpinel(Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3, r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.a[6], r.a[7],
-              r.a[8], r.flag, r.formula);
+    SpinelActivities a;
+    a.fill(kSentinel);
+    ActSpinel(Tk, x, a, r.flag, r.formula);
+    for (int i = 1; i <= NSpinelEndmembers; ++i) r.a[i] = a(i);
     return r;
 }
 
@@ -47,8 +47,7 @@ SpinelOrderVariables pureOrdering(double Tk, const Composition& x) {
     SpinelOrderVariables s;
     SpinelSiteFractions f;
     int flag = 0;
-    OrderSpinel(Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl,
-                f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, flag);
+    OrderSpinel(Tk, x, s, f, flag);
     EXPECT_EQ(flag, 0);
     return s;
 }
@@ -369,12 +368,9 @@ TEST_F(SpinelModelTest, FailedReferenceStateFailsTheWholeEvaluation) {
         SpinelOrderVariables s;
         SpinelSiteFractions f;
         int mtFlag = 0, mgferFlag = 0, ownFlag = 0;
-        OrderSpinel(Tk, 0, 0, 0, 1, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr,
-                    f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, mtFlag);
-        OrderSpinel(Tk, 1, 0, 0, 1, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr,
-                    f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, mgferFlag);
-        OrderSpinel(Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3, f.TetMg, f.TetFe2, f.TetAl,
-                    f.TetFe3, f.TetCr, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr, ownFlag);
+        OrderSpinel(Tk, {0, 0, 0, 1}, s, f, mtFlag);
+        OrderSpinel(Tk, {1, 0, 0, 1}, s, f, mgferFlag);
+        OrderSpinel(Tk, x, s, f, ownFlag);
         ASSERT_EQ(mtFlag, -1);
         ASSERT_EQ(mgferFlag, 0);
         ASSERT_EQ(ownFlag, 0);

@@ -14,9 +14,7 @@
 namespace orva {
 namespace {
 
-struct Composition {
-    double Xmg, Xcr, Xti, Xfe3;
-};
+using Composition = SpinelComposition;
 
 struct Ordering {
     SpinelOrderVariables s;
@@ -32,9 +30,7 @@ Ordering order(double Tk, const Composition& x, double sentinel = -7.0) {
     double* fr[] = {&o.f.TetMg, &o.f.TetFe2, &o.f.TetAl, &o.f.TetFe3, &o.f.TetCr, &o.f.OctMg,
                     &o.f.OctFe2, &o.f.OctAl, &o.f.OctFe3, &o.f.OctTi, &o.f.OctCr};
     for (double* p : fr) *p = sentinel;
-    OrderSpinel(Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3, o.s.sMg, o.s.sAl, o.s.sCr, o.s.sFe3, o.f.TetMg,
-                o.f.TetFe2, o.f.TetAl, o.f.TetFe3, o.f.TetCr, o.f.OctMg, o.f.OctFe2, o.f.OctAl,
-                o.f.OctFe3, o.f.OctTi, o.f.OctCr, o.flag);
+    OrderSpinel(Tk, x, o.s, o.f, o.flag);
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/inputs/Startup.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "database/Gibbs.h"
@@ -27,14 +28,14 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         MachinePrecision();
-        IdealModel(7) = false;
+        IdealModel(SpinelPhase) = false;
     }
 };
 
 TEST_F(MarquardtSpinelTest, TitaniumCutAtItsBoundComesBack) {
     const double Pb = 1000.0;
     for (double Tk : {1273.15, 1373.15, 1473.15, 1573.15}) {
-        Gibbs(Tk, Pb, Pb);
+        Gibbs(Tk, Pb);
         const int NP = 5;
         DynArray1<Real> Params(1, NP), EndAffinity(1, NP);
         DynArray2<Real> Bounds(1, NP, 1, 3);

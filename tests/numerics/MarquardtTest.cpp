@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "numerics/Marquardt.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ protected:
     void SetUp() override {
         CleanState::SetUp();
         MachinePrecision();
-        NComponents(1) = 2;   // olivine
-        NComponents(11) = 3;  // garnet
-        NComponents(7) = 8;   // spinel
+        NComponents(OlivinePhase) = 2;   // olivine
+        NComponents(GarnetPhase) = 3;  // garnet
+        NComponents(SpinelPhase) = 8;   // spinel
     }
 };
 

@@ -1,6 +1,7 @@
 // The database plot window's computation with a scripted standard-state
 // routine: the calls it makes, the clamps of the range, the labels and the
 // curve.
+#include "common/Constants.h"
 #include "output/DatabasePlot.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,14 @@ using test::Primitive;
 using test::RecordingCanvas;
 
 struct Call {
-    double T, P, P2;
+    double T, P;
 };
 std::vector<Call> calls;
 // Fills the standard-state arrays for one call; the default leaves them.
 std::function<void(double T, double P)> script;
 
-void scriptedGibbs(double T, double P, double P2) {
-    calls.push_back({T, P, P2});
+void scriptedGibbs(double T, double P) {
+    calls.push_back({T, P});
     if (script) script(T, P);
 }
 
@@ -133,7 +134,6 @@ TEST_F(DatabasePlot, OneHundredCallsFromTheStartAndNoneAtTheStop) {
         EXPECT_NEAR(run99, c.last, 1e-9);
         for (const Call& k : calls) {
             EXPECT_DOUBLE_EQ(c.c.againstT ? k.P : k.T, c.held);
-            EXPECT_EQ(k.P, k.P2) << "both pressures the same";
         }
         EXPECT_EQ(textAt(30, 60), c.from);
         EXPECT_EQ(textAt(185, 60), c.to);
@@ -156,8 +156,8 @@ TEST_F(DatabasePlot, ConstantPropertyLiesAtMidHeightWithOrderedLabelsWhateverIts
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script = [&](double, double) {
-            EndmemberH0(5) = -1.0e6;
-            EndmemberS0(5) = 0.0;
+            EndmemberH0(PicrochromiteSpecies) = -1.0e6;
+            EndmemberS0(PicrochromiteSpecies) = 0.0;
         };
         ThermoPlotChoice ch = choice(true, "1000", "1200", "1000", "1000", c.property);
         ch.component = 3;  // row 5
@@ -172,7 +172,7 @@ TEST_F(DatabasePlot, ConstantPropertyLiesAtMidHeightWithOrderedLabelsWhateverIts
 }
 
 TEST_F(DatabasePlot, VaryingPropertySpansZeroToOneHundredAndOne) {
-    script = [](double T, double) { EndmemberG0(2) = -2.0e5 - 150.0 * T; };
+    script = [](double T, double) { EndmemberG0(RutileSpecies) = -2.0e5 - 150.0 * T; };
     ThermoPlotChoice c = choice(true, "800", "1200", "1", "1", 2);
     ASSERT_TRUE(plot(c));
     const auto lines = picture.lines();
@@ -195,9 +195,9 @@ TEST_F(DatabasePlot, VaryingPropertySpansZeroToOneHundredAndOne) {
 }
 
 TEST_F(DatabasePlot, LiquidComponentsUseTenTimesLiquidVAndTheRowMolarMass) {
-    MnrlMW(4) = 60.0;
-    LiquidV(4) = 2.5;  // J/bar: 25 cm3
-    EndmemberV0(4) = 9.0;
+    MnrlMW(HematiteSpecies) = 60.0;
+    LiquidV(Fe2O3Liquid) = 2.5;  // J/bar: 25 cm3
+    EndmemberV0(HematiteSpecies) = 9.0;
     struct Case {
         int property;
         double value;
@@ -255,8 +255,8 @@ TEST_F(DatabasePlot, RefusedWhileARunIsActiveOrWhenABoxIsNotANumber) {
 }
 
 TEST_F(DatabasePlot, ADensityOfAZeroVolumeFollowsTheFaultRule) {
-    EndmemberV0(2) = 0.0;
-    MnrlMW(2) = 100.0;
+    EndmemberV0(RutileSpecies) = 0.0;
+    MnrlMW(RutileSpecies) = 100.0;
     ASSERT_TRUE(plot(choice(true, "1000", "1100", "1000", "2000", 5)));
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(hostScript.beeps, 1);

@@ -1,5 +1,6 @@
 // The four result plots drawn on a recording canvas: what each draws where,
 // in its own user coordinates, from histories filled by hand.
+#include "common/Constants.h"
 #include "output/ResultPlots.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,7 @@ TEST_F(ResultPlots, ColdLiquidAssimilantMovesTheAxisEndInTheCallersVariable) {
 
 TEST_F(ResultPlots, MassTemperatureFarOffTheAxisFaultsWithBeepAndMessage) {
     MassHistory(0, 1) = 1;
-    PhaseName(1) = "Olivine";
+    PhaseName(OlivinePhase) = "Olivine";
     StepNumber = 3;
     MassHistory(1, 0) = 1473;
     MassHistory(2, 0) = 32000;  // x far beyond 16 bits for a 10-degree axis

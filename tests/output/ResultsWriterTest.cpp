@@ -67,11 +67,11 @@ protected:
         LoadDatabaseTables();
         ApplyStartupCorrections();
         InitiallizeCore(dir_.string());
-        PhaseExcluded(8) = PhaseExcluded(9) = true;
-        PhaseExcluded(11) = true;  // an excluded phase: no columns, never undersaturated
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
+        PhaseExcluded(GarnetPhase) = true;  // an excluded phase: no columns, never undersaturated
         PyxModel = 2;              // quadrilateral clinopyroxene: di, hd, cen, fs
-        IdealModel(5) = false;
-        IdealModel(7) = false;
+        IdealModel(HiCaPyroxenePhase) = false;
+        IdealModel(SpinelPhase) = false;
         UpdatePhaseConstants();
 
         // BigD off and no partition coefficients: every element is
@@ -113,8 +113,8 @@ protected:
 
     // One call of the writer as the run driver makes it.
     void call(int problemFlag = 0, double o2Added = 0.0) {
-        OutputResults(text, CurrentT, CurrentP, 1473.15, 1273.15, -10.0, LiquidTrace, LiquidIsotope, o2Added, 0.0,
-                      0.0, problemFlag);
+        OutputResults(text, CurrentT, CurrentP, 1473.15, 1273.15, -10.0, LiquidTrace, LiquidIsotope, o2Added,
+                      problemFlag);
     }
 
     // The engine's state after an equilibrium: the liquid holds liquidFraction
@@ -179,9 +179,9 @@ protected:
                               {16, {}, {1.0}, 10.0},
                               {11, {}, {0.2, 0.5, 0.3}, 500.0},
                           });
-        PhaseAffinity(12) = problemAffinity;
-        PhaseCompX(12, 1) = 0.9;
-        PhaseCompX(12, 2) = 0.1;
+        PhaseAffinity(HemIlmPhase) = problemAffinity;
+        PhaseCompX(HemIlmPhase, 1) = 0.9;
+        PhaseCompX(HemIlmPhase, 2) = 0.1;
     }
 
     std::string read(const char* name) const {
@@ -387,7 +387,7 @@ TEST_F(ResultsWriterTest, AFaultClosesTheStepsBlockWithOneLine) {
 TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     call();
     usualStep();
-    Gibbs(CurrentT, CurrentP, CurrentP);
+    Gibbs(CurrentT, CurrentP);
     call(0, 0.001);
 
     std::vector<std::string> l = lines(text);
@@ -424,10 +424,10 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     EXPECT_EQ(l[16], "\tHiCaPyroxene       0.00     8.000      8.00    di   :0.7000  hd   :0.2000  cen  :0.0600  fs   :0.0400  ");
     // The quadrilateral variables: X2 = hd + 2 fs, X7 = cen + fs.
     std::string cpx;
-    double S1, S2, a[8];
+    PyroxeneOrder S;
+    PyroxeneActivities a;
     int flag = 0;
-    ActPyx(CurrentT, CurrentP, 0.62, 0.28, 0, 0, 0, 0, 0.1, S1, S2, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], flag,
-           cpx);
+    ActPyx(CurrentT, CurrentP, {0.62, 0.28, 0, 0, 0, 0, 0.1}, S, a, flag, cpx);
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(l[17], std::string(54, ' ') + cpx);
     EXPECT_EQ(l[18], "\tSpinel             0.00     1.000      1.00    spn  :0.4000  cmt  :0.1000  usp  :0.1500  mt   :0.3000  "
@@ -435,7 +435,8 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     // Xmg = spn + 2 mgtnt + mgfer + mgcmt, Xcr = cmt + mgcmt, Xti = usp + mgtnt,
     // Xfe3 = mt + mgfer, with mgcmt = 1 - the others = 0.
     std::string sp;
-    ActSpinel(CurrentT, 0.4, 0.1, 0.15, 0.3, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], flag, sp);
+    SpinelActivities spinel;
+    ActSpinel(CurrentT, {0.4, 0.1, 0.15, 0.3}, spinel, flag, sp);
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(l[19], std::string(54, ' ') + sp);
     EXPECT_EQ(l[20], "");
@@ -451,9 +452,9 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
 
     // The listed phases are marked "not evaluated" once reported.
     for (int p : {1, 5, 7}) EXPECT_EQ(PhaseAffinity(p), AffinityNotEvaluated) << p;
-    EXPECT_EQ(PhaseAffinity(2), 1234.5);
-    EXPECT_DOUBLE_EQ(PhaseMass(1), 12.0);
-    EXPECT_DOUBLE_EQ(PhaseTotalMass(5), 8.0);
+    EXPECT_EQ(PhaseAffinity(PlagioclasePhase), 1234.5);
+    EXPECT_DOUBLE_EQ(PhaseMass(OlivinePhase), 12.0);
+    EXPECT_DOUBLE_EQ(PhaseTotalMass(HiCaPyroxenePhase), 8.0);
 }
 
 TEST_F(ResultsWriterTest, SiteFormulaFailuresAndAbsentModelsAndNoPhases) {
@@ -465,7 +466,7 @@ TEST_F(ResultsWriterTest, SiteFormulaFailuresAndAbsentModelsAndNoPhases) {
     EXPECT_NE(text.find("  \r\n" + std::string(54, ' ') + "Error finding spinel site formula!\r\n"), std::string::npos);
 
     // The ideal clinopyroxene has no site formula line.
-    IdealModel(5) = true;
+    IdealModel(HiCaPyroxenePhase) = true;
     engineState(0.99, {{5, {0.5, 0.5, 0, 0}, {0.5, 0.5, 0, 0}, 0.0}});
     call();
     EXPECT_NE(text.find("fs   :0.0000  \r\n\r\nUNDERSATURATED"), std::string::npos);
@@ -540,11 +541,11 @@ TEST_F(ResultsWriterTest, SecondLiquidViscosityComesFromItsOwnComposition) {
     std::vector<double> l2 = {3.8, 0, 0.4, 0, 0, 0.1, 0, 0, 0, 0.2, 0.5, 0, 0, 0, 0};
     engineState(0.79, {{38, l2, {}, 0.0}, {1, {9.0, 3.0}, {0.85, 0.15}, 0.0}});
     for (int j = 1; j <= 15; ++j) {
-        PhaseCompV(38, j) = 0.05;
-        PhaseCompMu(38, j) = -1000.0 * j;
-        PhaseCompH(38, j) = -800.0;
-        PhaseCompS(38, j) = 10.0;
-        PhaseCompCp(38, j) = 8.0;
+        PhaseCompV(Liquid2Phase, j) = 0.05;
+        PhaseCompMu(Liquid2Phase, j) = -1000.0 * j;
+        PhaseCompH(Liquid2Phase, j) = -800.0;
+        PhaseCompS(Liquid2Phase, j) = 10.0;
+        PhaseCompCp(Liquid2Phase, j) = 8.0;
     }
     call();
 
@@ -576,10 +577,10 @@ TEST_F(ResultsWriterTest, SecondLiquidViscosityComesFromItsOwnComposition) {
     // Its block comes before the saturated phases, where it has no line.
     EXPECT_LT(at, text.find("SATURATED PHASES:"));
     EXPECT_EQ(count(text, "\tLiquid2"), 0);
-    EXPECT_EQ(PhaseAffinity(38), AffinityNotEvaluated);
-    EXPECT_DOUBLE_EQ(PhaseMass(38), 5.0);
-    EXPECT_EQ(PhaseTotalMass(38), 0.0);
-    EXPECT_DOUBLE_EQ(PhaseMass(1), 12.0);
+    EXPECT_EQ(PhaseAffinity(Liquid2Phase), AffinityNotEvaluated);
+    EXPECT_DOUBLE_EQ(PhaseMass(Liquid2Phase), 5.0);
+    EXPECT_EQ(PhaseTotalMass(Liquid2Phase), 0.0);
+    EXPECT_DOUBLE_EQ(PhaseMass(OlivinePhase), 12.0);
 }
 
 // A problem flag on the run's first step must not write the heads again.
@@ -622,15 +623,15 @@ TEST_F(ResultsWriterTest, FractionationAccumulatesPhaseTotals) {
     call();
     usualStep();
     call();
-    EXPECT_DOUBLE_EQ(PhaseMass(1), 12.0);
-    EXPECT_DOUBLE_EQ(PhaseTotalMass(1), 24.0);
+    EXPECT_DOUBLE_EQ(PhaseMass(OlivinePhase), 12.0);
+    EXPECT_DOUBLE_EQ(PhaseTotalMass(OlivinePhase), 24.0);
     EXPECT_NE(text.find("CONSTRAINTS:  Fractionation  ISOBARIC "), std::string::npos);
     EXPECT_NE(text.find("\tOlivine            0.00    12.000     24.00    "), std::string::npos);
 
     FractionateFlag = false;
     usualStep();
     call();
-    EXPECT_DOUBLE_EQ(PhaseTotalMass(1), 12.0);
+    EXPECT_DOUBLE_EQ(PhaseTotalMass(OlivinePhase), 12.0);
 }
 
 TEST_F(ResultsWriterTest, StepNumberStaysAtTheHistoryCapacity) {
@@ -691,7 +692,7 @@ TEST_F(ResultsWriterTest, TableRowsCarryTheStepsQuantities) {
                        "Enthalpy (J), Entropy (J/K), Cp (J/K), , Olivine        , Olivine        , Olivine        , "
                        "Plagioclase    , ";
     EXPECT_EQ(solids[0].substr(0, head.size()), head);
-    head = ", , , , , , , , , , , Mass (g), " + MnrlFormula(8) + ", " + MnrlFormula(6) + ", Mass (g), ";
+    head = ", , , , , , , , , , , Mass (g), " + MnrlFormula(ForsteriteSpecies) + ", " + MnrlFormula(FayaliteSpecies) + ", Mass (g), ";
     EXPECT_EQ(solids[1].substr(0, head.size()), head);
     EXPECT_EQ(count(solids[0], "Garnet"), 0);  // excluded
     EXPECT_EQ(solids[2], "0");

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "output/TraceMassBalance.h"
 
 #include <gtest/gtest.h>
@@ -200,9 +201,9 @@ TEST_F(TraceMassBalanceTest, BigDRecomputesTheCoefficientsWhenEnabled) {
     LoadBigDConstants();
     const double basalt[15] = {50.0, 1.5, 15.0, 1.5, 0.05, 9.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 0.5, 0.0, 0.0};
     for (int i = 1; i <= 15; ++i) LiquidWt(i) = 3.0 * basalt[i - 1];  // grams
-    PhaseCompX(4, 1) = 0.05;
-    PhaseCompX(5, 1) = 0.75;
-    PhaseCompX(7, 1) = 0.3;
+    PhaseCompX(LowCaPyroxenePhase, 1) = 0.05;
+    PhaseCompX(HiCaPyroxenePhase, 1) = 0.75;
+    PhaseCompX(SpinelPhase, 1) = 0.3;
     PyxTiO2.fill(1.0);  // the pyroxenes' Ti depends on their ratios through it
     for (int i : {1, 3, 5, 7, 10, 14}) BigDOption(i) = true;
     BigDOption(0) = false;
@@ -211,8 +212,8 @@ TEST_F(TraceMassBalanceTest, BigDRecomputesTheCoefficientsWhenEnabled) {
     step(100.0, 90.0);
 
     // The ratios were handed over as copies.
-    EXPECT_EQ(PhaseCompX(4, 1), 0.05);
-    EXPECT_EQ(PhaseCompX(5, 1), 0.75);
+    EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, 1), 0.05);
+    EXPECT_EQ(PhaseCompX(HiCaPyroxenePhase, 1), 0.75);
     // Olivine's Ni at 1473.15 K, worked by hand for this basalt: 15.0991374.
     EXPECT_NEAR(PartitionCoef(8, kOlivine), 15.099137388915937, 1e-11);
     EXPECT_NEAR(LiquidTrace(8), BulkTrace(8) / (0.1 * 15.099137388915937 + 0.9), 1e-9);

@@ -67,14 +67,14 @@ TEST_F(AssimilantPropertiesTest, PureForsteriteIsItsStandardState) {
     EXPECT_FALSE(AbortFlag);
     Solid got = solid();
 
-    Gibbs(SolAssimT, 2000.0, 2000.0);
+    Gibbs(SolAssimT, 2000.0);
     const int fo = PhaseCompIndex(Olivine, 1);
     const double n = 100.0 / PhaseCompMW(Olivine, 1);
     EXPECT_TRUE(closeRel(got.H, n * EndmemberH0(fo), 1e-4));
     EXPECT_TRUE(closeRel(got.S, n * EndmemberS0(fo), 1e-4));
     EXPECT_TRUE(closeRel(got.V, n * EndmemberV0(fo), 1e-4));
     // Mg2SiO4 = 2 MgO + SiO2.
-    const double mgo = 2 * OxideMW(8), sio2 = OxideMW(1);
+    const double mgo = 2 * OxideMW(MgOOxide), sio2 = OxideMW(SiO2Oxide);
     EXPECT_NEAR(got.oxides[0], 100.0 * sio2 / (mgo + sio2), 1e-9);
     EXPECT_NEAR(got.oxides[7], 100.0 * mgo / (mgo + sio2), 1e-9);
     double total = 0.0;
@@ -123,7 +123,7 @@ TEST_F(AssimilantPropertiesTest, SolutionEntropyHasTheIdealMixingTerm) {
     ASSERT_TRUE(SolidProperties(1000.0));
     Solid got = solid();
 
-    Gibbs(SolAssimT, 1000.0, 1000.0);
+    Gibbs(SolAssimT, 1000.0);
     const int fo = PhaseCompIndex(Olivine, 1), fa = PhaseCompIndex(Olivine, 2);
     const double M = 0.9 * PhaseCompMW(Olivine, 1) + 0.1 * PhaseCompMW(Olivine, 2);
     const double units = 100.0 / M;  // mol of (Mg0.9Fe0.1)2SiO4 in 100 g
@@ -148,7 +148,7 @@ TEST_F(AssimilantPropertiesTest, FractionSumFailureNamesThePhase) {
     EXPECT_EQ(hostScript.messages[0].text, "Component mole fraction do not sum " + CRLF + "to 1.0 for phase : Plagioclase    ");
     EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::None);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(SolAssimOxides(i), i);
-    Gibbs(SolAssimT, 1.0, 1.0);
+    Gibbs(SolAssimT, 1.0);
     EXPECT_TRUE(closeRel(SolAssimH, 40.0 / PhaseCompMW(Olivine, 1) * EndmemberH0(PhaseCompIndex(Olivine, 1)), 1e-12));
 }
 
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, LiquidAssimilantRange,
                                            RangeCase{1473.15, 100000.5, false, "P above 100 kbar"}));
 
 TEST_F(LiquidAssimilantTest, NoSilicaIsRefused) {
-    LiqAssimOxides(1) = 0.0;
+    LiqAssimOxides(SiO2Oxide) = 0.0;
     LiqAssimH = LiqAssimS = LiqAssimV = 7.0;
     EXPECT_FALSE(LiquidProperties(1000.0));
     EXPECT_TRUE(AbortFlag);
@@ -310,9 +310,9 @@ TEST_F(LiquidAssimilantTest, NoSilicaIsRefused) {
 TEST_F(LiquidAssimilantTest, ConversionProblemIsReportedNotFaulted) {
     LiqAssimH = 11.0;
     for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = 0.0;
-    LiqAssimOxides(1) = 5.0;
-    LiqAssimOxides(8) = 60.0;
-    LiqAssimOxides(9) = 35.0;
+    LiqAssimOxides(SiO2Oxide) = 5.0;
+    LiqAssimOxides(MgOOxide) = 60.0;
+    LiqAssimOxides(CaOOxide) = 35.0;
     EXPECT_FALSE(LiquidProperties(1000.0));
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);

@@ -2,6 +2,7 @@
 // boxes, the conversions between oxide wt% and component mole fractions, the
 // report against the standard states and its identities, the labels of
 // values that could not be computed, and the box checks.
+#include "common/Constants.h"
 #include "tools/LiquidCalculator.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ double shown(const std::string& text) {
 // Gibbs calls of the test's own.
 double StandardStateCp(double Tk, double Pb) {
     auto h = [&](double T) {
-        Gibbs(T, Pb, Pb);
+        Gibbs(T, Pb);
         double sum = 0.0;
         for (int i = 1; i <= 15; ++i) sum += LiquidX(i) * (LiquidG0(i) + T * LiquidS0(i));
         return sum;
@@ -90,7 +91,7 @@ TEST_F(LiquidCalculatorTest, LoadTakesTheMainWindowBoxes) {
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(calc.inputText(Calc::XBox(i)), "0.00");
     EXPECT_EQ(calc.oxideText(1), "48.00");
     EXPECT_EQ(calc.oxideText(5), "0.05");
-    EXPECT_EQ(calc.CalcOxides(5), 0.05);
+    EXPECT_EQ(calc.CalcOxides(Cr2O3Oxide), 0.05);
     EXPECT_EQ(calc.oxTotalText, "100.00");
     for (int r = 0; r <= 14; ++r) {
         EXPECT_EQ(calc.componentText(r), MnrlFormula(r + 1));
@@ -118,8 +119,8 @@ TEST_F(LiquidCalculatorTest, LoadTakesTheMainWindowBoxes) {
 TEST_F(LiquidCalculatorTest, StoredMainWindowBoxesFollowTheRunInputs) {
     TStart = 1373.15;
     PStart = 2500.0;
-    LiquidWt(1) = 50.0;
-    LiquidWt(8) = 7.25;
+    LiquidWt(SiO2Oxide) = 50.0;
+    LiquidWt(MgOOxide) = 7.25;
     const MainWindowBoxTexts m = StoredMainWindowBoxes();
     EXPECT_EQ(m.oxide[1], "50.000");
     EXPECT_EQ(m.oxide[8], "7.250");
@@ -174,7 +175,7 @@ TEST_F(LiquidCalculatorTest, WeightPercentToFractionsRefusals) {
     // Spinel's oxides need more silica than they hold: the conversion
     // reports it, and the boxes show no half-converted fractions.
     hostScript.messages.clear();
-    SetOxides({{3, OxideMW(3)}, {8, OxideMW(8)}});
+    SetOxides({{3, OxideMW(Al2O3Oxide)}, {8, OxideMW(MgOOxide)}});
     calc.ComboAction_Click(Calc::WtToX);
     ASSERT_FALSE(hostScript.messages.empty());
     EXPECT_NE(hostScript.messages[0].text.find("Oxide concentration too low to make system components: "),
@@ -226,21 +227,21 @@ TEST_F(LiquidCalculatorTest, FractionsToWeightPercent) {
         } else {
             ASSERT_EQ(hostScript.messages.size(), 1u);
             EXPECT_EQ(hostScript.messages[0].text, SumMessage);
-            EXPECT_EQ(calc.CalcOxides(1), 42.0) << "nothing converted";
+            EXPECT_EQ(calc.CalcOxides(SiO2Oxide), 42.0) << "nothing converted";
         }
         // The values read are in LiquidX either way.
-        EXPECT_EQ(LiquidX(1), c.x.count(1) ? std::stod(Format(c.x.at(1), "0.0000")) : 0.0);
+        EXPECT_EQ(LiquidX(SiO2Liquid), c.x.count(1) ? std::stod(Format(c.x.at(1), "0.0000")) : 0.0);
     }
 
     // A box that cannot be read leaves its fraction as it was.
     TypeFractions({{1, 0.7}});
-    LiquidX(2) = 0.3;
+    LiquidX(TiO2Liquid) = 0.3;
     calc.inputText(Calc::XBox(2)) = "0.3?";
     hostScript.messages.clear();
     calc.ComboAction_Click(Calc::XToWt);
     EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_EQ(LiquidX(2), 0.3);
-    EXPECT_GT(calc.CalcOxides(2), 0.0);
+    EXPECT_EQ(LiquidX(TiO2Liquid), 0.3);
+    EXPECT_GT(calc.CalcOxides(TiO2Oxide), 0.0);
 }
 
 TEST_F(LiquidCalculatorTest, ThermoOfPureSilicaIsItsStandardState) {
@@ -252,22 +253,22 @@ TEST_F(LiquidCalculatorTest, ThermoOfPureSilicaIsItsStandardState) {
     // The shared tables are left at T + 0.1 K.
     const double Tk = calc.CalcT, Pb = calc.CalcP;
     const Array1<Real, 1, 15> G0left = LiquidG0;
-    Gibbs(Tk + 0.1, Pb, Pb);
+    Gibbs(Tk + 0.1, Pb);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(G0left(i), LiquidG0(i)) << i;
 
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(calc.g0Text(i - 1), Format(LiquidG0(i), "#,###,###")) << i;
     EXPECT_EQ(calc.activityText(0), "1.00000");
     EXPECT_EQ(calc.gMixText(0), "") << "a G of mixing of exactly 0 prints nothing";
-    EXPECT_EQ(calc.gText(0), Format(LiquidG0(1), "#,###,###"));
+    EXPECT_EQ(calc.gText(0), Format(LiquidG0(SiO2Liquid), "#,###,###"));
     for (int r = 1; r <= 14; ++r) {
         EXPECT_EQ(calc.activityText(r), "0.00000");
         EXPECT_EQ(calc.gMixText(r), "0");
         EXPECT_EQ(calc.gText(r), "0");
     }
-    EXPECT_EQ(calc.gBulkText, Format(LiquidG0(1), "#,###,###"));
-    EXPECT_EQ(calc.sBulkText, Format(LiquidS0(1), "fixed"));
-    EXPECT_EQ(calc.volumeText, Format(10.0 * LiquidV(1), "fixed"));
+    EXPECT_EQ(calc.gBulkText, Format(LiquidG0(SiO2Liquid), "#,###,###"));
+    EXPECT_EQ(calc.sBulkText, Format(LiquidS0(SiO2Liquid), "fixed"));
+    EXPECT_EQ(calc.volumeText, Format(10.0 * LiquidV(SiO2Liquid), "fixed"));
     EXPECT_NEAR(std::stod(calc.cpBulkText), StandardStateCp(Tk, Pb), 0.006);
 }
 
@@ -282,7 +283,7 @@ TEST_F(LiquidCalculatorTest, ThermoOfBasaltObeysItsIdentities) {
     const double Tk = calc.CalcT;
     const double cp = StandardStateCp(Tk, calc.CalcP);
     EXPECT_NEAR(std::stod(calc.cpBulkText), cp, 0.006);
-    Gibbs(Tk, calc.CalcP, calc.CalcP);
+    Gibbs(Tk, calc.CalcP);
     double v = 0.0;
     for (int i = 1; i <= 15; ++i) v += LiquidX(i) * LiquidV(i);
     EXPECT_EQ(calc.volumeText, Format(10.0 * v, "fixed"));
@@ -323,11 +324,11 @@ TEST_F(LiquidCalculatorTest, ValuesThatCannotBeComputedSayIt) {
     for (const std::string* t : {&calc.gBulkText, &calc.hBulkText, &calc.sBulkText, &calc.cpBulkText})
         EXPECT_EQ(*t, Calc::NotComputed);
     // What does not depend on the liquid model is still shown.
-    Gibbs(calc.CalcT, calc.CalcP, calc.CalcP);
-    EXPECT_EQ(calc.g0Text(0), Format(LiquidG0(1), "#,###,###"));
+    Gibbs(calc.CalcT, calc.CalcP);
+    EXPECT_EQ(calc.g0Text(0), Format(LiquidG0(SiO2Liquid), "#,###,###"));
     EXPECT_EQ(calc.activityText(1), "0.00000");
     EXPECT_EQ(calc.gText(1), "0");
-    EXPECT_EQ(calc.volumeText, Format(10.0 * (0.005 * LiquidV(1) + LiquidV(13)), "fixed"));
+    EXPECT_EQ(calc.volumeText, Format(10.0 * (0.005 * LiquidV(SiO2Liquid) + LiquidV(H2OLiquid)), "fixed"));
     EXPECT_NE(calc.volumeText, volumeBefore);
 }
 
@@ -338,7 +339,7 @@ TEST_F(LiquidCalculatorTest, NormalizeScalesToHundredUnlessEmpty) {
     EXPECT_DOUBLE_EQ(OxideTotalWt, 110.0);
     calc.Normalize_Click();
     EXPECT_EQ(calc.oxTotalText, "100.00");
-    EXPECT_NEAR(calc.CalcOxides(1), 58.0 / 1.1, 1e-12);
+    EXPECT_NEAR(calc.CalcOxides(SiO2Oxide), 58.0 / 1.1, 1e-12);
     EXPECT_DOUBLE_EQ(OxideTotalWt, 110.0) << "Normalize leaves the shared total";
 
     SetOxides({});
@@ -412,7 +413,7 @@ TEST_F(LiquidCalculatorTest, OxideBoxChecksAndEnterOrder) {
     calc.oxideText(4) = "";
     calc.ValidateLiqCalcOxideEntry(4, KeyLeave);
     EXPECT_EQ(calc.oxideText(4), "0.00");
-    EXPECT_EQ(calc.CalcOxides(4), 0.0);
+    EXPECT_EQ(calc.CalcOxides(Fe2O3Oxide), 0.0);
 
     auto enterOxide = [&](int i) { return calc.ValidateLiqCalcOxideEntry(i, KeyEnter).nextFocus; };
     auto enterInput = [&](int b) { return calc.ValidateLiqCalcEntry(b, KeyEnter).nextFocus; };

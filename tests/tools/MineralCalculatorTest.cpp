@@ -51,7 +51,7 @@ std::string energy(double v) { return Format(v, "###,###,###.0"); }
 // Standard-state G of a species at (Tk, Pb), from a Gibbs call of the test's
 // own.
 double G0At(int species, double Tk, double Pb) {
-    Gibbs(Tk, Pb, Pb);
+    Gibbs(Tk, Pb);
     return EndmemberG0(species);
 }
 
@@ -111,8 +111,8 @@ TEST_F(MineralCalculatorTest, LoadShowsDefaultsAndNormalizeKeepsThem) {
     EXPECT_EQ(calc.inputText(Calc::PBox), "1000");
     ASSERT_EQ(calc.phaseItems.size(), 38u);
     EXPECT_EQ(calc.phaseItems[0], "Select Phase");
-    EXPECT_EQ(calc.phaseItems[16], PhaseName(16).str());
-    EXPECT_EQ(calc.phaseItems[37], PhaseName(37).str());
+    EXPECT_EQ(calc.phaseItems[16], PhaseName(SilicaPhase).str());
+    EXPECT_EQ(calc.phaseItems[37], PhaseName(AnhydritePhase).str());
     EXPECT_EQ(calc.phaseIndex, 0);
     EXPECT_EQ(calc.actionItems, (std::vector<std::string>{"No action", "X -> wt. %", "X -> R", "X -> Thermo"}));
     EXPECT_EQ(calc.actionIndex, -1);
@@ -303,7 +303,7 @@ TEST_F(MineralCalculatorTest, ForsteriteToOxideWeightPercent) {
     EXPECT_EQ(calc.oxTotalText, "100.00");
     EXPECT_EQ(OxideTotalWt, 0.0) << "X -> wt. % leaves the shared total alone";
     // Mg2SiO4: MgO and SiO2 in the molar ratio 2 : 1.
-    EXPECT_NEAR(calc.CalcOxides(8) / OxideMW(8), 2.0 * calc.CalcOxides(1) / OxideMW(1), 1e-12);
+    EXPECT_NEAR(calc.CalcOxides(MgOOxide) / OxideMW(MgOOxide), 2.0 * calc.CalcOxides(SiO2Oxide) / OxideMW(SiO2Oxide), 1e-12);
 }
 
 // Oxide wt% of a phase against the oxides of its end-members' formulas.
@@ -412,7 +412,7 @@ TEST_F(MineralCalculatorTest, ThermoReportOfSilicaIsItsLowestPolymorph) {
         EXPECT_TRUE(hostScript.messages.empty());
 
         const double Tk = c.tC + 273.15;
-        Gibbs(Tk, 1000.0, 1000.0);
+        Gibbs(Tk, 1000.0);
         ASSERT_EQ(lowestOf(26, 27, 28), c.polymorph) << "the case's premise";
         EXPECT_EQ(PhaseCompIndex(SilicaPhase, 1), c.polymorph);
         EXPECT_EQ(PhaseAbbrev(SilicaPhase).str(), c.abbrev);
@@ -506,7 +506,7 @@ TEST_F(MineralCalculatorTest, PyroxeneReportChoosesEnstatitePolymorphOfLowCaPyro
         SCOPED_TRACE(testing::Message() << "model " << c.pyxModel << " phase " << c.phase << " at " << c.tC);
         PyroxeneModel(c.pyxModel, c.pyxModel == 1);
         const double Tk = c.tC + 273.15;
-        Gibbs(Tk, 1000.0, 1000.0);
+        Gibbs(Tk, 1000.0);
         const int lowest = lowestOf(36, 37, 38);
         const int hiCaBefore = PhaseCompIndex(HiCaPyroxenePhase, 3);
         // Something else in the slot, so that the write shows.
@@ -530,7 +530,7 @@ TEST_F(MineralCalculatorTest, ThermoUsesTheTemperatureTheBoxShows) {
     EXPECT_EQ(calc.inputText(Calc::TBox), "1200.13");
     calc.ComboAction_Click(Calc::XToThermo);
     EXPECT_EQ(calc.CalcT, 1200.13 + 273.15);
-    const double G0an = EndmemberG0(22);
+    const double G0an = EndmemberG0(AnorthiteSpecies);
     EXPECT_EQ(G0an, G0At(22, 1200.13 + 273.15, 1000.0));
 }
 
@@ -544,7 +544,7 @@ TEST_F(MineralCalculatorTest, ThermoWithBadSumKeepsOutputButRefreshesTheRest) {
     EXPECT_EQ(hostScript.messages[0].text, SumMessage);
     EXPECT_EQ(calc.outputText, before);
     EXPECT_EQ(calc.inputText(Calc::RBox(1)), "0.5000");
-    EXPECT_EQ(EndmemberG0(8), G0At(8, 1473.15, 1000.0)) << "standard states at the window's T and P";
+    EXPECT_EQ(EndmemberG0(ForsteriteSpecies), G0At(8, 1473.15, 1000.0)) << "standard states at the window's T and P";
 }
 
 TEST_F(MineralCalculatorTest, ActionsThatDoNothing) {
@@ -553,7 +553,7 @@ TEST_F(MineralCalculatorTest, ActionsThatDoNothing) {
     calc.ComboPhases_Click(OlivinePhase);
     calc.ComboAction_Click(Calc::NoAction);
     EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_EQ(EndmemberG0(8), 0.0) << "no Gibbs call";
+    EXPECT_EQ(EndmemberG0(ForsteriteSpecies), 0.0) << "no Gibbs call";
 
     calc.CalcT = 500.0;
     const std::string before = calc.outputText;
@@ -562,7 +562,7 @@ TEST_F(MineralCalculatorTest, ActionsThatDoNothing) {
     EXPECT_EQ(hostScript.messages[0].text, "No valid T and/or P specified!");
     EXPECT_EQ(hostScript.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(calc.outputText, before);
-    EXPECT_EQ(EndmemberG0(8), 0.0);
+    EXPECT_EQ(EndmemberG0(ForsteriteSpecies), 0.0);
 }
 
 TEST_F(MineralCalculatorTest, InputBoxChecks) {
@@ -622,14 +622,14 @@ TEST_F(MineralCalculatorTest, OxideBoxChecks) {
     calc.oxideText(9) = "12.5";
     calc.ValidateSupCalcOxideEntry(9, KeyLeave);
     EXPECT_EQ(calc.oxideText(9), "12.50");
-    EXPECT_EQ(calc.CalcOxides(9), 12.5);
+    EXPECT_EQ(calc.CalcOxides(CaOOxide), 12.5);
     EXPECT_EQ(calc.oxTotalText, "112.50");
     EXPECT_DOUBLE_EQ(OxideTotalWt, 112.5);
 
     calc.oxideText(9) = "";
     calc.ValidateSupCalcOxideEntry(9, KeyLeave);
     EXPECT_EQ(calc.oxideText(9), "0.00");
-    EXPECT_EQ(calc.CalcOxides(9), 0.0);
+    EXPECT_EQ(calc.CalcOxides(CaOOxide), 0.0);
 
     for (const char* bad : {"-1", "abc"}) {
         SCOPED_TRACE(bad);
@@ -641,7 +641,7 @@ TEST_F(MineralCalculatorTest, OxideBoxChecks) {
         EXPECT_EQ(hostScript.messages[0].text, "Illegal value entered!");
         EXPECT_EQ(hostScript.beeps, 1);
         EXPECT_EQ(calc.oxideText(8), "20.00");
-        EXPECT_EQ(calc.CalcOxides(8), 20.0);
+        EXPECT_EQ(calc.CalcOxides(MgOOxide), 20.0);
         EXPECT_TRUE(r.keepFocus);
         EXPECT_FALSE(r.nextFocus.has_value());
     }

@@ -1,3 +1,4 @@
+#include "common/Constants.h"
 #include "trace/TraceInputs.h"
 
 #include <gtest/gtest.h>
@@ -389,7 +390,7 @@ protected:
 };
 
 TEST_F(BigDOkTest, PreviewAt1200CelsiusOnTheEnteredLiquid) {
-    LiquidWt(1) = 49.5;
+    LiquidWt(SiO2Oxide) = 49.5;
     EXPECT_EQ(BigDOkCommand(boxesOf({1, 9}), recordPreview), 0);
     ASSERT_EQ(previewCalls.size(), 1u);
     const PreviewCall& c = previewCalls[0];

@@ -190,7 +190,7 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.PInc = r.number();
     s.dPdT = r.number();
     r.skip();  // 4: column heads
-    for (int k = 1; k <= 15; ++k) {  // 5-19
+    for (int k = 1; k <= NOxides; ++k) {  // 5-19
         // Each line carries its oxide's name: two lines swapped must not be
         // read as each other's oxide.
         std::string name = OxideName(k).str();
@@ -203,7 +203,7 @@ void readInto(FieldReader& r, SavedInputs& s) {
         s.SolAssimOxides(k) = r.number();
     }
     r.skip();  // 20
-    for (int p = 1; p <= 38; ++p) {  // 21-58
+    for (int p = 1; p <= NPhaseTypes; ++p) {  // 21-58
         r.skip();
         s.PhaseExcluded(p) = r.boolean();
     }
@@ -259,22 +259,22 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.StopOnProblem = r.boolean();  // 76
     r.skip();  // 77
     r.skip();  // 78: symbols
-    for (int e = 1; e <= 40; ++e) s.BulkTrace(e) = r.number();  // 79
+    for (int e = 1; e <= NTraceElements; ++e) s.BulkTrace(e) = r.number();  // 79
     r.skip();
-    for (int e = 1; e <= 40; ++e) s.LiqAssimTrace(e) = r.number();  // 81
+    for (int e = 1; e <= NTraceElements; ++e) s.LiqAssimTrace(e) = r.number();  // 81
     r.skip();
-    for (int e = 1; e <= 40; ++e) s.SolAssimTrace(e) = r.number();  // 83
+    for (int e = 1; e <= NTraceElements; ++e) s.SolAssimTrace(e) = r.number();  // 83
     r.skip();  // 84
     r.skip();  // 85
-    for (int p = 1; p <= 38; ++p) {  // 86-123
+    for (int p = 1; p <= NPhaseTypes; ++p) {  // 86-123
         r.skip();
-        for (int e = 1; e <= 40; ++e) {
+        for (int e = 1; e <= NTraceElements; ++e) {
             double d = r.number();
             s.PartitionCoef(e, p) = d < 0.0 ? 0.0 : d;
         }
     }
     r.skip();  // 124
-    for (int p = 1; p <= 37; ++p) {  // 125-161
+    for (int p = 1; p < Liquid2Phase; ++p) {  // 125-161
         r.skip();
         s.AssimPhase(p) = r.boolean();
         s.AssimPhaseMass(p) = r.number();
@@ -296,13 +296,13 @@ void readInto(FieldReader& r, SavedInputs& s) {
     r.skip();
     s.LiqAssimV = r.number();
     r.skip();  // 168
-    for (int i = 0; i <= 14; ++i) s.BigDOption(i) = r.boolean();  // 169
+    for (int i = 0; i <= NBigDOptions; ++i) s.BigDOption(i) = r.boolean();  // 169
     for (int i = 1; i <= 3; ++i) s.PyxTiO2(i) = r.number();  // 170-172
     r.skip();  // 173
     for (int src = 0; src <= 2; ++src)  // 174-176
         for (int y = 0; y <= 4; ++y) s.IsotopeRatio(src, y) = r.number();
     r.skip();  // 177
-    for (int p = 1; p <= 38; ++p) s.IdealModel(p) = r.boolean();  // 178
+    for (int p = 1; p <= NPhaseTypes; ++p) s.IdealModel(p) = r.boolean();  // 178
     r.skip();
     s.PyxModel = r.integer();  // 179
     requireRange(r, s.PyxModel, FirstPyxModel, LastPyxModel);
@@ -485,7 +485,7 @@ std::string FormatSavedInputFile(const SavedInputs& s) {
     w.end();
     w << "Oxide         Liquid         Liquid Assimilant        Solid Assimilant";
     w.end();
-    for (int k = 1; k <= 15; ++k) {
+    for (int k = 1; k <= NOxides; ++k) {
         w << OxideName(k).str() << ",";
         w.zone() << text(s.LiquidWt(k)) << ",";
         w.zone() << text(s.LiqAssimOxides(k)) << ",";
@@ -494,7 +494,7 @@ std::string FormatSavedInputFile(const SavedInputs& s) {
     }
     w << "Phase                       Exclude";
     w.end();
-    for (int p = 1; p <= 38; ++p) {
+    for (int p = 1; p <= NPhaseTypes; ++p) {
         w << PhaseName(p).str() << ",";
         w.zone() << boolText(s.PhaseExcluded(p));
         w.end();
@@ -559,13 +559,13 @@ std::string FormatSavedInputFile(const SavedInputs& s) {
     w.zone() << boolText(s.StopOnProblem);
     w.end();
 
-    auto traceLine = [&w](const Array1<Real, 1, 40>& t) {
-        valueList(w, 1, 40, ",\t", [&t](int e) { return text(t(e)); });
+    auto traceLine = [&w](const Array1<Real, 1, NTraceElements>& t) {
+        valueList(w, 1, NTraceElements, ",\t", [&t](int e) { return text(t(e)); });
         w.end();
     };
     w << "Bulk trace element concentrations:";
     w.end();
-    for (int e = 1; e <= 40; ++e) w << TraceSymbol(e).str() << "\t";
+    for (int e = 1; e <= NTraceElements; ++e) w << TraceSymbol(e).str() << "\t";
     w.end();
     traceLine(s.BulkTrace);
     w << "Liquid assimilant trace element concentrations:";
@@ -577,16 +577,16 @@ std::string FormatSavedInputFile(const SavedInputs& s) {
     w << "Distribution coefficients:";
     w.end();
     w << "Phase           ";
-    for (int e = 1; e <= 40; ++e) w << TraceSymbol(e).str() << "\t";
+    for (int e = 1; e <= NTraceElements; ++e) w << TraceSymbol(e).str() << "\t";
     w.end();
-    for (int p = 1; p <= 38; ++p) {
+    for (int p = 1; p <= NPhaseTypes; ++p) {
         w << PhaseName(p).str() << ",";
-        valueList(w, 1, 40, ",\t", [&s, p](int e) { return text(s.PartitionCoef(e, p)); });
+        valueList(w, 1, NTraceElements, ",\t", [&s, p](int e) { return text(s.PartitionCoef(e, p)); });
         w.end();
     }
     w << "Assimilant phases and compositions:";
     w.end();
-    for (int p = 1; p <= 37; ++p) {
+    for (int p = 1; p < Liquid2Phase; ++p) {
         int n = NComponents(p);
         w << PhaseName(p).str() << ",   " << boolText(s.AssimPhase(p)) << ",   " << text(s.AssimPhaseMass(p))
           << ",   " << direct(n) << ",  ";
@@ -621,7 +621,7 @@ std::string FormatSavedInputFile(const SavedInputs& s) {
     }
     w << "Activity model flags:";
     w.end();
-    valueList(w, 1, 38, ", ", [&s](int p) { return boolText(s.IdealModel(p)); });
+    valueList(w, 1, NPhaseTypes, ", ", [&s](int p) { return boolText(s.IdealModel(p)); });
     w.end();
     w << "Pyx model, " << direct(s.PyxModel);
     w.end();

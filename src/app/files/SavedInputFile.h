@@ -11,6 +11,8 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
+#include "common/TraceTables.h"
 
 namespace orva {
 
@@ -25,8 +27,8 @@ inline constexpr std::size_t MaxSavedInputBytes = 128 * 1024;
 // J, J/K, J/bar).
 struct SavedInputs {
     double TStart = 0, PStart = 0, TStop = 0, TInc = 0, PStop = 0, PInc = 0, dPdT = 0;
-    Array1<Real, 1, 15> LiquidWt, LiqAssimOxides, SolAssimOxides;
-    Array1<bool, 1, 38> PhaseExcluded;
+    Array1<Real, 1, NOxides> LiquidWt, LiqAssimOxides, SolAssimOxides;
+    Array1<bool, 1, NPhaseTypes> PhaseExcluded;
     bool FractionateFlag = false, IsobaricFlag = true, IsentropicFlag = false, IsenthalpicFlag = false,
          IsochoricFlag = false, AssimilateFlag = false, MeltFlag = false;
     double SInc = 0, dPdH = 0, HInc = 0, dPdS = 0, VInc = 0, dTdV = 0;
@@ -36,17 +38,17 @@ struct SavedInputs {
     int AssimSteps = 0;
     double LiqAssimMass = 0, SolAssimMass = 0, MassEruptedPerStep = 0;
     bool StopOnProblem = false;
-    Array1<Real, 1, 40> BulkTrace, LiqAssimTrace, SolAssimTrace;
-    Array1<Real, 1, 40> LiquidTrace;  // not in the file; reset with the defaults
-    Array2<Real, 1, 40, 1, 38> PartitionCoef;
-    Array1<bool, 1, 38> AssimPhase;
-    Array1<Real, 1, 38> AssimPhaseMass;
-    Array2<Real, 1, 38, 1, 15> AssimPhaseX;
+    Array1<Real, 1, NTraceElements> BulkTrace, LiqAssimTrace, SolAssimTrace;
+    Array1<Real, 1, NTraceElements> LiquidTrace;  // not in the file; reset with the defaults
+    Array2<Real, 1, NTraceElements, 1, NPhaseTypes> PartitionCoef;
+    Array1<bool, 1, NPhaseTypes> AssimPhase;
+    Array1<Real, 1, NPhaseTypes> AssimPhaseMass;
+    Array2<Real, 1, NPhaseTypes, 1, MaxPhaseComponents> AssimPhaseX;
     double SolAssimH = 0, SolAssimS = 0, SolAssimV = 0, LiqAssimH = 0, LiqAssimS = 0, LiqAssimV = 0;
-    Array1<bool, 0, 14> BigDOption;
+    Array1<bool, 0, NBigDOptions> BigDOption;
     Array1<Real, 1, 3> PyxTiO2;
     Array2<Real, 0, 2, 0, 4> IsotopeRatio;
-    Array1<bool, 1, 38> IdealModel;
+    Array1<bool, 1, NPhaseTypes> IdealModel;
     int PyxModel = 1;
     bool CsvUseComma = true, CsvUseSemicolon = false;
     // The remembered user file: title and path are written and not read;

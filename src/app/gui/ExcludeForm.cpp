@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 
@@ -16,7 +17,7 @@ namespace orva {
 
 namespace {
 
-const char* const kCaptions[39] = {
+const char* const kCaptions[NPhaseTypes + 1] = {
     nullptr,
     "Olivine (ol)",        "Plagioclase (pl)",     "K-Feldspar (af)",        "Orthopyroxene (xen)",
     "Clinopyroxene (cpx)", "Rhomb Oxide (rox)",    "Spinel (sp)",            "Nepheline ss (ne)",
@@ -33,11 +34,11 @@ const char* const kCaptions[39] = {
 // Alternative models of the same minerals: at most one member of a group may
 // be allowed at a time. The partners of p, in the group's order.
 std::vector<int> partnersOf(int p) {
-    static const std::vector<int> spinels = {7, 13};
-    static const std::vector<int> rhombs = {6, 12, 17};
+    static const std::vector<int> spinels = {SpinelPhase, MtUspPhase};
+    static const std::vector<int> rhombs = {RhombOxidePhase, HemIlmPhase, IlmenitePhase};
     const std::vector<int>* group = nullptr;
-    if (p == 7 || p == 13) group = &spinels;
-    if (p == 6 || p == 12 || p == 17) group = &rhombs;
+    if (p == SpinelPhase || p == MtUspPhase) group = &spinels;
+    if (p == RhombOxidePhase || p == HemIlmPhase || p == IlmenitePhase) group = &rhombs;
     std::vector<int> out;
     if (group)
         for (int q : *group)
@@ -45,7 +46,7 @@ std::vector<int> partnersOf(int p) {
     return out;
 }
 
-bool alwaysExcluded(int p) { return p == 8 || p == 9; }
+bool alwaysExcluded(int p) { return p == NephelineSSPhase || p == LeuciteSSPhase; }
 
 constexpr int kRows = 13;
 constexpr int kColumnWidth = 196, kRowHeight = 22;
@@ -68,7 +69,7 @@ ExcludeForm::ExcludeForm(QWidget* parent)
     line->setAlignment(Qt::AlignCenter);
     line->setGeometry(8, 22, 3 * kColumnWidth + 8, 20);
 
-    for (int p = 1; p <= 38; ++p) {
+    for (int p = 1; p <= NPhaseTypes; ++p) {
         auto* box = new QCheckBox(QString::fromUtf8(kCaptions[p]), frame);
         box->setObjectName(QStringLiteral("Check%1").arg(p));
         const int column = (p - 1) / kRows, row = (p - 1) % kRows;
@@ -94,8 +95,8 @@ ExcludeForm::ExcludeForm(QWidget* parent)
 
 void ExcludeForm::UpdateDisplay() {
     if (waiting_) return;
-    for (int p = 1; p <= 38; ++p) check_[p]->setChecked(PhaseExcluded(p));
-    for (int p : {8, 9}) check_[p]->setCheckState(Qt::PartiallyChecked);
+    for (int p = 1; p <= NPhaseTypes; ++p) check_[p]->setChecked(PhaseExcluded(p));
+    for (int p : {NephelineSSPhase, LeuciteSSPhase}) check_[p]->setCheckState(Qt::PartiallyChecked);
 }
 
 void ExcludeForm::Check_Click(int p) {
@@ -127,7 +128,7 @@ void ExcludeForm::Check_Click(int p) {
 
 void ExcludeForm::writeExclusions() {
     waiting_ = false;
-    for (int p = 1; p <= 38; ++p)
+    for (int p = 1; p <= NPhaseTypes; ++p)
         if (!alwaysExcluded(p)) PhaseExcluded(p) = check_[p]->isChecked();
     if (onExclusionsChanged) onExclusionsChanged();
 }

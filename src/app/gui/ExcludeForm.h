@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "common/Constants.h"
+
 class QCheckBox;
 class QPushButton;
 
@@ -37,7 +39,7 @@ public slots:
 private:
     void writeExclusions();
 
-    QCheckBox* check_[39] = {};
+    QCheckBox* check_[NPhaseTypes + 1] = {};
     QPushButton* command1_ = nullptr;
     bool waiting_ = false;  // a change waits for the computation to end
 };

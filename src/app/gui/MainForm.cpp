@@ -50,6 +50,7 @@
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
@@ -308,16 +309,16 @@ void MainForm::buildWindow() {
         previous = w;
     };
     for (InputBox* b : txtbxInput_) chain(b);
-    for (int i = 1; i <= 15; ++i) chain(TextboxOxLiq_[i]);
+    for (int i = 1; i <= NOxides; ++i) chain(TextboxOxLiq_[i]);
 }
 
 void MainForm::buildOxideFrame(QWidget* client) {
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), client);
     frame->setObjectName("OxideFrame");
     place(frame, 120, 120, 1575, 7095);
-    static const char* const oxides[16] = {nullptr, "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
-                                           "CaO",   "Na2O", "K2O",  "P2O5",  "H2O",   "CO2",   "S"};
-    for (int i = 1; i <= 15; ++i) {
+    static const char* const oxides[NOxides + 1] = {nullptr, "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
+                                                    "MgO",   "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
+    for (int i = 1; i <= NOxides; ++i) {
         const int top = 360 * i;
         caption(frame, QString::fromLatin1(oxides[i]), 150, top, 600, 315);
         auto* box = new InputBox(BoxRef{BoxFamily::Oxide, i}, OxideBoxMaxLength, frame);
@@ -898,7 +899,7 @@ void MainForm::LockForRun() {
     mnuExcludedPhases_->setEnabled(false);
     MnuAssimilant_->setEnabled(false);
     for (QPushButton* b : {StartStop_, Liquidus_, Normalize_, ComputeRedox_, Reset_, cmdContinue_}) b->setEnabled(false);
-    for (int i = 1; i <= 15; ++i) TextboxOxLiq_[i]->setEnabled(false);
+    for (int i = 1; i <= NOxides; ++i) TextboxOxLiq_[i]->setEnabled(false);
     for (int k = 0; k <= 6; ++k) txtbxInput_[k]->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Liquidus_, fO2_, ComputeRedox_, labelO2Buffer_,
                                                       OptionIsenthalphic_, optionIsentropic_, optionIsochoric_,
@@ -914,7 +915,7 @@ void MainForm::LockForRun() {
 
 void MainForm::UnlockAfterRun() {
     for (QPushButton* b : {StartStop_, Liquidus_, Normalize_, ComputeRedox_, Reset_}) b->setEnabled(true);
-    for (int i = 1; i <= 15; ++i) TextboxOxLiq_[i]->setEnabled(true);
+    for (int i = 1; i <= NOxides; ++i) TextboxOxLiq_[i]->setEnabled(true);
     for (int k = 0; k <= 6; ++k) txtbxInput_[k]->setEnabled(true);
     pictProgress_->hide();
     pictProgress_->setEnabled(false);
@@ -954,7 +955,7 @@ void MainForm::RefreshControls() {
         if (d.colour[sk] == BoxColour::White) setColour(txtbxInput_[k], QPalette::Base, QColor(255, 255, 255));
         if (d.colour[sk] == BoxColour::Grey) setColour(txtbxInput_[k], QPalette::Base, QColor(192, 192, 192));
     }
-    for (int i = 1; i <= 15; ++i) TextboxOxLiq_[i]->setText(qs(d.oxide[static_cast<std::size_t>(i)]));
+    for (int i = 1; i <= NOxides; ++i) TextboxOxLiq_[i]->setText(qs(d.oxide[static_cast<std::size_t>(i)]));
     textboxTstatus_->setText(qs(d.tStatus));
     textboxPstatus_->setText(qs(d.pStatus));
     TextboxOxTotal_->setText(qs(d.oxideTotal));
@@ -1213,7 +1214,7 @@ void MainForm::mnuSupCalc_Click() { supCalc_ = SupCalcForm::ShowMineralCalculato
 void MainForm::mnuLiquidCalculator_Click() {
     // The calculator takes the oxide entries as the boxes show them.
     MainWindowBoxTexts boxes;
-    for (int i = 1; i <= 15; ++i) boxes.oxide[static_cast<std::size_t>(i)] = TextboxOxLiq_[i]->text().toStdString();
+    for (int i = 1; i <= NOxides; ++i) boxes.oxide[static_cast<std::size_t>(i)] = TextboxOxLiq_[i]->text().toStdString();
     boxes.tStart = txtbxInput_[0]->text().toStdString();
     boxes.pStart = txtbxInput_[3]->text().toStdString();
     liquidCalculator_ = LiquidCalculatorForm::ShowLiquidCalculator(this, boxes);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/inputs/RunInputs.h"
+#include "common/Constants.h"
 #include "common/Host.h"
 
 class QAction;
@@ -220,7 +221,7 @@ private:
 
     // Inputs.
     InputBox* txtbxInput_[NIntensiveBoxes] = {};
-    InputBox* TextboxOxLiq_[16] = {};
+    InputBox* TextboxOxLiq_[NOxides + 1] = {};
     QLineEdit* TextboxOxTotal_ = nullptr;
     QPushButton* Normalize_ = nullptr;
     QPushButton* Liquidus_ = nullptr;

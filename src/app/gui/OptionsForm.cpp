@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/DeferredChanges.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
@@ -26,47 +27,50 @@ constexpr const char* CRLF = "\r\n";
 
 // The phases with a choice of model, in the order of their boxes; olivine's
 // box only shows that it has none.
-constexpr std::array<int, 8> kPhaseBoxes = {1, 2, 11, 6, 12, 7, 13, 29};
-// The phases whose box sets IdealModel directly (feldspars, 2, set 2 and 3).
-constexpr std::array<int, 6> kDirectBoxes = {6, 7, 11, 12, 13, 29};
+constexpr std::array<int, 8> kPhaseBoxes = {OlivinePhase, PlagioclasePhase, GarnetPhase, RhombOxidePhase,
+                                             HemIlmPhase,  SpinelPhase,      MtUspPhase,  GasPhase};
+// The phases whose box sets IdealModel directly (the feldspars' box, on the
+// plagioclase, sets both feldspars).
+constexpr std::array<int, 6> kDirectBoxes = {RhombOxidePhase, SpinelPhase, GarnetPhase,
+                                             HemIlmPhase,     MtUspPhase,  GasPhase};
 
 const char* boxCaption(int i) {
     switch (i) {
-        case 1: return "Olivine";
-        case 2: return "Feldspars";
-        case 11: return "Garnet";
-        case 6: return "Rhombohedral Oxide";
-        case 12: return "Hem - Ilm";
-        case 7: return "Spinel";
-        case 13: return "Mt - Usp";
-        case 29: return "Gas";
+        case OlivinePhase: return "Olivine";
+        case PlagioclasePhase: return "Feldspars";
+        case GarnetPhase: return "Garnet";
+        case RhombOxidePhase: return "Rhombohedral Oxide";
+        case HemIlmPhase: return "Hem - Ilm";
+        case SpinelPhase: return "Spinel";
+        case MtUspPhase: return "Mt - Usp";
+        case GasPhase: return "Gas";
     }
     return "";
 }
 
 std::string boxHelp(int i) {
     switch (i) {
-        case 2:
+        case PlagioclasePhase:
             return std::string("If checked, plagioclase uses a 2 component(an-ab) activity model, Kspar a one "
                                "component (or) activity model.") +
                    CRLF + "  If unchecked, Plagioclase and Kspar are both three component (an-ab-or)." + CRLF +
                    "  Activity model = Elkins & Grove, 1990";
-        case 6:
+        case RhombOxidePhase:
             return std::string("If checked rhombohedral oxide uses a 4 component ideal activity model.") + CRLF +
                    "  If unchecked, rhombohedral oxide uses the 4 component model of Sack and Ghiorso.";
-        case 7:
+        case SpinelPhase:
             return std::string("If checked, spinel uses an ideal 8 component activity model.") + CRLF +
                    "  If unchecked, spinel uses the 8 component model of Sack and Ghiorso.";
-        case 11:
+        case GarnetPhase:
             return std::string("If checked, garnet uses an ideal 3 component (gr-py-alm) activity model.") + CRLF +
                    "  If unchecked, garnet uses the 3 component(gr-py-alm) model of Ganguly et al. 1996.";
-        case 12:
+        case HemIlmPhase:
             return std::string("If checked rhombohedral oxide uses a 2 component (hem-ilm) ideal activity model.") +
                    CRLF + "  If unchecked, rhopmbohedral oxide uses the 2 component (hem-ilm) model of Sack and Ghiorso.";
-        case 13:
+        case MtUspPhase:
             return std::string("If checked, spinel uses an ideal 2 component (mt-usp) activity model.") + CRLF +
                    "  If unchecked, spinel uses the 2 component (mt-usp) model of Sack and Ghiorso.";
-        case 29:
+        case GasPhase:
             return std::string("If checked, gas uses a 3 component (H2O-CO2-H2S) activity model.") + CRLF +
                    "  If unchecked, gas uses a 6 component (H2O-CO2-H2S-CO-SO2-CH4) activity model." + CRLF +
                    "  For both, endmembers use EOS of Dual et al., mixing is otherwise ideal.";
@@ -97,17 +101,17 @@ void setCaptionColour(QWidget* w, const QColor& c) {
 struct ModelChoice {
     int pyxModel = 1;
     bool feldspars = false;
-    std::array<bool, 30> direct{};  // by phase
+    std::array<bool, GasPhase + 1> direct{};  // by phase
 };
 
 void storeChoice(const ModelChoice& c) {
     PyxModel = c.pyxModel;
-    IdealModel(4) = false;
-    IdealModel(5) = c.pyxModel == 1;
-    IdealModel(2) = c.feldspars;
-    IdealModel(3) = c.feldspars;
+    IdealModel(LowCaPyroxenePhase) = false;
+    IdealModel(HiCaPyroxenePhase) = c.pyxModel == 1;
+    IdealModel(PlagioclasePhase) = c.feldspars;
+    IdealModel(AlkaliFeldsparPhase) = c.feldspars;
     for (int i : kDirectBoxes) IdealModel(i) = c.direct[static_cast<std::size_t>(i)];
-    IdealModel(1) = false;
+    IdealModel(OlivinePhase) = false;
     orva::UpdatePhaseConstants();
 }
 
@@ -188,20 +192,20 @@ OptionsForm::OptionsForm(QWidget* parent)
     UpdateDisplay();
 }
 
-QCheckBox* OptionsForm::chkPhase(int i) const { return i >= 1 && i <= 29 ? chkPhase_[i] : nullptr; }
+QCheckBox* OptionsForm::chkPhase(int i) const { return i >= 1 && i <= GasPhase ? chkPhase_[i] : nullptr; }
 
 void OptionsForm::UpdateDisplay() {
     if (PyxModel < 1 || PyxModel > 3) PyxModel = 1;
     optPyx_[PyxModel]->setChecked(true);
     for (int i : kPhaseBoxes)
-        if (i != 1) chkPhase_[i]->setChecked(IdealModel(i));
+        if (i != OlivinePhase) chkPhase_[i]->setChecked(IdealModel(i));
     for (int i : kPhaseBoxes)
         setCaptionColour(chkPhase_[i], PhaseExcluded(i) ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
 void OptionsForm::DefaultPhaseActivity() {
     for (int i : kPhaseBoxes)
-        if (i != 1) chkPhase_[i]->setChecked(true);
+        if (i != OlivinePhase) chkPhase_[i]->setChecked(true);
     optPyx_[1]->setChecked(true);
 }
 
@@ -215,7 +219,7 @@ void OptionsForm::cmdOK_Click() {
             c.pyxModel = i;
             break;
         }
-    c.feldspars = chkPhase_[2]->isChecked();
+    c.feldspars = chkPhase_[PlagioclasePhase]->isChecked();
     for (int i : kDirectBoxes) c.direct[static_cast<std::size_t>(i)] = chkPhase_[i]->isChecked();
     // During a run or a search the engine reads these tables between its
     // yields; the choice is stored once it has ended.

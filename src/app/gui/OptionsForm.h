@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include "common/Constants.h"
+
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
@@ -46,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCheckBox* chkPhase_[30] = {};
+    QCheckBox* chkPhase_[GasPhase + 1] = {};
     QRadioButton* optPyx_[4] = {};
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;

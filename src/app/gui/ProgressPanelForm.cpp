@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 
 namespace orva {
@@ -89,7 +90,7 @@ QFont ProgressPicture::abbreviationFont() const {
         f.setPointSizeF(size);
         const QFontMetricsF fm(f);
         double longest = 0;
-        for (int p = 1; p <= 38; ++p)
+        for (int p = 1; p <= NPhaseTypes; ++p)
             longest = std::max(longest, fm.horizontalAdvance(QString::fromStdString(PhaseAbbrev(p).trimmed())));
         if (longest <= room) break;
     }

@@ -7,6 +7,7 @@
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "tools/LiquidCalculator.h"
@@ -48,11 +49,11 @@ std::string enteredText(int k) {
 }
 
 BoxRef nextIntensive(int k) {
-    return k == 12 ? BoxRef{BoxFamily::Oxide, 1} : BoxRef{BoxFamily::Intensive, k + 1};
+    return k == NIntensiveBoxes - 1 ? BoxRef{BoxFamily::Oxide, 1} : BoxRef{BoxFamily::Intensive, k + 1};
 }
 
 BoxRef nextOxide(int i) {
-    return i == 15 ? BoxRef{BoxFamily::Intensive, 0} : BoxRef{BoxFamily::Oxide, i + 1};
+    return i == NOxides ? BoxRef{BoxFamily::Intensive, 0} : BoxRef{BoxFamily::Oxide, i + 1};
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
 }
 
 EntryResult ValidateOxideEntry(int i, const std::string& text, int KeyCode) {
-    if (i < 1 || i > 15) RaiseSubscriptFault();
+    if (i < 1 || i > NOxides) RaiseSubscriptFault();
     EntryResult r;
     std::string t = text.empty() ? std::string("0.000") : text;
     double value = 0.0;
@@ -205,7 +206,7 @@ void ShowEntryFeedback(const EntryResult& r) {
 
 void OxideTotal() {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) sum += LiquidWt(i);
+    for (int i = 1; i <= NOxides; ++i) sum += LiquidWt(i);
     OxideTotalWt = sum;
 }
 
@@ -222,11 +223,11 @@ InputDisplay MakeInputDisplay() {
     InputDisplay d;
     d.caption = Caption();
     for (int k = 0; k < NIntensiveBoxes; ++k) d.intensive[static_cast<std::size_t>(k)] = IntensiveBoxText(k);
-    for (int i = 1; i <= 15; ++i) d.oxide[static_cast<std::size_t>(i)] = Format(LiquidWt(i), "0.000");
+    for (int i = 1; i <= NOxides; ++i) d.oxide[static_cast<std::size_t>(i)] = Format(LiquidWt(i), "0.000");
     d.tStatus = " T: " + fixed(CurrentT - ZeroCelsius) + " \xC2\xB0" "C";
     d.pStatus = " P: " + fixed(CurrentP) + " bar";
     double total = 0.0;
-    for (int i = 1; i <= 15; ++i) total += LiquidWt(i);
+    for (int i = 1; i <= NOxides; ++i) total += LiquidWt(i);
     d.oxideTotal = fixed(total);
 
     d.colour.fill(BoxColour::Unchanged);
@@ -259,7 +260,7 @@ InputDisplay MakeInputDisplay() {
 MainWindowBoxTexts StoredMainWindowBoxes() {
     MainWindowBoxTexts t;
     const InputDisplay d = MakeInputDisplay();
-    for (int i = 1; i <= 15; ++i) t.oxide[static_cast<std::size_t>(i)] = d.oxide[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= NOxides; ++i) t.oxide[static_cast<std::size_t>(i)] = d.oxide[static_cast<std::size_t>(i)];
     t.tStart = d.intensive[0];
     t.pStart = d.intensive[3];
     return t;
@@ -267,8 +268,8 @@ MainWindowBoxTexts StoredMainWindowBoxes() {
 
 void UpdateDisplay() {
     // Nepheline and leucite solid solutions are always excluded.
-    PhaseExcluded(8) = true;
-    PhaseExcluded(9) = true;
+    PhaseExcluded(NephelineSSPhase) = true;
+    PhaseExcluded(LeuciteSSPhase) = true;
     OxideTotal();
     CallHook(WindowHooks.SetCaption, Caption());
     CallHook(WindowHooks.RefreshControls);

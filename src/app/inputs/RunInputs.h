@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/BoxKeys.h"  // KeyEnter, KeyLeave
+#include "common/Constants.h"
 #include "common/Format.h"   // IsNumericEntry, ParseNumber
 #include "common/Host.h"
 
@@ -74,7 +75,7 @@ struct InputDisplay {
     std::string caption;
     std::array<std::string, NIntensiveBoxes> intensive;
     std::array<BoxColour, NIntensiveBoxes> colour;
-    std::array<std::string, 16> oxide;  // 1..15
+    std::array<std::string, NOxides + 1> oxide;  // 1..NOxides
     std::string oxideTotal, tStatus, pStatus;
 };
 // "Orva - " followed by UserFileTitle.

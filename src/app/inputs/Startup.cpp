@@ -48,9 +48,9 @@ void LoadDatabaseTables() {
 }
 
 void ApplyStartupCorrections() {
-    NComponents(4) = 3;
-    LiqW(5, 13) = 60000.0;
-    LiqW(13, 5) = 60000.0;
+    NComponents(LowCaPyroxenePhase) = 3;
+    LiqW(MgCr2O4Liquid, H2OLiquid) = 60000.0;
+    LiqW(H2OLiquid, MgCr2O4Liquid) = 60000.0;
 }
 
 }  // namespace orva

@@ -25,7 +25,7 @@ inline std::string UserDocumentsDir;
 inline bool PrinterWarned = false;
 inline bool GraphPrinterWarned = false;
 
-// Steps 1-3 of the start-up: MachinePrecision, the version text, the error
+// The start-up's first work: MachinePrecision, the version text, the error
 // switches, the printing warnings, AssimilateFlag and the paths; and the
 // isotope systems' names and carrier elements.
 void InitiallizeCore(const std::string& programDir);
@@ -35,8 +35,8 @@ void InitiallizeCore(const std::string& programDir);
 // partition-coefficient loader.
 void LoadDatabaseTables();
 
-// The corrections that must follow the loaders: NComponents(4) := 3 and the
-// MgCr2O4-H2O liquid interaction LiqW(5,13) = LiqW(13,5) = 60000 J.
+// The corrections that must follow the loaders: three components for the
+// low-Ca pyroxene and the MgCr2O4-H2O liquid interaction, 60000 J both ways.
 void ApplyStartupCorrections();
 
 }  // namespace orva

@@ -22,6 +22,7 @@
 #include "common/BoxKeys.h"
 #include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -74,7 +75,7 @@ enum Box : int {
     LastOxideBox = 35,
 };
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
+constexpr const char* OxideLabels[NOxides + 1] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
                                          "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -294,7 +295,7 @@ QWidget* AssimilantForm::buildMainTab() {
         auto* frame = new QGroupBox(QString::fromLatin1(title), tab);
         auto* g = new QGridLayout(frame);
         g->setVerticalSpacing(1);
-        for (int i = 1; i <= 15; ++i) {
+        for (int i = 1; i <= NOxides; ++i) {
             g->addWidget(new QLabel(QString::fromLatin1(OxideLabels[i]), frame), i - 1, 0);
             QLabel* l = valueLabel("", frame);
             l->setObjectName(QStringLiteral("lblAssimOxWt%1").arg(first + i - 1));
@@ -435,7 +436,7 @@ QWidget* AssimilantForm::buildLiquidTab() {
     auto* oxides = new QGroupBox(QStringLiteral("Oxide Wt. %"), tab);
     auto* og = new QGridLayout(oxides);
     og->setVerticalSpacing(1);
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         og->addWidget(new QLabel(QString::fromLatin1(OxideLabels[i]), oxides), i - 1, 0);
         boxes_[FirstOxideBox + i - 1] = new QLineEdit(oxides);
         boxes_[FirstOxideBox + i - 1]->setFixedWidth(70);
@@ -492,14 +493,14 @@ void AssimilantForm::Form_Load() {
     listboxAssimPhases_->clear();
     for (int p : AssimilantPhaseList()) listboxAssimPhases_->addItem(qs(PhaseName(p).trimmed()));
     ComboPhases_->setCurrentIndex(0);
-    boxes_[PhaseMassBox]->setText(qs(fixed(AssimPhaseMass(1))));
+    boxes_[PhaseMassBox]->setText(qs(fixed(AssimPhaseMass(OlivinePhase))));
     for (int j = 0; j < MaxEditedComponents; ++j) {
         const bool shown = j < 2;
         labelComponent_[j]->setVisible(shown);
         boxes_[FirstFractionBox + j]->setVisible(shown);
         if (shown) {
-            labelComponent_[j]->setText(qs(PhaseCompName(1, j + 1).trimmed()));
-            boxes_[FirstFractionBox + j]->setText(qs(PlainNumber(AssimPhaseX(1, j + 1))));
+            labelComponent_[j]->setText(qs(PhaseCompName(OlivinePhase, j + 1).trimmed()));
+            boxes_[FirstFractionBox + j]->setText(qs(PlainNumber(AssimPhaseX(OlivinePhase, j + 1))));
         }
     }
     loading_ = false;
@@ -512,13 +513,13 @@ void AssimilantForm::RefreshData() {
     // The component counts that the phase editor shows; a running
     // computation keeps the ones it set up.
     if (!RunActive) {
-        NComponents(5) = IdealModel(5) ? 2 : 4;
-        NComponents(7) = 8;
+        NComponents(HiCaPyroxenePhase) = IdealModel(HiCaPyroxenePhase) ? 2 : 4;
+        NComponents(SpinelPhase) = 8;
     }
     if (AssimSteps < 1) AssimSteps = 1;
 
     double liquidSum = 0.0, solidSum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         const std::string liquid = fixed(LiqAssimOxides(i));
         lblAssimOxWt_[i]->setText(qs(liquid));
         boxes_[LiquidTBox + i]->setText(qs(liquid));
@@ -598,7 +599,7 @@ void AssimilantForm::refillBox(int index) {
 
 void AssimilantForm::showLiquidOxides() {
     double sum = 0.0;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         const std::string t = fixed(LiqAssimOxides(i));
         boxes_[LiquidTBox + i]->setText(qs(t));
         lblAssimOxWt_[i]->setText(qs(t));
@@ -728,7 +729,7 @@ void AssimilantForm::cmdOK_Click() {
             return;
         }
     }
-    for (int i = 1; i <= 38; ++i) IdealModel(i) = SavedIdealModel(i);
+    for (int i = 1; i <= NPhaseTypes; ++i) IdealModel(i) = SavedIdealModel(i);
     PyxModel = SavedPyxModel;
     UpdatePhaseConstants();
     hide();
@@ -761,8 +762,8 @@ void AssimilantForm::ClearAll_Click() {
 
 void AssimilantForm::cmdMainFormLiq_Click() {
     // The main window's stored composition (wt%) and start temperature.
-    for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = LiquidWt(i);
-    for (int e = 1; e <= 40; ++e) LiqAssimTrace(e) = BulkTrace(e);
+    for (int i = 1; i <= NOxides; ++i) LiqAssimOxides(i) = LiquidWt(i);
+    for (int e = 1; e <= NTraceElements; ++e) LiqAssimTrace(e) = BulkTrace(e);
     for (int r = 0; r <= 4; ++r) IsotopeRatio(1, r) = IsotopeRatio(0, r);
     LiqAssimT = TStart;
     RefreshData();
@@ -773,9 +774,9 @@ void AssimilantForm::cmdMainFormLiq_Click() {
 void AssimilantForm::cmdFindLiqProperties_Click() {
     if (RefuseWhileComputing()) return;
     double W = 0.0;
-    for (int i = 1; i <= 15; ++i) W += LiqAssimOxides(i);
+    for (int i = 1; i <= NOxides; ++i) W += LiqAssimOxides(i);
     if (W != 0.0)
-        for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = LiqAssimOxides(i) * (100.0 / W);
+        for (int i = 1; i <= NOxides; ++i) LiqAssimOxides(i) = LiqAssimOxides(i) * (100.0 / W);
     RefreshData();
 }
 
@@ -818,8 +819,8 @@ void AssimilantForm::showPhase(int p, bool massFixed, bool greyPureRow) {
 void AssimilantForm::ComboPhases_Click() {
     if (loading_) return;
     if (!RunActive) {
-        NComponents(5) = IdealModel(5) ? 2 : 4;
-        NComponents(7) = 8;
+        NComponents(HiCaPyroxenePhase) = IdealModel(HiCaPyroxenePhase) ? 2 : 4;
+        NComponents(SpinelPhase) = 8;
     }
     const int p = selectedPhase();
     showPhase(p, true, true);
@@ -921,7 +922,7 @@ void AssimilantForm::setMainWindowEnabled(bool enabled) {
 void ShowAssimilantForm(QWidget* mainWindow) {
     AssimilantForm& f = AssimilantForm::Instance(mainWindow);
     f.SetIncludeBox(AssimilateFlag);
-    for (int i = 1; i <= 38; ++i) f.SavedIdealModel(i) = IdealModel(i);
+    for (int i = 1; i <= NPhaseTypes; ++i) f.SavedIdealModel(i) = IdealModel(i);
     f.SavedPyxModel = PyxModel;
     f.RefreshData();
     if (f.mainWindow_ != mainWindow) {

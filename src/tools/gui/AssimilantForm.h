@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,7 +58,7 @@ public:
     void RefreshData();
 
     // The copies of the activity-model options that OK puts back.
-    Array1<bool, 1, 38> SavedIdealModel;
+    Array1<bool, 1, NPhaseTypes> SavedIdealModel;
     int SavedPyxModel = 1;
     // The sum of the 37 phase masses as of the last refresh (g).
     double SolidMassTotal = 0.0;

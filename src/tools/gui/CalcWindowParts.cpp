@@ -14,7 +14,7 @@ namespace orva {
 
 namespace {
 
-constexpr const char* OxideLabels[16] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
+constexpr const char* OxideLabels[NOxides + 1] = {"",    "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO",
                                          "MgO", "CaO",  "Na2O", "K2O",   "P2O5",  "H2O",   "CO2", "S"};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -43,7 +43,7 @@ QGroupBox* CalcOxideColumn::Build(QWidget* window, CalculatorOxides& calc, CalcE
     auto* frame = new QGroupBox(QStringLiteral("Oxide Wts."), window);
     frame->setObjectName("Frame1");
     auto* oxGrid = new QGridLayout(frame);
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= NOxides; ++i) {
         auto* label = new QLabel(QString::fromLatin1(OxideLabels[i]), frame);
         auto* box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("TextboxOxLiq%1").arg(i));
@@ -75,12 +75,12 @@ QGroupBox* CalcOxideColumn::Build(QWidget* window, CalculatorOxides& calc, CalcE
 }
 
 void CalcOxideColumn::Show(const CalculatorOxides& calc) {
-    for (int i = 1; i <= 15; ++i) SetTextIfChanged(boxes_[i], calc.oxideText(i));
+    for (int i = 1; i <= NOxides; ++i) SetTextIfChanged(boxes_[i], calc.oxideText(i));
     SetTextIfChanged(total_, calc.oxTotalText);
 }
 
 int CalcOxideColumn::IndexOf(const QLineEdit* box) const {
-    for (int i = 1; i <= 15; ++i)
+    for (int i = 1; i <= NOxides; ++i)
         if (box == boxes_[i]) return i;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/Constants.h"
 #include "tools/gui/CalcEntryBoxes.h"
 
 class QComboBox;
@@ -46,7 +47,7 @@ public:
     QLineEdit* Box(int i) const { return boxes_[i]; }
 
 private:
-    QLineEdit* boxes_[16] = {};
+    QLineEdit* boxes_[NOxides + 1] = {};
     QLabel* total_ = nullptr;
 };
 

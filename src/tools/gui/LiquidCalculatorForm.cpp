@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/gui/ScreenFit.h"
 #include "tools/gui/CalcEntryBoxes.h"
 #include "tools/gui/CalcWindowParts.h"
@@ -22,7 +23,7 @@ using Calc = LiquidCalculator;
 
 // Advice on the usual range of each oxide (wt%); the checks accept any
 // amount of 0 or more. CO2 and S have none.
-constexpr const char* OxideTips[16] = {"",
+constexpr const char* OxideTips[NOxides + 1] = {"",
                                        "SiO2 permissible values: 30 to 80",
                                        "TiO2 permissible values: 0 to 10",
                                        "Al2O3 permissible values: 0 to 40",
@@ -92,7 +93,7 @@ void LiquidCalculatorForm::buildWindow() {
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
 
-    for (int b = 0; b <= 16; ++b) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) {
         QLineEdit* box = NewCalcInputBox(this, b);
         inputBoxes_[b] = box;
         entries_->Add(box, InputMaxTyped, check);
@@ -122,7 +123,7 @@ void LiquidCalculatorForm::buildWindow() {
         const Qt::Alignment align = c >= 2 ? Qt::AlignRight : c == 1 ? Qt::AlignHCenter : Qt::Alignment();
         rows->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, align);
     }
-    for (int r = 0; r < 15; ++r) {
+    for (int r = 0; r < NLiquidComponents; ++r) {
         components_[r] = new QLabel(this);
         components_[r]->setObjectName(QStringLiteral("lblComponent%1").arg(r));
         activities_[r] = resultLabel(this, QStringLiteral("lblActivity%1").arg(r));
@@ -178,8 +179,8 @@ void LiquidCalculatorForm::Form_Load(const MainWindowBoxTexts& mainBoxes) {
 
 void LiquidCalculatorForm::refresh() {
     oxides_.Show(calc_);
-    for (int b = 0; b <= 16; ++b) SetTextIfChanged(inputBoxes_[b], calc_.inputText(b));
-    for (int r = 0; r < 15; ++r) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) SetTextIfChanged(inputBoxes_[b], calc_.inputText(b));
+    for (int r = 0; r < NLiquidComponents; ++r) {
         SetTextIfChanged(components_[r], calc_.componentText(r));
         SetTextIfChanged(activities_[r], calc_.activityText(r));
         SetTextIfChanged(g0s_[r], calc_.g0Text(r));
@@ -202,7 +203,7 @@ void LiquidCalculatorForm::checkBox(QLineEdit* box, int key) {
         applyFocus(box, outcome);
         return;
     }
-    for (int b = 0; b <= 16; ++b) {
+    for (int b = 0; b <= LiquidCalculator::XBox(NLiquidComponents); ++b) {
         if (box != inputBoxes_[b]) continue;
         calc_.inputText(b) = box->text().toStdString();
         const CalcEntryOutcome outcome = calc_.ValidateLiqCalcEntry(b, key);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "common/Constants.h"
 #include "tools/LiquidCalculator.h"
 #include "tools/gui/CalcWindowParts.h"
 
@@ -37,12 +38,12 @@ private:
     LiquidCalculator calc_;
     CalcEntryBoxes* entries_ = nullptr;
     CalcOxideColumn oxides_;
-    QLineEdit* inputBoxes_[17] = {};
-    QLabel* components_[15] = {};
-    QLabel* activities_[15] = {};
-    QLabel* g0s_[15] = {};
-    QLabel* gMixes_[15] = {};
-    QLabel* gs_[15] = {};
+    QLineEdit* inputBoxes_[NLiquidComponents + 2] = {};
+    QLabel* components_[NLiquidComponents] = {};
+    QLabel* activities_[NLiquidComponents] = {};
+    QLabel* g0s_[NLiquidComponents] = {};
+    QLabel* gMixes_[NLiquidComponents] = {};
+    QLabel* gs_[NLiquidComponents] = {};
     QLabel *lblGBulk_ = nullptr, *lblHBulk_ = nullptr, *lblSBulk_ = nullptr, *lblCpBulk_ = nullptr,
            *lblVolume_ = nullptr;
     QComboBox* comboAction_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "common/Constants.h"
 #include "tools/MineralCalculator.h"
 #include "tools/gui/CalcWindowParts.h"
 

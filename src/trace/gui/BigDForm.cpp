@@ -83,7 +83,7 @@ BigDform::BigDform(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
                                             "Apa&tite"};
     // Grid row of each mineral box: the pyroxenes between the two lines.
     static const int mineralRow[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i <= NBigDOptions; ++i) {
         auto* box = new QCheckBox(i <= 8 ? QString::fromUtf8(minerals[i]) : QString(), this);
         box->setObjectName(QStringLiteral("chkOption%1").arg(i));
         chkOption_[i] = box;
@@ -146,7 +146,7 @@ QLineEdit* BigDform::txtbxTi(int i) const { return i == 2 ? txtbxTi2_ : tiBoxes_
 
 BigDBoxes BigDform::Boxes() const {
     BigDBoxes boxes;
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i <= NBigDOptions; ++i) {
         switch (chkOption_[i]->checkState()) {
             case Qt::Checked: boxes(i) = BoxCheck::Ticked; break;
             case Qt::PartiallyChecked: boxes(i) = BoxCheck::Grey; break;
@@ -157,7 +157,7 @@ BigDBoxes BigDform::Boxes() const {
 }
 
 void BigDform::setBoxes(const BigDBoxes& boxes) {
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i <= NBigDOptions; ++i) {
         QSignalBlocker block(chkOption_[i]);
         Qt::CheckState s = boxes(i) == BoxCheck::Ticked ? Qt::Checked
                            : boxes(i) == BoxCheck::Grey ? Qt::PartiallyChecked

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "common/TraceTables.h"
 #include "trace/TraceInputs.h"
 
 class QCheckBox;
@@ -47,7 +48,7 @@ private:
     void setBoxes(const BigDBoxes& boxes);
     void colourTiO2Boxes();
 
-    QCheckBox* chkOption_[15] = {};
+    QCheckBox* chkOption_[NBigDOptions + 1] = {};
     EntryBoxFamily* tiBoxes_ = nullptr;
     QLineEdit* txtbxTi2_ = nullptr;
     QPushButton* cmdOK_ = nullptr;

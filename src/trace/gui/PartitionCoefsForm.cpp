@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/TraceTables.h"
 #include "trace/TraceInputs.h"
@@ -97,7 +98,7 @@ PartitionCoefsForm::PartitionCoefsForm(QWidget* parent)
 void PartitionCoefsForm::fillPhaseList() {
     QSignalBlocker block(comboboxPhases_);
     comboboxPhases_->clear();
-    for (int p = 1; p <= 38; ++p) comboboxPhases_->addItem(qs(PhaseName(p).trimmed()));
+    for (int p = 1; p <= NPhaseTypes; ++p) comboboxPhases_->addItem(qs(PhaseName(p).trimmed()));
     comboboxPhases_->setCurrentIndex(0);
 }
 
@@ -115,7 +116,7 @@ void PartitionCoefsForm::UpdateDisplay() {
         comboboxPhases_->setCurrentIndex(0);
     }
     int phase = SelectedPhase();
-    for (int i = 1; i <= 40; ++i) boxes_->Box(i)->setText(qs(PartitionCoefText(i, phase)));
+    for (int i = 1; i <= NTraceElements; ++i) boxes_->Box(i)->setText(qs(PartitionCoefText(i, phase)));
 }
 
 void PartitionCoefsForm::ShowBigDDisabled(bool disabled) { chkDisableBigD_->setChecked(disabled); }

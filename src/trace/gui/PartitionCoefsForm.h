@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "common/Constants.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -50,7 +52,7 @@ private:
 
     QComboBox* comboboxPhases_ = nullptr;
     EntryBoxFamily* boxes_ = nullptr;
-    QLabel* lblTrace_[41] = {};
+    QLabel* lblTrace_[NTraceElements + 1] = {};
     QCheckBox* chkDisableBigD_ = nullptr;
     QPushButton* cmdSetupBigD_ = nullptr;
     QPushButton* cmdDefault_ = nullptr;

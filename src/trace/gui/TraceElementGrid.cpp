@@ -4,16 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "trace/gui/EntryBoxForm.h"
 
 namespace orva {
 
-QGridLayout* NewTraceElementGrid(QWidget* frame, EntryBoxFamily* family, QLabel* (&labels)[41]) {
+QGridLayout* NewTraceElementGrid(QWidget* frame, EntryBoxFamily* family, QLabel* (&labels)[NTraceElements + 1]) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= NTraceElements; ++i) {
         int column = (i - 1) / 10, row = (i - 1) % 10;
         labels[i] = new QLabel(frame);
         labels[i]->setObjectName(QStringLiteral("lblTrace%1").arg(i));
@@ -31,8 +32,8 @@ QGridLayout* NewTraceElementGrid(QWidget* frame, EntryBoxFamily* family, QLabel*
     return grid;
 }
 
-void CaptionTraceLabels(QLabel* const (&labels)[41]) {
-    for (int i = 1; i <= 40; ++i) labels[i]->setText(QString::fromStdString(TraceSymbol(i).trimmed()));
+void CaptionTraceLabels(QLabel* const (&labels)[NTraceElements + 1]) {
+    for (int i = 1; i <= NTraceElements; ++i) labels[i]->setText(QString::fromStdString(TraceSymbol(i).trimmed()));
 }
 
 }  // namespace orva

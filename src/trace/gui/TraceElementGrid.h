@@ -3,6 +3,8 @@
 // (lblTrace1..40, the box's buddy).
 #pragma once
 
+#include "common/Constants.h"
+
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -13,9 +15,9 @@ class EntryBoxFamily;
 
 // Builds the grid in `frame`; the boxes join `family` under their numbers,
 // the labels go to labels[1..40], still without their texts.
-QGridLayout* NewTraceElementGrid(QWidget* frame, EntryBoxFamily* family, QLabel* (&labels)[41]);
+QGridLayout* NewTraceElementGrid(QWidget* frame, EntryBoxFamily* family, QLabel* (&labels)[NTraceElements + 1]);
 
 // The labels' texts: the elements' symbols from TraceSymbol.
-void CaptionTraceLabels(QLabel* const (&labels)[41]);
+void CaptionTraceLabels(QLabel* const (&labels)[NTraceElements + 1]);
 
 }  // namespace orva

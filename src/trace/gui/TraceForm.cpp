@@ -105,7 +105,7 @@ void TraceForm::CaptionLabels() {
 
 void TraceForm::UpdateDisplay() {
     TraceSet set = SelectedSet();
-    for (int i = 1; i <= 40; ++i) boxes_->Box(i)->setText(qs(TraceText(set, i)));
+    for (int i = 1; i <= NTraceElements; ++i) boxes_->Box(i)->setText(qs(TraceText(set, i)));
     cmdUseInitial_->setVisible(set == TraceSet::LiquidAssimilant);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "common/Constants.h"
 #include "trace/TraceInputs.h"
 
 class QLabel;
@@ -49,7 +50,7 @@ private:
     QRadioButton* optAsLiq_ = nullptr;
     QRadioButton* optAsSol_ = nullptr;
     EntryBoxFamily* boxes_ = nullptr;
-    QLabel* lblTrace_[41] = {};
+    QLabel* lblTrace_[NTraceElements + 1] = {};
     QPushButton* cmdUseInitial_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
 };

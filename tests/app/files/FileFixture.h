@@ -15,6 +15,7 @@
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
@@ -136,8 +137,8 @@ protected:
             for (int p = 1; p <= 38; ++p) PartitionCoef(e, p) = (e * p % 17) * 0.013 + 1e-6 * e;
         }
         for (int p = 1; p <= 38; ++p) IdealModel(p) = p % 4 != 0;
-        IdealModel(2) = false;
-        IdealModel(29) = false;
+        IdealModel(PlagioclasePhase) = false;
+        IdealModel(GasPhase) = false;
         PyxModel = 3;
         UpdatePhaseConstants();
         for (int p = 1; p <= 37; ++p) {

@@ -114,7 +114,7 @@ TEST_F(SavedInputFileTest, DefaultFileLinesFollowTheColumnLayout) {
 
 TEST_F(SavedInputFileTest, ValuesLineUpInPrintZonesAsInTheExample) {
     DefaultFile();
-    LiquidWt(1) = 49.5;
+    LiquidWt(SiO2Oxide) = 49.5;
     SaveData();
     auto lines = Lines(ReadBytes(inProg("Reset.orv")));
     // SiO2 padded to six and a comma in 1-7, the sign blank and 49.5 in 15-19,
@@ -137,7 +137,7 @@ TEST_F(SavedInputFileTest, WriteReadWriteIsByteIdentical) {
         UserFileTitle = title;
         UserFilePath = path;
         TStart = 5.0;
-        LiquidWt(3) = 99.0;
+        LiquidWt(Al2O3Oxide) = 99.0;
         PartitionCoef(40, 38) = 7.0;
         InputsLoaded = true;  // keep the file's path and assimilation choice
         hostScript.messages.clear();
@@ -172,7 +172,7 @@ TEST_F(SavedInputFileTest, ReadRestoresValuesAndScalings) {
     EXPECT_TRUE(r.IsentropicFlag);
     EXPECT_FALSE(r.CsvUseComma);
     EXPECT_TRUE(r.CsvUseSemicolon);
-    EXPECT_EQ(r.AssimPhaseX(4, 8), 1.0 / 8 + 0.008);
+    EXPECT_EQ(r.AssimPhaseX(LowCaPyroxenePhase, 8), 1.0 / 8 + 0.008);
     EXPECT_EQ(r.IsotopeRatio(2, 4), 38.4 * 1.02);
     // A directory holding a comma comes back whole.
     EXPECT_EQ(r.UserDir, commaDir());
@@ -191,9 +191,9 @@ TEST_F(SavedInputFileTest, FirstCompleteReadStartsIsobaricWithoutAssimilation) {
     EXPECT_EQ(isotopeRefreshes, 1);
     EXPECT_GE(refreshes, 1);
     // The phase constants follow the file's options.
-    EXPECT_EQ(NComponents(4), 8);
-    EXPECT_EQ(NComponents(3), 3);
-    EXPECT_EQ(NComponents(29), 6);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 8);
+    EXPECT_EQ(NComponents(AlkaliFeldsparPhase), 3);
+    EXPECT_EQ(NComponents(GasPhase), 6);
     // Reset restores the saved path and assimilation.
     Reset_Click();
     EXPECT_TRUE(IsentropicFlag);
@@ -203,7 +203,7 @@ TEST_F(SavedInputFileTest, FirstCompleteReadStartsIsobaricWithoutAssimilation) {
 
 TEST_F(SavedInputFileTest, MissingWorkingCopyGivesDefaultsAndOneWarning) {
     TStart = 5.0;
-    LiquidWt(1) = 50.0;  // compositions keep their values
+    LiquidWt(SiO2Oxide) = 50.0;  // compositions keep their values
     PInc = 3.0;          // so does everything the defaults do not name
     double Tk = 1, Pb = 1;
     ResetData(Tk, Pb);
@@ -224,7 +224,7 @@ TEST_F(SavedInputFileTest, MissingWorkingCopyGivesDefaultsAndOneWarning) {
     EXPECT_EQ(BulkTrace(40), 1.0);
     EXPECT_EQ(LiquidTrace(1), 1.0);
     EXPECT_EQ(PyxTiO2(2), 1.0);
-    EXPECT_EQ(LiquidWt(1), 50.0);
+    EXPECT_EQ(LiquidWt(SiO2Oxide), 50.0);
     EXPECT_EQ(PInc, 3.0);
     EXPECT_FALSE(InputsLoaded);
     EXPECT_EQ(refreshes, 1);

@@ -15,6 +15,7 @@
 #include "app/gui/ExcludeForm.h"
 #include "app/gui/FormTestSupport.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         test::CleanState::SetUp();
         DropDeferredChanges();
-        PhaseExcluded(8) = PhaseExcluded(9) = true;
+        PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
         form = std::make_unique<ExcludeForm>();
         form->onExclusionsChanged = [this] { ++changes; };
     }
@@ -113,11 +114,11 @@ TEST_F(ExcludeFormTest, EachClickTakesEffectAtOnceAndOkUndoesNothing) {
     exclude({});
     form->show();
     form->Check(29)->click();
-    EXPECT_TRUE(PhaseExcluded(29));
+    EXPECT_TRUE(PhaseExcluded(GasPhase));
     EXPECT_EQ(changes, 1);
     form->Command1()->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(PhaseExcluded(29));
+    EXPECT_TRUE(PhaseExcluded(GasPhase));
 }
 
 TEST_F(ExcludeFormTest, ClicksDuringAComputationAreWrittenWhenItEnds) {
@@ -127,9 +128,9 @@ TEST_F(ExcludeFormTest, ClicksDuringAComputationAreWrittenWhenItEnds) {
         form->Check(7)->click();   // allow spinel: Mt-Usp is excluded in the boxes
         form->Check(29)->click();  // exclude gas
         // The engine's tables are untouched while it computes...
-        EXPECT_TRUE(PhaseExcluded(7));
-        EXPECT_FALSE(PhaseExcluded(13));
-        EXPECT_FALSE(PhaseExcluded(29));
+        EXPECT_TRUE(PhaseExcluded(SpinelPhase));
+        EXPECT_FALSE(PhaseExcluded(MtUspPhase));
+        EXPECT_FALSE(PhaseExcluded(GasPhase));
         EXPECT_EQ(changes, 0);
         // ... and a refresh from them (the run refreshes after every step)
         // does not wipe the waiting change.
@@ -139,16 +140,16 @@ TEST_F(ExcludeFormTest, ClicksDuringAComputationAreWrittenWhenItEnds) {
         EXPECT_TRUE(form->Check(29)->isChecked());
         // Nothing is written while the computation holds the tables.
         ApplyDeferredChanges();
-        EXPECT_TRUE(PhaseExcluded(7));
+        EXPECT_TRUE(PhaseExcluded(SpinelPhase));
     }
     EXPECT_FALSE(RunActive);
     // The window makes the waiting changes when the computing command returns.
     ApplyDeferredChanges();
-    EXPECT_FALSE(PhaseExcluded(7));
-    EXPECT_TRUE(PhaseExcluded(13));
-    EXPECT_TRUE(PhaseExcluded(29));
-    EXPECT_TRUE(PhaseExcluded(8));
-    EXPECT_TRUE(PhaseExcluded(9));
+    EXPECT_FALSE(PhaseExcluded(SpinelPhase));
+    EXPECT_TRUE(PhaseExcluded(MtUspPhase));
+    EXPECT_TRUE(PhaseExcluded(GasPhase));
+    EXPECT_TRUE(PhaseExcluded(NephelineSSPhase));
+    EXPECT_TRUE(PhaseExcluded(LeuciteSSPhase));
     EXPECT_EQ(changes, 1);
     expectBoxesMatchFlags();
 }

@@ -26,6 +26,7 @@
 #include "app/gui/MainForm.h"
 #include "common/Arrays.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
@@ -121,7 +122,7 @@ TEST_F(MainFormTest, StartUpLoadsDatabaseBehindSplashAndLeavesWindowHidden) {
         QWidget* s = findSplash();
         splashUpWhileLoading = s && s->isVisible();
         if (s) okEnabledWhileLoading = s->findChild<QPushButton*>("cmndOK")->isEnabled();
-        tablesEmptyWhileLoading = PhaseName(1).trimmed().empty();
+        tablesEmptyWhileLoading = PhaseName(OlivinePhase).trimmed().empty();
     });
     form->Form_Load();
     EXPECT_TRUE(splashUpWhileLoading);
@@ -144,10 +145,10 @@ TEST_F(MainFormTest, StartUpLoadsDatabaseBehindSplashAndLeavesWindowHidden) {
     EXPECT_EQ(ok->text(), "&OK");
 
     // The database is in, and the corrections came after the loaders.
-    EXPECT_EQ(PhaseName(1).trimmed(), "Olivine");
-    EXPECT_EQ(LiqW(5, 13), 60000.0);
-    EXPECT_EQ(LiqW(13, 5), 60000.0);
-    EXPECT_EQ(NComponents(4), 3);
+    EXPECT_EQ(PhaseName(OlivinePhase).trimmed(), "Olivine");
+    EXPECT_EQ(LiqW(MgCr2O4Liquid, H2OLiquid), 60000.0);
+    EXPECT_EQ(LiqW(H2OLiquid, MgCr2O4Liquid), 60000.0);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 3);
     EXPECT_GT(MachEps, 0.0);
 
     EXPECT_EQ(form->windowTitle(), "Orva - Reset.orv");
@@ -223,9 +224,9 @@ TEST_F(MainFormTest, ShowProgressWritesLabelsAndDrawsAffinityBars) {
     phases(1) = 1;
     phases(2) = 2;
     phases(3) = 7;
-    PhaseAffinity(1) = 1.0;     // level 7: three lit strokes
-    PhaseAffinity(2) = 1.0e6;   // level 21: seven
-    PhaseAffinity(7) = 1.0e-4;  // level 0: none
+    PhaseAffinity(OlivinePhase) = 1.0;     // level 7: three lit strokes
+    PhaseAffinity(PlagioclasePhase) = 1.0e6;   // level 21: seven
+    PhaseAffinity(SpinelPhase) = 1.0e-4;  // level 0: none
     ShowProgress("ignored", 3, 0.0, 0.125, 3, 24, phases, 1.0, 0, bound, 0);
 
     EXPECT_EQ(text("lblCount"), "3");
@@ -300,7 +301,7 @@ TEST_F(MainFormTest, ProgressLabelsFollowPathAndConstraints) {
     EXPECT_EQ(text("lblCount"), "3/17");
     EXPECT_EQ(textColour("lblDJNorm"), QColor(255, 0, 0));
     EXPECT_TRUE(text("lblDJNorm").startsWith("0.25"));
-    EXPECT_EQ(text("lblConstraints").toStdString(), LiqCompName(1) + " " + LiqCompName(13) + " ");
+    EXPECT_EQ(text("lblConstraints").toStdString(), LiqCompName(SiO2Liquid) + " " + LiqCompName(H2OLiquid) + " ");
     EXPECT_EQ(textColour("lblConstraints"), QColor(255, 0, 0));
 
     // Back to no constraints and DJ = 0: both turn green again.

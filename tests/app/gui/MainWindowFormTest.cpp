@@ -37,6 +37,7 @@
 #include "app/gui/OptionsForm.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Format.h"
@@ -310,7 +311,7 @@ TEST_F(MainWindowTest, EntriesStoreTheirValuesAndInterlocks) {
 
     enter(oxide(8), "10");
     test::pressKey(oxide(8), Qt::Key_Return);
-    EXPECT_EQ(LiquidWt(8), 10.0);
+    EXPECT_EQ(LiquidWt(MgOOxide), 10.0);
     EXPECT_EQ(child<QLineEdit>("TextboxOxTotal")->text(), "101.26");
 
     // Normalize scales the oxides to 100 and rewrites every box.
@@ -488,7 +489,7 @@ TEST_F(MainWindowTest, OptionDialogsReachTheTablesThroughTheMenus) {
     options->optPyx(2)->click();
     options->cmdOK()->click();
     EXPECT_EQ(PyxModel, 2);
-    EXPECT_EQ(NComponents(4), 4);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 4);
 
     // Excluding spinel while the option dialog is open turns its caption red.
     action("mnuSolidSolutionModels")->trigger();
@@ -496,7 +497,7 @@ TEST_F(MainWindowTest, OptionDialogsReachTheTablesThroughTheMenus) {
     ExcludeForm* exclude = form->excludeForm();
     EXPECT_TRUE(exclude->isVisible());
     exclude->Check(7)->click();
-    EXPECT_TRUE(PhaseExcluded(7));
+    EXPECT_TRUE(PhaseExcluded(SpinelPhase));
     EXPECT_EQ(options->chkPhase(7)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
@@ -527,7 +528,7 @@ TEST_F(MainWindowTest, FindLiquidusButtonSearchesWithHaltEnabledAndSetsTheStart)
 TEST_F(MainWindowTest, CompositionCommandsRefuseWhileAFinderComputes) {
     // A finder locks nothing; these commands would rewrite the composition
     // and the component tables under its search.
-    LiquidWt(8) = 20.0;
+    LiquidWt(MgOOxide) = 20.0;
     TStart = 1500.0;
     {
         ComputationHold searching;
@@ -539,7 +540,7 @@ TEST_F(MainWindowTest, CompositionCommandsRefuseWhileAFinderComputes) {
     ASSERT_EQ(answers.seen.size(), 3u);
     for (const test::SeenBox& b : answers.seen) EXPECT_EQ(b.text.toStdString(), BusyRefusalText);
     EXPECT_TRUE(answers.fileDialogs.empty());
-    EXPECT_EQ(LiquidWt(8), 20.0);
+    EXPECT_EQ(LiquidWt(MgOOxide), 20.0);
     EXPECT_EQ(TStart, 1500.0);
 }
 

@@ -16,6 +16,7 @@
 #include "app/gui/OptionsForm.h"
 #include "app/inputs/Startup.h"
 #include "common/ComputationGuard.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -35,7 +36,7 @@ protected:
         ApplyStartupCorrections();
         // The defaults of a fresh start: every phase simple, simple pyroxenes.
         for (int p = 1; p <= 38; ++p) IdealModel(p) = true;
-        IdealModel(1) = IdealModel(4) = false;
+        IdealModel(OlivinePhase) = IdealModel(LowCaPyroxenePhase) = false;
         PyxModel = 1;
         UpdatePhaseConstants();
         form = std::make_unique<OptionsForm>();
@@ -64,7 +65,7 @@ TEST_F(OptionsFormTest, OkStoresPyroxeneModelAndBoxesAndRebuildsComponents) {
         {2, false, false, false, 3, 3, 4, 4, 6},
         {3, true, false, true, 2, 1, 8, 8, 6},
     };
-    IdealModel(10) = true;  // a phase without a choice keeps its flag
+    IdealModel(MelilitePhase) = true;  // a phase without a choice keeps its flag
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pyx);
         form->UpdateDisplay();
@@ -76,26 +77,26 @@ TEST_F(OptionsFormTest, OkStoresPyroxeneModelAndBoxesAndRebuildsComponents) {
         form->cmdOK()->click();
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(PyxModel, c.pyx);
-        EXPECT_FALSE(IdealModel(4));
-        EXPECT_EQ(IdealModel(5), c.pyx == 1);
-        EXPECT_EQ(IdealModel(2), c.feldspars);
-        EXPECT_EQ(IdealModel(3), c.feldspars);
-        EXPECT_EQ(IdealModel(29), c.gas);
-        EXPECT_EQ(IdealModel(7), c.spinel);
-        EXPECT_FALSE(IdealModel(1));
-        EXPECT_TRUE(IdealModel(10));
-        EXPECT_EQ(NComponents(2), c.plagComponents);
-        EXPECT_EQ(NComponents(3), c.kfsComponents);
-        EXPECT_EQ(NComponents(4), c.opxComponents);
-        EXPECT_EQ(NComponents(5), c.cpxComponents);
-        EXPECT_EQ(NComponents(29), c.gasComponents);
+        EXPECT_FALSE(IdealModel(LowCaPyroxenePhase));
+        EXPECT_EQ(IdealModel(HiCaPyroxenePhase), c.pyx == 1);
+        EXPECT_EQ(IdealModel(PlagioclasePhase), c.feldspars);
+        EXPECT_EQ(IdealModel(AlkaliFeldsparPhase), c.feldspars);
+        EXPECT_EQ(IdealModel(GasPhase), c.gas);
+        EXPECT_EQ(IdealModel(SpinelPhase), c.spinel);
+        EXPECT_FALSE(IdealModel(OlivinePhase));
+        EXPECT_TRUE(IdealModel(MelilitePhase));
+        EXPECT_EQ(NComponents(PlagioclasePhase), c.plagComponents);
+        EXPECT_EQ(NComponents(AlkaliFeldsparPhase), c.kfsComponents);
+        EXPECT_EQ(NComponents(LowCaPyroxenePhase), c.opxComponents);
+        EXPECT_EQ(NComponents(HiCaPyroxenePhase), c.cpxComponents);
+        EXPECT_EQ(NComponents(GasPhase), c.gasComponents);
     }
 }
 
 TEST_F(OptionsFormTest, CancelAndUseDefaultStoreNothing) {
     PyxModel = 2;
-    IdealModel(6) = false;
-    IdealModel(5) = false;
+    IdealModel(RhombOxidePhase) = false;
+    IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
     form->UpdateDisplay();
     EXPECT_TRUE(form->optPyx(2)->isChecked());
@@ -106,8 +107,8 @@ TEST_F(OptionsFormTest, CancelAndUseDefaultStoreNothing) {
     EXPECT_TRUE(form->chkPhase(6)->isChecked());
     form->cmdCancel()->click();
     EXPECT_EQ(PyxModel, 2);
-    EXPECT_FALSE(IdealModel(6));
-    EXPECT_EQ(NComponents(4), 4);
+    EXPECT_FALSE(IdealModel(RhombOxidePhase));
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 4);
     // The controls keep the unsaved choice until the next refresh.
     EXPECT_TRUE(form->optPyx(1)->isChecked());
     form->UpdateDisplay();
@@ -118,13 +119,13 @@ TEST_F(OptionsFormTest, CancelAndUseDefaultStoreNothing) {
     form->cmdDefault()->click();
     form->cmdOK()->click();
     EXPECT_EQ(PyxModel, 1);
-    EXPECT_TRUE(IdealModel(6));
-    EXPECT_TRUE(IdealModel(5));
+    EXPECT_TRUE(IdealModel(RhombOxidePhase));
+    EXPECT_TRUE(IdealModel(HiCaPyroxenePhase));
 }
 
 TEST_F(OptionsFormTest, DisplayRepairsPyroxeneModelAndMarksExcludedPhasesRed) {
     PyxModel = 0;
-    PhaseExcluded(7) = true;
+    PhaseExcluded(SpinelPhase) = true;
     form->UpdateDisplay();
     EXPECT_EQ(PyxModel, 1);
     EXPECT_TRUE(form->optPyx(1)->isChecked());
@@ -186,18 +187,18 @@ TEST_F(OptionsFormTest, ChoiceMadeDuringAComputationIsStoredWhenItEnds) {
         EXPECT_FALSE(form->isVisible());
         // The engine still sees the tables it started with.
         EXPECT_EQ(PyxModel, 1);
-        EXPECT_TRUE(IdealModel(2));
-        EXPECT_EQ(NComponents(2), 2);
-        EXPECT_EQ(NComponents(4), 3);
+        EXPECT_TRUE(IdealModel(PlagioclasePhase));
+        EXPECT_EQ(NComponents(PlagioclasePhase), 2);
+        EXPECT_EQ(NComponents(LowCaPyroxenePhase), 3);
         ApplyDeferredChanges();
         EXPECT_EQ(PyxModel, 1);
     }
     ApplyDeferredChanges();
     EXPECT_EQ(PyxModel, 3);
-    EXPECT_FALSE(IdealModel(2));
-    EXPECT_FALSE(IdealModel(5));
-    EXPECT_EQ(NComponents(2), 3);
-    EXPECT_EQ(NComponents(4), 8);
+    EXPECT_FALSE(IdealModel(PlagioclasePhase));
+    EXPECT_FALSE(IdealModel(HiCaPyroxenePhase));
+    EXPECT_EQ(NComponents(PlagioclasePhase), 3);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 8);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/OptionsForm.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
@@ -66,7 +67,7 @@ protected:
         // The stand-in minimiser: the system stays one liquid; each call
         // yields once, as the minimiser's progress report does, and then runs
         // the test's script for that call.
-        RunEngine.CalcStablePhases = [this](double&, double&, bool&) {
+        RunEngine.CalcStablePhases = [this](double&, double&) {
             ++engineCalls;
             for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
             DoEvents();
@@ -75,7 +76,7 @@ protected:
         RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
         // The stand-in writer: counts the step and gives the liquid its grams.
         RunEngine.OutputResults = [this](std::string& Text, double, double, double, double, double, Vec<Real>,
-                                          Vec<Real>, double, double, double, bool) {
+                                          Vec<Real>, double, bool) {
             ++outputs;
             ++StepNumber;
             Array1<Real, 1, 15> liquid;
@@ -342,13 +343,13 @@ TEST_F(RunLockTest, OptionAndExclusionChangesDuringARunWaitForItsEnd) {
     OptionsForm* options = form->optionsForm();
     ExcludeForm* exclude = form->excludeForm();
     ASSERT_EQ(PyxModel, 1);
-    ASSERT_FALSE(PhaseExcluded(16));
+    ASSERT_FALSE(PhaseExcluded(SilicaPhase));
     std::vector<int> pyxSeen, componentsSeen;
     std::vector<bool> silicaExcludedSeen;
     script = [&](int call) {
         pyxSeen.push_back(PyxModel);
-        componentsSeen.push_back(NComponents(4));
-        silicaExcludedSeen.push_back(PhaseExcluded(16));
+        componentsSeen.push_back(NComponents(LowCaPyroxenePhase));
+        silicaExcludedSeen.push_back(PhaseExcluded(SilicaPhase));
         if (call == 2) {
             options->optPyx(3)->click();
             options->cmdOK()->click();
@@ -367,9 +368,9 @@ TEST_F(RunLockTest, OptionAndExclusionChangesDuringARunWaitForItsEnd) {
     // The box shows the waiting change throughout the run's refreshes.
     EXPECT_TRUE(exclude->Check(16)->isChecked());
     EXPECT_EQ(PyxModel, 3);
-    EXPECT_EQ(NComponents(4), 8);
-    EXPECT_FALSE(IdealModel(5));
-    EXPECT_TRUE(PhaseExcluded(16));
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 8);
+    EXPECT_FALSE(IdealModel(HiCaPyroxenePhase));
+    EXPECT_TRUE(PhaseExcluded(SilicaPhase));
 }
 
 TEST_F(RunLockTest, FailedChecksLeaveTheWindowUnlocked) {

@@ -8,6 +8,7 @@
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
 
@@ -63,10 +64,10 @@ TEST_F(RunInputsTest, EntryValidationTable) {
     std::function<void()> none;
     double oxide1 = 0, oxide3 = 0, oxide4 = 0, oxide15 = 0;
     auto readOxides = [&] {
-        oxide1 = LiquidWt(1);
-        oxide3 = LiquidWt(3);
-        oxide4 = LiquidWt(4);
-        oxide15 = LiquidWt(15);
+        oxide1 = LiquidWt(SiO2Oxide);
+        oxide3 = LiquidWt(Al2O3Oxide);
+        oxide4 = LiquidWt(Fe2O3Oxide);
+        oxide15 = LiquidWt(SOxide);
     };
     Row rows[] = {
         {"T start in degC, stored in K", Box(0), "1200", KeyEnter, none, &TStart, 1473.15, "1200.00", {}, "", false, false, Box(1), none},
@@ -133,7 +134,7 @@ TEST_F(RunInputsTest, EntryValidationTable) {
         {"empty is 0; Enter in box 15 moves to T start", 15, "", KeyEnter, none, &oxide15, 0.0, "0.000", "14.00", "", false, Box(0)},
         {"no upper bound", 3, "150", KeyLeave, none, &oxide3, 150.0, "150.000", "164.00", "", false, std::nullopt},
         {"negative keeps the previous value", 3, "-1", KeyEnter, none, &oxide3, 1.0, "1.000", "", "Illegal value entered!", true, std::nullopt},
-        {"not numeric clears a negative stored value", 4, "abc", KeyLeave, [] { LiquidWt(4) = -2.0; }, &oxide4, 0.0, "0.000", "", "Illegal value entered!", true, std::nullopt},
+        {"not numeric clears a negative stored value", 4, "abc", KeyLeave, [] { LiquidWt(Fe2O3Oxide) = -2.0; }, &oxide4, 0.0, "0.000", "", "Illegal value entered!", true, std::nullopt},
     };
     for (const OxideRow& r : oxideRows) {
         SCOPED_TRACE(r.guards);
@@ -172,7 +173,7 @@ TEST_F(RunInputsTest, DisplayShowsStoredValuesInTheirFormats) {
     UserFileTitle = "basalt.orv";
     dPdH = 0.00123;
     dTdV = 50.0;
-    LiquidWt(1) = 49.5;
+    LiquidWt(SiO2Oxide) = 49.5;
     InputDisplay d = MakeInputDisplay();
     EXPECT_EQ(d.caption, "Orva - basalt.orv");
     const char* expected[13] = {"1000.00", "800.00", "-20.00", "500.00", "500.00", "0.00", "0.50",
@@ -220,12 +221,12 @@ TEST_F(RunInputsTest, UpdateDisplayKeepsNephelineAndLeuciteExcludedAndRefreshesT
     WindowHooks.RefreshControls = [&refreshes] { ++refreshes; };
     WindowHooks.SetCaption = [&caption](const std::string& c) { caption = c; };
     UserFileTitle = "Reset.orv";
-    PhaseExcluded(8) = PhaseExcluded(9) = false;
-    LiquidWt(2) = 3.0;
+    PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = false;
+    LiquidWt(TiO2Oxide) = 3.0;
     UpdateDisplay();
     WindowHooks = {};
-    EXPECT_TRUE(PhaseExcluded(8));
-    EXPECT_TRUE(PhaseExcluded(9));
+    EXPECT_TRUE(PhaseExcluded(NephelineSSPhase));
+    EXPECT_TRUE(PhaseExcluded(LeuciteSSPhase));
     EXPECT_EQ(OxideTotalWt, 17.0);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(caption, "Orva - Reset.orv");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -29,19 +30,19 @@ TEST_F(StartupTest, CoreStartUpSetsPrecisionVersionSwitchesAndPaths) {
     EXPECT_EQ(UserFilePath, "Reset.orv");
     EXPECT_EQ(UserFileTitle, "Reset.orv");
     // The second liquid starts excluded; no other phase does.
-    EXPECT_TRUE(PhaseExcluded(38));
+    EXPECT_TRUE(PhaseExcluded(Liquid2Phase));
     for (int p = 1; p <= 37; ++p) EXPECT_FALSE(PhaseExcluded(p)) << p;
 }
 
 TEST_F(StartupTest, CorrectionsFollowTheLoadersAndOverrideThem) {
     LoadDatabaseTables();
     // The loaders leave the MgCr2O4-H2O interaction at 0.
-    EXPECT_EQ(LiqW(5, 13), 0.0);
-    NComponents(4) = 8;
+    EXPECT_EQ(LiqW(MgCr2O4Liquid, H2OLiquid), 0.0);
+    NComponents(LowCaPyroxenePhase) = 8;
     ApplyStartupCorrections();
-    EXPECT_EQ(LiqW(5, 13), 60000.0);
-    EXPECT_EQ(LiqW(13, 5), 60000.0);
-    EXPECT_EQ(NComponents(4), 3);
+    EXPECT_EQ(LiqW(MgCr2O4Liquid, H2OLiquid), 60000.0);
+    EXPECT_EQ(LiqW(H2OLiquid, MgCr2O4Liquid), 60000.0);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 3);
 }
 
 }  // namespace

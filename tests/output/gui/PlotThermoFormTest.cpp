@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/inputs/Startup.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/SharedState.h"
@@ -30,9 +31,9 @@ namespace {
 
 int gibbsCalls = 0;
 StandardStateRoutine realGibbs = nullptr;
-void countingGibbs(double T, double P, double P2) {
+void countingGibbs(double T, double P) {
     ++gibbsCalls;
-    realGibbs(T, P, P2);
+    realGibbs(T, P);
 }
 
 int darkPixels(const QImage& img, QRect area) {
@@ -79,8 +80,8 @@ TEST_F(PlotThermoForm, LoadSelectsSolidEnthalpyAgainstTAndTheListsFollowTheType)
     EXPECT_TRUE(child<QRadioButton>("optionTemperature")->isChecked());
     auto* components = child<QComboBox>("comboComponent");
     ASSERT_EQ(components->count(), 75);
-    EXPECT_EQ(components->itemText(0).toStdString(), MnrlName(2));
-    EXPECT_EQ(components->itemText(74).toStdString(), MnrlName(76));
+    EXPECT_EQ(components->itemText(0).toStdString(), MnrlName(RutileSpecies));
+    EXPECT_EQ(components->itemText(74).toStdString(), MnrlName(AnhydriteSpecies));
     auto* variables = child<QComboBox>("comboVariable");
     ASSERT_EQ(variables->count(), 6);
     EXPECT_EQ(variables->currentText(), "Enthalpy, H");
@@ -89,7 +90,7 @@ TEST_F(PlotThermoForm, LoadSelectsSolidEnthalpyAgainstTAndTheListsFollowTheType)
     child<QRadioButton>("optionLiquid")->click();
     ASSERT_EQ(components->count(), 15);
     EXPECT_EQ(components->currentIndex(), 0);
-    EXPECT_EQ(components->itemText(14).toStdString(), LiqCompName(15));
+    EXPECT_EQ(components->itemText(14).toStdString(), LiqCompName(FeSLiquid));
     child<QRadioButton>("optionSolid")->click();
     EXPECT_EQ(components->count(), 75);
 }

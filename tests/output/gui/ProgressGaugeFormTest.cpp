@@ -151,7 +151,7 @@ TEST_F(ProgressGaugeForm, HaltEndsTheLiquidusSearchWithTheBarDrawn) {
     TStart = 1473.15;
     PStart = 1000.0;
     // Olivine saturating at 1400 K; every other phase not evaluated.
-    FinderEngine.PhaseCompositions = [](int, double Tk, double, int) {
+    FinderEngine.PhaseCompositions = [](int, double Tk, double) {
         for (int i = 1; i <= NPhaseTypes; ++i) PhaseAffinity(i) = AffinityNotEvaluated;
         PhaseAffinity(OlivinePhase) = 50.0 * (Tk - 1400.0);
     };

@@ -18,6 +18,7 @@
 #include "app/gui/MainForm.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
@@ -165,17 +166,17 @@ void fillDemoRun() {
         IsotopeRatio(2, s) = sol[s];
     }
     // Oxide index: Fe2O3 4, FeO 6, MgO 8, Na2O 10, K2O 11.
-    LiqAssimOxides(6) = 4, LiqAssimOxides(8) = 2, LiqAssimOxides(10) = 3.5, LiqAssimOxides(11) = 3.5;
-    SolAssimOxides(6) = 6, SolAssimOxides(8) = 5, SolAssimOxides(10) = 2, SolAssimOxides(11) = 1;
+    LiqAssimOxides(FeOOxide) = 4, LiqAssimOxides(MgOOxide) = 2, LiqAssimOxides(Na2OOxide) = 3.5, LiqAssimOxides(K2OOxide) = 3.5;
+    SolAssimOxides(FeOOxide) = 6, SolAssimOxides(MgOOxide) = 5, SolAssimOxides(Na2OOxide) = 2, SolAssimOxides(K2OOxide) = 1;
 
     auto liquidAt = [](double t) {
         LiquidWt.clear();
-        LiquidWt(1) = 50 + 15 * t;
-        LiquidWt(4) = 1.5;
-        LiquidWt(6) = 9 + 6 * std::sin(3.14159 * t) - 6 * t;
-        LiquidWt(8) = 8 * std::pow(1 - t, 1.5) + 0.3;
-        LiquidWt(10) = 2.6 + 3.5 * t;
-        LiquidWt(11) = 0.4 + 2.5 * t;
+        LiquidWt(SiO2Oxide) = 50 + 15 * t;
+        LiquidWt(Fe2O3Oxide) = 1.5;
+        LiquidWt(FeOOxide) = 9 + 6 * std::sin(3.14159 * t) - 6 * t;
+        LiquidWt(MgOOxide) = 8 * std::pow(1 - t, 1.5) + 0.3;
+        LiquidWt(Na2OOxide) = 2.6 + 3.5 * t;
+        LiquidWt(K2OOxide) = 0.4 + 2.5 * t;
     };
     Array1<Real, 0, 4> iso;
     for (int s = 0; s <= 4; ++s) iso(s) = mag[s];

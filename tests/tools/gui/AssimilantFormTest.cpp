@@ -3,6 +3,7 @@
 // stored, the solid assimilant's phases are edited, and OK restores the
 // activity-model options. With ORVA_SHOT_DIR set, pictures of the three tabs
 // are saved there.
+#include "common/Constants.h"
 #include "tools/gui/AssimilantForm.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         for (int i = 1; i <= 15; ++i) LiqAssimOxides(i) = test::kRhyolite.wt[std::size_t(i - 1)];
         // The options the main window holds: eight-component pyroxenes.
         PyxModel = 3;
-        IdealModel(5) = false;
+        IdealModel(HiCaPyroxenePhase) = false;
         UpdatePhaseConstants();
 
         main = new QMainWindow;
@@ -145,21 +146,21 @@ TEST_F(AssimilantFormTest, OpeningDisablesTheMainWindowAndShowsTheStoredValues) 
     EXPECT_NE(label("lblLiqEnthalpy").indexOf(','), -1) << "grouped digits";
     EXPECT_TRUE(hostScript.messages.empty());
     // HiCaPyroxene as the phase editor shows it while the window is open.
-    EXPECT_EQ(NComponents(5), 4);
+    EXPECT_EQ(NComponents(HiCaPyroxenePhase), 4);
 }
 
 // OK puts back the options saved at the opening and rebuilds the component
 // tables from them, hides the window and enables the main window again.
 TEST_F(AssimilantFormTest, OkRestoresTheModelOptions) {
     AssimilantForm& f = open();
-    IdealModel(5) = true;  // changed while the window was open
+    IdealModel(HiCaPyroxenePhase) = true;  // changed while the window was open
     PyxModel = 1;
     child<QPushButton>("cmdOK")->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(PyxModel, 3);
-    EXPECT_FALSE(IdealModel(5));
-    EXPECT_EQ(NComponents(5), 8);
-    EXPECT_EQ(NComponents(4), 8);
+    EXPECT_FALSE(IdealModel(HiCaPyroxenePhase));
+    EXPECT_EQ(NComponents(HiCaPyroxenePhase), 8);
+    EXPECT_EQ(NComponents(LowCaPyroxenePhase), 8);
     EXPECT_TRUE(main->centralWidget()->isEnabled());
     EXPECT_TRUE(main->menuBar()->isEnabled());
 }
@@ -258,7 +259,7 @@ TEST_F(AssimilantFormTest, OxideEntryUpdatesTheTotalsAtOnce) {
     enter(22, QStringLiteral("1"));
     EXPECT_EQ(label("lblLiquidTotal"), "51.00");
     EXPECT_EQ(label("lblAsLiqOxWtTotal"), "51.00");
-    EXPECT_EQ(LiqAssimOxides(1), 50.0);
+    EXPECT_EQ(LiqAssimOxides(SiO2Oxide), 50.0);
 }
 
 // The phase editor: a solution with its fractions, the sum check and
@@ -271,7 +272,7 @@ TEST_F(AssimilantFormTest, EditsTheSolidAssimilantsPhases) {
     EXPECT_EQ(combo->count(), 37);
 
     test::Pick(combo, Olivine - 1);
-    EXPECT_EQ(child<QLabel>("labelComponent0")->text(), QString::fromStdString(PhaseCompName(1, 1).trimmed()));
+    EXPECT_EQ(child<QLabel>("labelComponent0")->text(), QString::fromStdString(PhaseCompName(OlivinePhase, 1).trimmed()));
     EXPECT_FALSE(child<QLabel>("labelComponent2")->isVisible());
     enter(18, QStringLiteral("50"));
     enter(10, QStringLiteral("0.6"));
@@ -287,13 +288,13 @@ TEST_F(AssimilantFormTest, EditsTheSolidAssimilantsPhases) {
     EXPECT_EQ(AssimPhaseX(Olivine, 1), 0.67);
     EXPECT_EQ(AssimPhaseMass(Olivine), 50.0);
     EXPECT_EQ(label("lblSolidMassTotal"), "50.00");
-    EXPECT_GT(SolAssimOxides(8), 0.0) << "the solid's MgO";
+    EXPECT_GT(SolAssimOxides(MgOOxide), 0.0) << "the solid's MgO";
     EXPECT_NE(SolAssimH, 0.0);
     // The labels show the solid's oxides as they stood when the refresh
     // began: the new ones at the next refresh.
     EXPECT_EQ(label("lblAssimOxWt23"), "0.00");
     f.RefreshData();
-    EXPECT_EQ(label("lblAssimOxWt23").toStdString(), Format(SolAssimOxides(8), "fixed"));
+    EXPECT_EQ(label("lblAssimOxWt23").toStdString(), Format(SolAssimOxides(MgOOxide), "fixed"));
 
     test::Pick(combo, Silica - 1);
     EXPECT_FALSE(child<QPushButton>("cmdNormComp")->isVisible());
@@ -356,14 +357,14 @@ TEST_F(AssimilantFormTest, RefreshDuringARunLeavesTheEngineAlone) {
     AssimilantForm& f = open();
     LiqAssimMass = 5.0;
     LiqAssimH = 12.0;
-    NComponents(5) = 8;
-    EndmemberH0(1) = 42.0;  // the run's standard states
+    NComponents(HiCaPyroxenePhase) = 8;
+    EndmemberH0(AmorphousSilicaSpecies) = 42.0;  // the run's standard states
     RunActive = true;
     f.RefreshData();
     enter(2, QStringLiteral("1000"));
-    EXPECT_EQ(NComponents(5), 8);
+    EXPECT_EQ(NComponents(HiCaPyroxenePhase), 8);
     EXPECT_EQ(LiqAssimH, 12.0);
-    EXPECT_EQ(EndmemberH0(1), 42.0);
+    EXPECT_EQ(EndmemberH0(AmorphousSilicaSpecies), 42.0);
     EXPECT_EQ(LiqAssimT, 1273.15);
     // The buttons that only compute say why they do nothing.
     AssimPhaseMass(Silica) = 30.0;
@@ -417,10 +418,10 @@ TEST_F(AssimilantFormTest, Pictures) {
     AssimPhaseX(Olivine, 1) = 0.9;
     AssimPhaseX(Olivine, 2) = 0.1;
     AssimPhaseMass(Olivine) = 60.0;
-    AssimPhase(2) = true;
-    AssimPhaseX(2, 1) = 0.6;
-    AssimPhaseX(2, 2) = 0.4;
-    AssimPhaseMass(2) = 40.0;
+    AssimPhase(PlagioclasePhase) = true;
+    AssimPhaseX(PlagioclasePhase, 1) = 0.6;
+    AssimPhaseX(PlagioclasePhase, 2) = 0.4;
+    AssimPhaseMass(PlagioclasePhase) = 40.0;
     AssimilantForm& f = open();
     EXPECT_EQ(child<QListWidget>("listboxAssimPhases")->count(), 2);
     SaveShotOf(f, 0, "assim-main.png");

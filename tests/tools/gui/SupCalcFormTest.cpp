@@ -88,9 +88,9 @@ TEST_F(SupCalcFormTest, PickTypeAndComputeInTheWindow) {
 
     test::Pick(actions, MineralCalculator::XToWt);
     // (Mg0.9Fe0.1)2SiO4.
-    const double grams = OxideMW(1) + 1.8 * OxideMW(8) + 0.2 * OxideMW(6);
-    EXPECT_EQ(oxide(1)->text().toStdString(), Format(100.0 * OxideMW(1) / grams, "fixed"));
-    EXPECT_EQ(oxide(6)->text().toStdString(), Format(100.0 * 0.2 * OxideMW(6) / grams, "fixed"));
+    const double grams = OxideMW(SiO2Oxide) + 1.8 * OxideMW(MgOOxide) + 0.2 * OxideMW(FeOOxide);
+    EXPECT_EQ(oxide(1)->text().toStdString(), Format(100.0 * OxideMW(SiO2Oxide) / grams, "fixed"));
+    EXPECT_EQ(oxide(6)->text().toStdString(), Format(100.0 * 0.2 * OxideMW(FeOOxide) / grams, "fixed"));
     EXPECT_EQ(child<QLabel>("lblOxTotal")->text(), "100.00");
     EXPECT_TRUE(hostScript.messages.empty());
 }
