@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/DeferredChanges.h"
 #include "app/files/SavedInputFile.h"
 #include "app/gui/MainForm.h"
 #include "app/inputs/Startup.h"
@@ -67,6 +69,12 @@ public:
     // The next printer dialog: accept or cancel.
     void AnswerPrinter(bool accept) { queue_.push_back(PrinterAnswer{accept}); }
     bool AllUsed() const { return queue_.empty(); }
+    // A test's end: every queued answer was used and every message box that
+    // came up was one the test expected.
+    void ExpectAllAnsweredAsExpected() const {
+        EXPECT_TRUE(AllUsed()) << "a dialog that the test expected never came";
+        for (const SeenBox& b : seen) EXPECT_TRUE(b.expected) << "unexpected message box: " << b.text.toStdString();
+    }
     // Called with each message box while it is up, before it is answered.
     std::function<void(QMessageBox*)> onBox;
     std::vector<SeenBox> seen;
@@ -186,6 +194,37 @@ inline std::unique_ptr<TestMainForm> StartedMainForm(const std::string& dir) {
     if (!StartAndConfirm(*form)) return nullptr;
     return form;
 }
+
+// The fixture of the tests on a started main window: a fresh shared state, a
+// program directory of the test's own, the window started and its splash
+// confirmed. TearDown closes the window and leaves the shared state fresh.
+class StartedMainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { application(); }
+
+    void SetUp() override {
+        ResetSharedState();
+        DropDeferredChanges();
+        ASSERT_TRUE(dir.isValid());
+        form = StartedMainForm(prog());
+        ASSERT_TRUE(form);
+    }
+    void TearDown() override {
+        closeForm();
+        DropDeferredChanges();
+        ResetSharedState();
+    }
+
+    // Destroys the window and whatever it left for deferred deletion.
+    void closeForm() {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string prog() const { return dir.path().toStdString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestMainForm> form;
+};
 
 // Key presses delivered to the widget with the focus.
 inline void typeInto(QWidget* w, const QString& text) {

@@ -82,9 +82,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        EXPECT_TRUE(answers.AllUsed()) << "a message box that the test expected never came";
-        for (const SeenBox& b : answers.seen)
-            EXPECT_TRUE(b.expected) << "unexpected message box: " << b.text.toStdString();
+        answers.ExpectAllAnsweredAsExpected();
         ResetSharedState();
     }
 

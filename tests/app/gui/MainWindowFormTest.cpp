@@ -53,31 +53,20 @@ namespace {
 using test::ModalAnswers;
 using test::TestMainForm;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::StartedMainFormTest {
 protected:
-    static void SetUpTestSuite() { test::application(); }
-
     void SetUp() override {
-        ResetSharedState();
-        DropDeferredChanges();
-        ASSERT_TRUE(dir.isValid());
-        form = test::StartedMainForm(prog());
-        ASSERT_TRUE(form);
+        StartedMainFormTest::SetUp();
+        if (HasFatalFailure()) return;
         form->activateWindow();
         ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == form.get(); }));
     }
     void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(answers.AllUsed()) << "a dialog that the test expected never came";
-        for (const test::SeenBox& b : answers.seen)
-            EXPECT_TRUE(b.expected) << "unexpected message box: " << b.text.toStdString();
+        closeForm();
+        answers.ExpectAllAnsweredAsExpected();
         EXPECT_EQ(answers.unexpectedOther, 0);
-        DropDeferredChanges();
-        ResetSharedState();
+        StartedMainFormTest::TearDown();
     }
-
-    std::string prog() const { return dir.path().toStdString(); }
 
     template <class T>
     T* child(const QString& name) {
@@ -112,9 +101,7 @@ protected:
     }
     QColor base(QLineEdit* box) { return box->palette().color(QPalette::Base); }
 
-    QTemporaryDir dir;
     ModalAnswers answers;
-    std::unique_ptr<TestMainForm> form;
 };
 
 const QColor kWhite(255, 255, 255), kGrey(192, 192, 192);

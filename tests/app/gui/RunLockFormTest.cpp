@@ -53,16 +53,11 @@ struct ControlState {
     friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
-class RunLockTest : public ::testing::Test {
+class RunLockTest : public test::StartedMainFormTest {
 protected:
-    static void SetUpTestSuite() { test::application(); }
-
     void SetUp() override {
-        ResetSharedState();
-        DropDeferredChanges();
-        ASSERT_TRUE(dir.isValid());
-        form = test::StartedMainForm(prog());
-        ASSERT_TRUE(form);
+        StartedMainFormTest::SetUp();
+        if (HasFatalFailure()) return;
 
         // The stand-in minimiser: the system stays one liquid; each call
         // yields once, as the minimiser's progress report does, and then runs
@@ -93,16 +88,11 @@ protected:
     }
     void TearDown() override {
         RunEngine = {};
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(answers.AllUsed()) << "a dialog that the test expected never came";
-        for (const test::SeenBox& b : answers.seen)
-            EXPECT_TRUE(b.expected) << "unexpected message box: " << b.text.toStdString();
-        DropDeferredChanges();
-        ResetSharedState();
+        closeForm();
+        answers.ExpectAllAnsweredAsExpected();
+        StartedMainFormTest::TearDown();
     }
 
-    std::string prog() const { return dir.path().toStdString(); }
     template <class T>
     T* child(const char* name) {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
@@ -144,9 +134,7 @@ protected:
         return s;
     }
 
-    QTemporaryDir dir;
     ModalAnswers answers;
-    std::unique_ptr<TestMainForm> form;
     std::function<void(int call)> script;
     int engineCalls = 0, outputs = 0;
 };

@@ -269,10 +269,9 @@ private:
     std::vector<DrawnText> drawn_;
 };
 
-class WindowTextsTest : public ::testing::Test {
+// Starts the window itself, to audit the splash before confirming it.
+class WindowTextsTest : public test::StartedMainFormTest {
 protected:
-    static void SetUpTestSuite() { test::application(); }
-
     void SetUp() override {
         ResetSharedState();
         DropDeferredChanges();
@@ -286,13 +285,6 @@ protected:
         splash->findChild<QPushButton*>("cmndOK")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DropDeferredChanges();
-        ResetSharedState();
-    }
-
     QWidget* open(const char* action, const char* window) {
         QAction* a = form->findChild<QAction*>(QString::fromLatin1(action));
         EXPECT_NE(a, nullptr) << action;
@@ -309,9 +301,7 @@ protected:
         for (const std::string& f : audit.faults) ADD_FAILURE() << f;
     }
 
-    QTemporaryDir dir;
     ModalAnswers answers;
-    std::unique_ptr<TestMainForm> form;
     TextAudit audit;
 };
 

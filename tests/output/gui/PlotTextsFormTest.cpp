@@ -54,20 +54,8 @@ std::vector<std::string> textFaults(const PlotPicture& picture, const std::vecto
     return faults;
 }
 
-class PlotTextsTest : public ::testing::Test {
+class PlotTextsTest : public test::StartedMainFormTest {
 protected:
-    static void SetUpTestSuite() { test::application(); }
-    void SetUp() override {
-        ResetSharedState();
-        ASSERT_TRUE(dir.isValid());
-        form = test::StartedMainForm(dir.path().toStdString());
-        ASSERT_TRUE(form);
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ResetSharedState();
-    }
     void selectTab(const char* caption) {
         auto* tabs = form->findChild<QTabWidget*>("SSTab1");
         for (int i = 0; i < tabs->count(); ++i)
@@ -87,8 +75,6 @@ protected:
             picture->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name) + ".png"));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestMainForm> form;
 };
 
 TEST_F(PlotTextsTest, MassSolidsLegendWithTheLongestPhaseNames) {

@@ -35,20 +35,8 @@ using test::TestMainForm;
 
 bool isRgb(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
 
-class ResultPlotsForm : public ::testing::Test {
+class ResultPlotsForm : public test::StartedMainFormTest {
 protected:
-    static void SetUpTestSuite() { test::application(); }
-    void SetUp() override {
-        ResetSharedState();
-        ASSERT_TRUE(dir.isValid());
-        // Start-up reads the working saved-input file.
-        form = test::StartedMainForm(dir.path().toStdString());
-        ASSERT_TRUE(form);
-    }
-    void TearDown() override {
-        form.reset();
-        ResetSharedState();
-    }
     template <class T>
     T* child(const char* name) {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
@@ -62,8 +50,6 @@ protected:
     }
     const QImage& image(const char* picture) { return child<PlotPicture>(picture)->image(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestMainForm> form;
 };
 
 // Pixel of the AFM picture at a user point (scale -150..900 by 400..-40).
