@@ -39,6 +39,9 @@ constexpr int kBisections = 60;
 constexpr int kHeldRounds = 8;
 constexpr double kScarceFraction = 1e-3;         // held when a fit stalls
 constexpr double kNoRoot = 1e300;                // residual of a cut activity
+// Mg per formula unit a spinel start cut back into the model's range keeps
+// from its limit.
+constexpr double kSpinelMgMargin = 0.05;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 using Square = Array2<Real, 1, MaxPhaseComponents, 1, MaxPhaseComponents>;
@@ -149,8 +152,8 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
         bounds(nr + 1, 3) = 1.0;
         int NFixed = 0;
         double SumSq = 0.0;
-        Marquardt(y, bounds, nr + 1, n, NFixed, SumSq, Phase, endAffinity, Tk, Pb, reduced);
-        if (AbortFlag) return false;
+        if (!MarquardtFit(y, bounds, nr + 1, n, NFixed, SumSq, Phase, endAffinity, Tk, Pb, reduced))
+            return false;
         A = y(nr + 1);
         {
             Vector xt;
@@ -232,6 +235,229 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
         }
     }
     return false;
+}
+
+// Newton's method on the equal-affinity conditions, for where the fits
+// stall or the line search of the mixing energy has nothing to offer (a
+// start outside the model's range, such as a spinel whose ideal estimate,
+// rich in Mg-titanate, has more than two Mg per formula unit; a fit that
+// drives an end-member onto its bound). The unknowns are the variables of
+// the end-members present at the start but one, the dependent end-member
+// (the last, or when the last is absent the most abundant), which takes up
+// what the others gain or lose; the equations are the differences of the
+// others' affinities from the dependent one's. The Jacobian is formed by
+// forward differences; where it is singular the damped least-squares
+// direction is taken. Every trial point must lie inside the model's range
+// with every end-member present at the start still present, within the
+// bounds of the variables and, for mole fractions, with a positive
+// remainder (a step goes at most nine tenths of the way to a bound), and
+// it is taken only when it lowers the sum of squared differences; the step
+// is halved until it does. Returns true with P holding the variables and
+// the affinity (the mean of the end-members') when the affinities agree as
+// the acceptance test of any fit requires.
+bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
+                           const Vector& start, const Vector& lowerBound, const Vector& upperBound,
+                           const Vector& startMask, bool transformed, Vector& P, ActivityModel activity) {
+    constexpr int kMaxIterations = 100;
+    constexpr int kMaxHalvings = 40;
+    constexpr double kTolerance = 1e-4;  // J/mol, on every affinity difference
+    constexpr double kToBound = 0.9;     // share of the way to a bound one step may go
+    const int n = NVar + 1;
+    const double RT = mul(R, Tk);
+
+    auto remainder = [&](const Vector& y) {
+        double sum = 0.0;
+        for (int k = 1; k <= NVar; ++k) sum += y(k);
+        return 1.0 - sum;
+    };
+
+    bool present[MaxPhaseComponents + 1] = {};
+    {
+        Vector a, y = start;
+        int flag = 0;
+        activity(Phase, Tk, Pb, y, NVar, a, flag);
+        if (flag != 0) return false;
+        for (int k = 1; k <= n; ++k) present[k] = a(k) > kNoActivity;
+    }
+    int dep = present[n] ? n : 0;
+    for (int k = 1; k <= NVar && dep != n; ++k)
+        if (present[k] && startMask(k) != 0.0 && (dep == 0 || start(k) > start(dep))) dep = k;
+    if (dep == 0) return false;
+    int freeVar[MaxPhaseComponents + 1] = {};
+    int nFree = 0;
+    for (int k = 1; k <= NVar; ++k)
+        if (k != dep && present[k] && startMask(k) != 0.0) freeVar[++nFree] = k;
+    if (nFree < 1) return false;
+
+    // The affinities of the end-members present at y; false outside the
+    // model's range or when one of them has gone.
+    auto affinities = [&](const Vector& yIn, Vector& aff) {
+        Vector a, y = yIn;
+        int flag = 0;
+        activity(Phase, Tk, Pb, y, NVar, a, flag);
+        if (flag != 0) return false;
+        for (int k = 1; k <= n; ++k) {
+            if (!present[k]) continue;
+            if (!(a(k) > kNoActivity)) return false;
+            aff(k) = mul(RT, ln(a(k))) + EndAffinity(k);
+        }
+        return true;
+    };
+    auto differences = [&](const Vector& aff, Vector& g) {
+        for (int i = 1; i <= nFree; ++i) g(i) = aff(freeVar[i]) - aff(dep);
+    };
+    auto halfSquare = [&](const Vector& g) {
+        double m = 0.0;
+        for (int i = 1; i <= nFree; ++i) m += 0.5 * g(i) * g(i);
+        return m;
+    };
+    // y moved by t along d over the free variables.
+    auto moved = [&](const Vector& y, const Vector& d, double t, Vector& yt) {
+        yt = y;
+        double total = 0.0;
+        for (int i = 1; i <= nFree; ++i) {
+            yt(freeVar[i]) = y(freeVar[i]) + t * d(i);
+            total += t * d(i);
+        }
+        if (dep <= NVar) yt(dep) = y(dep) - total;
+    };
+    // The largest t up to tMax that keeps a value v, moving at rate r,
+    // within [lo, hi], going kToBound of the way.
+    auto limit = [&](double v, double r, double lo, double hi, double tMax) {
+        if (r < 0.0 && v > lo) return std::min(tMax, kToBound * (lo - v) / r);
+        if (r > 0.0 && v < hi) return std::min(tMax, kToBound * (hi - v) / r);
+        return tMax;
+    };
+
+    Vector y = start, aff, g, gt, afft, yt, d, e;
+    Square J;
+    if (!affinities(y, aff)) return false;
+    for (int it = 0; it < kMaxIterations; ++it) {
+        differences(aff, g);
+        double gMax = 0.0;
+        for (int i = 1; i <= nFree; ++i) gMax = std::max(gMax, std::fabs(static_cast<double>(g(i))));
+        if (gMax < kTolerance) break;
+
+        // Jacobian by forward differences, backward where the forward point
+        // leaves the domain.
+        for (int i = 1; i <= nFree; ++i) {
+            const double h = std::max(1e-7 * std::fabs(static_cast<double>(y(freeVar[i]))), 1e-12);
+            for (int j = 1; j <= nFree; ++j) e(j) = j == i ? 1.0 : 0.0;
+            double step = h;
+            moved(y, e, h, yt);
+            if (!affinities(yt, afft)) {
+                step = -h;
+                moved(y, e, -h, yt);
+                if (!affinities(yt, afft)) return false;
+            }
+            differences(afft, gt);
+            for (int j = 1; j <= nFree; ++j) J(j, i) = (gt(j) - g(j)) / step;
+        }
+
+        // J d = -g by elimination with partial pivoting; where J is singular,
+        // (J'J + mu I) d = -J'g with mu raised until it solves.
+        auto solve = [&](Square M, Vector rhs, Vector& out) {
+            double scale = 0.0;
+            for (int i = 1; i <= nFree; ++i)
+                for (int j = 1; j <= nFree; ++j) scale = std::max(scale, std::fabs(static_cast<double>(M(i, j))));
+            if (!(scale > 0.0)) return false;
+            for (int c = 1; c <= nFree; ++c) {
+                int pr = c;
+                for (int r = c + 1; r <= nFree; ++r)
+                    if (std::fabs(static_cast<double>(M(r, c))) > std::fabs(static_cast<double>(M(pr, c)))) pr = r;
+                if (!(std::fabs(static_cast<double>(M(pr, c))) > 1e-13 * scale)) return false;
+                if (pr != c) {
+                    for (int j = 1; j <= nFree; ++j) std::swap(M(pr, j), M(c, j));
+                    std::swap(rhs(pr), rhs(c));
+                }
+                for (int r = c + 1; r <= nFree; ++r) {
+                    const double m = M(r, c) / M(c, c);
+                    for (int j = c; j <= nFree; ++j) M(r, j) = M(r, j) - m * M(c, j);
+                    rhs(r) = rhs(r) - m * rhs(c);
+                }
+            }
+            for (int i = nFree; i >= 1; --i) {
+                double sum = rhs(i);
+                for (int j = i + 1; j <= nFree; ++j) sum -= M(i, j) * out(j);
+                out(i) = sum / M(i, i);
+                if (!std::isfinite(static_cast<double>(out(i)))) return false;
+            }
+            return true;
+        };
+        Vector minusG;
+        for (int i = 1; i <= nFree; ++i) minusG(i) = -g(i);
+        bool solved = solve(J, minusG, d);
+        if (!solved) {
+            Square N;
+            Vector rhs;
+            double trace = 0.0;
+            for (int i = 1; i <= nFree; ++i) {
+                double r = 0.0;
+                for (int m = 1; m <= nFree; ++m) r -= J(m, i) * g(m);
+                rhs(i) = r;
+                for (int j = 1; j <= nFree; ++j) {
+                    double sum = 0.0;
+                    for (int m = 1; m <= nFree; ++m) sum += J(m, i) * J(m, j);
+                    N(i, j) = sum;
+                }
+                trace += N(i, i);
+            }
+            for (double mu = 1e-10 * trace; !solved && mu > 0.0 && mu < 1e10 * trace; mu *= 100.0) {
+                Square Nm = N;
+                for (int i = 1; i <= nFree; ++i) Nm(i, i) = Nm(i, i) + mu;
+                solved = solve(Nm, rhs, d);
+            }
+        }
+        if (!solved) return false;
+
+        double tMax = 1.0, dSum = 0.0;
+        for (int i = 1; i <= nFree; ++i) {
+            const int k = freeVar[i];
+            dSum += d(i);
+            tMax = limit(y(k), d(i), lowerBound(k), upperBound(k), tMax);
+        }
+        if (dep <= NVar) tMax = limit(y(dep), -dSum, lowerBound(dep), upperBound(dep), tMax);
+        if (dep == n && !transformed) tMax = limit(remainder(y), -dSum, 0.0, 1.0, tMax);
+
+        // The slope of the half square along d, (J'g).d.
+        const double phi = halfSquare(g);
+        double slope = 0.0;
+        for (int i = 1; i <= nFree; ++i) {
+            double jd = 0.0;
+            for (int j = 1; j <= nFree; ++j) jd += J(i, j) * d(j);
+            slope += g(i) * jd;
+        }
+        bool stepped = false;
+        double t = tMax;
+        for (int halving = 0; halving < kMaxHalvings && !stepped; ++halving, t *= 0.5) {
+            moved(y, d, t, yt);
+            if (!affinities(yt, afft)) continue;
+            differences(afft, gt);
+            if (halfSquare(gt) <= phi + 1e-4 * t * std::min(slope, 0.0)) {
+                y = yt;
+                aff = afft;
+                stepped = true;
+            }
+        }
+        if (!stepped) break;
+    }
+
+    // Accepted as any fit is.
+    double A = 0.0;
+    int count = 0;
+    for (int k = 1; k <= n; ++k)
+        if (present[k]) {
+            A += aff(k);
+            ++count;
+        }
+    A /= count;
+    double S = 0.0;
+    for (int k = 1; k <= n; ++k)
+        if (present[k]) S = checked(S + mul(aff(k) - A, aff(k) - A));
+    if (!(S < kAcceptedSumOfSquares)) return false;
+    for (int k = 1; k <= NVar; ++k) P(k) = y(k);
+    P(n) = A;
+    return true;
 }
 
 }  // namespace
@@ -320,6 +546,14 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 XStart(8) = 0.0;
             }
             const bool transformed = Phase == SpinelPhase || (pyroxene && (PyxModel == 2 || PyxModel == 3));
+            Vector startMask, lowerBound, upperBound;
+            double startRemainder = 1.0;
+            for (int k = 1; k <= NVar; ++k) startRemainder -= s(k);
+            for (int k = 1; k <= NVar; ++k) {
+                startMask(k) = Bounds(k, 3);
+                lowerBound(k) = Bounds(k, 1);
+                upperBound(k) = Bounds(k, 2);
+            }
             auto lower = [&](int k) { return static_cast<double>(Bounds(k, 1)); };
             auto upper = [&](int k) { return static_cast<double>(Bounds(k, 2)); };
 
@@ -339,6 +573,22 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 }
                 return S;
             };
+            // A fit that drives a variable present at the start onto its
+            // lower bound, where its end-member's activity vanishes, has
+            // only dropped that end-member's condition from the sum: its
+            // chemical potential there is far below the others', so the
+            // point is no equal-affinity composition, however small the
+            // sum of the remaining residuals.
+            auto endmemberLost = [&] {
+                double sum = 0.0;
+                for (int k = 1; k <= NVar; ++k) {
+                    sum += XFree(k);
+                    if (startMask(k) != 0.0 && XFree(k) <= std::max(static_cast<double>(lowerBound(k)), 0.0) + 1e-12 &&
+                        !(a(k) > kNoActivity))
+                        return true;
+                }
+                return !transformed && startRemainder > 0.0 && 1.0 - sum <= 1e-12 && !(a(NP) > kNoActivity);
+            };
 
             // First fit. XFree holds the NVar variables and nothing else.
             for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
@@ -347,7 +597,8 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 P(k) = s(k);
             }
             P(NP) = kStartAffinity;
-            Marquardt(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+            bool fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+            if (AbortFlag) return;
             for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
 
             // Yield to the window; Halt ends the search here.
@@ -359,7 +610,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
             PhaseAffinity(Phase) = P(NP);
             double S = sumOfSquares();
-            if (S < kAcceptedSumOfSquares && flag == 0) return;
+            if (fitted && S < kAcceptedSumOfSquares && flag == 0 && !endmemberLost()) return;
 
             // Curvature of the mixing energy at the start; the
             // eigenvector of its smallest eigenvalue is the search line.
@@ -400,9 +651,21 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                     M(j, i) = div(gPlus - gMinus, h);
                 }
             }
+            // At a start outside the model's range the activities, and with
+            // them the curvature, cannot be formed: there is no search line.
+            bool noLine = true;
+            for (int j = 1; j <= NVar && noLine; ++j)
+                for (int i = 1; i <= NVar; ++i)
+                    if (M(j, i) != 0.0) noLine = false;
+            {
+                Vector aStart;
+                int startFlag = 0;
+                PhaseActivity(Phase, Tk, Pb, XStart, NVar, aStart, startFlag);
+                if (startFlag != 0) noLine = true;
+            }
             double lambda = 0.0;
             int limit = 4 * NVar * NVar;
-            RQMinimization(d, M, B, lambda, NVar, limit);
+            if (!noLine) RQMinimization(d, M, B, lambda, NVar, limit);
 
             // Interval of the line x(t) = s + t d: the sum of the
             // variables between 1e-7 and 0.9999, each within its bounds.
@@ -468,8 +731,8 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             // phases the line search's dead ends (the remainder, the line
             // minimiser's evaluation limit, a point below a bound) remain
             // faults, reported once the split fit below has been tried.
-            bool lineSearchFailed = false;
-            for (;;) {
+            bool lineSearchFailed = noLine;
+            while (!lineSearchFailed) {
                 int brentFlag = 0;
                 if (sigma == -1) t = t + kMaximisingStart * t;
                 double f = 0.0, fBest = 0.0;
@@ -517,13 +780,14 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 }
 
                 // The bound codes the last fit left are this fit's mask.
-                Marquardt(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+                fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+                if (AbortFlag) return;
                 for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
                 flag = 0;
                 PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
                 PhaseAffinity(Phase) = P(NP);
                 S = sumOfSquares();
-                if (S < kAcceptedSumOfSquares) return;
+                if (fitted && S < kAcceptedSumOfSquares && !endmemberLost()) return;
                 sigma = -sigma;
                 if (sigma == 1) break;
             }
@@ -534,10 +798,30 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 PhaseAffinity(Phase) = P(NP);
                 return;
             }
-            if (lineSearchFailed && !transformed) {
-                errorExit("");
+            // Newton's method from the start, from the last fit and, for a
+            // spinel whose start has more than two Mg per formula unit (or
+            // more Mg than the Ti leaves room for beside Fe2+), from the
+            // start with its Mg cut back inside the model's range.
+            const Vector lastFit = P;
+            auto newton = [&](const Vector& from) {
+                return equalAffinityByNewton(Phase, Tk, Pb, NVar, EndAffinity, from, lowerBound, upperBound,
+                                             startMask, transformed, P, activity);
+            };
+            bool solved = newton(s) || newton(lastFit);
+            if (!solved && Phase == SpinelPhase) {
+                Vector cut = s;
+                const double mgMost = std::min(2.0 - (cut(2) + cut(3) + cut(4)), 1.0 + cut(3)) - kSpinelMgMargin;
+                if (cut(1) > mgMost && mgMost > 0.0) {
+                    cut(1) = mgMost;
+                    solved = newton(cut);
+                }
+            }
+            if (solved) {
+                for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
+                PhaseAffinity(Phase) = P(NP);
                 return;
             }
+
             // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
             if (ReportErrors && !ContinuedPastFailedSearch(Phase)) {

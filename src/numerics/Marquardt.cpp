@@ -260,13 +260,23 @@ void CholeskiSolve(Vec<Real> A, Vec<Real> X, Mat<Real> Bounds, int N) {
     }
 }
 
-void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq,
-               int Phase, Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity) {
-    auto fail = [](const std::string& faultText) {
+namespace {
+
+// The fit; false when the damping passed its limit without an accepted
+// trial or a fault was trapped. A trapped fault is always reported; the
+// divergence only when reportDivergence is set.
+bool fit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq, int Phase,
+         Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity, bool reportDivergence) {
+    bool diverged = false;
+    auto report = [](const std::string& faultText) {
         AbortFlag = true;
         if (ReportErrors)
             MsgBox(faultText + " error in subroutine Marquardt\nTry modifying input parameters",
                    MsgButtons::OK, MsgIcon::Warning);
+    };
+    auto fail = [&](const std::string& faultText) {
+        diverged = true;
+        if (reportDivergence) report(faultText);
     };
     Trapped(
         [&] {
@@ -460,7 +470,23 @@ void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, 
                 if (n > iterationLimit) return;
             }
         },
-        [&](const Fault& f) { fail(f.text()); });
+        [&](const Fault& f) {
+            diverged = true;
+            report(f.text());
+        });
+    return !diverged;
+}
+
+}  // namespace
+
+void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq,
+               int Phase, Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity) {
+    fit(Params, Bounds, NP, NR, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity, true);
+}
+
+bool MarquardtFit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq,
+                  int Phase, Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity) {
+    return fit(Params, Bounds, NP, NR, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity, false);
 }
 
 }  // namespace orva

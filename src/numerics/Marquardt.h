@@ -43,6 +43,14 @@ inline constexpr double MarquardtGasConstant = 8.3143;  // J/(mol K)
 void Marquardt(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq,
                int Phase, Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity);
 
+// The same fit for a caller with other ways to go on: a damping that passes
+// 1e50 without an accepted trial returns false, with no message and
+// AbortFlag untouched (Params keep the last trial values); a trapped fault
+// is reported as above and also returns false. The composition search uses it: a
+// fit that will not converge there is one failed attempt, not a fault.
+bool MarquardtFit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double& SumSq,
+                  int Phase, Vec<Real> EndAffinity, double Tk, double Pb, ActivityModel activity);
+
 // Fills Res(1..NR) at Params; Flag -1 when the composition is outside the
 // phase's range, the model fails or a fault is trapped (no message).
 void MarquardtResiduals(int NR, int NP, Vec<Real> Res, Vec<Real> Params, int& Flag, int Phase,
