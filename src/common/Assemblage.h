@@ -30,6 +30,12 @@ inline Real LiquidMass;                     // g
 // a run or a finder begins (the outermost ComputationHold).
 inline Array1<bool, 1, NPhaseTypes> ContinuedPastFailedSearch;
 
+// Set by the minimiser for the length of its call: a listed phase whose
+// composition search fails keeps the composition, affinity and rows of its
+// last evaluation instead of having none (PhaseCompositions). Outside the
+// minimiser a failed search leaves the phase not evaluated.
+inline bool KeepListedOnFailedSearch = false;
+
 // The assemblage: phases besides the liquid, in the order they were added.
 inline int NPhases = 0;
 inline Array1<int, 0, MaxSolidPhases> PhaseList;

@@ -35,6 +35,8 @@ constexpr double kLeastPhaseAmount = 1e-7;
 // the call or the last path step; from then on they are only added.
 constexpr int kRemovalCycles = 20;
 constexpr int kMaxPathSteps = 14;
+// No liquid component present in the bulk falls below this (mol).
+constexpr double kLiquidFloor = 1e-8;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
@@ -75,6 +77,61 @@ void layOut(MinimiserWork& w) {
     for (int i = 1; i <= NPhases; ++i) w.LayoutCount(i) = NComponents(PhaseList(i));
 }
 
+// Takes the i-th listed phase out of the assemblage and out of the point.
+// The other phases keep their amounts, each in its place of the new layout,
+// and the liquid takes the rest of the bulk; the point, the start of the
+// next step segment and its target all become that state. Clearing the
+// point and seeding every phase afresh instead leaves a system of almost no
+// matter, whose curvature (that of a few 1e-5 mol per phase) makes the next
+// quadratic steps meaningless, and reading the next segment's start from
+// the target of the old layout would give the phases after the removed one
+// the amounts of their neighbours.
+void removeFromPoint(MinimiserWork& w, int i) {
+    Array1<Real, 1, 90> point;
+    int kOld = NLiquidComponents, kNew = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int c = w.LayoutCount(ip);
+        if (ip != i) {
+            for (int j = 1; j <= c; ++j) point(kNew + j) = ComponentMoles(kOld + j);
+            kNew += c;
+        }
+        kOld += c;
+    }
+    for (int ip = i; ip < NPhases; ++ip) {
+        PhaseList(ip) = PhaseList(ip + 1);
+        w.LayoutCount(ip) = w.LayoutCount(ip + 1);
+    }
+    PhaseList(NPhases) = 0;
+    w.LayoutCount(NPhases) = 0;
+    --NPhases;
+
+    for (int l = 1; l <= NLiquidComponents; ++l) point(l) = BulkComponents(l);
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int q = PhaseList(ip);
+        for (int j = 1; j <= w.LayoutCount(ip); ++j) {
+            ++k;
+            w.NegativeAllowed(k) = EndmemberMayGoNegative(q, j);
+            if (PhaseCompX(q, j) == 0.0) continue;
+            for (int l = 1; l <= NLiquidComponents; ++l)
+                point(l) = checked(point(l) - mul(EndmemberStoich(q, j, l), point(k)));
+        }
+    }
+    for (int l = 1; l <= NLiquidComponents; ++l) {
+        if (BulkComponents(l) == 0.0)
+            point(l) = 0.0;
+        else if (point(l) < kLiquidFloor)
+            point(l) = kLiquidFloor;
+    }
+    w.n = kNew;
+    for (int l = 1; l <= PointCapacity; ++l) {
+        const double v = l <= kNew ? static_cast<double>(point(l)) : 0.0;
+        w.Nhat(l) = v;
+        w.NhatOld(l) = v;
+    }
+    for (int l = 1; l <= 90; ++l) ComponentMoles(l) = l <= kNew ? static_cast<double>(point(l)) : 0.0;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged };
 
@@ -102,19 +159,12 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
 
             w.LastRemovedPhase = p;
             for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(p, j) = 0.0;
-            for (int l = i; l < NPhases; ++l) PhaseList(l) = PhaseList(l + 1);
-            PhaseList(NPhases) = 0;
-            --NPhases;
+            removeFromPoint(w, i);
 
-            // The working point is cleared; the mass-balance rows of the next
-            // quadratic step give the removed phase's matter back to the
-            // liquid. An all-zero point leaves LiquidX as it was.
-            for (int l = 1; l <= w.n; ++l) w.Nhat(l) = 0.0;
-            w.n = NLiquidComponents;
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
                 evaluateListedPhases(Tk, Pb);
-                layOut(w);
+                KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
                         w.CpSum, w.n, false);
                 return CycleOutcome::Changed;
@@ -148,7 +198,11 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         if (NPhases >= MaxSolidPhases) RaiseSubscriptFault();
         ++NPhases;
         PhaseList(NPhases) = c;
+        // The new phase's entries of the target start at nothing: beyond
+        // the old layout the target holds what an earlier layout left.
+        const int nBefore = w.n;
         layOut(w);
+        for (int l = nBefore + 1; l <= w.n; ++l) ComponentMoles(l) = 0.0;
         return CycleOutcome::Changed;
     }
     return CycleOutcome::Unchanged;
@@ -372,7 +426,9 @@ void CalcStablePhases(double& Tk, double& Pb) {
     PathTarget = 0.0;
     PathResidual = 0.0;
     MinimiserWork w;
+    KeepListedOnFailedSearch = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
+    KeepListedOnFailedSearch = false;
 }
 
 }  // namespace orva

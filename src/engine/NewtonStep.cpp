@@ -8,6 +8,7 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/MinimiserOutcome.h"
+#include "common/DatabaseTables.h"
 #include "common/Progress.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
@@ -59,6 +60,25 @@ void move(MinimiserWork& w, double alpha, Clip rule) {
             const bool below = rule == Clip::A ? w.Nhat(i) < 0.0 : w.Nhat(i) <= kEndmemberRescue;
             if (below && !w.NegativeAllowed(i)) w.Nhat(i) = w.NhatOld(i) > 0.0 ? kEndmemberRescue : 0.0;
         }
+    }
+    // A phase with an end-member that may count negative is clipped as a
+    // whole: rescuing its other end-members alone would leave it made of
+    // the negative one, a phase of negative amount whose composition is
+    // none the model knows. When its amount is gone it keeps only a trace
+    // of its own composition.
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        const int nc = w.LayoutCount(ip);
+        bool mayGoNegative = false;
+        double total = 0.0;
+        for (int j = 1; j <= nc; ++j) {
+            mayGoNegative = mayGoNegative || w.NegativeAllowed(k + j);
+            total += w.Nhat(k + j);
+        }
+        if (mayGoNegative && !(total > 0.0))
+            for (int j = 1; j <= nc; ++j) w.Nhat(k + j) = mul(kEndmemberRescue, PhaseCompX(p, j));
+        k += nc;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/PhaseCompositions.h"
 
+#include <cmath>
 #include <string>
 
 #include "common/Arrays.h"
@@ -98,6 +99,92 @@ bool takesUnmixingTest(int i) {
     return i == Liquid2Phase;
 }
 
+// A phase's evaluation as it stood before the current one: what a listed
+// phase keeps when its composition search fails.
+struct SavedEvaluation {
+    bool saved = false;
+    int nComponents = 0;
+    double affinity = 0.0;
+    double x[MaxPhaseComponents + 1], mu[MaxPhaseComponents + 1], h[MaxPhaseComponents + 1],
+        s[MaxPhaseComponents + 1], v[MaxPhaseComponents + 1], cp[MaxPhaseComponents + 1],
+        g0[MaxPhaseComponents + 1];
+};
+
+bool isListed(int phase) {
+    for (int k = 1; k <= NPhases; ++k)
+        if (PhaseList(k) == phase) return true;
+    return false;
+}
+
+void save(int i, SavedEvaluation& e) {
+    e.saved = KeepListedOnFailedSearch && isListed(i);
+    if (!e.saved) return;
+    e.nComponents = NComponents(i);
+    e.affinity = PhaseAffinity(i);
+    for (int j = 1; j <= MaxPhaseComponents; ++j) {
+        e.x[j] = PhaseCompX(i, j);
+        e.mu[j] = PhaseCompMu(i, j);
+        e.h[j] = PhaseCompH(i, j);
+        e.s[j] = PhaseCompS(i, j);
+        e.v[j] = PhaseCompV(i, j);
+        e.cp[j] = PhaseCompCp(i, j);
+        e.g0[j] = PhaseCompG0(i, j);
+    }
+}
+
+// Phases whose model is one of the options that replace the simple models:
+// the ones whose composition search can find more than one branch.
+bool underModelOption(int i) {
+    switch (i) {
+        case OlivinePhase:
+            return false;
+        case PlagioclasePhase:
+            return !IdealModel(PlagioclasePhase);
+        case LowCaPyroxenePhase:
+            return PyxModel > 1;
+        default:
+            return !IdealModel(i);
+    }
+}
+
+// The last composition of a listed phase can start its search when it has
+// every end-member the ideal estimate has (fractions the search folds into
+// others, the spinel's last three and the eight-component pyroxene's eighth,
+// are 0 in it).
+bool warmStartUsable(int i, const SavedEvaluation& e, const Array1<Real, 1, MaxPhaseComponents>& ideal) {
+    if (!e.saved || e.affinity == AffinityNotEvaluated || !underModelOption(i)) return false;
+    const int nc = NComponents(i);
+    int folded = nc + 1;
+    if (i == SpinelPhase) folded = 6;
+    if ((i == LowCaPyroxenePhase || i == HiCaPyroxenePhase) && PyxModel == 3) folded = 8;
+    for (int j = 1; j <= nc; ++j) {
+        if (!std::isfinite(e.x[j])) return false;
+        if (j < folded && ideal(j) != 0.0 && e.x[j] == 0.0) return false;
+    }
+    return true;
+}
+
+// After a failed search: the listed phase gets its last evaluation back;
+// any other phase is left not evaluated, rows cleared.
+void restoreOrClear(int i, const SavedEvaluation& e) {
+    if (!e.saved) {
+        clearRows(i);
+        PhaseAffinity(i) = AffinityNotEvaluated;
+        return;
+    }
+    NComponents(i) = e.nComponents;
+    PhaseAffinity(i) = e.affinity;
+    for (int j = 1; j <= MaxPhaseComponents; ++j) {
+        PhaseCompX(i, j) = e.x[j];
+        PhaseCompMu(i, j) = e.mu[j];
+        PhaseCompH(i, j) = e.h[j];
+        PhaseCompS(i, j) = e.s[j];
+        PhaseCompV(i, j) = e.v[j];
+        PhaseCompCp(i, j) = e.cp[j];
+        PhaseCompG0(i, j) = e.g0[j];
+    }
+}
+
 }  // namespace
 
 void PhaseCompositions(int Phase, double Tk, double Pb) {
@@ -119,6 +206,17 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
             Vector G0, A, X, act, XFree, X2;
 
             for (i = first; i <= last; ++i) {
+                // The unmixing test writes both partners of a pair.
+                int partner = 0;
+                if (takesUnmixingTest(i) && i != Liquid2Phase)
+                    partner = i == PlagioclasePhase      ? AlkaliFeldsparPhase
+                              : i == AlkaliFeldsparPhase ? PlagioclasePhase
+                              : i == LowCaPyroxenePhase  ? HiCaPyroxenePhase
+                                                         : LowCaPyroxenePhase;
+                SavedEvaluation before, partnerBefore;
+                save(i, before);
+                if (partner != 0) save(partner, partnerBefore);
+
                 // Clear the phase's rows; the pyroxenes and the spinel get
                 // their activity model's component count back.
                 PhaseAffinity(i) = AffinityNotEvaluated;
@@ -250,6 +348,15 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 const bool searched = takesComponentSearch(i);
                 int n = 0;
                 if (searched) {
+                    // A listed phase's search starts from the composition it
+                    // has: the assemblage holds its amounts in that
+                    // composition, and a start from the ideal estimate can
+                    // land on another branch of a model with a miscibility
+                    // gap (a spinel between a chromite and a Ti-magnetite),
+                    // giving the phase another composition, and its amounts
+                    // another meaning, from one iteration to the next.
+                    if (warmStartUsable(i, before, X))
+                        for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
@@ -258,6 +365,16 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     if (AbortFlag) {
                         report("");
                         return;
+                    }
+                    // A failed search found no composition: nothing of its
+                    // last trial is installed.
+                    if (PhaseAffinity(i) == AffinityNotEvaluated) {
+                        restoreOrClear(i, before);
+                        if (partner != 0) {
+                            restoreOrClear(partner, partnerBefore);
+                            if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                        }
+                        continue;
                     }
                     double sum = 0.0;
                     for (int j = 1; j <= n; ++j) {
