@@ -55,6 +55,18 @@ constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
 
+// The path targets a step's equilibrium is called with; the call overwrites
+// them with the values it achieved.
+struct PathTargets {
+    double Enthalpy = 0.0, Entropy = 0.0, Volume = 0.0;
+    static PathTargets Now() { return {SystemEnthalpy, SystemEntropy, SystemVolume}; }
+    void Restore() const {
+        SystemEnthalpy = Enthalpy;
+        SystemEntropy = Entropy;
+        SystemVolume = Volume;
+    }
+};
+
 void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
         RunEngine.CalcStablePhases(Tk, Pb);
@@ -160,6 +172,25 @@ bool StepIsWhole(double Tk) {
     return false;
 }
 
+// Iterating from the previous step's assemblage can run away: a phase that
+// left the assemblage or a composition search that failed on the way sends
+// the Newton iterations into negative amounts. Before such a step is
+// refused, its equilibrium is computed once more from the liquid alone at
+// the step's start conditions and path targets, as every step of a
+// fractional run starts (where a second try would repeat the first).
+void retryBrokenEquilibrium(RunState& run, const PathTargets& targets) {
+    if (FractionateFlag || NPhases == 0) return;
+    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT) : StepWholenessFault(CurrentT);
+    if (fault.empty()) return;
+    CurrentT = run.StepStartT;
+    CurrentP = run.StepStartP;
+    targets.Restore();
+    NPhases = 0;
+    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
+    calcStablePhases(CurrentT, CurrentP);
+    DoEvents();
+}
+
 // The end of a run that reached its loop: files closed, the user's
 // directory current again, the status line and the completion message.
 void endRun() {
@@ -181,11 +212,14 @@ void runSteps(RunState& run) {
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
+        const PathTargets targets = PathTargets::Now();
         calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
         // hold an intermediate point, which must not be written as a result.
+        if (HaltFlag || AbortFlag) break;
+        retryBrokenEquilibrium(run, targets);
         if (HaltFlag || AbortFlag) break;
 
         if (StopOnProblem) ProblemPhaseTest(run);

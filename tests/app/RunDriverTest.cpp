@@ -384,16 +384,17 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         RunEngine.StepWholeness = {};
         script = [&c](int call) {
             NPhases = 0;
-            if (call != 2) return;
+            if (call < 2) return;
             // The liquid untouched beside it: the phase's amount is matter
-            // created (or, negative, destroyed).
+            // created (or, negative, destroyed). The second step and its
+            // second try from the liquid alone both come out so.
             NPhases = 1;
             PhaseList(1) = c.phase;
             for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
             ComponentMoles(16) = c.firstEndmember;
         };
         Crystallize();
-        EXPECT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls.size(), 3u);
         EXPECT_EQ(outputs.size(), 2u);  // the heads and the first step only
         EXPECT_TRUE(AbortFlag);
         EXPECT_FALSE(Completed());
@@ -407,6 +408,58 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         EXPECT_EQ(m.icon, MsgIcon::Warning);
         EXPECT_FALSE(RunFiles.Output.IsOpen());
         AbortFlag = false;
+    }
+}
+
+// A broken equilibrium of an equilibrium run is computed once more from the
+// liquid alone, at the step's own conditions and path target; when that one
+// is whole the run goes on. A fractional run starts every step from the
+// liquid already, so a second try would repeat the first: the step is
+// refused at once.
+TEST_F(RunDriverTest, ABrokenEquilibriumIsTriedAgainFromTheLiquidAlone) {
+    for (const bool fractional : {false, true}) {
+        SCOPED_TRACE(fractional ? "fractional" : "equilibrium");
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        FractionateFlag = fractional;
+        SetPath(Path::Isenthalpic);
+        HInc = -4000.0;
+        TStop = TStart - 30.0;
+        RunEngine.StepWholeness = {};
+        script = [](int call) {
+            NPhases = 0;
+            if (call == 2) {
+                // A phase of negative mass, moved off the step's start T as a
+                // constrained path moves it.
+                NPhases = 1;
+                PhaseList(1) = OlivinePhase;
+                for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
+                ComponentMoles(16) = -0.01;
+            }
+        };
+        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) {
+            engine(Tk, Pb);
+            if (calls.size() == 2) Tk -= 3.0;
+        };
+        Crystallize();
+        FractionateFlag = false;
+        if (fractional) {
+            EXPECT_EQ(calls.size(), 2u);
+            EXPECT_TRUE(AbortFlag);
+            AbortFlag = false;
+            continue;
+        }
+        ASSERT_GE(calls.size(), 3u);
+        // The second try: the liquid alone, the bulk, the first try's T and
+        // target.
+        EXPECT_EQ(calls[2].nPhases, 0);
+        for (int i = 1; i <= 15; ++i) EXPECT_EQ(calls[2].liquid(i), calls[2].bulk(i));
+        EXPECT_EQ(calls[2].T, calls[1].T);
+        EXPECT_EQ(calls[2].H, calls[1].H);
+        EXPECT_TRUE(Completed());
+        EXPECT_FALSE(AbortFlag);
+        EXPECT_EQ(outputs.size(), calls.size());  // the heads, then every step but the broken try
     }
 }
 

@@ -43,6 +43,8 @@ struct EngineCall {
     double T, P;
     double H, S, V;  // the path targets handed in
     Array1<Real, 1, 15> bulk;
+    int nPhases = 0;                 // the assemblage the call resumes
+    Array1<Real, 1, 15> liquid;      // ComponentMoles(1..15) handed in
 };
 
 struct OutputCall {
@@ -87,8 +89,11 @@ protected:
     // this call (1-based), and on the first call of a constrained path sets
     // achieved sums as the minimiser does at the end of every call.
     void engine(double& Tk, double& Pb) {
-        EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}};
-        for (int i = 1; i <= 15; ++i) c.bulk(i) = BulkComponents(i);
+        EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}, NPhases, {}};
+        for (int i = 1; i <= 15; ++i) {
+            c.bulk(i) = BulkComponents(i);
+            c.liquid(i) = ComponentMoles(i);
+        }
         calls.push_back(c);
         if (calls.size() == 1) {
             SystemEnthalpy = -1.5e6;
