@@ -64,7 +64,13 @@ double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
     if (OxygenBuffer != "Absent") {
         double F = LiquidWt(Fe2O3Oxide);
-        FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
+        // A liquid whose iron (or silica) crystallisation has all but used up
+        // has no ferric-ferrous ratio left to hold: nothing changes, as when
+        // the buffering declines, but without telling the user to check
+        // inputs that were fine.
+        const bool nothingToBuffer = LiquidWt(SiO2Oxide) <= MinIronForRatio ||
+                                     (LiquidWt(Fe2O3Oxide) <= MinIronForRatio && LiquidWt(FeOOxide) <= MinIronForRatio);
+        if (!nothingToBuffer) FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
         // The difference is taken as wt% of the liquid and scaled by the
         // liquid's mass. During a run LiquidWt holds grams, so this is the
         // change in the liquid exactly only for a liquid of 100 g.

@@ -29,6 +29,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "engine/AssemblageSnapshot.h"
 #include "engine/GibbsMinimiser.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
@@ -54,18 +55,8 @@ constexpr double UnsettledAffinity = 10.0;
 constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
-
-// The path targets a step's equilibrium is called with; the call overwrites
-// them with the values it achieved.
-struct PathTargets {
-    double Enthalpy = 0.0, Entropy = 0.0, Volume = 0.0;
-    static PathTargets Now() { return {SystemEnthalpy, SystemEntropy, SystemVolume}; }
-    void Restore() const {
-        SystemEnthalpy = Enthalpy;
-        SystemEntropy = Entropy;
-        SystemVolume = Volume;
-    }
-};
+// A liquid of less than this share of the system's mass is nearly used up.
+constexpr double NearlyNoLiquid = 0.05;
 
 void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
@@ -156,11 +147,22 @@ void setUpRun(RunState& run) {
 // message that says what failed. An iterate that ran away is most often the
 // second liquid's doing, which the engine does not follow in ordinary
 // magmas.
-bool StepIsWhole(double Tk) {
+bool StepIsWhole(double Tk, const RunState& run) {
     const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk) : StepWholenessFault(Tk);
     if (fault.empty()) return true;
     AbortFlag = true;
-    std::string text = fault + CRLF + "The step is not written and the calculation stops.";
+    std::string text;
+    if (run.WrittenSystemMass > 0.0 && run.WrittenLiquidMass < NearlyNoLiquid * run.WrittenSystemMass) {
+        // Close to the solidus the equilibria are those of a few grams of
+        // liquid, whose potentials carry every phase: that, not the
+        // inputs, is what ended the run.
+        text = "The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
+               Format(run.WrittenLiquidMass, "fixed") + " g of the system's " +
+               Format(run.WrittenSystemMass, "fixed") + " g was liquid, and with so little liquid left the next equilibrium could not be found (" +
+               fault + ")" + CRLF + "The step is not written and the calculation stops.";
+    } else {
+        text = fault + CRLF + "The step is not written and the calculation stops.";
+    }
     bool liquid2 = false;
     for (int i = 1; i <= NPhases; ++i) liquid2 = liquid2 || PhaseList(i) == Liquid2Phase;
     if (liquid2)
@@ -172,19 +174,52 @@ bool StepIsWhole(double Tk) {
     return false;
 }
 
+std::string brokenStepFault() {
+    return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT) : StepWholenessFault(CurrentT);
+}
+
 // Iterating from the previous step's assemblage can run away: a phase that
-// left the assemblage or a composition search that failed on the way sends
-// the Newton iterations into negative amounts. Before such a step is
-// refused, its equilibrium is computed once more from the liquid alone at
-// the step's start conditions and path targets, as every step of a
-// fractional run starts (where a second try would repeat the first).
-void retryBrokenEquilibrium(RunState& run, const PathTargets& targets) {
-    if (FractionateFlag || NPhases == 0) return;
-    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT) : StepWholenessFault(CurrentT);
-    if (fault.empty()) return;
-    CurrentT = run.StepStartT;
-    CurrentP = run.StepStartP;
-    targets.Restore();
+// leaves the assemblage, or a composition search that fails on the way,
+// sends the Newton iterations into negative amounts, most often close to
+// the solidus where few grams of liquid carry many phases. Before such a
+// step is refused it is tried again, first from the previous step's
+// assemblage in 2, 4 and then 8 shorter steps (the temperature, pressure
+// and path target moved a part of the way at a time, each part resuming the
+// last), then from the liquid alone at the step's conditions, as every step
+// of a fractional run starts (where a second try would repeat the first).
+// Only the step's own conditions are written.
+void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
+    if (FractionateFlag || brokenStepFault().empty()) return;
+    const double T = run.StepStartT, P = run.StepStartP;
+    const AssemblageSnapshot target = before;  // the step's conditions and path targets
+    if (before.nPhases > 0 && run.WrittenSteps > 0) {
+        for (const int parts : {2, 4, 8}) {
+            before.Restore();
+            for (int k = 1; k <= parts; ++k) {
+                const double f = static_cast<double>(k) / parts;
+                CurrentT = run.WrittenT + f * (T - run.WrittenT);
+                CurrentP = run.WrittenP + f * (P - run.WrittenP);
+                SystemEnthalpy = run.WrittenEnthalpy + f * (target.systemEnthalpy - run.WrittenEnthalpy);
+                SystemEntropy = run.WrittenEntropy + f * (target.systemEntropy - run.WrittenEntropy);
+                SystemVolume = run.WrittenVolume + f * (target.systemVolume - run.WrittenVolume);
+                if (k == parts) {
+                    CurrentT = T;
+                    CurrentP = P;
+                    SystemEnthalpy = target.systemEnthalpy;
+                    SystemEntropy = target.systemEntropy;
+                    SystemVolume = target.systemVolume;
+                }
+                calcStablePhases(CurrentT, CurrentP);
+                DoEvents();
+                if (HaltFlag || AbortFlag) return;
+                if (!brokenStepFault().empty()) break;
+                if (k == parts) return;
+            }
+        }
+    }
+    target.Restore();
+    CurrentT = T;
+    CurrentP = P;
     NPhases = 0;
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
     calcStablePhases(CurrentT, CurrentP);
@@ -212,21 +247,29 @@ void runSteps(RunState& run) {
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
-        const PathTargets targets = PathTargets::Now();
+        const AssemblageSnapshot before = AssemblageSnapshot::Take();
         calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
         // hold an intermediate point, which must not be written as a result.
         if (HaltFlag || AbortFlag) break;
-        retryBrokenEquilibrium(run, targets);
+        recoverBrokenEquilibrium(run, before);
         if (HaltFlag || AbortFlag) break;
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
-        if (!StepIsWhole(CurrentT)) break;
+        if (!StepIsWhole(CurrentT, run)) break;
 
         outputResults(run, run.ProblemFlag);
+        ++run.WrittenSteps;
+        run.WrittenT = CurrentT;
+        run.WrittenP = CurrentP;
+        run.WrittenEnthalpy = SystemEnthalpy;
+        run.WrittenEntropy = SystemEntropy;
+        run.WrittenVolume = SystemVolume;
+        run.WrittenLiquidMass = LiquidMass;
+        run.WrittenSystemMass = SystemMass;
         UpdateDisplay();
         if (!EquilibriumConverged) {
             // The report says so in the step's block; the status line tells

@@ -31,6 +31,13 @@ struct RunState {
     bool OxideTotalAsked = false;  // the oxide-total question was answered Yes
     double StepStartT = 0.0;       // K, CurrentT just before the step's equilibrium
     double StepStartP = 0.0;       // bar
+    // The last step written: its T (K) and P (bar), the system's H, S and V
+    // it achieved, its liquid's and its system's mass (g); WrittenSteps
+    // counts the steps written in the run's loop.
+    int WrittenSteps = 0;
+    double WrittenT = 0.0, WrittenP = 0.0;
+    double WrittenEnthalpy = 0.0, WrittenEntropy = 0.0, WrittenVolume = 0.0;
+    double WrittenLiquidMass = 0.0, WrittenSystemMass = 0.0;
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g).
     int AssimStepCount = 0;

@@ -1,11 +1,13 @@
 #include "app/StepCheck.h"
 
 #include <cmath>
+#include <string>
 
 #include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
+#include "common/MinimiserOutcome.h"
 
 namespace orva {
 
@@ -19,6 +21,9 @@ std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
 std::string StepWholenessFault(double Tk) {
     const std::string at = " at " + Format(Tk - ZeroCelsius, "fixed") + " °C";
+    if (AssemblageOverflow)
+        return "The search for the equilibrium" + at + " diverged: more than " + std::to_string(MaxSolidPhases) +
+               " phases besides the liquid qualified for its assemblage.";
     // What entered the system minus what left it: its bulk composition.
     double entered = 0.0;
     for (int i = 1; i <= NLiquidComponents; ++i) entered += BulkComponents(i) * MnrlMW(i);
@@ -38,18 +43,32 @@ std::string StepWholenessFault(double Tk) {
             k += NComponents(p);
         }
         held += mass;
+        // A mass beyond the whole system's is no equilibrium gone slightly
+        // wrong: the iteration ran away, and the message says so.
+        if (!(mass >= 0.0) && !(std::fabs(mass) <= std::fabs(entered)))
+            return "The search for the equilibrium" + at + " diverged: it ended with " + grams(mass) + " of " +
+                   PhaseName(p).trimmed() + " in a system of " + grams(entered) + ".";
         if (!(mass >= 0.0))
             return "The equilibrium" + at + " gives " + PhaseName(p).trimmed() + " a negative mass (" + grams(mass) +
                    ").";
     }
     if (!(liquid >= 0.0)) return "The equilibrium" + at + " gives the liquid a negative mass (" + grams(liquid) + ").";
     const double tolerance = StepMassTolerance * std::fabs(entered);
-    if (!(std::fabs(held - entered) <= tolerance))
+    auto ranAway = [&](double mass) { return !(std::fabs(mass) <= 2.0 * std::fabs(entered)); };
+    if (!(std::fabs(held - entered) <= tolerance)) {
+        if (ranAway(held))
+            return "The search for the equilibrium" + at + " diverged: its phases hold " + grams(held) +
+                   " in a system of " + grams(entered) + ".";
         return "The phases of the equilibrium" + at + " hold " + grams(held) + " where the system holds " +
                grams(entered) + ".";
-    if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered)))
+    }
+    if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered))) {
+        if (ranAway(SystemMass))
+            return "The search for the equilibrium" + at + " diverged: it ended with a system of " +
+                   grams(SystemMass) + " where the system holds " + grams(entered) + ".";
         return "The equilibrium" + at + " gives the system a mass of " + grams(SystemMass) + " where it holds " +
                grams(entered) + ".";
+    }
     if (!(SystemVolume > 0.0)) return "The equilibrium" + at + " gives the system a volume that is not positive.";
     if (liquid > 0.0 && !(LiquidVolume > 0.0))
         return "The equilibrium" + at + " gives the liquid a volume that is not positive.";

@@ -39,6 +39,9 @@ constexpr int kBisections = 60;
 constexpr int kHeldRounds = 8;
 constexpr double kScarceFraction = 1e-3;         // held when a fit stalls
 constexpr double kNoRoot = 1e300;                // residual of a cut activity
+// J/mol: an end-member left out of the residuals whose affinity lies this
+// far below the phase's was dropped by the fit, not reached.
+constexpr double kDroppedEndmember = 100.0;
 // Mg per formula unit a spinel start cut back into the model's range keeps
 // from its limit.
 constexpr double kSpinelMgMargin = 0.05;
@@ -460,6 +463,14 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
     return true;
 }
 
+// Whether the activity-model options offer the phase a simpler model than
+// the one in use.
+bool hasSimplerModel(int Phase) {
+    if (Phase == OlivinePhase) return false;
+    if (Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase) return PyxModel != 1;
+    return !IdealModel(Phase);
+}
+
 }  // namespace
 
 void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
@@ -573,21 +584,24 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 }
                 return S;
             };
-            // A fit that drives a variable present at the start onto its
-            // lower bound, where its end-member's activity vanishes, has
-            // only dropped that end-member's condition from the sum: its
-            // chemical potential there is far below the others', so the
-            // point is no equal-affinity composition, however small the
-            // sum of the remaining residuals.
+            // The sum of squares leaves out an end-member whose activity
+            // has fallen below 1e-16. Where the activity has gone because
+            // the end-member's equilibrium fraction is that small, its
+            // affinity at the point is at least the phase's; a fit that
+            // drove an end-member onto its bound (a spinel's Mg variable to
+            // 1e-16 where the solution holds it at 0.2) leaves that
+            // end-member's affinity far below the phase's: it has only
+            // dropped a condition, and the point is no equal-affinity
+            // composition however small the remaining residuals. (An
+            // activity the model itself sets to exactly 0, below its own
+            // cut-off, says nothing either way.)
             auto endmemberLost = [&] {
-                double sum = 0.0;
-                for (int k = 1; k <= NVar; ++k) {
-                    sum += XFree(k);
-                    if (startMask(k) != 0.0 && XFree(k) <= std::max(static_cast<double>(lowerBound(k)), 0.0) + 1e-12 &&
-                        !(a(k) > kNoActivity))
-                        return true;
+                for (int k = 1; k <= NP; ++k) {
+                    const bool presentAtStart = k <= NVar ? startMask(k) != 0.0 : startRemainder > 0.0 || transformed;
+                    if (!presentAtStart || !(a(k) > 0.0) || a(k) > kNoActivity) continue;
+                    if (mul(RT, ln(a(k))) + EndAffinity(k) < PhaseAffinity(Phase) - kDroppedEndmember) return true;
                 }
-                return !transformed && startRemainder > 0.0 && 1.0 - sum <= 1e-12 && !(a(NP) > kNoActivity);
+                return false;
             };
 
             // First fit. XFree holds the NVar variables and nothing else.
@@ -665,7 +679,11 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             }
             double lambda = 0.0;
             int limit = 4 * NVar * NVar;
-            if (!noLine) RQMinimization(d, M, B, lambda, NVar, limit);
+            if (!noLine) {
+                bool faulted = false;
+                RQMinimization(d, M, B, lambda, NVar, limit, &faulted);
+                noLine = faulted;
+            }
 
             // Interval of the line x(t) = s + t d: the sum of the
             // variables between 1e-7 and 0.9999, each within its bounds.
@@ -825,10 +843,14 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
             // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
             if (ReportErrors && !ContinuedPastFailedSearch(Phase)) {
-                const std::string text =
-                    "Unable to find equilibrium components for the phase: " + PhaseName(Phase).str() +
-                    "\nTry selecting a simple activity model from the menu item 'Options: "
-                    "Solid Solution Models' or excluding this phase.\n   ... Continue?";
+                // The advice to choose the simple model is for a phase that
+                // has one and is not using it; olivine has no other model.
+                const std::string advice =
+                    hasSimplerModel(Phase) ? "Try selecting a simple activity model from the menu item 'Options: "
+                                             "Solid Solution Models' or excluding this phase."
+                                           : "Try excluding this phase.";
+                const std::string text = "Unable to find equilibrium components for the phase: " +
+                                         PhaseName(Phase).str() + "\n" + advice + "\n   ... Continue?";
                 if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
                     HaltFlag = true;
                 else

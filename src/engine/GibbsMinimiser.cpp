@@ -133,7 +133,7 @@ void removeFromPoint(MinimiserWork& w, int i) {
 }
 
 // What a cycle start decided.
-enum class CycleOutcome { Changed, Unchanged };
+enum class CycleOutcome { Changed, Unchanged, Overflow };
 
 // A cycle start: one removal or one addition at most.
 CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
@@ -169,7 +169,13 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
                         w.CpSum, w.n, false);
                 return CycleOutcome::Changed;
             }
-            break;  // the assemblage is empty: go on to the addition test
+            // The assemblage is empty: the liquid alone holds the bulk
+            // again. The affinities of this cycle were taken against the
+            // liquid the removed phase left, which can be another liquid
+            // altogether (a second liquid takes part of it with it); the
+            // addition test waits for the next cycle's evaluation against
+            // the liquid as it now is.
+            return CycleOutcome::Changed;
         }
     }
 
@@ -193,9 +199,13 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
             isListed(c) || conflictsWithListed(c))
             continue;
-        // The assemblage holds at most MaxSolidPhases besides the liquid: one more
-        // is a subscript fault, reported, with NPhases left at the limit.
-        if (NPhases >= MaxSolidPhases) RaiseSubscriptFault();
+        // The assemblage holds at most MaxSolidPhases besides the liquid. A
+        // sixteenth candidate means the iteration ran away: the call ends
+        // there, its outcome saying so, with NPhases left at the limit.
+        if (NPhases >= MaxSolidPhases) {
+            AssemblageOverflow = true;
+            return CycleOutcome::Overflow;
+        }
         ++NPhases;
         PhaseList(NPhases) = c;
         // The new phase's entries of the target start at nothing: beyond
@@ -373,6 +383,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // Cycle start: remove or add one phase. A cycle that changes
             // nothing ends the call on an isobaric path, or makes a path step.
             const CycleOutcome outcome = cycleStart(w, Tk, Pb);
+            if (outcome == CycleOutcome::Overflow) return;
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
@@ -422,6 +433,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 void CalcStablePhases(double& Tk, double& Pb) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
+    AssemblageOverflow = false;
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;

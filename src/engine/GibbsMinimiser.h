@@ -26,7 +26,8 @@ namespace orva {
 // Tk (K) and Pb (bar): the conditions, moved on the non-isobaric paths. A call that finds HaltFlag or AbortFlag set
 // at the top of an iteration returns at once, without its exit computations.
 // A trapped fault is reported as "<fault> error in subroutine
-// CalcStablePhases." (a 16th phase among them).
+// CalcStablePhases.". A sixteenth phase qualifying for the assemblage ends
+// the call with AssemblageOverflow set and no exit computations.
 void CalcStablePhases(double& Tk, double& Pb);
 
 }  // namespace orva

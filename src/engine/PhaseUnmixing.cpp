@@ -237,6 +237,13 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
             Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
             u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
             PhaseActivity(Liquid2Phase, Tk, Pb, X2, NLiquidComponents, act, flag);
+            // A second composition the liquid model cannot evaluate (a
+            // dependent fraction a rounding below zero) gives no SiO2
+            // activity: no second liquid, rather than the logarithm of zero.
+            if (flag != 0 || !(act(1) > 0.0)) {
+                partnerNotFormed(Liquid2Phase);
+                return;
+            }
             PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
             for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
                 const int s = NSpecies - NLiquidComponents + g;

@@ -22,8 +22,9 @@ double dot(const DynArray1<Real>& a, const DynArray1<Real>& b, int n) {
 
 }  // namespace
 
-void RQMinimization(Vec<Real> X, Mat<Real> A, Mat<Real> B, double& RQ, int N, int& IPR) {
-    TrappedReport("RQMinimization.", [&] {
+void RQMinimization(Vec<Real> X, Mat<Real> A, Mat<Real> B, double& RQ, int N, int& IPR, bool* faulted) {
+    if (faulted) *faulted = false;
+    Trapped([&] {
         const int L = IPR;
         IPR = 0;
         if (L <= 0) return;
@@ -152,6 +153,12 @@ void RQMinimization(Vec<Real> X, Mat<Real> A, Mat<Real> B, double& RQ, int N, in
             for (int i = 1; i <= N; ++i) X(i) = div(X(i), norm);
         }
         if (IPR > L) IPR = -IPR;
+    },
+    [&](const Fault& f) {
+        if (faulted)
+            *faulted = true;
+        else
+            ReportFault(f, "RQMinimization.");
     });
 }
 

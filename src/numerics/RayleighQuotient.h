@@ -18,7 +18,12 @@ namespace orva {
 //            degenerate, or more than 250 product steps at an outer pass
 //   < -1     minus the product steps used, which exceeded L
 // With TrapErrors a fault is reported as "<fault> error in subroutine
-// RQMinimization." and IPR holds the product steps counted so far.
-void RQMinimization(Vec<Real> X, Mat<Real> A, Mat<Real> B, double& RQ, int N, int& IPR);
+// RQMinimization." and IPR holds the product steps counted so far. A caller
+// that passes faulted is told of a trapped fault there instead, and nothing
+// is reported: the composition search, for which a degenerate curvature
+// (the line-search quadratic's leading coefficient exactly 0) only means
+// that its search line is lost, not that the calculation must end.
+void RQMinimization(Vec<Real> X, Mat<Real> A, Mat<Real> B, double& RQ, int N, int& IPR,
+                    bool* faulted = nullptr);
 
 }  // namespace orva

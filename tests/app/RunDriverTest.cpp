@@ -463,6 +463,42 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsTriedAgainFromTheLiquidAlone) {
     }
 }
 
+// A broken step of an equilibrium run that follows a written assemblage is
+// first tried again from that assemblage in shorter steps: the conditions
+// move half the way, then the rest, each part resuming the last; only the
+// step's own conditions are written.
+TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage) {
+    RunEngine.StepWholeness = {};
+    SetPath(Path::Isobaric);
+    TStop = TStart - 20.0;
+    TInc = -10.0;
+    PInc = 50.0;
+    PStop = PStart + 1000.0;
+    script = [](int call) {
+        // One olivine of 0.01 mol beside the liquid, every step; the second
+        // call runs away.
+        NPhases = 1;
+        PhaseList(1) = OlivinePhase;
+        for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
+        ComponentMoles(16) = call == 2 ? -0.01 : 0.01;
+        // The olivine's matter comes out of the liquid, so the step balances.
+        for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i) - 0.01 * EndmemberStoich(OlivinePhase, 1, i);
+    };
+    Crystallize();
+    ASSERT_GE(calls.size(), 4u);
+    // Call 2 broke; calls 3 and 4 are its halves from the first step's
+    // assemblage.
+    EXPECT_EQ(calls[2].nPhases, 1);
+    EXPECT_NEAR(calls[2].T, (calls[0].T + calls[1].T) / 2.0, 1e-9);
+    EXPECT_NEAR(calls[2].P, (calls[0].P + calls[1].P) / 2.0, 1e-9);
+    EXPECT_EQ(calls[3].T, calls[1].T);
+    EXPECT_EQ(calls[3].P, calls[1].P);
+    EXPECT_TRUE(Completed());
+    // The heads, then one row per step at the path's own temperatures.
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(outputs[2].T, calls[1].T);
+}
+
 // An equilibrium whose last Newton cycle ran out of iterations is written
 // with a line that says so, and the status line tells the user; a converged
 // one carries no such line.

@@ -149,6 +149,7 @@ protected:
 };
 
 TEST_F(FindComponentsFailure, NoToTheQuestionHalts) {
+    IdealModel(kMtUsp) = false;  // the non-ideal model, which has a simpler one
     hostScript.Answer(MsgResult::No);
     RunUnreachable();
     const auto* q = FindQuestion();
@@ -157,6 +158,40 @@ TEST_F(FindComponentsFailure, NoToTheQuestionHalts) {
     EXPECT_EQ(q->icon, MsgIcon::Warning);
     EXPECT_TRUE(HaltFlag);
     EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+}
+
+// The question advises the simple model only to a phase that has one and is
+// not using it; a phase on its simplest model, or with only one (olivine), is
+// advised to be excluded.
+TEST_F(FindComponentsFailure, TheAdviceFitsThePhasesModel) {
+    struct Case {
+        const char* what;
+        int phase;
+        bool ideal;
+        std::initializer_list<double> x, A;  // a start and affinities no fit can meet
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"Mt-Usp on the non-ideal model", kMtUsp, false, {0.5, 0.5}, {0.0, 1.0e6},
+         "Try selecting a simple activity model from the menu item 'Options: Solid Solution Models' or "
+         "excluding this phase."},
+        {"Mt-Usp on the ideal model", kMtUsp, true, {0.5, 0.5}, {0.0, 1.0e6}, "Try excluding this phase."},
+        {"olivine, which has one model (a start outside it)", 1, false, {1.5, -0.5}, {0.0, 0.0},
+         "Try excluding this phase."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        IdealModel(c.phase) = c.ideal;
+        hostScript.Answer(MsgResult::Yes);
+        Run(c.phase, c.x, c.A);
+        const auto* q = FindQuestion();
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->text, "Unable to find equilibrium components for the phase: " + PhaseName(c.phase).str() +
+                               "\n" + c.advice + "\n   ... Continue?");
+        EXPECT_EQ(PhaseAffinity(c.phase), AffinityNotEvaluated);
+    }
 }
 
 TEST_F(FindComponentsFailure, YesToTheQuestionCarriesOn) {
