@@ -35,6 +35,9 @@ inline Array1<bool, 1, NPhaseTypes> ContinuedPastFailedSearch;
 // last evaluation instead of having none (PhaseCompositions). Outside the
 // minimiser a failed search leaves the phase not evaluated.
 inline bool KeepListedOnFailedSearch = false;
+// Set by PhaseCompositions for the search of such a listed phase: a failure
+// there keeps the phase as it was, so the search asks the user nothing.
+inline bool QuietFailedSearch = false;
 
 // The assemblage: phases besides the liquid, in the order they were added.
 inline int NPhases = 0;

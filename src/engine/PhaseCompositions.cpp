@@ -360,7 +360,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
+                    QuietFailedSearch = before.saved;
                     FindComponents(i, Tk, Pb, n, A, X, XFree);
+                    QuietFailedSearch = false;
                     if (HaltFlag) return;
                     if (AbortFlag) {
                         report("");
