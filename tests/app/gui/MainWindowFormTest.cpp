@@ -713,10 +713,11 @@ TEST_F(MainWindowTest, ExamplesOpenFromTheFileMenu) {
         const char* sio2;
         const char* buffer;
         bool fractional;
+        bool idealSpinel;  // the basalts show the non-ideal spinel
     };
-    const Example all[] = {{"morb-1kbar.orv", "1300.00", "1000.00", "50.470", "Q-Fa-Mt", true},
-                           {"basaltic-andesite-2kbar.orv", "1260.00", "2000.00", "54.500", "Ni-NiO", true},
-                           {"rhyolite-2kbar.orv", "800.00", "2000.00", "74.800", "Q-Fa-Mt", false}};
+    const Example all[] = {{"morb-1kbar.orv", "1300.00", "1000.00", "50.470", "Q-Fa-Mt", true, false},
+                           {"basaltic-andesite-2kbar.orv", "1260.00", "2000.00", "54.500", "Ni-NiO", true, false},
+                           {"rhyolite-2kbar.orv", "800.00", "2000.00", "74.800", "Q-Fa-Mt", false, true}};
     for (const Example& e : all) {
         SCOPED_TRACE(e.file);
         const std::size_t boxes = answers.seen.size();
@@ -730,6 +731,7 @@ TEST_F(MainWindowTest, ExamplesOpenFromTheFileMenu) {
         EXPECT_EQ(child<QComboBox>("fO2")->currentText(), e.buffer);
         EXPECT_EQ(child<QRadioButton>("OptionFractionate")->isChecked(), e.fractional);
         EXPECT_GT(oxide(13)->text().toDouble(), 0.0) << "water";
+        EXPECT_EQ(IdealModel(SpinelPhase), e.idealSpinel);
     }
 }
 
