@@ -21,9 +21,7 @@ std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
 std::string StepWholenessFault(double Tk) {
     const std::string at = " at " + Format(Tk - ZeroCelsius, "fixed") + " °C";
-    if (AssemblageOverflow)
-        return "The search for the equilibrium" + at + " diverged: more than " + std::to_string(MaxSolidPhases) +
-               " phases besides the liquid qualified for its assemblage.";
+    if (EquilibriumRanAway) return "The search for the equilibrium" + at + " diverged: " + RunawayCause + ".";
     // What entered the system minus what left it: its bulk composition.
     double entered = 0.0;
     for (int i = 1; i <= NLiquidComponents; ++i) entered += BulkComponents(i) * MnrlMW(i);

@@ -4,6 +4,8 @@
 // had reached.
 #pragma once
 
+#include <string>
+
 #include "common/Arrays.h"
 
 namespace orva {
@@ -23,12 +25,14 @@ inline int UnconvergedSteps = 0;
 // quantity further from its target than the path's tolerance. The achieved
 // values still replace SystemEnthalpy, SystemEntropy and SystemVolume.
 inline bool PathTargetMissed = false;
-// The call ended because a sixteenth phase qualified for the assemblage,
-// which holds at most 15 besides the liquid: the iteration had run away (no
-// magma holds that many phases), and the amounts are those of the iteration
-// it left, no equilibrium. Set by the minimiser, read by the run driver's
-// check of the step.
-inline bool AssemblageOverflow = false;
+// The call ended with its iteration run away: a sixteenth phase qualified
+// for the assemblage, which holds at most 15 besides the liquid (no magma
+// holds that many), or the last step's target left a liquid component
+// negative. The amounts are then those of the iteration it left, no
+// equilibrium; RunawayCause says what happened, in words for the user. Set
+// by the minimiser, read by the run driver's check of the step.
+inline bool EquilibriumRanAway = false;
+inline std::string RunawayCause;
 // The target the call was given (J, J/K or J/bar), and the achieved value
 // minus the target at the end of the call; both 0 on an isobaric path.
 inline Real PathTarget;

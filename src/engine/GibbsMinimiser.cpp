@@ -203,7 +203,9 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         // sixteenth candidate means the iteration ran away: the call ends
         // there, its outcome saying so, with NPhases left at the limit.
         if (NPhases >= MaxSolidPhases) {
-            AssemblageOverflow = true;
+            EquilibriumRanAway = true;
+            RunawayCause = "more than " + std::to_string(MaxSolidPhases) +
+                           " phases besides the liquid qualified for its assemblage";
             return CycleOutcome::Overflow;
         }
         ++NPhases;
@@ -266,6 +268,16 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     ShowProgress("", w.Count, w.DJ(1), w.NormNmN, NPhases, w.n, PhaseList, w.Alpha, w.Nconstraints,
                  w.LiqConstraint, w.ConstraintCount);
 
+    // A target with a negative liquid component is no state of the system:
+    // the iteration ran away, and the call ends there for the caller to
+    // judge, rather than have the exit computations fault on it.
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        if (ComponentMoles(i) < 0.0) {
+            EquilibriumRanAway = true;
+            RunawayCause = "it left the liquid a negative amount of " + LiqCompName(i);
+            return;
+        }
+    }
     SolidComponents.clear();
     MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
     Gibbs(Tk, Pb);
@@ -433,7 +445,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 void CalcStablePhases(double& Tk, double& Pb) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
-    AssemblageOverflow = false;
+    EquilibriumRanAway = false;
+    RunawayCause.clear();
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;
