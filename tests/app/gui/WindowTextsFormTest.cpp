@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +269,22 @@ private:
     QString window_;
     std::vector<DrawnText> drawn_;
 };
+
+// The audit means something only in the family it was pinned to: the form
+// font, the plots' font and the application's default all resolve to it.
+TEST(WindowTextsFonts, EveryFamilyAskedForIsThePinnedOne) {
+    test::application();
+    const QString pinned = test::PinnedFontFamily();
+    for (const QString& asked : {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif"),
+                                 QStringLiteral("Helvetica"), QApplication::font().family()}) {
+        // A family that several foundries ship is named with its foundry.
+        QString family = QFontInfo(QFont(asked)).family();
+        family.remove(QRegularExpression(QStringLiteral(" \\[.*\\]$")));
+        EXPECT_EQ(family.toStdString(), pinned.toStdString())
+            << asked.toStdString() << ": the font " << pinned.toStdString()
+            << " the tests pin is not installed (scripts/setup-deps installs it)";
+    }
+}
 
 // Starts the window itself, to audit the splash before confirming it.
 class WindowTextsTest : public test::StartedMainFormTest {
