@@ -56,6 +56,7 @@
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/TextRoom.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
@@ -310,6 +311,12 @@ void MainForm::buildWindow() {
     };
     for (InputBox* b : txtbxInput_) chain(b);
     for (int i = 1; i <= NOxides; ++i) chain(TextboxOxLiq_[i]);
+
+    // The grid is drawn for the form font's usual metrics; a family that
+    // needs more room for a caption gets it. The progress panel lays out
+    // its own labels.
+    for (QWidget* w : client->findChildren<QWidget*>())
+        if (!pictProgress_->isAncestorOf(w)) GiveTextRoom(w);
 }
 
 void MainForm::buildOxideFrame(QWidget* client) {
@@ -370,8 +377,9 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
     // Left block: start, stop and increment of T and P, and dP/dT.
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignBottom;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    caption(frame, QStringLiteral("T (°C)"), 660, 255, 795, 225, centred);
-    caption(frame, QStringLiteral("P (bar)"), 1545, 255, 795, 225, centred);
+    // The column captions stand between the frame's title and the boxes.
+    caption(frame, QStringLiteral("T (°C)"), 660, 270, 795, 240, centred);
+    caption(frame, QStringLiteral("P (bar)"), 1545, 270, 795, 240, centred);
     const char* const rows[3] = {"Start", "Stop", "Inc:"};
     for (int r = 0; r < 3; ++r) {
         const int top = 525 + 390 * r;
