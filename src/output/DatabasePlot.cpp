@@ -125,7 +125,10 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
         PrintAt(window, 100, ThermoAbscissaY, "Pressure (bar)");
     }
 
-    auto y = [&](int k) { return CInt16(mul(Y[k] - ymin, s)); };
+    // The heights are drawn as computed: rounded to whole units (each near
+    // three pixels high) a straight line would take a step of two units at
+    // two places and show two kinks.
+    auto y = [&](int k) { return mul(Y[k] - ymin, s); };
     const PlotColour ink = picture.ForeColour();
     for (int k = 2; k <= n; ++k) picture.Line(k - 1, y(k - 1), k, y(k), ink);
 }
