@@ -7,6 +7,8 @@
 //       during a short run on the real engine, <prefix>-run.png and
 //       <prefix>-run-mass.png after it
 //   orva_gui_driver check <png> <min width> <min height>
+//   orva_gui_driver splash-keyboard
+//       the splash has the keyboard when it comes up, and Return confirms it
 //   orva_gui_driver quit-during-run
 //       a long run, the close box pressed in its middle and the quit
 //       question answered OK: the program must end by itself, with no file
@@ -314,6 +316,31 @@ int quitDuringRun() {
     return result;
 }
 
+// The splash as it comes up: it must have the keyboard, so that Return
+// (delivered where the keyboard is) confirms it and brings up the window.
+int splashKeyboard() {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return fail("no scratch directory");
+    const std::string dir = scratch.path().toStdString();
+    test::WriteWorkingFile(dir);
+    MainForm form(dir);
+    form.Form_Load();
+    QWidget* s = splash();
+    if (!s) return fail("no splash");
+    settle(300);
+    auto* ok = s->findChild<QPushButton*>("cmndOK");
+    std::fprintf(stderr, "active window: %s, focus: %s\n",
+                 QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none",
+                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
+    if (QApplication::activeWindow() != s || QApplication::focusWidget() != ok)
+        return fail("the splash does not have the keyboard");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    settle(200);
+    if (!form.isVisible() || splash()) return fail("Return did not confirm the splash");
+    return 0;
+}
+
 int check(const QString& path, int minWidth, int minHeight) {
     QImage img(path);
     if (img.isNull()) return fail("cannot read " + path.toStdString());
@@ -349,6 +376,7 @@ int main(int argc, char** argv) {
     answerBoxes();
     if (mode == "shot" && argc == 4) return shot(argv[2], QString::fromLocal8Bit(argv[3]));
     if (mode == "quit-during-run" && argc == 2) return quitDuringRun();
+    if (mode == "splash-keyboard" && argc == 2) return splashKeyboard();
     if (mode == "check" && argc == 5) return check(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     return fail("bad arguments");
 }

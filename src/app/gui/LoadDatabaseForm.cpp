@@ -85,6 +85,9 @@ void LoadDatabase::Form_Load() {
     LoadDatabaseTables();
     cmndOK_->setEnabled(true);
     cmndOK_->setDefault(true);
+    // The splash takes the keyboard, so that Return (or Space) confirms it.
+    raise();
+    activateWindow();
     cmndOK_->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "output/DatabasePlot.h"
+#include "common/gui/WindowKeys.h"
 #include "output/gui/PlotPicture.h"
 
 namespace orva {
@@ -96,6 +97,7 @@ PlotThermo::PlotThermo(InputTexts inputTexts, QWidget* parent)
     connect(cmdPlot_, &QPushButton::clicked, this, [this] { cmdPlot_Click(); });
 
     Form_Load();
+    CloseOnEscape(this);
 }
 
 void PlotThermo::Form_Load() {

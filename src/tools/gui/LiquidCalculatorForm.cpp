@@ -12,6 +12,7 @@
 
 #include "common/Constants.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/WindowKeys.h"
 #include "tools/gui/CalcEntryBoxes.h"
 #include "tools/gui/CalcWindowParts.h"
 
@@ -77,6 +78,7 @@ LiquidCalculatorForm::LiquidCalculatorForm(QWidget* parent) : QWidget(parent, Qt
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Liquid Calculator"));
     buildWindow();
+    CloseOnEscape(this);
 }
 
 void LiquidCalculatorForm::buildWindow() {

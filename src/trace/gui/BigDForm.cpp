@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/TraceTables.h"
+#include "common/gui/WindowKeys.h"
 #include "trace/gui/EntryBoxForm.h"
 #include "trace/gui/PartitionCoefsForm.h"
 #include "trace/gui/TraceDialogs.h"
@@ -191,6 +192,14 @@ void BigDform::chkOption_Click(int i) {
 void BigDform::CheckInput(int& Cancel) { orva::CheckInput(Boxes(), Cancel); }
 
 void BigDform::Form_Unload(int& Cancel) { CheckInput(Cancel); }
+
+void BigDform::reject() {
+    ActFromKeyboard(cmdOK_, [this] {
+        int Cancel = 0;
+        CheckInput(Cancel);
+        if (Cancel == 0) hide();
+    });
+}
 
 void BigDform::cmdOK_Click() {
     int Cancel = BigDOkCommand(Boxes());

@@ -302,17 +302,7 @@ protected:
         splash->findChild<QPushButton*>("cmndOK")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QWidget* open(const char* action, const char* window) {
-        QAction* a = form->findChild<QAction*>(QString::fromLatin1(action));
-        EXPECT_NE(a, nullptr) << action;
-        if (!a) return nullptr;
-        a->trigger();
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(window) && w->isVisible()) return w;
-        ADD_FAILURE() << "no window " << window;
-        return nullptr;
-    }
+    QWidget* open(const char* action, const char* window) { return test::OpenFromMenu(*form, action, window); }
 
     void check() {
         for (const std::string& f : audit.faults) ADD_FAILURE() << f;
