@@ -159,6 +159,12 @@ int shootWindows(MainForm& form, const QString& dialogs) {
         QWidget* w = visibleWindow(o.window);
         if (!w) return fail(std::string("no window ") + o.window);
         const QString base = dialogs + QString::fromLatin1(o.file);
+        // The whole window on the screen's free area (its content scrolls
+        // where the area is smaller than the window).
+        const QRect free = w->screen()->availableGeometry();
+        std::fprintf(stderr, "%s at %d,%d %dx%d on %dx%d\n", o.window, w->frameGeometry().x(), w->frameGeometry().y(),
+                     w->frameGeometry().width(), w->frameGeometry().height(), free.width(), free.height());
+        if (!free.contains(w->frameGeometry())) return fail(std::string(o.window) + " does not lie on the screen");
         if (auto* phases = w->findChild<QComboBox*>("ComboPhases")) {
             // Spinel: eight rows of end-members, X and R boxes.
             phases->setCurrentIndex(7);

@@ -678,15 +678,8 @@ void MainForm::fitToScreen() {
     const QSize natural(scroll_->widget()->width(), scroll_->widget()->height() + menuBar()->sizeHint().height());
     framedWith_ = frameGeometry().size() - geometry().size();
     setFixedSize(FitWindowSize(natural, RoomOnScreen(this, s), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
-    const QRect room = s->availableGeometry();
     // Keep the whole frame on the screen.
-    QRect outer = frameGeometry();
-    if (!room.contains(outer) && isVisible()) {
-        QPoint to = outer.topLeft();
-        to.setX(std::clamp(to.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
-        to.setY(std::clamp(to.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-        move(to);
-    }
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void MainForm::showEvent(QShowEvent* event) {

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -35,6 +37,7 @@
 #include "common/Flags.h"
 #include "common/Progress.h"
 #include "common/SharedState.h"
+#include "trace/gui/BigDForm.h"
 #include "trace/gui/TraceDialogs.h"
 
 namespace orva {
@@ -385,6 +388,56 @@ TEST_F(WindowTextsTest, DialogsOfTheMenus) {
             w->hide();
         }
     check();
+}
+
+// Every button of a window can be reached on its screen (1920x1080 at
+// twice the scale leaves 960x540): the window lies on the screen's free
+// area, and each button inside the window, scrolled to where it stands in a
+// scroll area.
+std::vector<std::string> unreachableButtons(QWidget* window) {
+    std::vector<std::string> faults;
+    const std::string name = window->objectName().toStdString();
+    const QRect room = window->screen()->availableGeometry();
+    if (!room.contains(window->frameGeometry()))
+        faults.push_back(name + " does not lie on the screen's free area");
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window)) continue;
+        QRect seen = window->rect();
+        for (QWidget* up = b->parentWidget(); up && up != window; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(b);
+                QCoreApplication::processEvents();
+                seen &= QRect(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+                break;
+            }
+        const QRect at(b->mapTo(window, QPoint(0, 0)), b->size());
+        if (!seen.contains(at)) faults.push_back(name + " / " + b->text().toStdString() + " cannot be reached");
+    }
+    return faults;
+}
+
+TEST_F(WindowTextsTest, EveryButtonOfEveryWindowCanBeReached) {
+    form->show();
+    QCoreApplication::processEvents();
+    for (const std::string& f : unreachableButtons(form.get())) ADD_FAILURE() << f;
+    const struct {
+        const char* action;
+        const char* window;
+    } windows[] = {{"mnuExcludedPhases", "ExcludeForm"},   {"mnuSolidSolutionModels", "OptionsForm"},
+                   {"mnuAboutOrva", "AboutOrvaform"},      {"mnuTraceElements", "TraceForm"},
+                   {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
+                   {"mnuDataBase", "PlotThermo"},          {"mnuSupCalc", "SupCalcForm"},
+                   {"mnuLiquidCalculator", "LiquidCalculatorForm"}, {"MnuAssimilant", "AssimilantForm"}};
+    for (const auto& o : windows) {
+        QWidget* w = open(o.action, o.window);
+        if (!w) continue;
+        for (const std::string& f : unreachableButtons(w)) ADD_FAILURE() << f;
+        w->hide();
+    }
+    form->setEnabled(true);
+    ShowBigDSetup();
+    for (const std::string& f : unreachableButtons(&BigDDialog())) ADD_FAILURE() << f;
+    BigDDialog().hide();
 }
 
 TEST_F(WindowTextsTest, MineralCalculatorWithEveryRowShown) {
