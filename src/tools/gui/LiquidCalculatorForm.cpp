@@ -164,6 +164,8 @@ void LiquidCalculatorForm::buildWindow() {
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("Command1");
+    // Return on the button presses it, as in a dialog.
+    ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -76,5 +76,16 @@ TEST_F(LeavingByKeyboard, EscClosesEveryWindowWithoutCancel) {
     answers.ExpectAllAnsweredAsExpected();
 }
 
+// The Liquid Calculator's OK takes Return when it has the focus, as a
+// dialog's button does.
+TEST_F(LeavingByKeyboard, ReturnOnTheLiquidCalculatorsOK) {
+    QWidget* w = test::OpenFromMenu(*form, "mnuLiquidCalculator", "LiquidCalculatorForm");
+    ASSERT_NE(w, nullptr);
+    auto* ok = w->findChild<QPushButton*>("Command1");
+    ok->setFocus(Qt::TabFocusReason);
+    pressKey(ok, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+}
+
 }  // namespace
 }  // namespace orva
