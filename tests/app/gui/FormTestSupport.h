@@ -227,6 +227,20 @@ protected:
     std::unique_ptr<TestMainForm> form;
 };
 
+// The windows the main window's menus open: the menu item and the window's
+// object name.
+struct MenuWindow {
+    const char* action;
+    const char* window;
+};
+inline constexpr MenuWindow MenuWindows[] = {
+    {"mnuExcludedPhases", "ExcludeForm"},    {"mnuSolidSolutionModels", "OptionsForm"},
+    {"mnuAboutOrva", "AboutOrvaform"},       {"mnuTraceElements", "TraceForm"},
+    {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
+    {"mnuDataBase", "PlotThermo"},           {"mnuSupCalc", "SupCalcForm"},
+    {"mnuLiquidCalculator", "LiquidCalculatorForm"}, {"MnuAssimilant", "AssimilantForm"},
+};
+
 // The window `window` (its object name) as the menu item `action` opens it;
 // null, with a test failure, when it does not come up.
 inline QWidget* OpenFromMenu(MainForm& form, const char* action, const char* window) {

@@ -48,15 +48,10 @@ protected:
     test::ModalAnswers answers;
 };
 
-TEST_F(LeavingByKeyboard, EscClosesEveryWindowWithoutCancel) {
-    const struct {
-        const char* action;
-        const char* window;
-    } windows[] = {{"mnuTraceElements", "TraceForm"},     {"mnuPartitionCoefs", "PartitionCoefsForm"},
-                   {"mnuIsotopes", "IsotopeSetup"},       {"MnuAssimilant", "AssimilantForm"},
-                   {"mnuDataBase", "PlotThermo"},         {"mnuSupCalc", "SupCalcForm"},
-                   {"mnuLiquidCalculator", "LiquidCalculatorForm"}};
-    for (const auto& o : windows) {
+// Each window of the menus, those with a Cancel or an OK that is also the
+// cancel button as well as those without.
+TEST_F(LeavingByKeyboard, EscLeavesEveryWindow) {
+    for (const test::MenuWindow& o : test::MenuWindows) {
         SCOPED_TRACE(o.window);
         QWidget* w = test::OpenFromMenu(*form, o.action, o.window);
         if (!w) continue;

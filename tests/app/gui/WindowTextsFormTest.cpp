@@ -368,19 +368,13 @@ TEST_F(WindowTextsTest, PhaseAbbreviationsUnderTheBarsStayApart) {
 }
 
 TEST_F(WindowTextsTest, DialogsOfTheMenus) {
-    const struct {
-        const char* action;
-        const char* window;
-    } dialogs[] = {{"mnuExcludedPhases", "ExcludeForm"},   {"mnuSolidSolutionModels", "OptionsForm"},
-                   {"mnuAboutOrva", "AboutOrvaform"},      {"mnuTraceElements", "TraceForm"},
-                   {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
-                   {"mnuDataBase", "PlotThermo"},          {"mnuLiquidCalculator", "LiquidCalculatorForm"}};
-    for (const auto& d : dialogs) {
+    for (const test::MenuWindow& d : test::MenuWindows) {
         QWidget* w = open(d.action, d.window);
         if (!w) continue;
         audit.Window(w, QString::fromLatin1(d.window));
         w->hide();
     }
+    form->setEnabled(true);  // given back by the assimilation window's OK
     ShowBigDSetup();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("BigDform") && w->isVisible()) {
@@ -420,15 +414,7 @@ TEST_F(WindowTextsTest, EveryButtonOfEveryWindowCanBeReached) {
     form->show();
     QCoreApplication::processEvents();
     for (const std::string& f : unreachableButtons(form.get())) ADD_FAILURE() << f;
-    const struct {
-        const char* action;
-        const char* window;
-    } windows[] = {{"mnuExcludedPhases", "ExcludeForm"},   {"mnuSolidSolutionModels", "OptionsForm"},
-                   {"mnuAboutOrva", "AboutOrvaform"},      {"mnuTraceElements", "TraceForm"},
-                   {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
-                   {"mnuDataBase", "PlotThermo"},          {"mnuSupCalc", "SupCalcForm"},
-                   {"mnuLiquidCalculator", "LiquidCalculatorForm"}, {"MnuAssimilant", "AssimilantForm"}};
-    for (const auto& o : windows) {
+    for (const test::MenuWindow& o : test::MenuWindows) {
         QWidget* w = open(o.action, o.window);
         if (!w) continue;
         for (const std::string& f : unreachableButtons(w)) ADD_FAILURE() << f;
