@@ -29,9 +29,9 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Panel geometry in pixels: rows of captions and values, then the bar
-// picture with its caption at its left, then the constraints. The columns
-// are as wide as their widest caption and value in the panel's font.
+// Panel geometry in pixels: rows of captions and values, the last with the
+// bar picture's caption, then the picture, then the constraints. The
+// columns are as wide as their widest caption and value in the panel's font.
 constexpr int kRowHeight = 14;
 constexpr int kFirstRow = 18;
 constexpr int kMargin = 6, kGap = 4, kConstraintsGap = 6, kMinGap = 2, kBottomMargin = 4;
@@ -85,27 +85,10 @@ QTransform ProgressPicture::toPixels() const {
     return {sx, 0.0, 0.0, -sy, -kLeft * sx, kTop * sy};
 }
 
-QFont ProgressPicture::abbreviationFont() const {
-    // The picture's font, made smaller where needed so that any phase's
-    // abbreviation keeps half a blank clear of the next bar's.
-    const double room =
-        kBarPitch * width() / (kRight - kLeft) - fontMetrics().horizontalAdvance(QLatin1Char(' ')) / 2.0;
-    QFont f = font();
-    for (double size = f.pointSizeF(); size >= 5.0; size -= 0.25) {
-        f.setPointSizeF(size);
-        const QFontMetricsF fm(f);
-        double longest = 0;
-        for (int p = 1; p <= NPhaseTypes; ++p)
-            longest = std::max(longest, fm.horizontalAdvance(QString::fromStdString(PhaseAbbrev(p).trimmed())));
-        if (longest <= room) break;
-    }
-    return f;
-}
-
 std::vector<QRectF> ProgressPicture::abbreviationRects() const {
     std::vector<QRectF> rects;
     if (!view_.labelsChanged || view_.noSaturatedPhases) return rects;
-    const QFontMetricsF fm(abbreviationFont());
+    const QFontMetricsF fm(font());
     const QTransform map = toPixels();
     for (int i = 0; i < view_.phaseCount; ++i) {
         const ProgressBar& bar = view_.bars[static_cast<std::size_t>(i)];
@@ -145,7 +128,7 @@ void ProgressPicture::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.resetTransform();
     painter.setPen(abbrevColour_);
-    painter.setFont(abbreviationFont());
+    painter.setFont(font());
     const std::vector<QRectF> rects = abbreviationRects();
     for (int i = 0; i < view_.phaseCount; ++i)
         painter.drawText(rects[static_cast<std::size_t>(i)].topLeft() + QPointF(0.0, painter.fontMetrics().ascent()),
@@ -165,10 +148,10 @@ ProgressPanel::ProgressPanel(QWidget* parent)
     lblSteplength_ = addRow(kCaptions[5], "lblSteplength", "1");
     lblComponents_ = addRow(kCaptions[6], "lblComponents", "0");
 
-    // The caption of the bar picture, "Log |affinity|:", stands on two
-    // lines, broken at its blank, to leave the picture the width of the
-    // panel.
-    ppCaption_ = new QLabel(QStringLiteral("Log\n|affinity|:"), this);
+    // The caption of the bar picture, "Log |affinity|:", stands over it, so
+    // that the picture has the panel's width: its bars are 20 units apart,
+    // and each phase's abbreviation needs that room at the panel's font size.
+    ppCaption_ = new QLabel(QStringLiteral("Log |affinity|:"), this);
     pp_ = new ProgressPicture(this);
 
     lblConstraints_ = addRow(kCaptions[7], "lblConstraints", "none.");
@@ -187,15 +170,15 @@ QLabel* ProgressPanel::addRow(const QString& caption, const char* name, const ch
 }
 
 void ProgressPanel::layOut() {
-    // Two columns of caption and value (Count, Temperature, Pressure, Norm
-    // on the left; DJNorm, Steplength, Components on the right), the
-    // picture, and the constraints over the whole width. A font taller than
-    // the grid's rows gets rows of its own height, the picture room for the
-    // abbreviations under the bars, and the panel grows where its own height
-    // does not hold them, tighter gaps first.
+    // Two columns of caption and value (Count, Temperature, Pressure and the
+    // picture's caption on the left; Norm, DJNorm, Steplength, Components on
+    // the right), the picture and the constraints over the whole width. A
+    // font taller than the grid's rows gets rows of its own height, the
+    // picture room for the abbreviations under the bars, and the panel grows
+    // where its own height does not hold them, tighter gaps first.
     const QFontMetrics fm(font());
     const int row = std::max(kRowHeight, fm.height());
-    const int twoRows = std::max(2 * kRowHeight, fm.height() + fm.lineSpacing());
+    const int twoRows = std::max(2 * kRowHeight, fm.height() + fm.lineSpacing());  // the constraints
     // The abbreviations stand from y = 40 down to the picture's bottom edge.
     const double abbreviationBand =
         (kAbbreviationTop - ProgressPicture::kBottom) / (ProgressPicture::kTop - ProgressPicture::kBottom);
@@ -231,18 +214,16 @@ void ProgressPanel::layOut() {
     const int leftValue = kMargin + captionWidth + kGap;
     const int rightCaption = leftValue + valueWidth + kGap;
     const int rightValue = rightCaption + captionWidth + kGap;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const bool right = r >= 4 && r < 7;
-        const int y = firstRow + row * static_cast<int>(r < 4 ? r : r - 4);
+    for (std::size_t r = 0; r < 7; ++r) {
+        const bool right = r >= 3;
+        const int y = firstRow + row * static_cast<int>(right ? r - 3 : r);
         rows_[r].caption->setGeometry(right ? rightCaption : kMargin, y, captionWidth, row);
         rows_[r].value->setGeometry(right ? rightValue : leftValue, y, valueWidth, row);
     }
+    // The picture's caption in the last row's left half, over the picture.
+    ppCaption_->setGeometry(kMargin, firstRow + 3 * row, rightCaption - kGap - kMargin, row);
     const int pictureY = firstRow + rowsHeight + gaps[1];
-    const int captionWidthPP = std::max(fm.horizontalAdvance(QStringLiteral("Log")),
-                                        fm.horizontalAdvance(QStringLiteral("|affinity|:"))) + 2;
-    ppCaption_->setGeometry(kMargin, pictureY + (pictureHeight - twoRows) / 2, captionWidthPP, twoRows);
-    const int ppX = kMargin + captionWidthPP + kGap;
-    pp_->setGeometry(ppX, pictureY, width() - kMargin - ppX, pictureHeight);
+    pp_->setGeometry(kMargin, pictureY, width() - 2 * kMargin, pictureHeight);
     const int constraintsY = pictureY + pictureHeight + gaps[2];
     rows_[7].caption->setGeometry(kMargin, constraintsY, captionWidth, row);
     rows_[7].value->setGeometry(leftValue, constraintsY, width() - kMargin - leftValue, twoRows);
