@@ -1,6 +1,7 @@
 // The mass-of-solids plot: the stacked masses of up to twelve solid phase
 // slots against temperature, a mass axis in grams and a temperature axis in
 // degrees Celsius from the run's start (left) to its end (right).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -62,21 +63,36 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
         c.Line(x, 0, x, 15, Grey);
     }
 
+    // The texts stand where the plot's layout puts them; a font taller than
+    // 30 units (or wider than the legend's column) moves the texts that
+    // would meet apart, by what it needs.
+    const double lineHeight = c.TextHeight("0");
+    const double temperatureRow = std::min(-20.0, 10.0 - lineHeight);  // under the mass axis's "0"
     const int fullScale = MassHistory(0, 0) != 0 ? MassHistory(0, 0) : 100;
     PrintAt(c, -15, 10, "0");
     PrintAt(c, -20, 210, NumberText(fullScale / 2.0));
     PrintAt(c, -25, 410, NumberText(fullScale));
-    PrintAt(c, -40, 440, "Mass (g)");
-    PrintAt(c, -10, -20, Format(TLeft, "###."));
-    PrintAt(c, 395, -20, Format(TRight, "###."));
-    PrintAt(c, 170, -30, "Temperature");
+    PrintAt(c, -40, std::max(440.0, 410.0 + lineHeight), "Mass (g)");  // over the full scale
+    PrintAt(c, -10, temperatureRow, Format(TLeft, "###."));
+    PrintAt(c, 395, temperatureRow, Format(TRight, "###."));
+    PrintAt(c, 170, temperatureRow - 10, "Temperature");
 
+    // The legend: one name every 30 units down from 410, each with its
+    // line; the names start at 440, or further left where the longest one
+    // would run past the picture's right edge (520), though not onto the
+    // lines (415 to 430).
+    const double pitch = std::max(30.0, lineHeight);
+    double nameX = 440;
+    for (int k = 1; k <= 12 && MassHistory(0, k) != 0; ++k)
+        nameX = std::min(nameX, 520.0 - c.TextWidth(PhaseName(MassHistory(0, k)).trimmed()));
+    nameX = std::max(nameX, 432.0);
     c.SetDrawWidth(3);
     for (int k = 1; k <= 12; ++k) {
         const int phase = MassHistory(0, k);
         if (phase == 0) break;
-        PrintAt(c, 440, 410 - 30 * k, PhaseName(phase).str());
-        if (k <= ColouredSlots) c.Line(415, 395 - 30 * k, 430, 395 - 30 * k, SlotColour[k - 1]);
+        const double top = 410 - pitch * k;
+        PrintAt(c, nameX, top, PhaseName(phase).str());
+        if (k <= ColouredSlots) c.Line(415, top - 15, 430, top - 15, SlotColour[k - 1]);
     }
     c.SetDrawWidth(1);
 

@@ -44,7 +44,8 @@ void DrawMassSolidsPlot(double& PlotTStart, double& PlotTEnd, double& TInc);
 void DrawSpiderPlot();
 
 // One isotope ratio against another: the three sources and the liquid's
-// ratio at each recorded step.
+// ratio at each recorded step. With no ratio entered for either system and
+// no liquid path, an empty frame with a note "No isotope ratios entered".
 void DrawIsotopePlot();
 
 double MinOf3(double a, double b, double c);
