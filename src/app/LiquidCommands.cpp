@@ -15,6 +15,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "engine/EngineState.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
 #include "models/LiquidViscosity.h"
@@ -62,6 +63,7 @@ double liquidSum(const Array1<Real, 1, NLiquidComponents>& partial) {
 }
 
 void findLiquidusBody(const std::string& PStartBoxText, LiquidusCaller caller) {
+    ResetEngineState();
     HaltEnabled halt;
     if (caller == LiquidusCaller::Menu) {
         AbortFlag = false;
@@ -91,6 +93,7 @@ void findLiquidusBody(const std::string& PStartBoxText, LiquidusCaller caller) {
 }
 
 void findWaterSaturationBody() {
+    ResetEngineState();
     HaltEnabled halt;
     CurrentT = TStart;
     CurrentP = PStart;
@@ -124,6 +127,7 @@ void findWaterSaturationBody() {
 }
 
 void liquidPropertiesBody() {
+    ResetEngineState();
     CurrentT = TStart;
     CurrentP = PStart;
     AbortFlag = false;
@@ -206,6 +210,7 @@ void liquidPropertiesBody() {
 
 void computeRedoxBody(const std::string& TStartBoxText, const std::string& PStartBoxText,
                       const std::string& BufferText) {
+    ResetEngineState();
     SetStatus(" Calculating oxygen buffer...");
     CurrentT = BoxValue(TStartBoxText) + ZeroCelsius;
     CurrentP = BoxValue(PStartBoxText);

@@ -29,6 +29,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "engine/EngineState.h"
 #include "engine/GibbsMinimiser.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
@@ -78,7 +79,10 @@ void showStepState() {
 }
 
 // The system and the run's records as a run starts: the entered liquid alone.
+// Nothing an earlier run or command left in the engine's tables reaches
+// this one: they start as a fresh start of the program has them.
 void setUpRun(RunState& run) {
+    ResetEngineState();
     RunFiles.Close();
     run.OxideTotalAsked = false;
 

@@ -232,6 +232,8 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
 
 }  // namespace
 
+void ForgetSpinelReferencePotentials() { referenceCache = ReferenceCache{}; }
+
 double SpinelConstantCoef(int i) {
     if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
     return kConstant[i - 1];
