@@ -63,13 +63,27 @@ void calcStablePhases(double& Tk, double& Pb) {
         CalcStablePhases(Tk, Pb);
 }
 
+// The step's record, its quantities derived once from the engine's tables,
+// then the output. The liquid of the record is the run's liquid from here
+// on: LiquidWt holds its oxide grams (the next step's redox buffering, the
+// oxide boxes and the next run start from them) and LiquidMass its mass.
 void outputResults(RunState& run, bool problem) {
+    StepRecord& step = run.Step;
+    step = StepRecord(LiquidTrace, LiquidIsotope);
+    step.CurrentT = CurrentT;
+    step.CurrentP = CurrentP;
+    step.PlotTStart = PlotTStart;
+    step.PlotTEnd = PlotTEnd;
+    step.TInc = TInc;
+    step.O2Added = run.O2Added;
+    step.ProblemFlag = problem ? -1 : 0;
+    DeriveStepQuantities(step);
+    LiquidWt = step.LiquidOxideGrams;
+    LiquidMass = step.LiquidMass;
     if (RunEngine.OutputResults)
-        RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                                LiquidIsotope, run.O2Added, problem);
+        RunEngine.OutputResults(run.ReportText, step);
     else
-        RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                          LiquidIsotope, run.O2Added, problem);
+        OutputResults(run.ReportText, step);
     CallHook(WindowHooks.ShowOutputText, run.ReportText);
 }
 
@@ -212,7 +226,7 @@ void runSteps(RunState& run) {
         ContinueFlag = false;
         if (StepPause()) break;
 
-        if (FractionateFlag && !run.ProblemFlag) Fractionate();
+        if (FractionateFlag && !run.ProblemFlag) Fractionate(run.Step);
         run.ProblemFlag = false;
 
         if (!AssimilateFlag) {
@@ -257,12 +271,6 @@ void crystallizeBody(RunState& run) {
 
 }  // namespace
 
-void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
-    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
-                  ProblemFlag ? -1 : 0);
-}
-
 void ProblemPhaseTest(RunState& run) {
     auto ask = [&run] {
         run.ProblemFlag = true;
@@ -301,16 +309,16 @@ bool OxideTotalQuestion(RunState& run) {
     return false;
 }
 
-void Fractionate() {
+void Fractionate(const StepRecord& Step) {
     for (int i = 1; i <= NOxides; ++i) {
-        if (LiquidWt(i) < FractionatedAway) {
+        if (Step.LiquidOxideGrams(i) < FractionatedAway) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;
         }
     }
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = ComponentMoles(i);
-    SystemMass = LiquidMass;
+    SystemMass = Step.LiquidMass;
     SystemEnthalpy = LiquidEnthalpy;
     SystemEntropy = LiquidEntropy;
     SystemVolume = LiquidVolume;

@@ -56,8 +56,8 @@ bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& 
     return true;
 }
 
-void RecordStartHistories(Vec<Real> LiquidIsotope) {
-    storeAFM(0, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
+void RecordStartHistories(Vec<Real> LiquidOxideGrams, Vec<Real> LiquidIsotope) {
+    storeAFM(0, 1, ironAmount(LiquidOxideGrams), LiquidOxideGrams(MgOOxide), alkaliAmount(LiquidOxideGrams), false);
     for (int i = 0; i <= 4; ++i) IsotopeHistory(1, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
     if (AssimilateFlag) {
         storeAFM(-1, 1, ironAmount(SolAssimOxides), SolAssimOxides(MgOOxide), alkaliAmount(SolAssimOxides), false);
@@ -65,13 +65,13 @@ void RecordStartHistories(Vec<Real> LiquidIsotope) {
     }
 }
 
-void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> PhaseTotalMass,
-                         SolidAFMSums& CumulativeSolidAFM) {
+void RecordStepHistories(double CurrentT, Vec<Real> LiquidOxideGrams, Vec<Real> SolidOxideGrams,
+                         Vec<Real> PhaseTotalMass, SolidAFMSums& CumulativeSolidAFM) {
     // The first call's rows are the starting state's.
     if (StepNumber < 2) return;
     const int row = StepNumber - 1;
 
-    storeAFM(row, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
+    storeAFM(row, 1, ironAmount(LiquidOxideGrams), LiquidOxideGrams(MgOOxide), alkaliAmount(LiquidOxideGrams), false);
     storeAFM(row, 3, ironAmount(SolidOxideGrams), SolidOxideGrams(MgOOxide), alkaliAmount(SolidOxideGrams), true);
 
     // Equilibrium: the solids present are all the solids of the run.
@@ -118,7 +118,7 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
         MassHistory(row, k) = static_cast<std::int16_t>(AddInt16(MassHistory(row, k - 1), MassHistory(row, k)));
 }
 
-void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass) {
+void RecordSpiderValues(Vec<Real> LiquidTrace, double LiquidMass, double StartSystemMass) {
     for (int e = 1; e <= NTraceElements; ++e) {
         double r = div(LiquidTrace(e), BulkTrace(e));
         // Three decades either side of C/C0 = 1 fill the plot's 0..400; the

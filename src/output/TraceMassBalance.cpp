@@ -15,12 +15,14 @@
 
 namespace orva {
 
-void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace) {
+void TraceMassBalance(double CurrentT, double CurrentP, const Array1<Real, 1, NOxides>& LiquidOxideGrams,
+                      double LiquidMass,
+                      Vec<Real> PhaseMass, Vec<Real> LiquidTrace) {
     if (!BigDOption(0)) {
         // BigD clamps its ratios in place: hand it copies.
         double X1 = PhaseCompX(LowCaPyroxenePhase, 1), X2 = PhaseCompX(LowCaPyroxenePhase, 1);
         double X3 = PhaseCompX(HiCaPyroxenePhase, 1), X4 = PhaseCompX(SpinelPhase, 1);
-        BigD(CurrentT, CurrentP, LiquidWt, X1, X2, X3, X4);
+        BigD(CurrentT, CurrentP, LiquidOxideGrams, X1, X2, X3, X4);
     }
 
     // Everything but the main liquid, Liquid2 included.

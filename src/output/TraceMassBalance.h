@@ -3,14 +3,16 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
 // Runs at every recorded step of the results writer (not at the run's first
 // call nor at a problem step). When BigDOption(0) is False it first lets BigD
-// recompute PartitionCoef at CurrentT (K) and CurrentP (bar) from LiquidWt,
-// with the first end-member fractions of LowCaPyroxene (X1 = X2), HiCaPyroxene
-// (X3) and Spinel (X4) from PhaseCompX, passed as copies.
+// recompute PartitionCoef at CurrentT (K) and CurrentP (bar) from the liquid's
+// oxides (LiquidOxideGrams, g), with the first end-member fractions of
+// LowCaPyroxene (X1 = X2), HiCaPyroxene (X3) and Spinel (X4) from PhaseCompX,
+// passed as copies.
 //
 // PhaseMass (1..38, g) is the step's mass of each phase, Liquid2 (38)
 // included. The bulk coefficient of each element is the mass-weighted mean of
@@ -21,6 +23,8 @@ namespace orva {
 //   otherwise (batch), F <> 0: C0 / ((1 - F) D + F), C0 = BulkTrace, or the
 //   current LiquidTrace in an assimilation run;
 // and is left as it was when F fails its test. Faults pass to the caller.
-void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace);
+void TraceMassBalance(double CurrentT, double CurrentP, const Array1<Real, 1, NOxides>& LiquidOxideGrams,
+                      double LiquidMass,
+                      Vec<Real> PhaseMass, Vec<Real> LiquidTrace);
 
 }  // namespace orva

@@ -30,6 +30,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
+#include "output/ResultsWriter.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
@@ -139,9 +140,9 @@ protected:
     // The run as Execute starts it, recording every written step.
     void Run() {
         UpdatePhaseConstants();
-        RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double a, double b, double c,
-                                         Vec<Real> trace, Vec<Real> isotope, double o2, bool problem) {
-            RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, problem);
+        RunEngine.OutputResults = [this](std::string& Text, StepRecord& step) {
+            OutputResults(Text, step);
+            const double Tk = step.CurrentT;
             if (RunHistory.CallCount < 2) return;  // the heads
             StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text)};
             for (int i = 1; i <= 15; ++i) {
