@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/LiquidCommands.h"
+#include "app/PathStep.h"
 #include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
 #include "common/Assemblage.h"
@@ -14,6 +15,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
@@ -22,8 +24,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
 // The range of conditions the models are fitted for.
 constexpr double MinRunT = 573.15, MaxRunT = 3273.15;  // K
 constexpr double MinRunP = 1.0, MaxRunP = 100000.0;    // bar
@@ -32,11 +32,6 @@ constexpr int LastHostPhase = Liquid2Phase - 1;
 // The results writer counts its calls, the initial state's included, in a
 // 16-bit integer: a run can make at most this many steps.
 constexpr long double MaxRunSteps = 32766;
-// The floors of the stop tests: every run ends below them.
-constexpr double FloorT = 273.15;  // K
-constexpr double FloorP = 1.0;     // bar
-// The first guesses of the solved variable, as the path step makes them.
-constexpr long double JoulesPerKelvinGuess = 500, KelvinPerEntropyGuess = 1, BarPerVolumeGuess = 500;
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
 
@@ -72,17 +67,17 @@ bool pathNeedsTooManySteps() {
     using LD = long double;
     std::vector<PathMove> moves;
     if (IsobaricFlag) {
-        moves.push_back({TStart, TStop, FloorT, TInc});
-        moves.push_back({PStart, PStop, FloorP, PInc != 0.0 ? LD(PInc) : LD(dPdT) * TInc});
+        moves.push_back({TStart, TStop, StopFloorT, TInc});
+        moves.push_back({PStart, PStop, StopFloorP, PInc != 0.0 ? LD(PInc) : LD(dPdT) * TInc});
     } else if (IsenthalpicFlag) {
-        moves.push_back({TStart, TStop, FloorT, LD(HInc) / JoulesPerKelvinGuess});
-        moves.push_back({PStart, PStop, FloorP, dPdH != 0.0 ? LD(dPdH) * HInc : LD(PInc)});
+        moves.push_back({TStart, TStop, StopFloorT, LD(HInc) / JoulesPerKelvinGuess});
+        moves.push_back({PStart, PStop, StopFloorP, dPdH != 0.0 ? LD(dPdH) * HInc : LD(PInc)});
     } else if (IsentropicFlag) {
-        moves.push_back({TStart, TStop, FloorT, LD(SInc) * KelvinPerEntropyGuess});
-        moves.push_back({PStart, PStop, FloorP, dPdS != 0.0 ? LD(dPdS) * SInc : LD(PInc)});
+        moves.push_back({TStart, TStop, StopFloorT, LD(SInc) * KelvinPerEntropyGuess});
+        moves.push_back({PStart, PStop, StopFloorP, dPdS != 0.0 ? LD(dPdS) * SInc : LD(PInc)});
     } else if (IsochoricFlag) {
-        moves.push_back({TStart, TStop, FloorT, dTdV != 0.0 ? LD(dTdV) * VInc : LD(TInc)});
-        moves.push_back({PStart, PStop, FloorP, -BarPerVolumeGuess * VInc});
+        moves.push_back({TStart, TStop, StopFloorT, dTdV != 0.0 ? LD(dTdV) * VInc : LD(TInc)});
+        moves.push_back({PStart, PStop, StopFloorP, -LD(BarPerVolumeGuess) * VInc});
     }
     bool anyMoves = false;
     for (const PathMove& m : moves) {

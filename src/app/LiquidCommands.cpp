@@ -26,16 +26,12 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
-
 // The intensive boxes' range for the finders and Compute Redox.
 constexpr double kLowestP = 1.0, kHighestP = 30000.0;  // bar
 
 std::string F(double x) { return Format(x, "fixed"); }
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
-
 
 // Halt stays enabled for the life of a finder command and is disabled again
 // on every way out of it.
@@ -185,7 +181,7 @@ void liquidPropertiesBody() {
     r += "Mass         :  " + F(m) + " g" + CRLF;
     r += "Volume       :  " + F(cm3) + " cm3" + CRLF;
     r += "Density      :  " + F(div(m, cm3)) + " g/cm3" + CRLF;
-    r += "Viscosity    :  " + F(lnEta) + " ln(poise) " + CRLF + "\t\t" + "  " + F(lnEta / 2.303) + " log(poise) " +
+    r += "Viscosity    :  " + F(lnEta) + " ln(poise) " + CRLF + "\t\t" + "  " + F(lnEta / Ln10Rounded) + " log(poise) " +
          method + CRLF;
     r += "Free Energy  : " + F(LiquidGibbs) + " J" + CRLF + "\t\t" + "   " + F(div(LiquidGibbs, m)) + " J/gm" + CRLF;
     r += "Heat Capacity:  " + F(LiquidHeatCapacity) + " J/K  " + CRLF + "\t\t" + "    " +

@@ -39,9 +39,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
-
 // Problem phases: an affinity this far below zero (J) means the saturation
 // search failed; a listed phase this far from zero per end-member has
 // drifted off equilibrium.

@@ -72,8 +72,8 @@ bool KeepLayout(MinimiserWork& w) {
     for (int i = 1; i <= NPhases; ++i)
         if (NComponents(PhaseList(i)) != w.LayoutCount(i)) changed = true;
     if (!changed) return false;
-    Array1<Real, 0, PointCapacity> nhat, nhatOld;
-    Array1<Real, 1, 90> target;
+    Array1<Real, 0, MaxUnknowns> nhat, nhatOld;
+    Array1<Real, 1, MaxUnknowns> target;
     for (int k = 1; k <= NLiquidComponents; ++k) {
         nhat(k) = w.Nhat(k);
         nhatOld(k) = w.NhatOld(k);

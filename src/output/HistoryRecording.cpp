@@ -122,10 +122,10 @@ void RecordSpiderValues(Vec<Real> LiquidTrace, double LiquidMass, double StartSy
     for (int e = 1; e <= NTraceElements; ++e) {
         double r = div(LiquidTrace(e), BulkTrace(e));
         // Three decades either side of C/C0 = 1 fill the plot's 0..400; the
-        // decimal logarithm is taken as ln / 2.303.
+        // decimal logarithm is taken as ln / Ln10Rounded.
         if (!(r >= 0.001)) r = 0.001;
         if (r > 1000.0) r = 1000.0;
-        SpiderY(e) = single(200.0 + 66.666 * ln(r) / 2.303);
+        SpiderY(e) = single(200.0 + 66.666 * ln(r) / Ln10Rounded);
     }
     SpiderY(0) = 0.0f;
     if (!AssimilateFlag) {

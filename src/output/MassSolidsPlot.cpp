@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
@@ -83,7 +84,7 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
     // The data rows are 1 .. StepNumber - 1: the first output step writes no
     // mass row.
     if (StepNumber < 2) return;
-    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + 273.15 - MassHistory(row, 0)), span)); };
+    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + ZeroCelsius - MassHistory(row, 0)), span)); };
     // Slot 1 last, over the others.
     for (int k = 12; k >= 1; --k) {
         if (MassHistory(0, k) == 0 || k > ColouredSlots) continue;

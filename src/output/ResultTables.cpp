@@ -20,8 +20,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-constexpr double Ln10 = 2.303;
 // A value that is not known yet (the initial rows).
 constexpr const char* Unknown = " -----";
 
@@ -166,7 +164,7 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     l.scalar(Format(s.LiquidMass, "###.0000"));
     l.scalar(Format(mul(LiquidVolume, 10.0), "###.0000"));
     l.scalar(Format(div(s.LiquidMass, LiquidVolume) * 0.1, "###.0000"));
-    l.scalar(fixed(s.LiquidLnViscosity / Ln10));
+    l.scalar(fixed(s.LiquidLnViscosity / Ln10Rounded));
     l.scalar(Format(LiquidGibbs, "Fixed"));
     l.scalar(fixed(LiquidEnthalpy));
     l.scalar(Format(LiquidEntropy, "###.0000"));

@@ -21,8 +21,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-
 // The range checks of the boxes are in CalculatorBoxes; PMin, PMax bound
 // the report's own guard.
 constexpr double PMin = 1.0, PMax = 30000.0;

@@ -16,7 +16,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
 // Accepted entries: T 400..2500 °C, P 1..30000 bar; outside them the box
 // falls back to 1000 °C or 1 bar.
 constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
@@ -85,7 +84,7 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
                 if (TStart < 573.15) TStart = 573.15;
                 break;
             case 1:
-                if (TStop < 273.15) TStop = 273.15;
+                if (TStop < ZeroCelsius) TStop = ZeroCelsius;
                 break;
             case 3:
                 if (PStart < 1.0) PStart = 1.0;
