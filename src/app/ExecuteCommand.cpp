@@ -1,15 +1,13 @@
 #include "app/ExecuteCommand.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "app/LiquidCommands.h"
 #include "app/PathStep.h"
 #include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
@@ -90,45 +88,6 @@ bool pathNeedsTooManySteps() {
 
 }  // namespace
 
-double BoxValue(const std::string& text) {
-    // The longest leading run of characters that reads as a number; blanks
-    // anywhere among them are skipped.
-    std::string digits;
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    };
-    auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
-    skipBlanks();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
-    bool any = false, point = false;
-    for (;;) {
-        skipBlanks();
-        if (isDigit(i)) {
-            digits += text[i++];
-            any = true;
-        } else if (i < text.size() && text[i] == '.' && !point) {
-            digits += text[i++];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return 0.0;
-    skipBlanks();
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        std::size_t k = i + 1;
-        std::string exponent = "e";
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
-        if (isDigit(k)) {
-            while (isDigit(k)) exponent += text[k++];
-            digits += exponent;
-        }
-    }
-    double value = std::strtod(digits.c_str(), nullptr);
-    // A number beyond the range of a double is no start point either.
-    return std::isfinite(value) ? value : 0.0;
-}
 
 bool HostPhaseCheck(double& Total) {
     Total = 0.0;
@@ -235,28 +194,6 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     HaltFlag = false;
     AbortFlag = false;
     host().UnlockAfterRun();
-}
-
-void HaltClick() { HaltFlag = true; }
-
-void ContinueClick() {
-    ContinueFlag = true;
-    host().EnableContinue(false);
-}
-
-bool StepPause() {
-    if (!host().PauseAfterEachStep()) {
-        host().EnableContinue(false);
-        return false;
-    }
-    host().EnableContinue(true);
-    host().SetBusyPointer(false);
-    SetStatus(" Calculation paused... Press 'Continue' to resume, 'Halt' to end");
-    while (!HaltFlag && !ContinueFlag) DoEvents();
-    if (HaltFlag) return true;
-    host().SetBusyPointer(true);
-    SetStatus(" Finding stable assemblage....");
-    return false;
 }
 
 }  // namespace orva

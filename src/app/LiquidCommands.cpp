@@ -1,6 +1,5 @@
 #include "app/LiquidCommands.h"
 
-#include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/WaterSaturationFinder.h"
 #include "app/inputs/RunInputs.h"

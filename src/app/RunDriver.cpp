@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/AssimilationStep.h"
-#include "app/ExecuteCommand.h"
 #include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
+#include "app/RunPause.h"
 #include "app/StepCheck.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
@@ -63,6 +65,46 @@ bool IsOxygenBufferName(const std::string& name) {
     for (const auto& b : OxygenBufferNames)
         if (b == name) return true;
     return false;
+}
+
+double BoxValue(const std::string& text) {
+    // The longest leading run of characters that reads as a number; blanks
+    // anywhere among them are skipped.
+    std::string digits;
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+    skipBlanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
+    bool any = false, point = false;
+    for (;;) {
+        skipBlanks();
+        if (isDigit(i)) {
+            digits += text[i++];
+            any = true;
+        } else if (i < text.size() && text[i] == '.' && !point) {
+            digits += text[i++];
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0;
+    skipBlanks();
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        std::size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
+        if (isDigit(k)) {
+            while (isDigit(k)) exponent += text[k++];
+            digits += exponent;
+        }
+    }
+    double value = std::strtod(digits.c_str(), nullptr);
+    // A number beyond the range of a double is no start point either.
+    return std::isfinite(value) ? value : 0.0;
 }
 
 EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) {
