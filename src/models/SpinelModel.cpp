@@ -294,8 +294,8 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
 
             const double fractions[] = {f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr, f.OctMg,
                                         f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr};
-            for (double x : fractions)
-                if (x < -kSiteTolerance) return failAll();
+            for (double fraction : fractions)
+                if (fraction < -kSiteTolerance) return failAll();
 
             SpinelSiteFormula(f, SiteFormula);
 

@@ -137,7 +137,7 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
 INSTANTIATE_TEST_SUITE_P(Basalt, BatchEndToEndTest,
                          ::testing::Values(BatchCase{"basalt-1kbar-equilibrium.orv", false},
                                            BatchCase{"basalt-1kbar-fractional.orv", true}),
-                         [](const auto& info) { return std::string(info.param.fractional ? "Fractional" : "Equilibrium"); });
+                         [](const auto& test) { return std::string(test.param.fractional ? "Fractional" : "Equilibrium"); });
 
 // The run in this process: at every recorded step of an equilibrium run the
 // liquid and the solids make up the system, by mass and by component.

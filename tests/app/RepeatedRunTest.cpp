@@ -166,7 +166,7 @@ TEST_P(RepeatedRunTest, SameFilesWhateverRanBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Basalt, RepeatedRunTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace orva

@@ -244,7 +244,7 @@ TEST_P(BufferedMorb, NoQuestionAndTheLowCaPyroxeneStays) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, BufferedMorb,
                          ::testing::Values(BufferedMorbCase{"Isobaric", false}, BufferedMorbCase{"Isentropic", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  1100.0,
                                  false,
                                  {46.0, 0.8, 10.5, 1.2, 0.25, 9.8, 0.17, 18.0, 9.0, 1.5, 0.1, 0.08, 0.2, 0.0, 0.0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace orva

@@ -143,8 +143,8 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
         return r;
     }
 
-    auto rangeWarning = [&r](const char* text) {
-        r.message = text;
+    auto rangeWarning = [&r](const char* warning) {
+        r.message = warning;
         r.icon = MsgIcon::Warning;
     };
     switch (k) {
