@@ -56,6 +56,7 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/PhaseOptions.h"
+#include "output/ResultsWriter.h"
 
 namespace {
 
@@ -200,14 +201,13 @@ int main(int argc, char** argv) {
     // step (the first from the initial output).
     std::vector<Clock::time_point> outputTimes;
     std::vector<double> outputCpu, outputT;
-    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text, double Tk, double Pb, double PlotTStart,
-                                                   double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
-                                                   orva::Vec<orva::Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
-        orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, ProblemFlag);
+    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text,
+                                                                               orva::StepRecord& Step) {
+        orva::OutputResults(Text, Step);
         outputTimes.push_back(Clock::now());
         outputCpu.push_back(threadCpuMs());
-        outputT.push_back(Tk);
-        if (dump) dumpStep(dump, outputT.size() - 1, Tk, Pb);
+        outputT.push_back(Step.CurrentT);
+        if (dump) dumpStep(dump, outputT.size() - 1, Step.CurrentT, Step.CurrentP);
     };
 
     Clock::time_point start = Clock::now();

@@ -1,6 +1,7 @@
-// The Execute command and the user's ways into a running run: the checks
-// before a run, the lock of the window, the Halt and Continue buttons and the
-// optional pause after each step.
+// The Execute command: the checks before a run, the lock of the window, the
+// run and how it ended. The user's ways into a running run, the Halt and
+// Continue buttons and the optional pause after each step, are in
+// app/RunPause.h.
 //
 // The window passes the texts of its start-temperature and start-pressure
 // boxes and forwards its button clicks here; everything it must show or
@@ -10,12 +11,9 @@
 
 #include <string>
 
-namespace orva {
+#include "app/RunPause.h"
 
-// The numeric value of a box: its leading number (blanks skipped, an
-// optional sign, digits with one decimal point, an optional exponent), 0
-// when there is none.
-double BoxValue(const std::string& text);
+namespace orva {
 
 // The oxide-host check: for each oxide present in LiquidWt, in order, adds
 // it to Total and looks for a phase 1..37 not excluded with an end-member
@@ -35,14 +33,5 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
 // the run, the status line telling how it ended, the flags cleared again and
 // the window unlocked.
 void StartStopClick(const std::string& TStartBoxText, const std::string& PStartBoxText);
-
-// The Halt button: HaltFlag, nothing else.
-void HaltClick();
-// The Continue button: ContinueFlag, and the button disabled.
-void ContinueClick();
-
-// The run's wait after a step's output, when the pause box is ticked: yields
-// until Continue or Halt. True when Halt ended the wait.
-bool StepPause();
 
 }  // namespace orva

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/AssimilationStep.h"
-#include "app/ExecuteCommand.h"
 #include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
+#include "app/RunPause.h"
 #include "app/StepCheck.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
@@ -29,6 +29,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
+#include "engine/EngineState.h"
 #include "engine/GibbsMinimiser.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
@@ -37,9 +38,6 @@
 namespace orva {
 
 namespace {
-
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
 
 // Problem phases: an affinity this far below zero (J) means the saturation
 // search failed; a listed phase this far from zero per end-member has
@@ -62,13 +60,27 @@ void calcStablePhases(double& Tk, double& Pb) {
         CalcStablePhases(Tk, Pb);
 }
 
+// The step's record, its quantities derived once from the engine's tables,
+// then the output. The liquid of the record is the run's liquid from here
+// on: LiquidWt holds its oxide grams (the next step's redox buffering, the
+// oxide boxes and the next run start from them) and LiquidMass its mass.
 void outputResults(RunState& run, bool problem) {
+    StepRecord& step = run.Step;
+    step = StepRecord(LiquidTrace, LiquidIsotope);
+    step.CurrentT = CurrentT;
+    step.CurrentP = CurrentP;
+    step.PlotTStart = PlotTStart;
+    step.PlotTEnd = PlotTEnd;
+    step.TInc = TInc;
+    step.O2Added = run.O2Added;
+    step.ProblemFlag = problem ? -1 : 0;
+    DeriveStepQuantities(step);
+    LiquidWt = step.LiquidOxideGrams;
+    LiquidMass = step.LiquidMass;
     if (RunEngine.OutputResults)
-        RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                                LiquidIsotope, run.O2Added, problem);
+        RunEngine.OutputResults(run.ReportText, step);
     else
-        RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                          LiquidIsotope, run.O2Added, problem);
+        OutputResults(run.ReportText, step);
     CallHook(WindowHooks.ShowOutputText, run.ReportText);
 }
 
@@ -78,7 +90,10 @@ void showStepState() {
 }
 
 // The system and the run's records as a run starts: the entered liquid alone.
+// Nothing an earlier run or command left in the engine's tables reaches
+// this one: they start as a fresh start of the program has them.
 void setUpRun(RunState& run) {
+    ResetEngineState();
     RunFiles.Close();
     run.OxideTotalAsked = false;
 
@@ -208,7 +223,7 @@ void runSteps(RunState& run) {
         ContinueFlag = false;
         if (StepPause()) break;
 
-        if (FractionateFlag && !run.ProblemFlag) Fractionate();
+        if (FractionateFlag && !run.ProblemFlag) Fractionate(run.Step);
         run.ProblemFlag = false;
 
         if (!AssimilateFlag) {
@@ -253,12 +268,6 @@ void crystallizeBody(RunState& run) {
 
 }  // namespace
 
-void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
-    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
-                  ProblemFlag ? -1 : 0);
-}
-
 void ProblemPhaseTest(RunState& run) {
     auto ask = [&run] {
         run.ProblemFlag = true;
@@ -297,16 +306,16 @@ bool OxideTotalQuestion(RunState& run) {
     return false;
 }
 
-void Fractionate() {
+void Fractionate(const StepRecord& Step) {
     for (int i = 1; i <= NOxides; ++i) {
-        if (LiquidWt(i) < FractionatedAway) {
+        if (Step.LiquidOxideGrams(i) < FractionatedAway) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;
         }
     }
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = ComponentMoles(i);
-    SystemMass = LiquidMass;
+    SystemMass = Step.LiquidMass;
     SystemEnthalpy = LiquidEnthalpy;
     SystemEntropy = LiquidEntropy;
     SystemVolume = LiquidVolume;

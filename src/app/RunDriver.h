@@ -18,6 +18,8 @@
 
 #include "common/Arrays.h"
 #include "common/Constants.h"
+#include "common/RunOptions.h"
+#include "output/StepRecord.h"
 
 namespace orva {
 
@@ -38,6 +40,10 @@ struct RunState {
     double PreMixMass = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
     Array1<Real, 1, NOxides> LiquidOxideX;
+    // The record of the last output: the step's values and the quantities
+    // derived from them, the liquid's oxide grams and mass among them, which
+    // fractionation takes as the new system.
+    StepRecord Step = StepRecord(LiquidTrace, LiquidIsotope);
 };
 
 // The two heavy calls of a step. The run calls the minimiser and the results
@@ -48,20 +54,15 @@ struct RunServices {
     // CalcStablePhases(Tk, Pb): one equilibrium; moves Tk or Pb on the
     // isenthalpic, isentropic and isochoric paths.
     std::function<void(double& Tk, double& Pb)> CalcStablePhases;
-    // OutputResults with the run's report text and step values.
-    std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag)>
-        OutputResults;
+    // OutputResults with the run's report text and the step's record, its
+    // quantities derived.
+    std::function<void(std::string& Text, StepRecord& Step)> OutputResults;
     // The check a step passes before it is written (StepWholenessFault):
     // empty when the step is whole, else what failed. Stand-in engines,
     // whose states are not physical, install a check of their own.
     std::function<std::string(double Tk)> StepWholeness;
 };
 inline RunServices RunEngine;
-
-// The real results writer behind the services.
-void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag);
 
 // The run. The cancel flags tell the caller how it ended: both False,
 // finished; HaltFlag, halted or a question declined; AbortFlag, an error or
@@ -78,9 +79,9 @@ void ProblemPhaseTest(RunState& run);
 // 1 g of oxides. True when the answer was No (HaltFlag is then set).
 bool OxideTotalQuestion(RunState& run);
 
-// Fractionation: the liquid becomes the new system; an oxide below 0.001 g
-// in the liquid leaves the system for good.
-void Fractionate();
+// Fractionation: the liquid of the step's record becomes the new system; an
+// oxide below 0.001 g in that liquid leaves the system for good.
+void Fractionate(const StepRecord& Step);
 
 // The melting pre-pass of the run (with MeltFlag): finds the liquidus of
 // the entered liquid, appending the finder's closing line to the run's

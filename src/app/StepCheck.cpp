@@ -11,8 +11,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-
 std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
 }  // namespace

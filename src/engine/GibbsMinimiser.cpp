@@ -116,7 +116,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
                 evaluateListedPhases(Tk, Pb);
                 layOut(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                        w.CpSum, w.n, false);
+                        w.CpSum, false);
                 return CycleOutcome::Changed;
             }
             break;  // the assemblage is empty: go on to the addition test
@@ -221,7 +221,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         const int m = NLiquidComponents;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);
-        MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint, ComponentMoles);
+        MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint);
         for (int i = 1; i <= NLiquidComponents; ++i) {
             double s = 0.0;
             for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
@@ -235,7 +235,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         ComponentMoles.clear();
         for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                w.CpSum, w.n, true);
+                w.CpSum, true);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
@@ -338,7 +338,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 // P; its gradient and sums need the layout they found.
                 if (KeepLayout(w))
                     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum,
-                            w.EnthalpySum, w.CpSum, w.n, false);
+                            w.EnthalpySum, w.CpSum, false);
                 if (NPhases == 0) {
                     // A liquid alone after the path step: the next iteration
                     // starts a cycle from the bulk at the new conditions.

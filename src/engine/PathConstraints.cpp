@@ -87,26 +87,26 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         }
     }
 
-    const double R = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
-    if (std::fabs(R) <= w.PathTol || w.Target == 0.0) {
+    const double Residual = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
+    if (std::fabs(Residual) <= w.PathTol || w.Target == 0.0) {
         w.PathSettled = true;
         return true;
     }
 
     // Secant on the abscissa.
     if (w.ConstraintCount == 0) {
-        w.R0 = R;
+        w.R0 = Residual;
         w.x0 = w.x;
         w.x = w.x + w.FirstStep;
         w.x1 = w.x;
     } else if (w.ConstraintCount == 1) {
-        w.R1 = R;
+        w.R1 = Residual;
         w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1;
     } else {
         w.x0 = w.x1;
         w.R0 = w.R1;
         w.x1 = w.x;
-        w.R1 = R;
+        w.R1 = Residual;
         // Equal residuals give no slope: go 1 % further.
         w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1 + 0.01 * w.x1;
     }
@@ -129,8 +129,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     }
 
     Gibbs(Tk, Pb);
-    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-            w.n, true);
+    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true);
     return false;
 }
 

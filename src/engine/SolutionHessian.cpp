@@ -37,7 +37,7 @@ void activities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Rea
 
 namespace HessianModule {
 
-void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat<Real> Hp, bool /*Flag*/) {
+void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
     TrappedReport("Hessian.", [&] {
         const int nc = NComponents(Phase);
         Array1<Real, 0, MaxPhaseComponents> act, Xp;
@@ -190,7 +190,7 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
 
         // Phase blocks.
         Array2<Real, 0, MaxPhaseComponents, 0, MaxPhaseComponents> Hp;
-        Array1<Real, 0, MaxPhaseComponents> Xp, G0;
+        Array1<Real, 0, MaxPhaseComponents> Xp;
         int k = NLiquidComponents;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
@@ -199,11 +199,8 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
                 ++k;  // a pure phase has no curvature of mixing
                 continue;
             }
-            for (int j = 1; j <= nc; ++j) {
-                Xp(j) = PhaseCompX(p, j);
-                G0(j) = PhaseCompG0(p, j);
-            }
-            HessianModule::Hessian(p, Tk, Pb, Xp, G0, Hp, true);
+            for (int j = 1; j <= nc; ++j) Xp(j) = PhaseCompX(p, j);
+            HessianModule::Hessian(p, Tk, Pb, Xp, Hp);
             // The block is the curvature of one mole of the phase; the
             // system's Gibbs energy curves as 1/N times it for N moles of
             // the phase (adding dn of an end-member to N moles changes the

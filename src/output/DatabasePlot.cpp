@@ -19,7 +19,6 @@ StandardStateRoutine PlotThermoGibbs = &Gibbs;
 namespace {
 
 constexpr int NPoints = 100;
-constexpr double ZeroCelsius = 273.15;
 
 // A box's text as a number (a point as decimal separator, whatever the
 // locale): blanks around it allowed, nothing else.
@@ -137,7 +136,7 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
 
 ThermoPlotRange ClampThermoPlotRange(ThermoPlotRange r) {
     if (r.T0 < 673.15) r.T0 = 673.15;
-    if (r.T1 < 273.15) r.T1 = 273.15;
+    if (r.T1 < ZeroCelsius) r.T1 = ZeroCelsius;
     if (r.P0 < 1.0) r.P0 = 1.0;
     if (r.P1 < 1.0) r.P1 = 10000.0;
     if (r.P0 > 1.0 && r.P1 == r.P0) r.P1 = r.P0 + 1.0;

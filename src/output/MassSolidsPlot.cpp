@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
@@ -31,13 +32,13 @@ float single(double x) {
     return static_cast<float>(x);
 }
 
-void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
+void drawMassSolids(PlotCanvas& c, double& TFrom, double& TTo) {
     // While assimilating on a cooling path, a colder liquid assimilant pulls
     // the mixture below the run's end temperature: extend the axis to it.
-    if (AssimilateFlag && PlotTEnd < PlotTStart && LiqAssimT < PlotTEnd) PlotTEnd = LiqAssimT;
+    if (AssimilateFlag && TTo < TFrom && LiqAssimT < TTo) TTo = LiqAssimT;
 
-    const float tStart = single(PlotTStart);
-    const float tEnd = single(PlotTEnd);
+    const float tStart = single(TFrom);
+    const float tEnd = single(TTo);
     const float step = tStart - tEnd < 10.0f ? 10.0f : 50.0f;
     // Whole steps in Celsius; the offsets are 274 and 273 (not 273.15), so
     // the left end rounds up past the start and the right end down.
@@ -99,7 +100,7 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
     // The data rows are 1 .. StepNumber - 1: the first output step writes no
     // mass row.
     if (StepNumber < 2) return;
-    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + 273.15 - MassHistory(row, 0)), span)); };
+    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + ZeroCelsius - MassHistory(row, 0)), span)); };
     // Slot 1 last, over the others.
     for (int k = 12; k >= 1; --k) {
         if (MassHistory(0, k) == 0 || k > ColouredSlots) continue;
@@ -110,11 +111,10 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
 
 }  // namespace
 
-void DrawMassSolidsPlot(double& PlotTStart, double& PlotTEnd, double& TInc) {
-    (void)TInc;
+void DrawMassSolidsPlot(double& TFrom, double& TTo, double& /*TStep*/) {
     PlotCanvas* c = ResultPictures.pOutputMassSolids;
     if (!c) return;
-    DrawWithFaultRule(true, [&] { drawMassSolids(*c, PlotTStart, PlotTEnd); });
+    DrawWithFaultRule(true, [&] { drawMassSolids(*c, TFrom, TTo); });
 }
 
 }  // namespace orva

@@ -9,6 +9,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
@@ -19,7 +20,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 // A phase's end-member fractions must sum to 1 within this.
 constexpr double FractionSumTolerance = 0.00001;
 

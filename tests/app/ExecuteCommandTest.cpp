@@ -11,6 +11,7 @@
 
 #include "app/RunFixture.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Constants.h"
 
 namespace orva {

@@ -569,23 +569,28 @@ TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
 }
 
 TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
+    // The liquid is the step's record's, whatever LiquidWt and LiquidMass
+    // hold.
+    StepRecord step(LiquidTrace, LiquidIsotope);
     for (int i = 1; i <= 15; ++i) {
-        LiquidWt(i) = 1.0;
+        step.LiquidOxideGrams(i) = 1.0;
+        LiquidWt(i) = 5.0;
         BulkComponents(i) = 2.0 * i;
         ComponentMoles(i) = 0.5 * i;
     }
-    LiquidWt(Cr2O3Oxide) = 0.0009;
-    LiquidWt(MnOOxide) = 0.001;
-    LiquidMass = 42.0;
+    step.LiquidOxideGrams(Cr2O3Oxide) = 0.0009;
+    step.LiquidOxideGrams(MnOOxide) = 0.001;
+    step.LiquidMass = 42.0;
+    LiquidMass = 7.0;
     LiquidEnthalpy = -1e5;
     LiquidEntropy = 80.0;
     LiquidVolume = 4.0;
-    Fractionate();
+    Fractionate(step);
     EXPECT_EQ(double(LiquidWt(Cr2O3Oxide)), 0.0);
     EXPECT_EQ(double(BulkComponents(MgCr2O4Liquid)), 0.0);
     EXPECT_EQ(double(ComponentMoles(5)), 0.0);
     EXPECT_EQ(double(BulkComponents(MnSi05O2Liquid)), 3.5);
-    EXPECT_EQ(double(LiquidWt(MnOOxide)), 0.001);
+    EXPECT_EQ(double(LiquidWt(MnOOxide)), 5.0);
     EXPECT_EQ(double(BulkComponents(FeSLiquid)), 7.5);
     EXPECT_EQ(double(SystemMass), 42.0);
     EXPECT_EQ(double(SystemEnthalpy), -1e5);

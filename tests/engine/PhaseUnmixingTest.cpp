@@ -117,7 +117,7 @@ TEST_F(RegularBinaryLiquid, MinGradIsTheTangentPlaneDistance) {
         Vector X, Grad;
         X(1) = x;
         double F = 0;
-        int Flag = 0;
+        Flag = 0;
         MinGrad(38, Tk, Pb, 1, X, F, Grad, P, -1, Flag);
         EXPECT_EQ(Flag, 0);
         EXPECT_NEAR(F, Gmix(x) - Gmix(xr) - (x - xr) * dGmix(xr), 1e-6 * RT) << x;
@@ -128,7 +128,7 @@ TEST_F(RegularBinaryLiquid, MinGradIsTheTangentPlaneDistance) {
     X(1) = 2e-6;
     Grad(1) = 5.0;
     double F = 0;
-    int Flag = 0;
+    Flag = 0;
     MinGrad(38, Tk, Pb, 1, X, F, Grad, P, 0, Flag);
     EXPECT_EQ(Flag, 0);
     EXPECT_EQ(Grad(1), 0.0);
@@ -152,7 +152,7 @@ TEST_F(RegularBinaryLiquid, MinGradRejectsWhatIsNoComposition) {
         X(2) = c.x2;
         Grad(1) = 7.0;
         double F = 42.0;
-        int Flag = 0;
+        Flag = 0;
         MinGrad(38, Tk, Pb, c.N, X, F, Grad, P, 0, Flag);
         EXPECT_EQ(Flag, -1) << c.what;
         EXPECT_EQ(F, 42.0) << c.what;

@@ -357,7 +357,7 @@ TEST_F(TraceInputsTest, CheckInputStoresTheBoxesAndWantsTheTiO2OfEachFunctionOfT
 
 TEST_F(TraceInputsTest, CheckInputReadsGreyAsClear) {
     BigDBoxes boxes = boxesOf({1});
-    boxes(4) = boxes(11) = boxes(12) = BoxCheck::Grey;
+    boxes(4) = boxes(11) = boxes(12) = BoxCheck::Indeterminate;
     BigDOption.fill(true);
     int Cancel = 0;
     CheckInput(boxes, Cancel);

@@ -25,8 +25,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-
 // ---------------------------------------------------------------- writing
 
 // One line at a time; zone() pads with blanks to the next print zone (zones

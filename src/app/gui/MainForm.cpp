@@ -75,7 +75,6 @@ namespace {
 const QString kAppTitle = QStringLiteral("Orva");
 const QColor kStatusRed(255, 0, 0);
 const QColor kPlotGrey(128, 128, 128);
-constexpr const char* CRLF = "\r\n";
 
 // The window is laid out on a twip grid (1/1440 inch); 15 twips make one
 // pixel at 96 dpi.

@@ -47,7 +47,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
 // The liquid assimilant's properties are computed from this temperature up
 // (K): the lowest the liquid boxes accept.
 constexpr double LiquidRefreshTMin = LiquidAssimilantMinC + ZeroCelsius;

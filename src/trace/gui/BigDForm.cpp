@@ -155,7 +155,7 @@ BigDBoxes BigDform::Boxes() const {
     for (int i = 1; i <= NBigDOptions; ++i) {
         switch (chkOption_[i]->checkState()) {
             case Qt::Checked: boxes(i) = BoxCheck::Ticked; break;
-            case Qt::PartiallyChecked: boxes(i) = BoxCheck::Grey; break;
+            case Qt::PartiallyChecked: boxes(i) = BoxCheck::Indeterminate; break;
             default: boxes(i) = BoxCheck::Clear; break;
         }
     }
@@ -166,7 +166,7 @@ void BigDform::setBoxes(const BigDBoxes& boxes) {
     for (int i = 1; i <= NBigDOptions; ++i) {
         QSignalBlocker block(chkOption_[i]);
         Qt::CheckState s = boxes(i) == BoxCheck::Ticked ? Qt::Checked
-                           : boxes(i) == BoxCheck::Grey ? Qt::PartiallyChecked
+                           : boxes(i) == BoxCheck::Indeterminate ? Qt::PartiallyChecked
                                                         : Qt::Unchecked;
         chkOption_[i]->setCheckState(s);
     }
