@@ -162,8 +162,10 @@ bool StepIsWhole(double Tk) {
 
 // The end of a run that reached its loop: files closed, the user's
 // directory current again, the status line and the completion message.
+// A last write the system refuses goes to the run's handler.
 void endRun() {
-    RunFiles.Close();
+    RunFiles.Flush();
+    if (!RunFiles.Close()) throw Fault(FaultKind::Other, "Device I/O error");
     std::string ignored;
     MakeCurrent(UserDir, ignored);
     SetStatus(" Calculation finished");
@@ -221,14 +223,22 @@ void runSteps(RunState& run) {
 }
 
 void crystallizeBody(RunState& run) {
+    // The previous run's result files go before anything of this run is
+    // written, so that the folder never holds the files of two runs.
+    RunFiles.Close();
+    std::string failedName, failure;
+    if (!RunFiles.RemovePrevious(WorkDir, failedName, failure)) {
+        MsgBox("I/O error: " + failedName + " " + failure, MsgButtons::OK, MsgIcon::None);
+        AbortFlag = true;
+        return;
+    }
+
     setUpRun(run);
 
     UserDrive = DriveOf(CurrentDirectory());
     UserDir = CurrentDirectory();
-    std::string failure;
     MakeCurrent(WorkDir, failure);
 
-    std::string failedName;
     if (!RunFiles.Open(WorkDir, failedName, failure)) {
         // The files opened before the failing one are closed again, so that
         // nothing holds them until the next run.
@@ -319,10 +329,24 @@ void Crystallize() {
     Trapped([&run] { crystallizeBody(run); },
             [](const Fault& fault) {
                 Beep();
-                RunFiles.Close();
                 AbortFlag = true;
-                MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
-                       MsgButtons::OK, MsgIcon::Warning);
+                // A write the system refused (a full disk): the four files are
+                // cut back to the last step they all hold whole, so that they
+                // read cleanly and agree. Any other fault leaves the report's
+                // block closed by its failure line, and a table row cut short
+                // is dropped.
+                std::string failedName, failure;
+                const bool refused = RunFiles.WriteFailure(failedName, failure);
+                RunFiles.CutBack(!refused);
+                RunFiles.Close();
+                if (refused)
+                    MsgBox("I/O error: " + failedName + " " + failure + CRLF +
+                               "The result files are cut back to the last step they all hold whole; "
+                               "the calculation stops.",
+                           MsgButtons::OK, MsgIcon::None);
+                else
+                    MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
+                           MsgButtons::OK, MsgIcon::Warning);
             });
 }
 

@@ -1,17 +1,24 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
-// "completed": a path step beyond the arithmetic, and a second program
-// running in the same working directory.
+// "completed": a path step beyond the arithmetic, a disk that fills, and a
+// second program running in the same working directory.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/files/ProgramDirectoryLock.h"
+#include "support/PrivateMount.h"
 #include "support/TestFiles.h"
 
 namespace orva {
@@ -25,9 +32,9 @@ void WriteText(const fs::path& p, const std::string& text) {
     f << text;
 }
 
-// The basalt fixture with line n (1-based) replaced.
-std::string FixtureWithLine(int n, const std::string& line) {
-    std::string text = ReadText(test::TestDataDir() / "basalt-1kbar-equilibrium.orv");
+// A fixture with lines replaced, by number (1-based).
+std::string FixtureWithLines(const char* fixture, const std::vector<std::pair<int, std::string>>& replaced) {
+    std::string text = ReadText(test::TestDataDir() / fixture);
     std::vector<std::string> lines;
     for (std::size_t p = 0; p < text.size();) {
         std::size_t e = text.find("\r\n", p);
@@ -36,10 +43,15 @@ std::string FixtureWithLine(int n, const std::string& line) {
         p = e + 2;
     }
     if (lines.size() < 185) return {};
-    lines[static_cast<std::size_t>(n - 1)] = line;
+    for (const auto& [n, line] : replaced) lines[static_cast<std::size_t>(n - 1)] = line;
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
     return out;
+}
+
+// The basalt fixture with line n (1-based) replaced.
+std::string FixtureWithLine(int n, const std::string& line) {
+    return FixtureWithLines("basalt-1kbar-equilibrium.orv", {{n, line}});
 }
 
 class BatchRunGuardsTest : public ::testing::Test {
@@ -95,6 +107,64 @@ TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
     EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+}
+
+// A real disk that fills during the run: a 64 kB file system of the test's
+// own holds the working directory. The run stops with a message naming the
+// file the disk refused, and the four files end at the same step, each on a
+// whole line. The file system exists in a child process's namespace only,
+// so the child checks the files; its exit status says which check failed
+// (the test is skipped where such a namespace is not allowed).
+TEST_F(BatchRunGuardsTest, ARunOnADiskThatFillsLeavesFilesThatAgree) {
+    WriteText(dir_ / "in.orv", ReadText(test::TestDataDir() / "basalt-1kbar-fmq-fractional-bench.orv"));
+    const fs::path work = dir_ / "work";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!test::EnterPrivateMountNamespace()) ::_exit(77);
+        if (::mount("orva-test", work.c_str(), "tmpfs", 0, "size=64k") != 0) ::_exit(77);
+        const std::string command = "ORVA_FP_TRAPS=1 \"" + batch_ + "\" \"" + (dir_ / "in.orv").string() + "\" \"" +
+                                    work.string() + "\" > \"" + (dir_ / "run.out").string() + "\" 2> \"" +
+                                    (dir_ / "run.err").string() + "\"";
+        const int rc = std::system(command.c_str());
+        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 1) ::_exit(1);
+        const std::string err = ReadText(dir_ / "run.err");
+        if (err.find(" No space left on device / The result files are cut back to the last step they all hold "
+                     "whole; the calculation stops.") == std::string::npos)
+            ::_exit(2);
+        // The last step each file holds: the report's last "Step: " block and
+        // each table's last row.
+        std::vector<std::string> last;
+        const std::string report = ReadText(work / "Output.txt");
+        const std::size_t block = report.rfind("\r\nStep: ");
+        if (block == std::string::npos) ::_exit(3);
+        last.push_back(report.substr(block + 8, report.find(' ', block + 8) - block - 8));
+        for (const char* table : {"Liquid.csv", "Solids.csv", "Bulk.csv"}) {
+            const std::string text = ReadText(work / table);
+            if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) ::_exit(4);
+            const std::vector<std::string> lines = test::Lines(text);
+            last.push_back(test::Fields(lines.back())[0]);
+        }
+        // A step's block ends with its trace values 16..40, each followed by
+        // a tab, on a line left open.
+        const std::string lastLine = report.substr(report.rfind("\r\n") + 2);
+        if (report.find("TRACE ELEMENT CONCENTRATIONS IN LIQUID:", block) == std::string::npos ||
+            std::count(lastLine.begin(), lastLine.end(), '\t') != 25 || lastLine.back() != '\t')
+            ::_exit(4);
+        for (const std::string& l : last)
+            if (l != last[0] || std::atoi(l.c_str()) < 2) ::_exit(5);
+        // The disk filled before the run's end: the benchmark has 41 steps.
+        if (std::atoi(last[0].c_str()) >= 41) ::_exit(6);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: exit status not 1, 2: no message naming the full disk, 3: no step in "
+                                         "the report, 4: a file ends inside a line, 5: the files end at different "
+                                         "steps, 6: the disk did not fill\n"
+                                      << ReadText(dir_ / "run.err");
 }
 
 // Another program holding the working directory: the run refuses at once
