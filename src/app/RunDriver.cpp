@@ -115,7 +115,9 @@ void setUpRun(RunState& run) {
         for (int i = 1; i <= NTraceElements; ++i) run.SystemTrace(i) = BulkTrace(i);
     }
 
-    SaveData();
+    int saveFlag = 0;
+    SaveData(saveFlag);
+    WorkingCopySaved = saveFlag == 0;
     UpdateDisplay();
 
     OxideWtToMoles(LiquidWt, OxideMoles);

@@ -68,6 +68,11 @@ void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStar
 // the problem-phase question declined.
 void Crystallize();
 
+// False after a run that could not save its inputs to the working copy
+// "Reset.orv" at its start: the message said so and the run went on, so
+// the working copy does not hold the inputs of the results.
+inline bool WorkingCopySaved = true;
+
 // The problem-phase test after an equilibrium (with StopOnProblem): a phase
 // whose affinity is far below zero, or marked 10 and not excluded, or a
 // listed phase whose affinity is far from zero, sets ProblemFlag and asks

@@ -1,7 +1,8 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
-// "completed": a path step beyond the arithmetic, a disk that fills, and a
-// second program running in the same working directory.
+// "completed": a path step beyond the arithmetic, a working copy that cannot
+// be saved, a disk that fills, and a second program running in the same
+// working directory.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -107,6 +108,24 @@ TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
     EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+}
+
+// A run whose inputs could not be saved to the working copy (a folder
+// stands where "Reset.orv" would be renamed) goes on after its message, and
+// says so in its exit status.
+TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
+    std::string input = FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10");
+    ASSERT_FALSE(input.empty());
+    WriteText(dir_ / "in.orv", input);
+    fs::create_directories(dir_ / "work" / "Reset.orv" / "keep");
+    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+    std::string err = Err("run");
+    EXPECT_EQ(Rc("run"), 3) << err;
+    EXPECT_NE(err.find("message: Unable to open or write to file RESET.ORV /          Data has not been saved"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "work" / "Reset.tmp"));
 }
 
 // A real disk that fills during the run: a 64 kB file system of the test's

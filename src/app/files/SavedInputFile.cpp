@@ -1,10 +1,13 @@
 #include "app/files/SavedInputFile.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
 #include "app/files/Directories.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/inputs/RunInputs.h"
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
@@ -739,7 +742,21 @@ void CompleteRead(SavedInputs& s, double& Tk, double& Pb) {
     CallHook(WindowHooks.IsotopeUpdateDisplay);
 }
 
+void ClearStrayScratchFile() {
+    // A program that holds the directory may be writing the scratch copy
+    // right now; it renames or removes it itself.
+    ProgramDirectoryLock directory;
+    if (!directory.Acquire(WorkDir)) return;
+    // Only a file: the scratch copy is never anything else.
+    const std::string scratch = PathIn(WorkDir, ScratchFileName);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(scratch, ec))) return;
+    std::string ignored;
+    RemoveFile(scratch, ignored);
+}
+
 void ResetData(double& Tk, double& Pb) {
+    ClearStrayScratchFile();
     SavedInputs defaults;
     CaptureSavedInputs(defaults);
     SetResetDefaults(defaults);

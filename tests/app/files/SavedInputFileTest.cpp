@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "app/files/FileCommands.h"
+#include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/inputs/RunInputs.h"
 #include "common/Constants.h"
 #include "common/Flags.h"
@@ -441,6 +443,33 @@ TEST_F(SavedInputFileTest, StartUpWithAnUnreadableWorkingCopyKeepsItAndUsesDefau
     EXPECT_TRUE(Exists(inProg("Reset.orv")));
 }
 
+// A program stopped after writing the scratch copy and before renaming it
+// over the working copy leaves "Reset.tmp" behind: the next start removes it
+// and reads the working copy as the last complete save left it, unless
+// another program holding the directory may be writing it at that moment.
+TEST_F(SavedInputFileTest, AScratchCopyLeftBehindGoesAtTheNextStart) {
+    const std::string good = DefaultFile();
+    TStart = 1500.0;
+    SaveData();
+    const std::string interrupted = ReadBytes(inProg("Reset.orv"));
+    WriteBytes(inProg("Reset.orv"), good);
+    for (bool otherHolder : {true, false}) {
+        SCOPED_TRACE(otherHolder ? "another program holds the directory" : "start-up");
+        WriteBytes(inProg("Reset.tmp"), interrupted);
+        ProgramDirectoryLock other;
+        if (otherHolder) {
+            ASSERT_TRUE(other.Acquire(prog()));
+        }
+        hostScript.messages.clear();
+        double Tk = 0, Pb = 0;
+        ResetData(Tk, Pb);
+        EXPECT_TRUE(hostScript.messages.empty());
+        EXPECT_EQ(Exists(inProg("Reset.tmp")), otherHolder);
+        EXPECT_EQ(ReadBytes(inProg("Reset.orv")), good);
+        EXPECT_EQ(TStart, 1273.15);
+    }
+}
+
 TEST_F(SavedInputFileTest, StoredZeroAssimilationStepsAreWrittenAsOne) {
     DefaultFile();
     AssimSteps = 0;
@@ -454,7 +483,7 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
     TStart = 1500.0;
     struct Case {
         const char* what;
-        std::string blocker;  // a directory where the writer needs a file
+        std::string blocker;  // a directory where the writer needs a file; empty: a disk with 4 kB of room
         std::string message;
         MsgIcon icon;
         bool abort;
@@ -462,6 +491,8 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
     } cases[] = {
         {"scratch file cannot be created", "Reset.tmp", "I/O error: Reset.orv Is a directory", MsgIcon::None, true, 0},
         {"working copy cannot be replaced", "Reset.orv",
+         "Unable to open or write to file RESET.ORV\r\n         Data has not been saved", MsgIcon::Warning, false, 1},
+        {"the disk fills while the scratch copy is written", "",
          "Unable to open or write to file RESET.ORV\r\n         Data has not been saved", MsgIcon::Warning, false, 1},
     };
     for (const auto& c : cases) {
@@ -473,13 +504,15 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
             fs::create_directories(inProg("Reset.orv") + "/keep");
         } else {
             WriteBytes(inProg("Reset.orv"), good);
-            fs::create_directories(inProg(c.blocker));
+            if (!c.blocker.empty()) fs::create_directories(inProg(c.blocker));
         }
+        if (c.blocker.empty()) DiskRoomForTests = [](const std::string&) { return std::size_t{4096}; };
         hostScript.messages.clear();
         hostScript.beeps = 0;
         AbortFlag = false;
         int flag = 0;
         SaveData(flag);
+        DiskRoomForTests = nullptr;
         EXPECT_EQ(flag, -1);
         ASSERT_EQ(hostScript.messages.size(), 1u);
         EXPECT_EQ(hostScript.messages[0].text, c.message);
