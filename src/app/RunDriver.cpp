@@ -77,6 +77,24 @@ void showStepState() {
                             " P: " + Format(CurrentP, "fixed") + "  bar");
 }
 
+// The mass of the system's bulk composition (g).
+double bulkMass() {
+    double mass = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(BulkComponents(i), MnrlMW(i)));
+    return mass;
+}
+
+// The run's books: what it has booked into the system less what it booked
+// out, and what it took in (g).
+MassBooks massBooks(const RunState& run) {
+    MassBooks books;
+    books.TakenIn = run.MassEntered;
+    if (AssimilateFlag) books.TakenIn = add(add(books.TakenIn, LiquidAddedTotal), SolidAddedTotal);
+    books.Held = sub(books.TakenIn, run.MassFractionated);
+    if (AssimilateFlag) books.Held = sub(books.Held, MassEruptedTotal);
+    return books;
+}
+
 // The system and the run's records as a run starts: the entered liquid alone.
 void setUpRun(RunState& run) {
     RunFiles.Close();
@@ -140,14 +158,18 @@ void setUpRun(RunState& run) {
     NPhases = 0;
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
+    run.MassEntered = bulkMass();
+    run.MassFractionated = 0.0;
 }
 
 // The check before a step is written; a broken step stops the run with a
 // message that says what failed. An iterate that ran away is most often the
 // second liquid's doing, which the engine does not follow in ordinary
 // magmas.
-bool StepIsWhole(double Tk) {
-    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk) : StepWholenessFault(Tk);
+bool StepIsWhole(const RunState& run, double Tk) {
+    const MassBooks books = massBooks(run);
+    const std::string fault =
+        RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk, books) : StepWholenessFault(Tk, books);
     if (fault.empty()) return true;
     AbortFlag = true;
     std::string text = fault + CRLF + "The step is not written and the calculation stops.";
@@ -180,7 +202,10 @@ void runSteps(RunState& run) {
         if (HaltFlag) break;
         showStepState();
 
+        // The oxygen the buffer exchanges enters or leaves the system.
+        const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
         UpdateDisplay();
 
         run.StepStartP = CurrentP;
@@ -194,7 +219,7 @@ void runSteps(RunState& run) {
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
-        if (!StepIsWhole(CurrentT)) break;
+        if (!StepIsWhole(run, CurrentT)) break;
 
         outputResults(run, run.ProblemFlag);
         UpdateDisplay();
@@ -212,7 +237,11 @@ void runSteps(RunState& run) {
         ContinueFlag = false;
         if (StepPause()) break;
 
-        if (FractionateFlag && !run.ProblemFlag) Fractionate();
+        if (FractionateFlag && !run.ProblemFlag) {
+            const double beforeFractionation = bulkMass();
+            Fractionate();
+            run.MassFractionated = add(run.MassFractionated, sub(beforeFractionation, bulkMass()));
+        }
         run.ProblemFlag = false;
 
         if (!AssimilateFlag) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "app/StepCheck.h"
 #include "common/Arrays.h"
 #include "common/Constants.h"
 
@@ -38,6 +39,12 @@ struct RunState {
     double PreMixMass = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
     Array1<Real, 1, NOxides> LiquidOxideX;
+    // The run's books (g): the entered liquid and the oxygen the redox
+    // buffer exchanged, and the solids fractionation removed. The
+    // assimilants added and the magma erupted are booked in the shared
+    // totals the tables print.
+    double MassEntered = 0.0;
+    double MassFractionated = 0.0;
 };
 
 // The two heavy calls of a step. The run calls the minimiser and the results
@@ -52,10 +59,11 @@ struct RunServices {
     std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
                        Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag)>
         OutputResults;
-    // The check a step passes before it is written (StepWholenessFault):
-    // empty when the step is whole, else what failed. Stand-in engines,
-    // whose states are not physical, install a check of their own.
-    std::function<std::string(double Tk)> StepWholeness;
+    // The check a step passes before it is written (StepWholenessFault,
+    // with the run's books): empty when the step is whole, else what
+    // failed. Stand-in engines, whose states are not physical, install a
+    // check of their own.
+    std::function<std::string(double Tk, const MassBooks& books)> StepWholeness;
 };
 inline RunServices RunEngine;
 

@@ -410,6 +410,31 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
     }
 }
 
+// The whole-step check holds the run's books: matter that leaves the system
+// without being booked (here the stand-in engine loses 1 % of the bulk and
+// the liquid alike, so the phases still hold the bulk) stops the run before
+// the step is written.
+TEST_F(RunDriverTest, ASystemThatDoesNotWeighItsBooksIsNotWritten) {
+    RunEngine.StepWholeness = {};
+    script = [](int call) {
+        if (call != 3) return;
+        for (int i = 1; i <= 15; ++i) {
+            BulkComponents(i) = 0.99 * BulkComponents(i);
+            ComponentMoles(i) = BulkComponents(i);
+        }
+    };
+    Crystallize();
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(outputs.size(), 3u);  // the heads and the first two steps
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_FALSE(Completed());
+    ASSERT_FALSE(runHost.messages.empty());
+    const std::string& text = runHost.messages.back().text;
+    EXPECT_EQ(text.rfind("The system at 1180.00 \xC2\xB0" "C holds ", 0), 0u) << text;
+    EXPECT_NE(text.find(" g where the masses entered, added and removed come to 99."), std::string::npos) << text;
+    EXPECT_NE(text.find("The step is not written and the calculation stops."), std::string::npos);
+}
+
 // An equilibrium whose last Newton cycle ran out of iterations is written
 // with a line that says so, and the status line tells the user; a converged
 // one carries no such line.

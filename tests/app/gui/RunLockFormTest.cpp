@@ -68,7 +68,8 @@ protected:
             DoEvents();
             if (script) script(engineCalls);
         };
-        RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
+        // No physical state to check.
+        RunEngine.StepWholeness = [](double, const MassBooks&) { return std::string(); };
         // The stand-in writer: counts the step and gives the liquid its grams.
         RunEngine.OutputResults = [this](std::string& Text, double, double, double, double, double, Vec<Real>,
                                           Vec<Real>, double, bool) {
