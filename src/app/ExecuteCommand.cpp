@@ -11,6 +11,7 @@
 #include "app/files/ProgramDirectoryLock.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -174,7 +175,9 @@ bool HostPhaseCheck(double& Total) {
     Total = 0.0;
     for (int i = 1; i <= NOxides; ++i) {
         if (!(LiquidWt(i) > 0.0)) continue;
-        Total += LiquidWt(i);
+        // The total only tells an empty composition from one with something
+        // in it.
+        Total = addSaturating(Total, LiquidWt(i));
         bool hosted = false;
         for (int j = 1; j <= LastHostPhase && !hosted; ++j) {
             if (PhaseExcluded(j)) continue;

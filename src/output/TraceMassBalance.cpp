@@ -31,7 +31,7 @@ void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec
             for (int p = 1; p <= NPhaseTypes; ++p) {
                 Real& d = PartitionCoef(e, p);
                 if (!(d >= 0.0)) d = 0.0;
-                BulkPartitionCoef(e) += div(mul(d, PhaseMass(p)), SolidMass);
+                BulkPartitionCoef(e) = add(BulkPartitionCoef(e), div(mul(d, PhaseMass(p)), SolidMass));
             }
         }
     }

@@ -1,8 +1,9 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
-// "completed": a path step beyond the arithmetic, a working copy that cannot
-// be saved, an assimilant that does not add the mass the tables book, a disk
-// that fills, and a second program running in the same working directory.
+// "completed": a path step or an assimilant mass beyond the arithmetic, a
+// working copy that cannot be saved, an assimilant that does not add the mass
+// the tables book, a disk that fills, and a second program running in the
+// same working directory.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -108,6 +109,36 @@ TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
     EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+}
+
+// Inputs whose sums are beyond the arithmetic: 1e308 g of liquid assimilant
+// per step (the full scale of the mass-of-solids plot, 100 g and all that the
+// run will add), and a magma of 1e308 wt% SiO2 and Al2O3 (its oxide total,
+// shown from the moment it is read). The run stops with the fault reported,
+// not on a floating-point trap.
+TEST_F(BatchRunGuardsTest, SumsBeyondTheArithmeticAreFaultsOfTheRun) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::vector<std::pair<int, std::string>> lines;
+    } cases[] = {
+        {"an assimilant mass per step", "basalt-assimilation.orv", {{73, "Assim Liq Mass/step , 1E+308"}}},
+        {"the magma's oxides", "basalt-1kbar-fractional.orv",
+         {{5, "SiO2  ,        1E+308,       0,            0"}, {7, "Al2O3 ,        1E+308,       0,            0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string input = FixtureWithLines(c.fixture, c.lines);
+        ASSERT_FALSE(input.empty());
+        WriteText(dir_ / "in.orv", input);
+        ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+        std::string err = Err("run");
+        EXPECT_EQ(Rc("run"), 1) << err;
+        EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
+    }
 }
 
 // A run whose inputs could not be saved to the working copy (a folder

@@ -1,6 +1,7 @@
 #include "app/files/SavedInputFile.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <string_view>
@@ -302,8 +303,12 @@ void readInto(FieldReader& r, SavedInputs& s) {
     for (int i = 0; i <= NBigDOptions; ++i) s.BigDOption(i) = r.boolean();  // 169
     for (int i = 1; i <= 3; ++i) s.PyxTiO2(i) = r.number();  // 170-172
     r.skip();  // 173
-    for (int src = 0; src <= 2; ++src)  // 174-176
-        for (int y = 0; y <= 4; ++y) s.IsotopeRatio(src, y) = r.number();
+    for (int src = 0; src <= 2; ++src) {  // 174-176
+        for (int y = 0; y <= 4; ++y) {
+            s.IsotopeRatio(src, y) = r.number();
+            if (!(std::fabs(s.IsotopeRatio(src, y)) <= MaxIsotopeRatio)) refuseLine(r, "Invalid property value");
+        }
+    }
     r.skip();  // 177
     for (int p = 1; p <= NPhaseTypes; ++p) s.IdealModel(p) = r.boolean();  // 178
     r.skip();

@@ -157,9 +157,12 @@ TEST_F(SavedInputFileTest, ReadRestoresValuesAndScalings) {
     RichFile();
     SavedInputs s;
     CaptureSavedInputs(s);
+    // The largest ratio the isotope history holds is read back.
+    s.IsotopeRatio(1, 2) = MaxIsotopeRatio;
     SavedInputs r;
     std::string failure;
     ASSERT_TRUE(ParseSavedInputFile(FormatSavedInputFile(s), r, failure)) << failure;
+    EXPECT_EQ(r.IsotopeRatio(1, 2), MaxIsotopeRatio);
     EXPECT_EQ(r.TStart, 1423.15);
     // 15 significant digits of a third
     EXPECT_NEAR(r.TStop, 1023.15 + 1.0 / 3.0, 1e-11);
@@ -296,6 +299,13 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
          "Invalid property value in line 75"},
         {"negative assimilant phase mass", replaceLine(125, "Olivine        ,   False,   -.7,    0 ,  "),
          "Invalid property value in line 125"},
+        // The isotope history keeps ratios in millionths in 32-bit integers.
+        {"an initial 87/86Sr of 2^31", replaceLine(174, " 2147483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
+         "Invalid property value in line 174"},
+        {"an initial 87/86Sr just beyond the history", replaceLine(174, " 2147.483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
+         "Invalid property value in line 174"},
+        {"a solid assimilant's 208/204Pb of -3000", replaceLine(176, " .72 ,  .5115 ,  19.5 ,  15.8 , -3000 "),
+         "Invalid property value in line 176"},
         {"both CSV separators", replaceLine(181, "True, True"), "Invalid property value in line 181"},
         {"no CSV separator", replaceLine(181, "False, False"), "Invalid property value in line 181"},
         {"larger than any saved-input file", std::string(MaxSavedInputBytes, ' ') + good,
