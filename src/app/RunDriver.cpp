@@ -30,6 +30,7 @@
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "engine/GibbsMinimiser.h"
+#include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
@@ -210,6 +211,7 @@ void runSteps(RunState& run) {
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
+        run.PathTarget = PathQuantity();
         calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
@@ -230,6 +232,7 @@ void runSteps(RunState& run) {
             SetStatus(" Equilibrium not converged at " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C");
         }
         if (AbortFlag || HaltFlag) break;
+        if (PathStalled(run)) break;
 
         if (OxideTotalQuestion(run)) break;
 
@@ -322,6 +325,72 @@ void ProblemPhaseTest(RunState& run) {
             return;
         }
     }
+}
+
+namespace {
+
+// How far value has come from start toward stop; 0 when the two are equal.
+double towardStop(double value, double start, double stop) {
+    if (stop > start) return value - start;
+    if (stop < start) return start - value;
+    return 0.0;
+}
+
+}  // namespace
+
+double PathQuantity() {
+    if (IsenthalpicFlag) return SystemEnthalpy;
+    if (IsentropicFlag) return SystemEntropy;
+    if (IsochoricFlag) return SystemVolume;
+    return 0.0;
+}
+
+bool PathStalled(RunState& run) {
+    if (AssimilateFlag) return false;
+    const double t = towardStop(CurrentT, TStart, TStop);
+    const double p = towardStop(CurrentP, PStart, PStop);
+    const bool tMoved = t > run.TReached, pMoved = p > run.PReached;
+    if (tMoved) run.TReached = t;
+    if (pMoved) run.PReached = p;
+    run.StepsWithoutProgress = tMoved || pMoved ? 0 : run.StepsWithoutProgress + 1;
+
+    // On the isenthalpic, isentropic and isochoric paths the engine moves T
+    // (P on the isochoric path) until the system's H, S or V meets the target
+    // it was handed. It holds that variable within its range, and at the
+    // limit the target is not met; a path whose pressure still moves (a
+    // decompression) goes on while its temperature does not.
+    const bool solvesT = IsenthalpicFlag || IsentropicFlag;
+    const bool solvedMoved = solvesT ? tMoved : pMoved;
+    const double target = run.PathTarget;
+    const bool missed = target != 0.0 && !(std::fabs(PathQuantity() - target) <= PathTolerance());
+    run.StepsMissingTarget = missed && !solvedMoved ? run.StepsMissingTarget + 1 : 0;
+    // The limit the solved variable has been held at since it last moved on.
+    if (solvedMoved) run.HeldAtLimit = false;
+    if (solvesT ? CurrentT == PathLowestT || CurrentT == PathHighestT
+                : IsochoricFlag && (CurrentP == PathLowestP || CurrentP == PathHighestP)) {
+        run.HeldAtLimit = true;
+        run.Limit = solvesT ? CurrentT : CurrentP;
+    }
+    if (run.StepsMissingTarget < StalledPathSteps && run.StepsWithoutProgress < StalledPathSteps) return false;
+
+    const std::string notMoved =
+        " has not moved toward its stop in " + std::to_string(StalledPathSteps) + " steps...";
+    std::string text;
+    if (run.HeldAtLimit && solvesT)
+        text = "The temperature is held at the limit of " + Format(run.Limit - ZeroCelsius, "fixed") +
+               " \xC2\xB0" "C and" + notMoved;
+    else if (run.HeldAtLimit)
+        text = "The pressure is held at the limit of " + Format(run.Limit, "fixed") + " bar and" + notMoved;
+    else if (run.StepsMissingTarget >= StalledPathSteps)
+        text = std::string("The equilibrium does not reach the path's ") +
+               (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and the " +
+               (solvesT ? "temperature" : "pressure") + notMoved;
+    else
+        text = "Neither the temperature nor the pressure" + notMoved;
+    AbortFlag = true;
+    MsgBox(text + CRLF + "The path cannot reach its stop; the calculation stops!", MsgButtons::OK,
+           MsgIcon::Warning);
+    return true;
 }
 
 bool OxideTotalQuestion(RunState& run) {

@@ -13,6 +13,7 @@
 // the same run goes on in the window and headless (bench/orva-batch).
 #pragma once
 
+#include <cfloat>
 #include <functional>
 #include <string>
 
@@ -45,7 +46,27 @@ struct RunState {
     // totals the tables print.
     double MassEntered = 0.0;
     double MassFractionated = 0.0;
+    // The path's progress toward its stop: the furthest T and P have come
+    // from their start toward their stop (K, bar) and the steps since either
+    // last went further; the target of H, S or V the engine was handed for
+    // this step (0: none), and the steps in a row whose equilibrium missed
+    // it while the variable the engine solves for (T, or P at fixed V) did
+    // not go further; whether that variable has been held at the limit of
+    // the engine's range (Limit, K or bar) since it last went further.
+    double TReached = -DBL_MAX;
+    double PReached = -DBL_MAX;
+    int StepsWithoutProgress = 0;
+    double PathTarget = 0.0;
+    int StepsMissingTarget = 0;
+    bool HeldAtLimit = false;
+    double Limit = 0.0;
 };
+
+// A path that has made no progress toward its stop, or whose equilibria
+// have missed its target of H, S or V (the engine holding T or P at the
+// limit of its range), for this many steps in a row cannot reach its stop:
+// the run stops.
+inline constexpr int StalledPathSteps = 20;
 
 // The two heavy calls of a step. The run calls the minimiser and the results
 // writer through these; tests install stand-ins (a scripted engine, a
@@ -90,6 +111,15 @@ void ProblemPhaseTest(RunState& run);
 // The oxide-total question, once per run, when the liquid holds less than
 // 1 g of oxides. True when the answer was No (HaltFlag is then set).
 bool OxideTotalQuestion(RunState& run);
+
+// The quantity the path holds to its target: SystemEnthalpy, SystemEntropy
+// or SystemVolume (J, J/K, J/bar); 0 on the isobaric path.
+double PathQuantity();
+
+// After a step's output: true, with a message and AbortFlag, when the path
+// has stalled (StalledPathSteps). An assimilation run ends by its own count
+// of steps and is not judged.
+bool PathStalled(RunState& run);
 
 // Fractionation: the liquid becomes the new system; an oxide below 0.001 g
 // in the liquid leaves the system for good.

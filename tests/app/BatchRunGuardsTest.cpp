@@ -1,9 +1,9 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
 // "completed": a path step or an assimilant mass beyond the arithmetic, a
-// working copy that cannot be saved, an assimilant that does not add the mass
-// the tables book, a disk that fills, and a second program running in the
-// same working directory.
+// working copy that cannot be saved, a path held at the engine's limit, an
+// assimilant that does not add the mass the tables book, a disk that fills,
+// and a second program running in the same working directory.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -157,6 +157,34 @@ TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
         << err;
     EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir_ / "work" / "Reset.tmp"));
+}
+
+// An isentropic fractional path (S increment -1 J/K) to a stop at 400 °C:
+// the engine holds T at its lowest, 500 °C, and the path goes no further.
+// The run stops with a message after StalledPathSteps such steps instead of
+// writing them until the run's step count overflows.
+TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
+    std::string input = FixtureWithLines(
+        "basalt-1kbar-fractional.orv",
+        {{2, " 1593.15,      1000,         673.15,      -40"},
+         {61, "Isobaric       ,            False"},
+         {62, "Isentropic     ,            True,         -1,            0"}});
+    ASSERT_FALSE(input.empty());
+    WriteText(dir_ / "in.orv", input);
+    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+    std::string err = Err("run");
+    EXPECT_EQ(Rc("run"), 1) << err;
+    EXPECT_NE(err.find("message: The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved "
+                       "toward its stop in 20 steps... / The path cannot reach its stop; the calculation stops!"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
+    // From 1320 °C the path reaches the limit in well under a hundred steps.
+    std::string out = ReadText(dir_ / "run.out");
+    const int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
+    EXPECT_GT(steps, 20) << out;
+    EXPECT_LT(steps, 150) << out;
+    EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
 }
 
 // A liquid assimilant whose oxides sum to 50 wt% adds 2 g where the tables
