@@ -79,6 +79,13 @@ protected:
                "\"; echo $? > \"" + (dir_ / (tag + ".rc")).string() + "\"";
     }
     int Rc(const std::string& tag) const { return std::atoi(ReadText(dir_ / (tag + ".rc")).c_str()); }
+    // One run of the saved-input text, tagged "run": its standard error.
+    std::string Run(const std::string& input) {
+        EXPECT_FALSE(input.empty());
+        WriteText(dir_ / "in.orv", input);
+        EXPECT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+        return Err("run");
+    }
     std::string Err(const std::string& tag) const { return ReadText(dir_ / (tag + ".err")); }
     // orva-batch logs a message box's lines joined by " / ".
     std::string BusyMessage() const {
@@ -95,49 +102,32 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
-    // dP/dT = 1e308 bar/K: the first path step's pressure change is beyond
-    // the arithmetic.
-    std::string input = FixtureWithLine(3, " 1000,         0,            1E+308");
-    ASSERT_FALSE(input.empty());
-    WriteText(dir_ / "in.orv", input);
-    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-    std::string err = Err("run");
-    EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
-    EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
-}
-
-// Inputs whose sums are beyond the arithmetic: 1e308 g of liquid assimilant
-// per step (the full scale of the mass-of-solids plot, 100 g and all that the
-// run will add), and a magma of 1e308 wt% SiO2 and Al2O3 (its oxide total,
-// shown from the moment it is read). The run stops with the fault reported,
-// not on a floating-point trap.
-TEST_F(BatchRunGuardsTest, SumsBeyondTheArithmeticAreFaultsOfTheRun) {
+// Inputs beyond the arithmetic: dP/dT = 1e308 bar/K (the first path step's
+// pressure change), 1e308 g of liquid assimilant per step (the full scale of
+// the mass-of-solids plot, 100 g and all that the run will add), and a magma
+// of 1e308 wt% SiO2 and Al2O3 (its oxide total, shown from the moment it is
+// read). The run stops with the fault reported, not on a floating-point trap
+// and not as a run that completed.
+TEST_F(BatchRunGuardsTest, InputsBeyondTheArithmeticAreFaultsOfTheRun) {
     struct Case {
         const char* what;
         const char* fixture;
         std::vector<std::pair<int, std::string>> lines;
     } cases[] = {
+        {"a pressure gradient", "basalt-1kbar-equilibrium.orv", {{3, " 1000,         0,            1E+308"}}},
         {"an assimilant mass per step", "basalt-assimilation.orv", {{73, "Assim Liq Mass/step , 1E+308"}}},
         {"the magma's oxides", "basalt-1kbar-fractional.orv",
          {{5, "SiO2  ,        1E+308,       0,            0"}, {7, "Al2O3 ,        1E+308,       0,            0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string input = FixtureWithLines(c.fixture, c.lines);
-        ASSERT_FALSE(input.empty());
-        WriteText(dir_ / "in.orv", input);
-        ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-        std::string err = Err("run");
+        std::string err = Run(FixtureWithLines(c.fixture, c.lines));
         EXPECT_EQ(Rc("run"), 1) << err;
         EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
                   std::string::npos)
             << err;
         EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
+        EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
     }
 }
 
@@ -145,12 +135,8 @@ TEST_F(BatchRunGuardsTest, SumsBeyondTheArithmeticAreFaultsOfTheRun) {
 // stands where "Reset.orv" would be renamed) goes on after its message, and
 // says so in its exit status.
 TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
-    std::string input = FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10");
-    ASSERT_FALSE(input.empty());
-    WriteText(dir_ / "in.orv", input);
     fs::create_directories(dir_ / "work" / "Reset.orv" / "keep");
-    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-    std::string err = Err("run");
+    std::string err = Run(FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10"));
     EXPECT_EQ(Rc("run"), 3) << err;
     EXPECT_NE(err.find("message: Unable to open or write to file RESET.ORV /          Data has not been saved"),
               std::string::npos)
@@ -164,15 +150,10 @@ TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
 // The run stops with a message after StalledPathSteps such steps instead of
 // writing them until the run's step count overflows.
 TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
-    std::string input = FixtureWithLines(
-        "basalt-1kbar-fractional.orv",
-        {{2, " 1593.15,      1000,         673.15,      -40"},
-         {61, "Isobaric       ,            False"},
-         {62, "Isentropic     ,            True,         -1,            0"}});
-    ASSERT_FALSE(input.empty());
-    WriteText(dir_ / "in.orv", input);
-    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-    std::string err = Err("run");
+    std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
+                                           {{2, " 1593.15,      1000,         673.15,      -40"},
+                                            {61, "Isobaric       ,            False"},
+                                            {62, "Isentropic     ,            True,         -1,            0"}}));
     EXPECT_EQ(Rc("run"), 1) << err;
     EXPECT_NE(err.find("message: The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved "
                        "toward its stop in 20 steps... / The path cannot reach its stop; the calculation stops!"),
@@ -200,9 +181,7 @@ TEST_F(BatchRunGuardsTest, AnAssimilantThatDoesNotAddItsMassStopsTheRun) {
         ASSERT_EQ(f.size(), 4u);
         halved.push_back({n, f[0] + ", " + f[1] + ", " + std::to_string(std::stod(f[2]) / 2) + ", " + f[3]});
     }
-    WriteText(dir_ / "in.orv", FixtureWithLines(fixture, halved));
-    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-    std::string err = Err("run");
+    std::string err = Run(FixtureWithLines(fixture, halved));
     EXPECT_EQ(Rc("run"), 1) << err;
     EXPECT_NE(err.find(" g where the masses entered, added and removed come to 103.000000 g. / The step is not "
                        "written and the calculation stops."),

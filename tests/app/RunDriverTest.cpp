@@ -362,11 +362,12 @@ TEST_F(RunDriverTest, AnAbortedEquilibriumIsNotWritten) {
 
 // A step that is not a physical state is not written: the run stops with a
 // message that says what failed (and, with the second liquid listed,
-// suggests excluding it). The real check on the stand-in's states.
+// suggests excluding it). The real check on the stand-in's states; it also
+// holds the run's books, against matter that leaves the system unbooked.
 TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
     struct Case {
         const char* what;
-        int phase;
+        int phase;              // 0: no phase; the bulk and the liquid lose 1 % alike
         double firstEndmember;  // mol of the phase's first end-member
         const char* cause;
         bool suggestsExcluding;
@@ -375,6 +376,7 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         {"a phase of negative mass", OlivinePhase, -0.01, "gives Olivine a negative mass", false},
         {"matter created", OlivinePhase, 0.2, "hold", false},
         {"the second liquid's runaway", Liquid2Phase, -0.5, "gives Liquid2 a negative mass", true},
+        {"matter lost from the books", 0, 0.0, " g where the masses entered, added and removed come to 99.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,6 +389,14 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         script = [&c](int call) {
             NPhases = 0;
             if (call != 2) return;
+            if (c.phase == 0) {
+                // The phases still hold the bulk; the books do not.
+                for (int i = 1; i <= 15; ++i) {
+                    BulkComponents(i) = 0.99 * BulkComponents(i);
+                    ComponentMoles(i) = BulkComponents(i);
+                }
+                return;
+            }
             // The liquid untouched beside it: the phase's amount is matter
             // created (or, negative, destroyed).
             NPhases = 1;
@@ -410,31 +420,6 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         EXPECT_FALSE(RunFiles.Output.IsOpen());
         AbortFlag = false;
     }
-}
-
-// The whole-step check holds the run's books: matter that leaves the system
-// without being booked (here the stand-in engine loses 1 % of the bulk and
-// the liquid alike, so the phases still hold the bulk) stops the run before
-// the step is written.
-TEST_F(RunDriverTest, ASystemThatDoesNotWeighItsBooksIsNotWritten) {
-    RunEngine.StepWholeness = {};
-    script = [](int call) {
-        if (call != 3) return;
-        for (int i = 1; i <= 15; ++i) {
-            BulkComponents(i) = 0.99 * BulkComponents(i);
-            ComponentMoles(i) = BulkComponents(i);
-        }
-    };
-    Crystallize();
-    EXPECT_EQ(calls.size(), 3u);
-    EXPECT_EQ(outputs.size(), 3u);  // the heads and the first two steps
-    EXPECT_TRUE(AbortFlag);
-    EXPECT_FALSE(Completed());
-    ASSERT_FALSE(runHost.messages.empty());
-    const std::string& text = runHost.messages.back().text;
-    EXPECT_EQ(text.rfind("The system at 1180.00 \xC2\xB0" "C holds ", 0), 0u) << text;
-    EXPECT_NE(text.find(" g where the masses entered, added and removed come to 99."), std::string::npos) << text;
-    EXPECT_NE(text.find("The step is not written and the calculation stops."), std::string::npos);
 }
 
 // A path that cannot move any more stops after StalledPathSteps steps with a
