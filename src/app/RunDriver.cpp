@@ -259,7 +259,6 @@ void runSteps(RunState& run) {
 void crystallizeBody(RunState& run) {
     // The previous run's result files go before anything of this run is
     // written, so that the folder never holds the files of two runs.
-    RunFiles.Close();
     std::string failedName, failure;
     if (!RunFiles.RemovePrevious(WorkDir, failedName, failure)) {
         MsgBox("I/O error: " + failedName + " " + failure, MsgButtons::OK, MsgIcon::None);

@@ -102,12 +102,8 @@ std::string nameOf(const std::string& path) { return std::filesystem::path(path)
 }  // namespace
 
 bool ResultFile::Open(const std::string& path, std::string& failure) {
-    Close();
+    Forget();
     path_ = path;
-    pending_.clear();
-    written_ = mark_ = 0;
-    lineOpen_ = false;
-    failure_.clear();
     // 0666 less the umask, as any new file of the user's.
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -190,7 +186,17 @@ bool ResultFile::CutBack() {
     return true;
 }
 
+void ResultFile::Forget() {
+    Close();
+    path_.clear();
+    pending_.clear();
+    written_ = mark_ = 0;
+    lineOpen_ = false;
+    failure_.clear();
+}
+
 bool ResultFiles::RemovePrevious(const std::string& dir, std::string& failedName, std::string& failure) {
+    for (ResultFile* f : {&Output, &Liquid, &Solids, &Bulk}) f->Forget();
     for (const char* name : {OutputFileName, LiquidTableFileName, SolidsTableFileName, BulkTableFileName}) {
         std::string path = (std::filesystem::path(dir) / name).string();
         // unlink, not a recursive remove: a folder in a file's place is left

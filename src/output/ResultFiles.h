@@ -63,6 +63,10 @@ public:
     // every write has gone through.
     const std::string& Failure() const { return failure_; }
 
+    // Closes the file and drops what is known of it (its mark, a refused
+    // write): a new run begins.
+    void Forget();
+
 private:
     void fail(int error);
     bool handOver();
@@ -79,10 +83,11 @@ private:
 struct ResultFiles {
     ResultFile Output, Liquid, Solids, Bulk;
 
-    // Removes the four files a previous run left in dir, so that the files
-    // present belong to one run at every moment of the next. A file that is
-    // not there is no failure; on the first other failure: the file's name
-    // in failedName, the system's description in failure, false.
+    // Forgets the previous run's files and removes the four it left in dir,
+    // so that the files present belong to one run at every moment of the
+    // next. A file that is not there is no failure; on the first other
+    // failure: the file's name in failedName, the system's description in
+    // failure, false.
     bool RemovePrevious(const std::string& dir, std::string& failedName, std::string& failure);
     // Opens the four files in dir in the order "Output.txt", "Liquid.csv",
     // "Solids.csv", "Bulk.csv". On the first failure: the file's name in

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "app/RunDriver.h"
 #include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/Constants.h"
 #include "common/SharedState.h"
 #include "database/PhaseOptions.h"
 #include "output/ResultFiles.h"
@@ -52,13 +54,14 @@ protected:
         CleanState::TearDown();
     }
 
-    // Start-up on the fractional basalt, then Execute.
-    void Run() {
+    // Start-up on the fractional basalt, the test's changes, then Execute.
+    void Run(const std::function<void()>& change = {}) {
         ResetSharedState();
         ASSERT_EQ(test::StartOnSavedInput(dir_.string(),
                                           (test::TestDataDir() / "basalt-1kbar-fractional.orv").string()),
                   "");
         UpdatePhaseConstants();
+        if (change) change();
         goOn.messages.clear();
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
         fs::current_path(cwd_);
@@ -111,6 +114,25 @@ TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
             EXPECT_EQ(ReadText(dir_ / kResultFiles[k]), whole[k].substr(0, sizes[2][k])) << kResultFiles[k];
         EXPECT_FALSE(RunFiles.Output.IsOpen());
     }
+}
+
+// A run whose fault comes before its files are open (a magma whose oxides
+// weigh more than the arithmetic holds) reports that fault, not the full
+// disk of the run before it.
+TEST_F(RunFilesTest, ARunAfterAFullDiskReportsItsOwnFault) {
+    ResultFileRoomForTests = [](const std::string& name) { return name == "Output.txt" ? 0 : UINT64_MAX; };
+    Run();
+    ResultFileRoomForTests = nullptr;
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text.rfind("I/O error: Output.txt No space left on device", 0), 0u);
+
+    Run([] {
+        LiquidWt(SiO2Oxide) = 1e308;
+        LiquidWt(Al2O3Oxide) = 1e308;
+    });
+    EXPECT_EQ(goOn.status, " Calculation aborted.");
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Overflow error in subroutine Crystallize\r\nTry modifying input parameters");
 }
 
 // The program killed between the result files' opens (as by SIGKILL): the
