@@ -5,9 +5,10 @@
 // emptied) before the results writer's first call, and closes them at the
 // end of the run and on its error path; the writer only appends. After
 // every call of the writer the four files are handed to the system and
-// marked: a run that fails is cut back to the last step all four hold whole. Files are written in the system's own text form:
-// single-byte code page 1252 and CR LF line ends. The program's texts are
-// UTF-8 ("°C"), so every write converts them.
+// marked: a run that fails is cut back to the last step all four hold
+// whole. Files are written in the system's own text form: single-byte code
+// page 1252 and CR LF line ends. The program's texts are UTF-8 ("°C"), so
+// every write converts them.
 #pragma once
 
 #include <cstdint>
