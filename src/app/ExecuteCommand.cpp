@@ -9,6 +9,8 @@
 #include "app/files/ProgramDirectoryLock.h"
 #include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -86,6 +88,40 @@ bool pathNeedsTooManySteps() {
     return anyMoves;
 }
 
+// The assimilants get the checks the magma gets: no negative oxide, which
+// would take matter out of the system while the tables book it as added,
+// and something entered in an assimilant that a mass per step adds. The
+// solid assimilant's oxides come from its phases and their masses.
+bool assimilantChecks() {
+    if (!AssimilateFlag) return true;
+    struct Assimilant {
+        const char* name;
+        const Array1<Real, 1, NOxides>& oxides;
+        double massPerStep;
+        const char* checkLine;
+    } assimilants[] = {
+        {"liquid assimilant", LiqAssimOxides, LiqAssimMass, "Check all assimilant oxide values!"},
+        {"solid assimilant", SolAssimOxides, SolAssimMass, "Check the assimilant's phases and their masses!"},
+    };
+    for (const Assimilant& a : assimilants) {
+        bool entered = false;
+        for (int i = 1; i <= NOxides; ++i) {
+            if (!(a.oxides(i) >= 0.0)) {
+                warn("Negative " + OxideName(i).trimmed() + " entered for the " + a.name + "..." + CRLF +
+                     "            " + a.checkLine);
+                return false;
+            }
+            entered = entered || a.oxides(i) > 0.0;
+        }
+        if (a.massPerStep > 0.0 && !entered) {
+            warn(std::string("There are no elements entered for the ") + a.name + "!" + CRLF +
+                 "            Enter its composition or set its mass added per step to 0!");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 
@@ -93,7 +129,9 @@ bool HostPhaseCheck(double& Total) {
     Total = 0.0;
     for (int i = 1; i <= NOxides; ++i) {
         if (!(LiquidWt(i) > 0.0)) continue;
-        Total += LiquidWt(i);
+        // The total only tells an empty composition from one with something
+        // in it.
+        Total = addSaturating(Total, LiquidWt(i));
         bool hosted = false;
         for (int j = 1; j <= LastHostPhase && !hosted; ++j) {
             if (PhaseExcluded(j)) continue;
@@ -162,7 +200,7 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
         warn(std::string("No silica entered...") + CRLF + "            Check all oxide input values!");
         return false;
     }
-    return true;
+    return assimilantChecks();
 }
 
 void StartStopClick(const std::string& TStartBoxText, const std::string& PStartBoxText) {

@@ -25,8 +25,10 @@ bool HostPhaseCheck(double& Total);
 // The checks of the Execute button, in order: the start point (CurrentT and
 // CurrentP are set from the two boxes' texts, the temperature box in °C),
 // the direction of the T and P increments, a path that the run can count
-// to its end, the oxide hosts, a non-empty composition and SiO2. Each
-// failure shows its warning and returns false.
+// to its end, the oxide hosts, a non-empty composition and SiO2, and with
+// assimilation the assimilants' compositions (no negative oxide, something
+// entered in one that a mass per step adds). Each failure shows its warning
+// and returns false.
 bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBoxText);
 
 // The Execute button: the checks, the run lock, the cancel flags cleared,

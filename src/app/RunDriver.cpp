@@ -31,6 +31,7 @@
 #include "common/TraceTables.h"
 #include "engine/EngineState.h"
 #include "engine/GibbsMinimiser.h"
+#include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
@@ -89,6 +90,24 @@ void showStepState() {
                             " P: " + Format(CurrentP, "fixed") + "  bar");
 }
 
+// The mass of the system's bulk composition (g).
+double bulkMass() {
+    double mass = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(BulkComponents(i), MnrlMW(i)));
+    return mass;
+}
+
+// The run's books: what it has booked into the system less what it booked
+// out, and what it took in (g).
+MassBooks massBooks(const RunState& run) {
+    MassBooks books;
+    books.TakenIn = run.MassEntered;
+    if (AssimilateFlag) books.TakenIn = add(add(books.TakenIn, LiquidAddedTotal), SolidAddedTotal);
+    books.Held = sub(books.TakenIn, run.MassFractionated);
+    if (AssimilateFlag) books.Held = sub(books.Held, MassEruptedTotal);
+    return books;
+}
+
 // The system and the run's records as a run starts: the entered liquid alone.
 // Nothing an earlier run or command left in the engine's tables reaches
 // this one: they start as a fresh start of the program has them.
@@ -130,7 +149,9 @@ void setUpRun(RunState& run) {
         for (int i = 1; i <= NTraceElements; ++i) run.SystemTrace(i) = BulkTrace(i);
     }
 
-    SaveData();
+    int saveFlag = 0;
+    SaveData(saveFlag);
+    WorkingCopySaved = saveFlag == 0;
     UpdateDisplay();
 
     OxideWtToMoles(LiquidWt, OxideMoles);
@@ -153,14 +174,18 @@ void setUpRun(RunState& run) {
     NPhases = 0;
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
+    run.MassEntered = bulkMass();
+    run.MassFractionated = 0.0;
 }
 
 // The check before a step is written; a broken step stops the run with a
 // message that says what failed. An iterate that ran away is most often the
 // second liquid's doing, which the engine does not follow in ordinary
 // magmas.
-bool StepIsWhole(double Tk) {
-    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk) : StepWholenessFault(Tk);
+bool StepIsWhole(const RunState& run, double Tk) {
+    const MassBooks books = massBooks(run);
+    const std::string fault =
+        RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk, books) : StepWholenessFault(Tk, books);
     if (fault.empty()) return true;
     AbortFlag = true;
     std::string text = fault + CRLF + "The step is not written and the calculation stops.";
@@ -177,8 +202,10 @@ bool StepIsWhole(double Tk) {
 
 // The end of a run that reached its loop: files closed, the user's
 // directory current again, the status line and the completion message.
+// A last write the system refuses goes to the run's handler.
 void endRun() {
-    RunFiles.Close();
+    RunFiles.Flush();
+    if (!RunFiles.Close()) throw Fault(FaultKind::Other, "Device I/O error");
     std::string ignored;
     MakeCurrent(UserDir, ignored);
     SetStatus(" Calculation finished");
@@ -191,11 +218,15 @@ void runSteps(RunState& run) {
         if (HaltFlag) break;
         showStepState();
 
+        // The oxygen the buffer exchanges enters or leaves the system.
+        const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
         UpdateDisplay();
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
+        run.PathTarget = PathQuantity();
         calcStablePhases(CurrentT, CurrentP);
 
         DoEvents();
@@ -205,7 +236,7 @@ void runSteps(RunState& run) {
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
-        if (!StepIsWhole(CurrentT)) break;
+        if (!StepIsWhole(run, CurrentT)) break;
 
         outputResults(run, run.ProblemFlag);
         UpdateDisplay();
@@ -216,6 +247,7 @@ void runSteps(RunState& run) {
             SetStatus(" Equilibrium not converged at " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C");
         }
         if (AbortFlag || HaltFlag) break;
+        if (PathStalled(run)) break;
 
         if (OxideTotalQuestion(run)) break;
 
@@ -223,7 +255,11 @@ void runSteps(RunState& run) {
         ContinueFlag = false;
         if (StepPause()) break;
 
-        if (FractionateFlag && !run.ProblemFlag) Fractionate(run.Step);
+        if (FractionateFlag && !run.ProblemFlag) {
+            const double beforeFractionation = bulkMass();
+            Fractionate(run.Step);
+            run.MassFractionated = add(run.MassFractionated, sub(beforeFractionation, bulkMass()));
+        }
         run.ProblemFlag = false;
 
         if (!AssimilateFlag) {
@@ -236,14 +272,21 @@ void runSteps(RunState& run) {
 }
 
 void crystallizeBody(RunState& run) {
+    // The previous run's result files go before anything of this run is
+    // written, so that the folder never holds the files of two runs.
+    std::string failedName, failure;
+    if (!RunFiles.RemovePrevious(WorkDir, failedName, failure)) {
+        MsgBox("I/O error: " + failedName + " " + failure, MsgButtons::OK, MsgIcon::None);
+        AbortFlag = true;
+        return;
+    }
+
     setUpRun(run);
 
     UserDrive = DriveOf(CurrentDirectory());
     UserDir = CurrentDirectory();
-    std::string failure;
     MakeCurrent(WorkDir, failure);
 
-    std::string failedName;
     if (!RunFiles.Open(WorkDir, failedName, failure)) {
         // The files opened before the failing one are closed again, so that
         // nothing holds them until the next run.
@@ -292,6 +335,72 @@ void ProblemPhaseTest(RunState& run) {
     }
 }
 
+namespace {
+
+// How far value has come from start toward stop; 0 when the two are equal.
+double towardStop(double value, double start, double stop) {
+    if (stop > start) return value - start;
+    if (stop < start) return start - value;
+    return 0.0;
+}
+
+}  // namespace
+
+double PathQuantity() {
+    if (IsenthalpicFlag) return SystemEnthalpy;
+    if (IsentropicFlag) return SystemEntropy;
+    if (IsochoricFlag) return SystemVolume;
+    return 0.0;
+}
+
+bool PathStalled(RunState& run) {
+    if (AssimilateFlag) return false;
+    const double t = towardStop(CurrentT, TStart, TStop);
+    const double p = towardStop(CurrentP, PStart, PStop);
+    const bool tMoved = t > run.TReached, pMoved = p > run.PReached;
+    if (tMoved) run.TReached = t;
+    if (pMoved) run.PReached = p;
+    run.StepsWithoutProgress = tMoved || pMoved ? 0 : run.StepsWithoutProgress + 1;
+
+    // On the isenthalpic, isentropic and isochoric paths the engine moves T
+    // (P on the isochoric path) until the system's H, S or V meets the target
+    // it was handed. It holds that variable within its range, and at the
+    // limit the target is not met; a path whose pressure still moves (a
+    // decompression) goes on while its temperature does not.
+    const bool solvesT = IsenthalpicFlag || IsentropicFlag;
+    const bool solvedMoved = solvesT ? tMoved : pMoved;
+    const double target = run.PathTarget;
+    const bool missed = target != 0.0 && !(std::fabs(PathQuantity() - target) <= PathTolerance());
+    run.StepsMissingTarget = missed && !solvedMoved ? run.StepsMissingTarget + 1 : 0;
+    // The limit the solved variable has been held at since it last moved on.
+    if (solvedMoved) run.HeldAtLimit = false;
+    if (solvesT ? CurrentT == PathLowestT || CurrentT == PathHighestT
+                : IsochoricFlag && (CurrentP == PathLowestP || CurrentP == PathHighestP)) {
+        run.HeldAtLimit = true;
+        run.Limit = solvesT ? CurrentT : CurrentP;
+    }
+    if (run.StepsMissingTarget < StalledPathSteps && run.StepsWithoutProgress < StalledPathSteps) return false;
+
+    const std::string notMoved =
+        " has not moved toward its stop in " + std::to_string(StalledPathSteps) + " steps...";
+    std::string text;
+    if (run.HeldAtLimit && solvesT)
+        text = "The temperature is held at the limit of " + Format(run.Limit - ZeroCelsius, "fixed") +
+               " \xC2\xB0" "C and" + notMoved;
+    else if (run.HeldAtLimit)
+        text = "The pressure is held at the limit of " + Format(run.Limit, "fixed") + " bar and" + notMoved;
+    else if (run.StepsMissingTarget >= StalledPathSteps)
+        text = std::string("The equilibrium does not reach the path's ") +
+               (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and the " +
+               (solvesT ? "temperature" : "pressure") + notMoved;
+    else
+        text = "Neither the temperature nor the pressure" + notMoved;
+    AbortFlag = true;
+    MsgBox(text + CRLF + "The path cannot reach its stop; the calculation stops!", MsgButtons::OK,
+           MsgIcon::Warning);
+    return true;
+}
+
 bool OxideTotalQuestion(RunState& run) {
     if (!(OxideTotalWt < LowOxideTotal) || run.OxideTotalAsked) return false;
     Beep();
@@ -328,10 +437,24 @@ void Crystallize() {
     Trapped([&run] { crystallizeBody(run); },
             [](const Fault& fault) {
                 Beep();
-                RunFiles.Close();
                 AbortFlag = true;
-                MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
-                       MsgButtons::OK, MsgIcon::Warning);
+                // A write the system refused (a full disk): the four files are
+                // cut back to the last step they all hold whole, so that they
+                // read cleanly and agree. Any other fault leaves the report's
+                // block closed by its failure line, and a table row cut short
+                // is dropped.
+                std::string failedName, failure;
+                const bool refused = RunFiles.WriteFailure(failedName, failure);
+                RunFiles.CutBack(!refused);
+                RunFiles.Close();
+                if (refused)
+                    MsgBox("I/O error: " + failedName + " " + failure + CRLF +
+                               "The result files are cut back to the last step they all hold whole; "
+                               "the calculation stops.",
+                           MsgButtons::OK, MsgIcon::None);
+                else
+                    MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
+                           MsgButtons::OK, MsgIcon::Warning);
             });
 }
 

@@ -1,21 +1,26 @@
 // The run: a crystallisation path followed step by step from the entered
 // liquid.
 //
-// Crystallize saves the inputs, turns the entered liquid into the system's
-// bulk composition, opens the four result files and has the results writer
-// record the initial state; then it repeats one step until a stop test, the
-// Halt button, an abort or a declined question ends it:
+// Crystallize removes the previous run's result files, starts the engine's
+// tables afresh, saves the inputs, turns the entered liquid into the
+// system's bulk composition, opens the four result files and has the results
+// writer record the initial state; then it repeats one step until a stop
+// test, the Halt button, an abort, a declined question or a path that cannot
+// move ends it:
 //   yield and Halt test; redox buffering and log fS2; one equilibrium; the
-//   problem-phase test; output; the oxide-total question (once per run); the
-//   optional pause; fractionation; the path step (or the assimilation step)
-//   and the stop tests.
+//   problem-phase test; the whole-step check (with the run's books); the
+//   step's record and output; the stalled-path test; the oxide-total
+//   question (once per run); the optional pause; fractionation; the path
+//   step (or the assimilation step) and the stop tests.
 // Every message, question, yield and status text goes through the host, so
 // the same run goes on in the window and headless (bench/orva-batch).
 #pragma once
 
+#include <cfloat>
 #include <functional>
 #include <string>
 
+#include "app/StepCheck.h"
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "common/RunOptions.h"
@@ -44,7 +49,33 @@ struct RunState {
     // derived from them, the liquid's oxide grams and mass among them, which
     // fractionation takes as the new system.
     StepRecord Step = StepRecord(LiquidTrace, LiquidIsotope);
+    // The run's books (g): the entered liquid and the oxygen the redox
+    // buffer exchanged, and the solids fractionation removed. The
+    // assimilants added and the magma erupted are booked in the shared
+    // totals the tables print.
+    double MassEntered = 0.0;
+    double MassFractionated = 0.0;
+    // The path's progress toward its stop: the furthest T and P have come
+    // from their start toward their stop (K, bar) and the steps since either
+    // last went further; the target of H, S or V the engine was handed for
+    // this step (0: none), and the steps in a row whose equilibrium missed
+    // it while the variable the engine solves for (T, or P at fixed V) did
+    // not go further; whether that variable has been held at the limit of
+    // the engine's range (Limit, K or bar) since it last went further.
+    double TReached = -DBL_MAX;
+    double PReached = -DBL_MAX;
+    int StepsWithoutProgress = 0;
+    double PathTarget = 0.0;
+    int StepsMissingTarget = 0;
+    bool HeldAtLimit = false;
+    double Limit = 0.0;
 };
+
+// A path that has made no progress toward its stop, or whose equilibria
+// have missed its target of H, S or V (the engine holding T or P at the
+// limit of its range), for this many steps in a row cannot reach its stop:
+// the run stops.
+inline constexpr int StalledPathSteps = 20;
 
 // The two heavy calls of a step. The run calls the minimiser and the results
 // writer through these; tests install stand-ins (a scripted engine, a
@@ -57,10 +88,11 @@ struct RunServices {
     // OutputResults with the run's report text and the step's record, its
     // quantities derived.
     std::function<void(std::string& Text, StepRecord& Step)> OutputResults;
-    // The check a step passes before it is written (StepWholenessFault):
-    // empty when the step is whole, else what failed. Stand-in engines,
-    // whose states are not physical, install a check of their own.
-    std::function<std::string(double Tk)> StepWholeness;
+    // The check a step passes before it is written (StepWholenessFault,
+    // with the run's books): empty when the step is whole, else what
+    // failed. Stand-in engines, whose states are not physical, install a
+    // check of their own.
+    std::function<std::string(double Tk, const MassBooks& books)> StepWholeness;
 };
 inline RunServices RunEngine;
 
@@ -68,6 +100,11 @@ inline RunServices RunEngine;
 // finished; HaltFlag, halted or a question declined; AbortFlag, an error or
 // the problem-phase question declined.
 void Crystallize();
+
+// False after a run that could not save its inputs to the working copy
+// "Reset.orv" at its start: the message said so and the run went on, so
+// the working copy does not hold the inputs of the results.
+inline bool WorkingCopySaved = true;
 
 // The problem-phase test after an equilibrium (with StopOnProblem): a phase
 // whose affinity is far below zero, or marked 10 and not excluded, or a
@@ -78,6 +115,15 @@ void ProblemPhaseTest(RunState& run);
 // The oxide-total question, once per run, when the liquid holds less than
 // 1 g of oxides. True when the answer was No (HaltFlag is then set).
 bool OxideTotalQuestion(RunState& run);
+
+// The quantity the path holds to its target: SystemEnthalpy, SystemEntropy
+// or SystemVolume (J, J/K, J/bar); 0 on the isobaric path.
+double PathQuantity();
+
+// After a step's output: true, with a message and AbortFlag, when the path
+// has stalled (StalledPathSteps). An assimilation run ends by its own count
+// of steps and is not judged.
+bool PathStalled(RunState& run);
 
 // Fractionation: the liquid of the step's record becomes the new system; an
 // oxide below 0.001 g in that liquid leaves the system for good.

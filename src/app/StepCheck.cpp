@@ -15,7 +15,7 @@ std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
 }  // namespace
 
-std::string StepWholenessFault(double Tk) {
+std::string StepWholenessFault(double Tk, const MassBooks& books) {
     const std::string at = " at " + Format(Tk - ZeroCelsius, "fixed") + " °C";
     // What entered the system minus what left it: its bulk composition.
     double entered = 0.0;
@@ -45,6 +45,9 @@ std::string StepWholenessFault(double Tk) {
     if (!(std::fabs(held - entered) <= tolerance))
         return "The phases of the equilibrium" + at + " hold " + grams(held) + " where the system holds " +
                grams(entered) + ".";
+    if (!(std::fabs(entered - books.Held) <= StepMassTolerance * std::fabs(books.TakenIn)))
+        return "The system" + at + " holds " + Format(entered, "0.000000") +
+               " g where the masses entered, added and removed come to " + Format(books.Held, "0.000000") + " g.";
     if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered)))
         return "The equilibrium" + at + " gives the system a mass of " + grams(SystemMass) + " where it holds " +
                grams(entered) + ".";

@@ -16,11 +16,9 @@ namespace {
 constexpr double kEnthalpyTol = 1.0;
 constexpr double kEntropyTol = 1e-4;
 constexpr double kVolumeTol = 1e-5;
-// Largest move of the abscissa per path step (K, bar) and its range.
+// Largest move of the abscissa per path step (K, bar).
 constexpr double kTemperatureStepLimit = 10.0;
 constexpr double kPressureStepLimit = 100.0;
-constexpr double kLowestT = 773.15, kHighestT = 2000.0;
-constexpr double kLowestP = 1.0, kHighestP = 100000.0;
 // First moves: cool by 2 K at fixed H, compress by 10 bar at fixed V.
 constexpr double kFirstEnthalpyStep = -2.0;
 constexpr double kFirstVolumeStep = 10.0;
@@ -118,14 +116,14 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         const double d = Pb - w.x;
         if (std::fabs(d) > kPressureStepLimit) w.x = Pb - kPressureStepLimit * sign(d);
         Pb = w.x;
-        if (Pb > kHighestP) Pb = kHighestP;
-        if (Pb < kLowestP) Pb = kLowestP;
+        if (Pb > PathHighestP) Pb = PathHighestP;
+        if (Pb < PathLowestP) Pb = PathLowestP;
     } else {
         const double d = Tk - w.x;
         if (std::fabs(d) > kTemperatureStepLimit) w.x = Tk - kTemperatureStepLimit * sign(d);
         Tk = w.x;
-        if (Tk > kHighestT) Tk = kHighestT;
-        if (Tk < kLowestT) Tk = kLowestT;
+        if (Tk > PathHighestT) Tk = PathHighestT;
+        if (Tk < PathLowestT) Tk = PathLowestT;
     }
 
     Gibbs(Tk, Pb);

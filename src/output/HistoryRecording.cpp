@@ -5,6 +5,7 @@
 
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
@@ -86,7 +87,7 @@ void RecordStepHistories(double Tk, Vec<Real> LiquidOxideGrams, Vec<Real> SolidO
     // Grams of the full scale: the initial 100 g plus all that assimilation
     // will add.
     double fullScale = 100.0;
-    if (AssimilateFlag) fullScale = 100.0 + AssimSteps * (LiqAssimMass + SolAssimMass);
+    if (AssimilateFlag) fullScale = add(100.0, mul(AssimSteps, add(LiqAssimMass, SolAssimMass)));
     MassHistory(row, 0) = static_cast<std::int16_t>(CInt16(Tk));
     MassHistory(0, 0) = static_cast<std::int16_t>(CInt16(fullScale));
 

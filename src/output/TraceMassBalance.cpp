@@ -33,7 +33,7 @@ void TraceMassBalance(double Tk, double Pb, const Array1<Real, 1, NOxides>& Liqu
             for (int p = 1; p <= NPhaseTypes; ++p) {
                 Real& d = PartitionCoef(e, p);
                 if (!(d >= 0.0)) d = 0.0;
-                BulkPartitionCoef(e) += div(mul(d, PhaseMasses(p)), SolidMass);
+                BulkPartitionCoef(e) = add(BulkPartitionCoef(e), div(mul(d, PhaseMasses(p)), SolidMass));
             }
         }
     }

@@ -73,7 +73,7 @@ protected:
         };
         // The stand-in's states are a liquid and solids that are not
         // represented: no physical state to check.
-        RunEngine.StepWholeness = [](double) { return std::string(); };
+        RunEngine.StepWholeness = [](double, const MassBooks&) { return std::string(); };
     }
     void TearDown() override {
         RunEngine = {};

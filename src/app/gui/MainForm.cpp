@@ -51,6 +51,7 @@
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
+#include "common/ErrorTrap.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
@@ -1079,7 +1080,9 @@ void MainForm::Reset_Click() {
 void MainForm::Normalize_Click() {
     if (!settleEntries()) return;
     if (RefuseWhileComputing()) return;
-    NormalizeOxides(LiquidWt);
+    // Oxides whose total is beyond the arithmetic cannot be scaled: the
+    // fault is reported and the composition stays as entered.
+    TrappedReport("Normalize", [] { NormalizeOxides(LiquidWt); });
     UpdateDisplay();
 }
 

@@ -9,6 +9,7 @@
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
@@ -247,7 +248,7 @@ void ShowEntryFeedback(const EntryResult& r) {
 
 void OxideTotal() {
     double sum = 0.0;
-    for (int i = 1; i <= NOxides; ++i) sum += LiquidWt(i);
+    for (int i = 1; i <= NOxides; ++i) sum = addSaturating(sum, LiquidWt(i));
     OxideTotalWt = sum;
 }
 

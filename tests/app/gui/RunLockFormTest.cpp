@@ -67,7 +67,8 @@ protected:
             DoEvents();
             if (script) script(engineCalls);
         };
-        RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
+        // No physical state to check.
+        RunEngine.StepWholeness = [](double, const MassBooks&) { return std::string(); };
         // The stand-in writer counts the step (the run gives the liquid its
         // grams itself).
         RunEngine.OutputResults = [this](std::string& Text, StepRecord&) {
