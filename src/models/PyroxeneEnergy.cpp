@@ -335,30 +335,57 @@ struct OrderGradient {
     }
 };
 
-OrderGradient orderGradient(const Coefficients& c, const double (&x)[kNVars]) {
-    OrderGradient og{};
+// One contribution to dG/dS1 or dG/dS2: coefficient t, times the
+// composition variables f[0..nf-1] (in the monomial's order), adds to the
+// entry of S1^p1 S2^p2 of derivative r.
+struct OrderTerm {
+    int t, r, p1, p2, nf, f[2];
+};
+
+// Differentiates each monomial by S1 (r = 0) and S2 (r = 1), factor by
+// factor; the remaining factors split into the composition and powers of S1
+// and S2. Writes the contributions in term order into out (when given) and
+// returns their number.
+constexpr int orderTerms(OrderTerm* out) {
+    int n = 0;
     for (int t = 0; t < kNTerms; ++t) {
         const int* m = kMonomials[t].v;
         for (int r = 0; r < 2; ++r) {
             const int s = r == 0 ? vS1 : vS2;
             for (int p = 0; p < 3; ++p) {
                 if (m[p] != s) continue;
-                // Differentiate this factor away; the others split into the
-                // fixed composition and powers of S1 and S2.
-                double f = c[t];
-                int p1 = 0, p2 = 0;
+                OrderTerm e{t, r, 0, 0, 0, {0, 0}};
                 for (int q = 0; q < 3; ++q) {
                     if (q == p || m[q] == vNone) continue;
                     if (m[q] == vS1)
-                        ++p1;
+                        ++e.p1;
                     else if (m[q] == vS2)
-                        ++p2;
+                        ++e.p2;
                     else
-                        f *= x[m[q]];
+                        e.f[e.nf++] = m[q];
                 }
-                og.d[r][p1][p2] += f;
+                if (out) out[n] = e;
+                ++n;
             }
         }
+    }
+    return n;
+}
+
+constexpr int kNOrderTerms = orderTerms(nullptr);
+
+constexpr std::array<OrderTerm, kNOrderTerms> kOrderTerms = [] {
+    std::array<OrderTerm, kNOrderTerms> a{};
+    orderTerms(a.data());
+    return a;
+}();
+
+OrderGradient orderGradient(const Coefficients& c, const double (&x)[kNVars]) {
+    OrderGradient og{};
+    for (const OrderTerm& e : kOrderTerms) {
+        double f = c[e.t];
+        for (int j = 0; j < e.nf; ++j) f *= x[e.f[j]];
+        og.d[e.r][e.p1][e.p2] += f;
     }
     return og;
 }
