@@ -536,6 +536,19 @@ void GibbsCpxEx(double Tk, double Pb, const PyroxeneComposition& X, const Pyroxe
 // ---------------------------------------------------------------------------
 // Order parameters.
 
+namespace {
+
+// The logarithms of the secant on S1 at its two start points, for the last
+// X3..X6 seen (bit for bit).
+struct S1Start {
+    bool valid = false;
+    std::uint64_t key[4] = {};
+    double logs[2] = {};
+};
+S1Start s1Start;
+
+}  // namespace
+
 void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
                    PyroxeneSites& Sites, int& Flag) {
     const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
@@ -580,11 +593,23 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     s1 = (lo + hi) / 2;
                     step = kS1FirstStepFromMiddle;
                 }
+                // Every S2 pass (and every call with these X3..X6) starts
+                // from the same two points: their logarithms are kept.
+                const std::uint64_t key[4] = {std::bit_cast<std::uint64_t>(X3), std::bit_cast<std::uint64_t>(X4),
+                                              std::bit_cast<std::uint64_t>(X5), std::bit_cast<std::uint64_t>(X6)};
+                if (!s1Start.valid || !std::equal(std::begin(key), std::end(key), std::begin(s1Start.key))) {
+                    S1Start fresh;
+                    fresh.logs[0] = logsS1(s1);
+                    fresh.logs[1] = logsS1(s1 + step);
+                    std::copy(std::begin(key), std::end(key), std::begin(fresh.key));
+                    fresh.valid = true;
+                    s1Start = fresh;
+                }
                 double prevS1 = s1;
-                double prevF = F1(s1, s2, logsS1(s1));
+                double prevF = F1(s1, s2, s1Start.logs[0]);
                 s1 += step;
                 for (int n = 0; n < kMaxS1Steps; ++n) {
-                    const double f = F1(s1, s2, logsS1(s1));
+                    const double f = F1(s1, s2, n == 0 ? s1Start.logs[1] : logsS1(s1));
                     const double slope = div(f - prevF, s1 - prevS1);
                     prevS1 = s1;
                     prevF = f;
