@@ -59,10 +59,9 @@ void siteFormula(const PyroxeneSites& s, std::string& SiteFormula) {
     t.AssignTo(SiteFormula);
 }
 
-}  // namespace
-
-void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
-            int& Flag, std::string& SiteFormula) {
+// ActPyx; the site formula is built only when SiteFormula is given.
+void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string* SiteFormula) {
     a = PyroxeneActivities{};
     if (actPyxActive) {
         Flag = -1;
@@ -88,14 +87,14 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
             // 1 - X2/2.
             if (X1 == -X2 && X7 == 1) {
                 ActOpx(Tk, Pb, 1 - X2 / 2, a.Cen, a.Fs, Flag);
-                caFreeFormula(X2, SiteFormula);
+                if (SiteFormula) caFreeFormula(X2, *SiteFormula);
                 return;
             }
 
             PyroxeneSites sites;
             CpxOrderSolve(Tk, Pb, X, S, sites, Flag);
             if (Flag == -1) return;
-            siteFormula(sites, SiteFormula);
+            if (SiteFormula) siteFormula(sites, *SiteFormula);
 
             PyroxeneEnergyTerms E;
             GibbsCpxEx(Tk, Pb, X, S, E, Flag);
@@ -167,8 +166,8 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
         [&](const Fault&) { Flag = -1; });
 }
 
-void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
-                                     int& Flag, std::string& SiteFormula) {
+void quadrilateral(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                   std::string* SiteFormula) {
     PyroxeneComposition c;
     PyroxeneOrder S;
     PyroxeneActivities a;
@@ -176,7 +175,7 @@ void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NCom
         c.X2 = X(2) + 2 * X(4);
         c.X7 = X(3) + X(4);
         c.X1 = 1 - c.X2 - c.X7;
-        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
         Act(1) = a.Di;
         Act(2) = a.Hd;
         Act(3) = a.Cen;
@@ -185,15 +184,15 @@ void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NCom
         c.X1 = X(1);
         c.X2 = X(2);
         c.X7 = 1 - X(1) - X(2);
-        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
         Act(1) = a.Di;
         Act(2) = a.Hd;
         Act(3) = a.Cen;
     }
 }
 
-void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
-                                      Vec<Real> Act, int& Flag, std::string& SiteFormula) {
+void eightComponents(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                     std::string* SiteFormula) {
     PyroxeneComposition c;
     if (NComp == 8) {
         const double X8 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
@@ -215,7 +214,7 @@ void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real>
     }
     PyroxeneOrder S;
     PyroxeneActivities a;
-    ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+    actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
     Act(1) = a.Di;
     Act(2) = a.Hd;
     Act(3) = a.AlBuf;
@@ -224,6 +223,38 @@ void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real>
     Act(6) = a.Jd;
     Act(7) = a.Cen;
     Act(8) = a.Fs;
+}
+
+}  // namespace
+
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string& SiteFormula) {
+    actPyx(Tk, Pb, X, S, a, Flag, &SiteFormula);
+}
+
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag) {
+    actPyx(Tk, Pb, X, S, a, Flag, nullptr);
+}
+
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag, std::string& SiteFormula) {
+    quadrilateral(Tk, Pb, X, NComp, Act, Flag, &SiteFormula);
+}
+
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag) {
+    quadrilateral(Tk, Pb, X, NComp, Act, Flag, nullptr);
+}
+
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag, std::string& SiteFormula) {
+    eightComponents(Phase, Tk, Pb, X, NComp, Act, Flag, &SiteFormula);
+}
+
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag) {
+    eightComponents(Phase, Tk, Pb, X, NComp, Act, Flag, nullptr);
 }
 
 }  // namespace orva

@@ -116,6 +116,14 @@ TEST_F(Pyroxene, WorkedCases) {
         if (c.flag == -1) {
             for (double a : All(r.a)) EXPECT_EQ(a, 0) << c.what;
         }
+
+        // Without the site formula: the same order, activities and flag.
+        PyxCall bare = c.in;
+        ActPyx(1400, 1, bare.X, bare.S, bare.a, bare.flag);
+        EXPECT_EQ(bare.flag, r.flag) << c.what;
+        EXPECT_EQ(bare.S.S1, r.S.S1) << c.what;
+        EXPECT_EQ(bare.S.S2, r.S.S2) << c.what;
+        EXPECT_EQ(All(bare.a), All(r.a)) << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
