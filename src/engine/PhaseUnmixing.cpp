@@ -1,6 +1,10 @@
 #include "engine/PhaseUnmixing.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
@@ -26,6 +30,35 @@ constexpr double kObjectiveStep = 1e-6;     // central differences in MinGrad
 constexpr double kNoActivity = 1e-16;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
+
+// The logarithm of each slot's last activity. The unmixing search's
+// difference quotients move two fractions at a time, so an ideal phase's
+// other activities (and any activity that does not move) repeat from one
+// evaluation to the next; a slot's logarithm is reused for that very
+// activity only, bit for bit.
+class SlotLogs {
+public:
+    double operator()(int i, double a) {
+        const auto bits = std::bit_cast<std::uint64_t>(a);
+        Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (!s.known || s.bits != bits) {
+            s.value = ln(a);
+            s.bits = bits;
+            s.known = true;
+        }
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        bool known = false;
+        std::uint64_t bits = 0;
+        double value = 0.0;
+    };
+    std::array<Slot, MaxPhaseComponents + 1> slots_;
+};
+
+SlotLogs gmixingLogs;
 
 // Tangent-plane distance at the full composition Y (n + 1 fractions).
 double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, Vec<Real> Params) {
@@ -61,7 +94,7 @@ void Gmixing(int Phase, double Tk, double Pb, Vec<Real> X, double& G, int N) {
         PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
         const double RT = mul(R, Tk);
         for (int i = 1; i <= N; ++i) {
-            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), ln(act(i))));
+            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), gmixingLogs(i, act(i))));
         }
     });
 }
