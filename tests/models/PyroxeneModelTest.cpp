@@ -142,6 +142,30 @@ TEST_F(Pyroxene, SumAboveOneByRoundingIsInRange) {
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(All(rounded.a)[i], All(exact.a)[i], 1e-12) << i;
 }
 
+// The model keeps what depends on T and P from one call to the next: every
+// call must still answer as if it were the first.
+TEST_F(Pyroxene, EachCallAnswersAsIfItWereTheFirst) {
+    auto call = [](PyxCall c, double T, double P) {
+        ActPyx(T, P, c.X, c.S, c.a, c.flag, c.formula);
+        return c;
+    };
+    const PyxCall first = call(Augite(), 1400, 1);
+    ASSERT_EQ(first.flag, 0);
+
+    // Another composition with the same X3..X6, another T, another P.
+    call(Pyx(0.5, 0.02, 0.01, 0.01, 0.02, 0.3), 1400, 1);
+    call(Augite(), 1300, 1);
+    const PyxCall atPressure = call(Augite(), 1400, 5000);
+    EXPECT_NE(All(atPressure.a), All(first.a));
+
+    const PyxCall again = call(Augite(), 1400, 1);
+    EXPECT_EQ(again.flag, first.flag);
+    EXPECT_EQ(again.S.S1, first.S.S1);
+    EXPECT_EQ(again.S.S2, first.S.S2);
+    EXPECT_EQ(All(again.a), All(first.a));
+    EXPECT_EQ(again.formula, first.formula);
+}
+
 TEST_F(Pyroxene, CaFreePyroxeneIsTheOrthopyroxene) {
     struct Case {
         double X2;
