@@ -99,8 +99,12 @@ void Gmixing(int Phase, double Tk, double Pb, Vec<Real> X, double& G, int N) {
     });
 }
 
-void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
-             Vec<Real> Params, int Mode, int& Flag) {
+namespace {
+
+// MinGrad; with knownF, the value at X is taken from it instead of being
+// evaluated again.
+void minGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
+             Vec<Real> Params, int Mode, int& Flag, const double* knownF) {
     TrappedReport("MinGrad.", [&] {
         Flag = 0;
         // Only a composition can be evaluated: every fraction, the last
@@ -122,7 +126,7 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         for (int k = 1; k <= N; ++k) Z(k) = X(k);
         Z(N + 1) = W;
 
-        F = tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
+        F = knownF ? *knownF : tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
         if (Mode == -1) return;
 
         // The gradient of F as a function of X(1..N): each step in X_l is
@@ -147,6 +151,48 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         }
         Flag = 0;
     });
+}
+
+// VarMet asks for the gradient at each point it accepts, right after
+// evaluating the value there. The value of the last point evaluated is kept
+// for that request: the objective is a function of the point alone during
+// one unmixing test. Not after a fault was reported (AbortFlag), which a
+// second evaluation would report again.
+class LastValue {
+public:
+    void objective(int index, double tk, double pb, int n, Vec<Real> x, double& f, Vec<Real> grad,
+                   Vec<Real> params, int mode, int& flag) {
+        const bool same = known_ && n == n_ && !AbortFlag && samePoint(n, x);
+        if (mode != -1 && same) {
+            minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, &f_);
+            return;
+        }
+        minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, nullptr);
+        known_ = flag == 0 && !AbortFlag;
+        if (known_) {
+            n_ = n;
+            for (int k = 1; k <= n; ++k) x_[static_cast<std::size_t>(k)] = std::bit_cast<std::uint64_t>(double(x(k)));
+            f_ = f;
+        }
+    }
+
+private:
+    bool samePoint(int n, Vec<Real> x) const {
+        for (int k = 1; k <= n; ++k)
+            if (x_[static_cast<std::size_t>(k)] != std::bit_cast<std::uint64_t>(double(x(k)))) return false;
+        return true;
+    }
+    bool known_ = false;
+    int n_ = 0;
+    std::array<std::uint64_t, MaxPhaseComponents + 1> x_{};
+    double f_ = 0.0;
+};
+
+}  // namespace
+
+void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
+             Vec<Real> Params, int Mode, int& Flag) {
+    minGrad(Phase, Tk, Pb, N, X, F, Grad, Params, Mode, Flag, nullptr);
 }
 
 void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
@@ -203,9 +249,10 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         Params(2 * n + 1) = Gr;
 
         // One search from near each end-member present.
-        auto objective = [](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
-                            Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
-            MinGrad(index, tk, pb, nn, x, f, grad, params, mode, flag);
+        LastValue last;
+        auto objective = [&last](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
+                                 Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
+            last.objective(index, tk, pb, nn, x, f, grad, params, mode, flag);
         };
         const double acceptance = pow(0.1, n);
         bool first = true;
