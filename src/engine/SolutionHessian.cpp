@@ -1,7 +1,6 @@
 #include "engine/SolutionHessian.h"
 
 #include <cmath>
-#include <string>
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
@@ -25,13 +24,6 @@ constexpr double kNegligibleCurvature = 1e-16;
 // amount is no guide to its curvature (a seed, or amounts cancelling
 // through an end-member that may go negative).
 constexpr double kLeastPhaseAmount = 1e-12;
-
-// GetActivity without the model name and site formula, which the Hessian
-// never reads: scratch texts that keep their storage from call to call.
-void activities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag) {
-    static std::string modelName, siteFormula;
-    GetActivity(Phase, Tk, Pb, X, NComp, Act, Flag, modelName, siteFormula);
-}
 
 }  // namespace
 
@@ -78,14 +70,14 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
             if (X(i) == 0.0) continue;
             int flag = 0;
             lowerPoint(i, std::fabs(X(i)) > 2.0 * kStep);
-            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
             for (int a = 1; a <= nc; ++a) lowerAct[a][i] = act(a);
             if (first) {
                 for (int a = 1; a <= nc; ++a) afterFirst[a] = act(a);
                 first = false;
             }
             upperPoint(i);
-            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
             for (int a = 1; a <= nc; ++a) upperAct[a][i] = act(a);
         }
 
@@ -122,10 +114,10 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
                 int flag = 0;
                 const bool central = std::fabs(X(i)) > 2.0 * kStep;
                 lowerPoint(i, central);
-                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
                 const double lower = logActivity(act(a));
                 upperPoint(i);
-                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
                 const double upper = logActivity(act(a));
                 Hp(a, i) = entry(upper, lower, central);
             }
