@@ -23,7 +23,8 @@
 // mass, and every phase's affinity, mass and end-member amounts. Two builds
 // that give the same dump give the same results to the last bit.
 // Exit status: 0 for a run that finished, 1 for a run that was halted or
-// aborted or did not start, 2 for a usage or input-file error.
+// aborted or did not start, 2 for a usage or input-file error, 3 for a run
+// that finished but could not save its inputs to the working copy.
 //
 // With ORVA_FP_TRAPS=1 in the environment the hardware floating-point traps
 // of the test binaries are on (overflow, division by zero, invalid
@@ -56,6 +57,7 @@
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
 #include "database/PhaseOptions.h"
+#include "output/ResultsWriter.h"
 
 namespace {
 
@@ -174,6 +176,9 @@ int main(int argc, char** argv) {
     orva::SetHost(&batchHost);
     orva::ResetSharedState();
     orva::InitiallizeCore(workDir);
+    // As the window's start-up does: a scratch copy that a program stopped
+    // before renaming it does not stay behind.
+    orva::ClearStrayScratchFile();
     orva::LoadDatabaseTables();
     orva::ApplyStartupCorrections();
 
@@ -200,14 +205,13 @@ int main(int argc, char** argv) {
     // step (the first from the initial output).
     std::vector<Clock::time_point> outputTimes;
     std::vector<double> outputCpu, outputT;
-    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text, double Tk, double Pb, double PlotTStart,
-                                                   double PlotTEnd, double TInc, orva::Vec<orva::Real> LiquidTrace,
-                                                   orva::Vec<orva::Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
-        orva::RealOutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added, ProblemFlag);
+    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text,
+                                                                               orva::StepRecord& Step) {
+        orva::OutputResults(Text, Step);
         outputTimes.push_back(Clock::now());
         outputCpu.push_back(threadCpuMs());
-        outputT.push_back(Tk);
-        if (dump) dumpStep(dump, outputT.size() - 1, Tk, Pb);
+        outputT.push_back(Step.CurrentT);
+        if (dump) dumpStep(dump, outputT.size() - 1, Step.CurrentT, Step.CurrentP);
     };
 
     Clock::time_point start = Clock::now();
@@ -229,5 +233,6 @@ int main(int argc, char** argv) {
                 "%d not converged\n",
                 stepMs.size(), total, median(stepMs), median(stepCpuMs), orva::UnconvergedSteps);
     orva::SetHost(nullptr);
-    return finished ? 0 : 1;
+    if (!finished) return 1;
+    return orva::WorkingCopySaved ? 0 : 3;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/PathStep.h"
 #include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
@@ -19,17 +20,6 @@ namespace orva {
 
 namespace {
 
-// The entries of ComponentMoles that an eruption scales: the liquid's 15
-// components and the end-members of the first phases of the list.
-constexpr int EruptedUnknowns = 60;
-// The isochoric path's first guess moves P by the liquid assimilant's volume
-// (J/bar per 100 g) spread over the steps, times this (bar per J/bar).
-constexpr double IsochoricPGuessPerVolume = 500.0;
-// When that guess falls below 1 bar: halfway to 2000 bar per J/bar of VInc.
-constexpr double IsochoricPFallbackPerVolume = 2000.0;
-constexpr double PFloor = 1.0;  // bar
-constexpr double ZeroCelsius = 273.15;  // K
-
 // A temperature limit in °C as a plain number ("300", "1726.85").
 std::string celsiusText(double Tk) {
     std::string s = NumberText(Tk - ZeroCelsius);
@@ -38,7 +28,7 @@ std::string celsiusText(double Tk) {
 
 void erupt(double r) {
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = sub(BulkComponents(i), mul(r, BulkComponents(i)));
-    for (int i = 1; i <= EruptedUnknowns; ++i) ComponentMoles(i) = sub(ComponentMoles(i), mul(r, ComponentMoles(i)));
+    for (int i = 1; i <= MaxUnknowns; ++i) ComponentMoles(i) = sub(ComponentMoles(i), mul(r, ComponentMoles(i)));
     SystemMass = sub(SystemMass, mul(r, SystemMass));
     SystemEnthalpy = sub(SystemEnthalpy, mul(r, SystemEnthalpy));
     SystemEntropy = sub(SystemEntropy, mul(r, SystemEntropy));
@@ -160,8 +150,8 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     } else if (IsochoricFlag) {
         SystemVolume = add(add(mul(ML / 100.0, LiqAssimV), SystemVolume), mul(MS / 100.0, SolAssimV));
         CurrentT = add(CurrentT, TInc);
-        CurrentP = sub(CurrentP, mul(div(LiqAssimV, AssimSteps), IsochoricPGuessPerVolume));
-        if (CurrentP < PFloor) CurrentP = add(CurrentP, mul(IsochoricPFallbackPerVolume, VInc)) / 2.0;
+        CurrentP = sub(CurrentP, mul(div(LiqAssimV, AssimSteps), BarPerVolumeGuess));
+        if (CurrentP < StopFloorP) CurrentP = add(CurrentP, mul(BarPerVolumeFallback, VInc)) / 2.0;
     }
     return false;
 }

@@ -1,19 +1,21 @@
 #include "app/ExecuteCommand.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "app/LiquidCommands.h"
+#include "app/PathStep.h"
 #include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "app/inputs/RunInputs.h"
 #include "common/Assemblage.h"
+#include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
@@ -22,8 +24,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
 // The range of conditions the models are fitted for.
 constexpr double MinRunT = 573.15, MaxRunT = 3273.15;  // K
 constexpr double MinRunP = 1.0, MaxRunP = 100000.0;    // bar
@@ -32,11 +32,6 @@ constexpr int LastHostPhase = Liquid2Phase - 1;
 // The results writer counts its calls, the initial state's included, in a
 // 16-bit integer: a run can make at most this many steps.
 constexpr long double MaxRunSteps = 32766;
-// The floors of the stop tests: every run ends below them.
-constexpr double FloorT = 273.15;  // K
-constexpr double FloorP = 1.0;     // bar
-// The first guesses of the solved variable, as the path step makes them.
-constexpr long double JoulesPerKelvinGuess = 500, KelvinPerEntropyGuess = 1, BarPerVolumeGuess = 500;
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
 
@@ -72,17 +67,17 @@ bool pathNeedsTooManySteps() {
     using LD = long double;
     std::vector<PathMove> moves;
     if (IsobaricFlag) {
-        moves.push_back({TStart, TStop, FloorT, TInc});
-        moves.push_back({PStart, PStop, FloorP, PInc != 0.0 ? LD(PInc) : LD(dPdT) * TInc});
+        moves.push_back({TStart, TStop, StopFloorT, TInc});
+        moves.push_back({PStart, PStop, StopFloorP, PInc != 0.0 ? LD(PInc) : LD(dPdT) * TInc});
     } else if (IsenthalpicFlag) {
-        moves.push_back({TStart, TStop, FloorT, LD(HInc) / JoulesPerKelvinGuess});
-        moves.push_back({PStart, PStop, FloorP, dPdH != 0.0 ? LD(dPdH) * HInc : LD(PInc)});
+        moves.push_back({TStart, TStop, StopFloorT, LD(HInc) / JoulesPerKelvinGuess});
+        moves.push_back({PStart, PStop, StopFloorP, dPdH != 0.0 ? LD(dPdH) * HInc : LD(PInc)});
     } else if (IsentropicFlag) {
-        moves.push_back({TStart, TStop, FloorT, LD(SInc) * KelvinPerEntropyGuess});
-        moves.push_back({PStart, PStop, FloorP, dPdS != 0.0 ? LD(dPdS) * SInc : LD(PInc)});
+        moves.push_back({TStart, TStop, StopFloorT, LD(SInc) * KelvinPerEntropyGuess});
+        moves.push_back({PStart, PStop, StopFloorP, dPdS != 0.0 ? LD(dPdS) * SInc : LD(PInc)});
     } else if (IsochoricFlag) {
-        moves.push_back({TStart, TStop, FloorT, dTdV != 0.0 ? LD(dTdV) * VInc : LD(TInc)});
-        moves.push_back({PStart, PStop, FloorP, -BarPerVolumeGuess * VInc});
+        moves.push_back({TStart, TStop, StopFloorT, dTdV != 0.0 ? LD(dTdV) * VInc : LD(TInc)});
+        moves.push_back({PStart, PStop, StopFloorP, -LD(BarPerVolumeGuess) * VInc});
     }
     bool anyMoves = false;
     for (const PathMove& m : moves) {
@@ -93,53 +88,50 @@ bool pathNeedsTooManySteps() {
     return anyMoves;
 }
 
+// The assimilants get the checks the magma gets: no negative oxide, which
+// would take matter out of the system while the tables book it as added,
+// and something entered in an assimilant that a mass per step adds. The
+// solid assimilant's oxides come from its phases and their masses.
+bool assimilantChecks() {
+    if (!AssimilateFlag) return true;
+    struct Assimilant {
+        const char* name;
+        const Array1<Real, 1, NOxides>& oxides;
+        double massPerStep;
+        const char* checkLine;
+    } assimilants[] = {
+        {"liquid assimilant", LiqAssimOxides, LiqAssimMass, "Check all assimilant oxide values!"},
+        {"solid assimilant", SolAssimOxides, SolAssimMass, "Check the assimilant's phases and their masses!"},
+    };
+    for (const Assimilant& a : assimilants) {
+        bool entered = false;
+        for (int i = 1; i <= NOxides; ++i) {
+            if (!(a.oxides(i) >= 0.0)) {
+                warn("Negative " + OxideName(i).trimmed() + " entered for the " + a.name + "..." + CRLF +
+                     "            " + a.checkLine);
+                return false;
+            }
+            entered = entered || a.oxides(i) > 0.0;
+        }
+        if (a.massPerStep > 0.0 && !entered) {
+            warn(std::string("There are no elements entered for the ") + a.name + "!" + CRLF +
+                 "            Enter its composition or set its mass added per step to 0!");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-double BoxValue(const std::string& text) {
-    // The longest leading run of characters that reads as a number; blanks
-    // anywhere among them are skipped.
-    std::string digits;
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    };
-    auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
-    skipBlanks();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
-    bool any = false, point = false;
-    for (;;) {
-        skipBlanks();
-        if (isDigit(i)) {
-            digits += text[i++];
-            any = true;
-        } else if (i < text.size() && text[i] == '.' && !point) {
-            digits += text[i++];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return 0.0;
-    skipBlanks();
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        std::size_t k = i + 1;
-        std::string exponent = "e";
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
-        if (isDigit(k)) {
-            while (isDigit(k)) exponent += text[k++];
-            digits += exponent;
-        }
-    }
-    double value = std::strtod(digits.c_str(), nullptr);
-    // A number beyond the range of a double is no start point either.
-    return std::isfinite(value) ? value : 0.0;
-}
 
 bool HostPhaseCheck(double& Total) {
     Total = 0.0;
     for (int i = 1; i <= NOxides; ++i) {
         if (!(LiquidWt(i) > 0.0)) continue;
-        Total += LiquidWt(i);
+        // The total only tells an empty composition from one with something
+        // in it.
+        Total = addSaturating(Total, LiquidWt(i));
         bool hosted = false;
         for (int j = 1; j <= LastHostPhase && !hosted; ++j) {
             if (PhaseExcluded(j)) continue;
@@ -208,7 +200,7 @@ bool ExecuteChecks(const std::string& TStartBoxText, const std::string& PStartBo
         warn(std::string("No silica entered...") + CRLF + "            Check all oxide input values!");
         return false;
     }
-    return true;
+    return assimilantChecks();
 }
 
 void StartStopClick(const std::string& TStartBoxText, const std::string& PStartBoxText) {
@@ -240,28 +232,6 @@ void StartStopClick(const std::string& TStartBoxText, const std::string& PStartB
     HaltFlag = false;
     AbortFlag = false;
     host().UnlockAfterRun();
-}
-
-void HaltClick() { HaltFlag = true; }
-
-void ContinueClick() {
-    ContinueFlag = true;
-    host().EnableContinue(false);
-}
-
-bool StepPause() {
-    if (!host().PauseAfterEachStep()) {
-        host().EnableContinue(false);
-        return false;
-    }
-    host().EnableContinue(true);
-    host().SetBusyPointer(false);
-    SetStatus(" Calculation paused... Press 'Continue' to resume, 'Halt' to end");
-    while (!HaltFlag && !ContinueFlag) DoEvents();
-    if (HaltFlag) return true;
-    host().SetBusyPointer(true);
-    SetStatus(" Finding stable assemblage....");
-    return false;
 }
 
 }  // namespace orva

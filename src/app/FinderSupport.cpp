@@ -1,6 +1,5 @@
 #include "app/FinderSupport.h"
 
-#include "app/LiquidusFinder.h"
 #include "engine/PhaseCompositions.h"
 
 namespace orva {

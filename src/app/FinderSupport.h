@@ -2,6 +2,7 @@
 // commands around them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,16 @@
 #include "common/Flags.h"
 
 namespace orva {
+
+// The calls a finder makes that tests script. An empty member means the real
+// routine.
+struct FinderServices {
+    // PhaseCompositions(Phase, Tk, Pb).
+    std::function<void(int Phase, double Tk, double Pb)> PhaseCompositions;
+    // The draw of the liquidus search's start temperature, uniform in [0, 1).
+    std::function<double()> StartDraw;
+};
+inline FinderServices FinderEngine;
 
 // Holds RunActive for the life of a finder and gives it back as it was.
 using RunActiveHold = ComputationHold;

@@ -1,6 +1,5 @@
 #include "app/LiquidCommands.h"
 
-#include "app/ExecuteCommand.h"
 #include "app/LiquidusFinder.h"
 #include "app/WaterSaturationFinder.h"
 #include "app/inputs/RunInputs.h"
@@ -15,6 +14,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "engine/EngineState.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
 #include "models/LiquidViscosity.h"
@@ -25,16 +25,12 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
-
 // The intensive boxes' range for the finders and Compute Redox.
 constexpr double kLowestP = 1.0, kHighestP = 30000.0;  // bar
 
 std::string F(double x) { return Format(x, "fixed"); }
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }
-
 
 // Halt stays enabled for the life of a finder command and is disabled again
 // on every way out of it.
@@ -62,6 +58,7 @@ double liquidSum(const Array1<Real, 1, NLiquidComponents>& partial) {
 }
 
 void findLiquidusBody(const std::string& PStartBoxText, LiquidusCaller caller) {
+    ResetEngineState();
     HaltEnabled halt;
     if (caller == LiquidusCaller::Menu) {
         AbortFlag = false;
@@ -91,6 +88,7 @@ void findLiquidusBody(const std::string& PStartBoxText, LiquidusCaller caller) {
 }
 
 void findWaterSaturationBody() {
+    ResetEngineState();
     HaltEnabled halt;
     CurrentT = TStart;
     CurrentP = PStart;
@@ -124,6 +122,7 @@ void findWaterSaturationBody() {
 }
 
 void liquidPropertiesBody() {
+    ResetEngineState();
     CurrentT = TStart;
     CurrentP = PStart;
     AbortFlag = false;
@@ -181,7 +180,7 @@ void liquidPropertiesBody() {
     r += "Mass         :  " + F(m) + " g" + CRLF;
     r += "Volume       :  " + F(cm3) + " cm3" + CRLF;
     r += "Density      :  " + F(div(m, cm3)) + " g/cm3" + CRLF;
-    r += "Viscosity    :  " + F(lnEta) + " ln(poise) " + CRLF + "\t\t" + "  " + F(lnEta / 2.303) + " log(poise) " +
+    r += "Viscosity    :  " + F(lnEta) + " ln(poise) " + CRLF + "\t\t" + "  " + F(lnEta / Ln10Rounded) + " log(poise) " +
          method + CRLF;
     r += "Free Energy  : " + F(LiquidGibbs) + " J" + CRLF + "\t\t" + "   " + F(div(LiquidGibbs, m)) + " J/gm" + CRLF;
     r += "Heat Capacity:  " + F(LiquidHeatCapacity) + " J/K  " + CRLF + "\t\t" + "    " +
@@ -206,6 +205,7 @@ void liquidPropertiesBody() {
 
 void computeRedoxBody(const std::string& TStartBoxText, const std::string& PStartBoxText,
                       const std::string& BufferText) {
+    ResetEngineState();
     SetStatus(" Calculating oxygen buffer...");
     CurrentT = BoxValue(TStartBoxText) + ZeroCelsius;
     CurrentP = BoxValue(PStartBoxText);

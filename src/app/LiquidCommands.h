@@ -4,6 +4,10 @@
 // show goes through the host (messages, status line, Halt button, gauge) and
 // the window hooks (output pane, UpdateDisplay).
 //
+// Those that evaluate the liquid or phases (all but CIPW Norm) start from the
+// engine's state as a fresh start holds it (engine/EngineState.h): their
+// answer does not depend on what ran before them.
+//
 // None of them locks the window. While a finder runs (RunActive) every one
 // of them refuses with a short message, because it would rewrite the
 // liquid, the standard states or the composition under the running search.

@@ -26,8 +26,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
-
 // Search bounds (K) and the value below every |affinity| the search meets.
 constexpr double kLowestT = 400.0;
 constexpr double kHighestT = 2500.0;

@@ -14,8 +14,9 @@
 // states and the liquid under the running search.
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "app/FinderSupport.h"
 
 namespace orva {
 
@@ -32,16 +33,6 @@ enum class FinderOutcome {
     NotFound,      // nothing saturates in the searched range (water search)
     Fault,         // a run-time fault, reported by the finder's trap
 };
-
-// The calls a finder makes that tests script. An empty member means the real
-// routine.
-struct FinderServices {
-    // PhaseCompositions(Phase, Tk, Pb).
-    std::function<void(int Phase, double Tk, double Pb)> PhaseCompositions;
-    // The draw of the liquidus search's start temperature, uniform in [0, 1).
-    std::function<double()> StartDraw;
-};
-inline FinderServices FinderEngine;
 
 // The line that a completed search appends to Text.
 inline constexpr const char* LiquidusClosingLine = "  *** Excluded or unimplimented phases not included ***";

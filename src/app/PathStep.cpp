@@ -8,21 +8,6 @@ namespace orva {
 
 namespace {
 
-// First guesses of the variable the engine solves for. A heat capacity of
-// about 500 J/K per 100 g of magma turns an enthalpy step into a temperature
-// step; an entropy step is taken as one kelvin per J/K; a compressibility of
-// about 1/500 bar per J/bar of volume turns a volume step into a pressure
-// step.
-constexpr double JoulesPerKelvinGuess = 500.0;
-constexpr double KelvinPerEntropyGuess = 1.0;
-constexpr double BarPerVolumeGuess = 500.0;
-// When the pressure guess falls below 1 bar it is pulled back up, halfway to
-// a guess four times as large the other way.
-constexpr double BarPerVolumeFallback = 2000.0;
-
-constexpr double FreezingK = 273.15;
-constexpr double MinPressureBar = 1.0;
-
 // Both bounds belong to the range; with Stop = Start both tests apply and
 // only Value = Start passes.
 bool outsideRange(double value, double start, double stop) {
@@ -65,12 +50,12 @@ void PathStep() {
         else
             CurrentT = add(CurrentT, TInc);
         CurrentP = sub(CurrentP, mul(BarPerVolumeGuess, VInc));
-        if (CurrentP < MinPressureBar) CurrentP = add(CurrentP, mul(BarPerVolumeFallback, VInc)) / 2.0;
+        if (CurrentP < StopFloorP) CurrentP = add(CurrentP, mul(BarPerVolumeFallback, VInc)) / 2.0;
     }
 }
 
 bool StopTests(double StepStartT, double StepStartP) {
-    if (CurrentT < FreezingK || CurrentP < MinPressureBar) return true;
+    if (CurrentT < StopFloorT || CurrentP < StopFloorP) return true;
     // An assimilation run ends by its step count, the eruption check, Halt,
     // an abort or the floors above.
     if (AssimilateFlag) return false;

@@ -9,7 +9,26 @@
 // target is met.
 #pragma once
 
+#include "common/Constants.h"
+
 namespace orva {
+
+// First guesses of the variable the engine solves for. A heat capacity of
+// about 500 J/K per 100 g of magma turns an enthalpy step into a temperature
+// step; an entropy step is taken as one kelvin per J/K; a compressibility of
+// about 1/500 bar per J/bar of volume turns a volume step into a pressure
+// step.
+inline constexpr double JoulesPerKelvinGuess = 500.0;
+inline constexpr double KelvinPerEntropyGuess = 1.0;
+inline constexpr double BarPerVolumeGuess = 500.0;
+// When the pressure guess falls below 1 bar it is pulled back up, halfway to
+// a guess four times as large the other way (bar per J/bar).
+inline constexpr double BarPerVolumeFallback = 2000.0;
+
+// The floors of the stop tests: a step that leaves T below 0 degrees
+// Celsius or P below 1 bar ends every run.
+inline constexpr double StopFloorT = ZeroCelsius;  // K
+inline constexpr double StopFloorP = 1.0;          // bar
 
 // Moves CurrentT, CurrentP and at most one of SystemEnthalpy, SystemEntropy,
 // SystemVolume, by the path flags tested in the order isobaric, isenthalpic,

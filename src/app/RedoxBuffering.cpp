@@ -9,6 +9,7 @@
 #include "common/RunOptions.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
+#include "models/SulfurFugacity.h"
 
 namespace orva {
 
@@ -17,11 +18,6 @@ namespace {
 // Below this many moles a component counts as exhausted by the exchange.
 constexpr double ExhaustedMoles = 1e-6;
 constexpr double O2MolarMass = 32.0;  // g/mol
-// Thresholds on the liquid's oxide amounts (grams during a run).
-constexpr double MinIronForRatio = 0.01;
-constexpr double MinSulfur = 0.001;
-// The sulfide-capacity relation was fitted with 2.303 for ln 10; keep it.
-constexpr double Ln10AsFitted = 2.303;
 
 }  // namespace
 
@@ -52,15 +48,6 @@ void CarryFerricChange(double dn, double& O2Added) {
     }
 }
 
-double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
-    // Mole fractions lie in 0..1 and the logarithms are finite: only log fO2
-    // can be large enough to overflow.
-    double sum = add(ln(X(SOxide)), mul(0.179 * Ln10AsFitted, LogfO2)) - 0.388 * ln(X(FeOOxide)) + div(17500.0, Tk) -
-                 0.744 - 1.56 * X(SiO2Oxide) - 8.69 * (X(Fe2O3Oxide) + X(FeOOxide)) - 8.07 * X(CaOOxide) -
-                 6.37 * (X(Na2OOxide) + X(K2OOxide));
-    return sum / (0.3 * Ln10AsFitted);
-}
-
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
     if (OxygenBuffer != "Absent") {
         double F = LiquidWt(Fe2O3Oxide);
@@ -68,8 +55,8 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
         // has no ferric-ferrous ratio left to hold: nothing changes, as when
         // the buffering declines, but without telling the user to check
         // inputs that were fine.
-        const bool nothingToBuffer = LiquidWt(SiO2Oxide) <= MinIronForRatio ||
-                                     (LiquidWt(Fe2O3Oxide) <= MinIronForRatio && LiquidWt(FeOOxide) <= MinIronForRatio);
+        const bool nothingToBuffer = LiquidWt(SiO2Oxide) <= MinIronOxideForRatio ||
+                                     (LiquidWt(Fe2O3Oxide) <= MinIronOxideForRatio && LiquidWt(FeOOxide) <= MinIronOxideForRatio);
         if (!nothingToBuffer) FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
         // The difference is taken as wt% of the liquid and scaled by the
         // liquid's mass. During a run LiquidWt holds grams, so this is the
@@ -77,13 +64,12 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
         double dn = mul(div(sub(F, LiquidWt(Fe2O3Oxide)), MnrlMW(HematiteSpecies)), LiquidMass) / 100.0;
         CarryFerricChange(dn, O2Added);
         SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
-    } else if (LiquidWt(Fe2O3Oxide) > MinIronForRatio && LiquidWt(FeOOxide) > MinIronForRatio) {
+    } else if (IronRatioKnown(LiquidWt)) {
         FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, LogfO2);
     }
 
     LogFS2 = 0.0;
-    if (LiquidWt(SOxide) > MinSulfur && LiquidWt(Fe2O3Oxide) > MinIronForRatio &&
-        LiquidWt(FeOOxide) > MinIronForRatio) {
+    if (SulfurFugacityKnown(LiquidWt)) {
         OxideWtToMoles(LiquidWt, OxideMoles);
         MoleFractions(OxideMoles, LiquidOxideX, NOxides);
         LogFS2 = SulfurFugacityEstimate(LiquidOxideX, CurrentT, LogfO2);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "models/SulfurFugacity.h"
 
 namespace orva {
 
@@ -29,8 +30,6 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
 // system. SystemMass is not touched.
 void CarryFerricChange(double dn, double& O2Added);
 
-// log10 fS2 of a liquid with oxide mole fractions X(1..15) at Tk and the
-// given log10 fO2 (an empirical sulfide-capacity relation).
-double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2);
+// The log fS2 estimate and its thresholds: models/SulfurFugacity.h.
 
 }  // namespace orva

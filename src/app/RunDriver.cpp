@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/AssimilationStep.h"
-#include "app/ExecuteCommand.h"
 #include "app/MeltingPrepass.h"
 #include "app/PathStep.h"
 #include "app/RedoxBuffering.h"
+#include "app/RunPause.h"
 #include "app/StepCheck.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
@@ -30,7 +30,9 @@
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "engine/AssemblageSnapshot.h"
+#include "engine/EngineState.h"
 #include "engine/GibbsMinimiser.h"
+#include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
@@ -38,9 +40,6 @@
 namespace orva {
 
 namespace {
-
-constexpr const char* CRLF = "\r\n";
-constexpr double ZeroCelsius = 273.15;  // K
 
 // Problem phases: an affinity this far below zero (J) means the saturation
 // search failed; a listed phase this far from zero per end-member has
@@ -65,13 +64,27 @@ void calcStablePhases(double& Tk, double& Pb) {
         CalcStablePhases(Tk, Pb);
 }
 
+// The step's record, its quantities derived once from the engine's tables,
+// then the output. The liquid of the record is the run's liquid from here
+// on: LiquidWt holds its oxide grams (the next step's redox buffering, the
+// oxide boxes and the next run start from them) and LiquidMass its mass.
 void outputResults(RunState& run, bool problem) {
+    StepRecord& step = run.Step;
+    step = StepRecord(LiquidTrace, LiquidIsotope);
+    step.CurrentT = CurrentT;
+    step.CurrentP = CurrentP;
+    step.PlotTStart = PlotTStart;
+    step.PlotTEnd = PlotTEnd;
+    step.TInc = TInc;
+    step.O2Added = run.O2Added;
+    step.ProblemFlag = problem ? -1 : 0;
+    DeriveStepQuantities(step);
+    LiquidWt = step.LiquidOxideGrams;
+    LiquidMass = step.LiquidMass;
     if (RunEngine.OutputResults)
-        RunEngine.OutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                                LiquidIsotope, run.O2Added, problem);
+        RunEngine.OutputResults(run.ReportText, step);
     else
-        RealOutputResults(run.ReportText, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace,
-                          LiquidIsotope, run.O2Added, problem);
+        OutputResults(run.ReportText, step);
     CallHook(WindowHooks.ShowOutputText, run.ReportText);
 }
 
@@ -80,8 +93,29 @@ void showStepState() {
                             " P: " + Format(CurrentP, "fixed") + "  bar");
 }
 
+// The mass of the system's bulk composition (g).
+double bulkMass() {
+    double mass = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(BulkComponents(i), MnrlMW(i)));
+    return mass;
+}
+
+// The run's books: what it has booked into the system less what it booked
+// out, and what it took in (g).
+MassBooks massBooks(const RunState& run) {
+    MassBooks books;
+    books.TakenIn = run.MassEntered;
+    if (AssimilateFlag) books.TakenIn = add(add(books.TakenIn, LiquidAddedTotal), SolidAddedTotal);
+    books.Held = sub(books.TakenIn, run.MassFractionated);
+    if (AssimilateFlag) books.Held = sub(books.Held, MassEruptedTotal);
+    return books;
+}
+
 // The system and the run's records as a run starts: the entered liquid alone.
+// Nothing an earlier run or command left in the engine's tables reaches
+// this one: they start as a fresh start of the program has them.
 void setUpRun(RunState& run) {
+    ResetEngineState();
     RunFiles.Close();
     run.OxideTotalAsked = false;
 
@@ -118,7 +152,9 @@ void setUpRun(RunState& run) {
         for (int i = 1; i <= NTraceElements; ++i) run.SystemTrace(i) = BulkTrace(i);
     }
 
-    SaveData();
+    int saveFlag = 0;
+    SaveData(saveFlag);
+    WorkingCopySaved = saveFlag == 0;
     UpdateDisplay();
 
     OxideWtToMoles(LiquidWt, OxideMoles);
@@ -141,14 +177,18 @@ void setUpRun(RunState& run) {
     NPhases = 0;
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
+    run.MassEntered = bulkMass();
+    run.MassFractionated = 0.0;
 }
 
 // The check before a step is written; a broken step stops the run with a
 // message that says what failed. An iterate that ran away is most often the
 // second liquid's doing, which the engine does not follow in ordinary
 // magmas.
-bool StepIsWhole(double Tk, const RunState& run) {
-    const std::string fault = RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk) : StepWholenessFault(Tk);
+bool StepIsWhole(const RunState& run, double Tk) {
+    const MassBooks books = massBooks(run);
+    const std::string fault =
+        RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk, books) : StepWholenessFault(Tk, books);
     if (fault.empty()) return true;
     AbortFlag = true;
     std::string text;
@@ -174,8 +214,9 @@ bool StepIsWhole(double Tk, const RunState& run) {
     return false;
 }
 
-std::string brokenStepFault() {
-    return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT) : StepWholenessFault(CurrentT);
+std::string brokenStepFault(const RunState& run) {
+    const MassBooks books = massBooks(run);
+    return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT, books) : StepWholenessFault(CurrentT, books);
 }
 
 // Iterating from the previous step's assemblage can run away: a phase that
@@ -189,7 +230,7 @@ std::string brokenStepFault() {
 // of a fractional run starts (where a second try would repeat the first).
 // Only the step's own conditions are written.
 void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
-    if (FractionateFlag || brokenStepFault().empty()) return;
+    if (FractionateFlag || brokenStepFault(run).empty()) return;
     const double T = run.StepStartT, P = run.StepStartP;
     const AssemblageSnapshot target = before;  // the step's conditions and path targets
     if (before.nPhases > 0 && run.WrittenSteps > 0) {
@@ -212,7 +253,7 @@ void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
                 calcStablePhases(CurrentT, CurrentP);
                 DoEvents();
                 if (HaltFlag || AbortFlag) return;
-                if (!brokenStepFault().empty()) break;
+                if (!brokenStepFault(run).empty()) break;
                 if (k == parts) return;
             }
         }
@@ -228,8 +269,10 @@ void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
 
 // The end of a run that reached its loop: files closed, the user's
 // directory current again, the status line and the completion message.
+// A last write the system refuses goes to the run's handler.
 void endRun() {
-    RunFiles.Close();
+    RunFiles.Flush();
+    if (!RunFiles.Close()) throw Fault(FaultKind::Other, "Device I/O error");
     std::string ignored;
     MakeCurrent(UserDir, ignored);
     SetStatus(" Calculation finished");
@@ -242,11 +285,15 @@ void runSteps(RunState& run) {
         if (HaltFlag) break;
         showStepState();
 
+        // The oxygen the buffer exchanges enters or leaves the system.
+        const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
         UpdateDisplay();
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
+        run.PathTarget = PathQuantity();
         const AssemblageSnapshot before = AssemblageSnapshot::Take();
         calcStablePhases(CurrentT, CurrentP);
 
@@ -259,7 +306,7 @@ void runSteps(RunState& run) {
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
-        if (!StepIsWhole(CurrentT, run)) break;
+        if (!StepIsWhole(run, CurrentT)) break;
 
         outputResults(run, run.ProblemFlag);
         ++run.WrittenSteps;
@@ -278,6 +325,7 @@ void runSteps(RunState& run) {
             SetStatus(" Equilibrium not converged at " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C");
         }
         if (AbortFlag || HaltFlag) break;
+        if (PathStalled(run)) break;
 
         if (OxideTotalQuestion(run)) break;
 
@@ -285,7 +333,11 @@ void runSteps(RunState& run) {
         ContinueFlag = false;
         if (StepPause()) break;
 
-        if (FractionateFlag && !run.ProblemFlag) Fractionate();
+        if (FractionateFlag && !run.ProblemFlag) {
+            const double beforeFractionation = bulkMass();
+            Fractionate(run.Step);
+            run.MassFractionated = add(run.MassFractionated, sub(beforeFractionation, bulkMass()));
+        }
         run.ProblemFlag = false;
 
         if (!AssimilateFlag) {
@@ -298,14 +350,21 @@ void runSteps(RunState& run) {
 }
 
 void crystallizeBody(RunState& run) {
+    // The previous run's result files go before anything of this run is
+    // written, so that the folder never holds the files of two runs.
+    std::string failedName, failure;
+    if (!RunFiles.RemovePrevious(WorkDir, failedName, failure)) {
+        MsgBox("I/O error: " + failedName + " " + failure, MsgButtons::OK, MsgIcon::None);
+        AbortFlag = true;
+        return;
+    }
+
     setUpRun(run);
 
     UserDrive = DriveOf(CurrentDirectory());
     UserDir = CurrentDirectory();
-    std::string failure;
     MakeCurrent(WorkDir, failure);
 
-    std::string failedName;
     if (!RunFiles.Open(WorkDir, failedName, failure)) {
         // The files opened before the failing one are closed again, so that
         // nothing holds them until the next run.
@@ -329,12 +388,6 @@ void crystallizeBody(RunState& run) {
 }
 
 }  // namespace
-
-void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag) {
-    OutputResults(Text, Tk, Pb, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
-                  ProblemFlag ? -1 : 0);
-}
 
 void ProblemPhaseTest(RunState& run) {
     auto ask = [&run] {
@@ -360,6 +413,72 @@ void ProblemPhaseTest(RunState& run) {
     }
 }
 
+namespace {
+
+// How far value has come from start toward stop; 0 when the two are equal.
+double towardStop(double value, double start, double stop) {
+    if (stop > start) return value - start;
+    if (stop < start) return start - value;
+    return 0.0;
+}
+
+}  // namespace
+
+double PathQuantity() {
+    if (IsenthalpicFlag) return SystemEnthalpy;
+    if (IsentropicFlag) return SystemEntropy;
+    if (IsochoricFlag) return SystemVolume;
+    return 0.0;
+}
+
+bool PathStalled(RunState& run) {
+    if (AssimilateFlag) return false;
+    const double t = towardStop(CurrentT, TStart, TStop);
+    const double p = towardStop(CurrentP, PStart, PStop);
+    const bool tMoved = t > run.TReached, pMoved = p > run.PReached;
+    if (tMoved) run.TReached = t;
+    if (pMoved) run.PReached = p;
+    run.StepsWithoutProgress = tMoved || pMoved ? 0 : run.StepsWithoutProgress + 1;
+
+    // On the isenthalpic, isentropic and isochoric paths the engine moves T
+    // (P on the isochoric path) until the system's H, S or V meets the target
+    // it was handed. It holds that variable within its range, and at the
+    // limit the target is not met; a path whose pressure still moves (a
+    // decompression) goes on while its temperature does not.
+    const bool solvesT = IsenthalpicFlag || IsentropicFlag;
+    const bool solvedMoved = solvesT ? tMoved : pMoved;
+    const double target = run.PathTarget;
+    const bool missed = target != 0.0 && !(std::fabs(PathQuantity() - target) <= PathTolerance());
+    run.StepsMissingTarget = missed && !solvedMoved ? run.StepsMissingTarget + 1 : 0;
+    // The limit the solved variable has been held at since it last moved on.
+    if (solvedMoved) run.HeldAtLimit = false;
+    if (solvesT ? CurrentT == PathLowestT || CurrentT == PathHighestT
+                : IsochoricFlag && (CurrentP == PathLowestP || CurrentP == PathHighestP)) {
+        run.HeldAtLimit = true;
+        run.Limit = solvesT ? CurrentT : CurrentP;
+    }
+    if (run.StepsMissingTarget < StalledPathSteps && run.StepsWithoutProgress < StalledPathSteps) return false;
+
+    const std::string notMoved =
+        " has not moved toward its stop in " + std::to_string(StalledPathSteps) + " steps...";
+    std::string text;
+    if (run.HeldAtLimit && solvesT)
+        text = "The temperature is held at the limit of " + Format(run.Limit - ZeroCelsius, "fixed") +
+               " \xC2\xB0" "C and" + notMoved;
+    else if (run.HeldAtLimit)
+        text = "The pressure is held at the limit of " + Format(run.Limit, "fixed") + " bar and" + notMoved;
+    else if (run.StepsMissingTarget >= StalledPathSteps)
+        text = std::string("The equilibrium does not reach the path's ") +
+               (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and the " +
+               (solvesT ? "temperature" : "pressure") + notMoved;
+    else
+        text = "Neither the temperature nor the pressure" + notMoved;
+    AbortFlag = true;
+    MsgBox(text + CRLF + "The path cannot reach its stop; the calculation stops!", MsgButtons::OK,
+           MsgIcon::Warning);
+    return true;
+}
+
 bool OxideTotalQuestion(RunState& run) {
     if (!(OxideTotalWt < LowOxideTotal) || run.OxideTotalAsked) return false;
     Beep();
@@ -374,16 +493,16 @@ bool OxideTotalQuestion(RunState& run) {
     return false;
 }
 
-void Fractionate() {
+void Fractionate(const StepRecord& Step) {
     for (int i = 1; i <= NOxides; ++i) {
-        if (LiquidWt(i) < FractionatedAway) {
+        if (Step.LiquidOxideGrams(i) < FractionatedAway) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;
         }
     }
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = ComponentMoles(i);
-    SystemMass = LiquidMass;
+    SystemMass = Step.LiquidMass;
     SystemEnthalpy = LiquidEnthalpy;
     SystemEntropy = LiquidEntropy;
     SystemVolume = LiquidVolume;
@@ -396,10 +515,24 @@ void Crystallize() {
     Trapped([&run] { crystallizeBody(run); },
             [](const Fault& fault) {
                 Beep();
-                RunFiles.Close();
                 AbortFlag = true;
-                MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
-                       MsgButtons::OK, MsgIcon::Warning);
+                // A write the system refused (a full disk): the four files are
+                // cut back to the last step they all hold whole, so that they
+                // read cleanly and agree. Any other fault leaves the report's
+                // block closed by its failure line, and a table row cut short
+                // is dropped.
+                std::string failedName, failure;
+                const bool refused = RunFiles.WriteFailure(failedName, failure);
+                RunFiles.CutBack(!refused);
+                RunFiles.Close();
+                if (refused)
+                    MsgBox("I/O error: " + failedName + " " + failure + CRLF +
+                               "The result files are cut back to the last step they all hold whole; "
+                               "the calculation stops.",
+                           MsgButtons::OK, MsgIcon::None);
+                else
+                    MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
+                           MsgButtons::OK, MsgIcon::Warning);
             });
 }
 

@@ -1,23 +1,30 @@
 // The run: a crystallisation path followed step by step from the entered
 // liquid.
 //
-// Crystallize saves the inputs, turns the entered liquid into the system's
-// bulk composition, opens the four result files and has the results writer
-// record the initial state; then it repeats one step until a stop test, the
-// Halt button, an abort or a declined question ends it:
+// Crystallize removes the previous run's result files, starts the engine's
+// tables afresh, saves the inputs, turns the entered liquid into the
+// system's bulk composition, opens the four result files and has the results
+// writer record the initial state; then it repeats one step until a stop
+// test, the Halt button, an abort, a declined question or a path that cannot
+// move ends it:
 //   yield and Halt test; redox buffering and log fS2; one equilibrium; the
-//   problem-phase test; output; the oxide-total question (once per run); the
-//   optional pause; fractionation; the path step (or the assimilation step)
-//   and the stop tests.
+//   problem-phase test; the whole-step check (with the run's books); the
+//   step's record and output; the stalled-path test; the oxide-total
+//   question (once per run); the optional pause; fractionation; the path
+//   step (or the assimilation step) and the stop tests.
 // Every message, question, yield and status text goes through the host, so
 // the same run goes on in the window and headless (bench/orva-batch).
 #pragma once
 
+#include <cfloat>
 #include <functional>
 #include <string>
 
+#include "app/StepCheck.h"
 #include "common/Arrays.h"
 #include "common/Constants.h"
+#include "common/RunOptions.h"
+#include "output/StepRecord.h"
 
 namespace orva {
 
@@ -45,7 +52,37 @@ struct RunState {
     double PreMixMass = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
     Array1<Real, 1, NOxides> LiquidOxideX;
+    // The record of the last output: the step's values and the quantities
+    // derived from them, the liquid's oxide grams and mass among them, which
+    // fractionation takes as the new system.
+    StepRecord Step = StepRecord(LiquidTrace, LiquidIsotope);
+    // The run's books (g): the entered liquid and the oxygen the redox
+    // buffer exchanged, and the solids fractionation removed. The
+    // assimilants added and the magma erupted are booked in the shared
+    // totals the tables print.
+    double MassEntered = 0.0;
+    double MassFractionated = 0.0;
+    // The path's progress toward its stop: the furthest T and P have come
+    // from their start toward their stop (K, bar) and the steps since either
+    // last went further; the target of H, S or V the engine was handed for
+    // this step (0: none), and the steps in a row whose equilibrium missed
+    // it while the variable the engine solves for (T, or P at fixed V) did
+    // not go further; whether that variable has been held at the limit of
+    // the engine's range (Limit, K or bar) since it last went further.
+    double TReached = -DBL_MAX;
+    double PReached = -DBL_MAX;
+    int StepsWithoutProgress = 0;
+    double PathTarget = 0.0;
+    int StepsMissingTarget = 0;
+    bool HeldAtLimit = false;
+    double Limit = 0.0;
 };
+
+// A path that has made no progress toward its stop, or whose equilibria
+// have missed its target of H, S or V (the engine holding T or P at the
+// limit of its range), for this many steps in a row cannot reach its stop:
+// the run stops.
+inline constexpr int StalledPathSteps = 20;
 
 // The two heavy calls of a step. The run calls the minimiser and the results
 // writer through these; tests install stand-ins (a scripted engine, a
@@ -55,25 +92,26 @@ struct RunServices {
     // CalcStablePhases(Tk, Pb): one equilibrium; moves Tk or Pb on the
     // isenthalpic, isentropic and isochoric paths.
     std::function<void(double& Tk, double& Pb)> CalcStablePhases;
-    // OutputResults with the run's report text and step values.
-    std::function<void(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag)>
-        OutputResults;
-    // The check a step passes before it is written (StepWholenessFault):
-    // empty when the step is whole, else what failed. Stand-in engines,
-    // whose states are not physical, install a check of their own.
-    std::function<std::string(double Tk)> StepWholeness;
+    // OutputResults with the run's report text and the step's record, its
+    // quantities derived.
+    std::function<void(std::string& Text, StepRecord& Step)> OutputResults;
+    // The check a step passes before it is written (StepWholenessFault,
+    // with the run's books): empty when the step is whole, else what
+    // failed. Stand-in engines, whose states are not physical, install a
+    // check of their own.
+    std::function<std::string(double Tk, const MassBooks& books)> StepWholeness;
 };
 inline RunServices RunEngine;
-
-// The real results writer behind the services.
-void RealOutputResults(std::string& Text, double Tk, double Pb, double PlotTStart, double PlotTEnd, double TInc,
-                       Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, bool ProblemFlag);
 
 // The run. The cancel flags tell the caller how it ended: both False,
 // finished; HaltFlag, halted or a question declined; AbortFlag, an error or
 // the problem-phase question declined.
 void Crystallize();
+
+// False after a run that could not save its inputs to the working copy
+// "Reset.orv" at its start: the message said so and the run went on, so
+// the working copy does not hold the inputs of the results.
+inline bool WorkingCopySaved = true;
 
 // The problem-phase test after an equilibrium (with StopOnProblem): a phase
 // whose affinity is far below zero, or marked 10 and not excluded, or a
@@ -85,9 +123,18 @@ void ProblemPhaseTest(RunState& run);
 // 1 g of oxides. True when the answer was No (HaltFlag is then set).
 bool OxideTotalQuestion(RunState& run);
 
-// Fractionation: the liquid becomes the new system; an oxide below 0.001 g
-// in the liquid leaves the system for good.
-void Fractionate();
+// The quantity the path holds to its target: SystemEnthalpy, SystemEntropy
+// or SystemVolume (J, J/K, J/bar); 0 on the isobaric path.
+double PathQuantity();
+
+// After a step's output: true, with a message and AbortFlag, when the path
+// has stalled (StalledPathSteps). An assimilation run ends by its own count
+// of steps and is not judged.
+bool PathStalled(RunState& run);
+
+// Fractionation: the liquid of the step's record becomes the new system; an
+// oxide below 0.001 g in that liquid leaves the system for good.
+void Fractionate(const StepRecord& Step);
 
 // The melting pre-pass of the run (with MeltFlag): finds the liquidus of
 // the entered liquid, appending the finder's closing line to the run's

@@ -13,13 +13,11 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-
 std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
 }  // namespace
 
-std::string StepWholenessFault(double Tk) {
+std::string StepWholenessFault(double Tk, const MassBooks& books) {
     const std::string at = " at " + Format(Tk - ZeroCelsius, "fixed") + " °C";
     if (EquilibriumRanAway) return "The search for the equilibrium" + at + " diverged: " + RunawayCause + ".";
     // What entered the system minus what left it: its bulk composition.
@@ -60,6 +58,9 @@ std::string StepWholenessFault(double Tk) {
         return "The phases of the equilibrium" + at + " hold " + grams(held) + " where the system holds " +
                grams(entered) + ".";
     }
+    if (!(std::fabs(entered - books.Held) <= StepMassTolerance * std::fabs(books.TakenIn)))
+        return "The system" + at + " holds " + Format(entered, "0.000000") +
+               " g where the masses entered, added and removed come to " + Format(books.Held, "0.000000") + " g.";
     if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered))) {
         if (ranAway(SystemMass))
             return "The search for the equilibrium" + at + " diverged: it ended with a system of " +

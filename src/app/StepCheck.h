@@ -17,10 +17,24 @@ namespace orva {
 inline constexpr double StepMassTolerance = 1e-6;
 inline constexpr double StepSumsMassTolerance = 1e-4;
 
+// The run's books (g): what entered the system (the entered liquid, the
+// oxygen the redox buffer exchanged) and what was added to it (the
+// assimilants), less what left it (the magma erupted, the solids
+// fractionated), as the run and its tables count them; and the mass the
+// books took in (entered and added), against which they are held to
+// StepMassTolerance: a small share of each addition that is not there (an
+// assimilant given to four decimals) does not add up to a failure over a
+// long run, while one that is missing does.
+struct MassBooks {
+    double Held = 0.0;
+    double TakenIn = 0.0;
+};
+
 // Empty when the step is whole; otherwise what failed, in words for the
 // user (masses in g, the temperature in degrees C). Reads the assemblage
 // (ComponentMoles, PhaseList), BulkComponents, SystemMass and the volume
-// sums as the engine left them.
-std::string StepWholenessFault(double Tk);
+// sums as the engine left them; the system's bulk must weigh what the books
+// hold.
+std::string StepWholenessFault(double Tk, const MassBooks& books);
 
 }  // namespace orva

@@ -10,6 +10,7 @@
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
@@ -21,8 +22,6 @@
 namespace orva {
 
 namespace {
-
-constexpr const char* CRLF = "\r\n";
 
 constexpr double kLowestT = 673.15, kHighestT = 2773.15;  // K
 constexpr double kLowestP = 1.0, kHighestP = 30000.0;     // bar

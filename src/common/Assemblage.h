@@ -44,7 +44,7 @@ inline int NPhases = 0;
 inline Array1<int, 0, MaxSolidPhases> PhaseList;
 // The minimiser's unknowns: 1..15 liquid components, then the end-members of
 // each listed phase in PhaseList order.
-inline Array1<Real, 1, 90> ComponentMoles;
+inline Array1<Real, 1, MaxUnknowns> ComponentMoles;
 inline Array2<Real, 1, NPhaseTypes, 1, MaxPhaseComponents> PhaseCompMoles;
 inline Array1<Real, 1, NLiquidComponents> SolidComponents;
 

@@ -71,6 +71,16 @@ inline double add(double a, double b) {
 
 inline double sub(double a, double b) { return add(a, -checked(b)); }
 
+// a + b for a total that is only shown or compared with a small number (the
+// oxide total of the entered liquid): beyond the arithmetic's range it stays
+// at the largest number of its sign instead of overflowing.
+inline double addSaturating(double a, double b) {
+    checked(a);
+    checked(b);
+    if ((a > 0.0) == (b > 0.0) && std::fabs(b) > DBL_MAX - std::fabs(a)) return a > 0.0 ? DBL_MAX : -DBL_MAX;
+    return a + b;
+}
+
 inline double mul(double a, double b) {
     // Two factors of at most 1e150 give a finite product: the common case
     // is decided without the division below (the same answer, sooner).

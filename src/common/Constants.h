@@ -12,12 +12,22 @@ inline constexpr int MaxPhaseComponents = 15; // ComponentSlot 1..15
 inline constexpr int NTraceElements = 40;     // TraceElementIndex 1..40
 inline constexpr int NFluidSlots = 10;        // FluidSpeciesIndex 1..6 used of 10
 inline constexpr int MaxSolidPhases = 15;     // phases besides the liquid
+// The minimiser's unknowns (the liquid components, then the end-members of
+// the listed phases): the capacity of ComponentMoles, of the minimiser's
+// point, gradient and work vectors. An assemblage that needs more ends its
+// equilibrium with a reported subscript fault.
 inline constexpr int MaxUnknowns = 55;
 
 // Gas constant, J/(mol K).
 inline constexpr double R = 8.3143;
 // Reference temperature of the standard states, K.
 inline constexpr double TRef = 298.15;
+// 0 degrees Celsius, K: temperatures are held in kelvin and shown in Celsius.
+inline constexpr double ZeroCelsius = 273.15;
+// ln 10 as the program takes it, 2.303 (not 2.302585...): the redox and
+// viscosity relations were fitted with it, and every decimal logarithm the
+// program shows is a natural one divided by it.
+inline constexpr double Ln10Rounded = 2.303;
 
 // Sentinels of PhaseAffinity.
 inline constexpr double AffinityNotEvaluated = 1e6;

@@ -24,6 +24,9 @@
 
 namespace orva {
 
+// The line end of every text the program writes or shows.
+inline constexpr const char* CRLF = "\r\n";
+
 std::string Format(double value, std::string_view pattern);
 
 // A number as the program writes it into its text files: a blank for zero or

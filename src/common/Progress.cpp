@@ -25,7 +25,7 @@ ProgressView MakeProgressView(int Count, double DJ, double NormNmN, int PHASECOU
     ProgressView v;
     if (Count <= 0) return v;
     v.labelsChanged = true;
-    v.temperature = Format(CurrentT - 273.15, "fixed") + " °C";
+    v.temperature = Format(CurrentT - ZeroCelsius, "fixed") + " °C";
     v.pressure = Format(CurrentP, "fixed") + " bar";
     v.count = IsobaricFlag ? std::to_string(Count)
                            : std::to_string(ConstraintCount) + "/" + std::to_string(Count);

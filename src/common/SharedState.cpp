@@ -46,18 +46,18 @@ void ClearDatabaseTables() {
     BigDCoefB.clear();
 }
 
-void ResetSharedState() {
-    ClearDatabaseTables();
-
+void ClearEngineTables() {
     for (auto* t : {&EndmemberG0, &EndmemberH0, &EndmemberS0, &EndmemberV0, &EndmemberCp0}) t->clear();
     for (auto* t : {&LiquidG0, &LiquidH0, &LiquidS0, &LiquidV, &LiquidCp0}) t->clear();
     GO2 = 0.0;
+    AlbQ.clear();
+    AlbT = 0.0;
+    FluidGasData = GasData{};
 
-    for (auto* t : {&BulkComponents, &LiquidWt, &OxideMoles, &LiquidMoles, &LiquidX, &LiquidMu,
-                    &LiquidPartialH, &LiquidPartialS, &SolidComponents})
+    for (auto* t : {&BulkComponents, &OxideMoles, &LiquidMoles, &LiquidX, &LiquidMu, &LiquidPartialH,
+                    &LiquidPartialS, &SolidComponents})
         t->clear();
     LiquidMass = 0.0;
-    OxideTotalWt = 0.0;
     NPhases = 0;
     PhaseList.clear();
     ComponentMoles.clear();
@@ -65,16 +65,25 @@ void ResetSharedState() {
     for (auto* t : {&PhaseCompMoles, &PhaseCompX, &PhaseCompMu, &PhaseCompH, &PhaseCompS, &PhaseCompV,
                     &PhaseCompCp, &PhaseCompG0})
         t->clear();
+    ContinuedPastFailedSearch.clear();
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
-    UnconvergedSteps = 0;
     PathTargetMissed = false;
     PathTarget = 0.0;
     PathResidual = 0.0;
-    Calls = CallCounters{};
     for (Real* r : {&SystemG, &SystemMass, &SystemVolume, &SystemEnthalpy, &SystemEntropy, &SystemCp,
                     &LiquidGibbs, &LiquidVolume, &LiquidEnthalpy, &LiquidEntropy, &LiquidHeatCapacity})
         *r = 0.0;
+}
+
+void ResetSharedState() {
+    ClearDatabaseTables();
+    ClearEngineTables();
+
+    LiquidWt.clear();
+    OxideTotalWt = 0.0;
+    UnconvergedSteps = 0;
+    Calls = CallCounters{};
 
     IsobaricFlag = true;
     IsenthalpicFlag = IsentropicFlag = IsochoricFlag = false;
@@ -121,7 +130,6 @@ void ResetSharedState() {
     RunHistory.clear();
 
     HaltFlag = AbortFlag = ContinueFlag = RunActive = false;
-    ContinuedPastFailedSearch.clear();
     TrapErrors = ReportErrors = ReportProblemPhases = true;
     MachEps = 0.0;
 }

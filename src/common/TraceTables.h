@@ -37,6 +37,10 @@ inline Array2<Real, 1, 9, 1, 42> BigDCoefB;
 // Isotope ratios (source, system): sources 0 initial magma, 1 liquid
 // assimilant, 2 solid assimilant; systems 0..4 as in IsotopeName.
 inline Array2<Real, 0, 2, 0, 4> IsotopeRatio;
+// The largest magnitude of a ratio: the isotope plot's history keeps the
+// liquid's ratios in millionths in 32-bit integers, and a run mixes the
+// three sources' ratios into the liquid's, so none may exceed it.
+inline constexpr double MaxIsotopeRatio = 2147.483647;
 inline Array1<std::string, 0, 4> IsotopeName;
 // TraceElementIndex of the element that carries each isotope system.
 inline Array1<int, 0, 4> IsotopeElement;

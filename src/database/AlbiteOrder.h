@@ -9,10 +9,10 @@
 
 #include "common/Arrays.h"
 #include "common/Fault.h"
+#include "common/StandardStates.h"
 
 namespace orva {
 
-using AlbPair = Array1<double, 1, 2>;
 using AlbMatrix = Array2<double, 1, 2, 1, 2>;
 
 // A 2 x 2 x 2 array with checked 1-based indices, held in place (no heap).
@@ -29,12 +29,9 @@ private:
     std::array<double, 8> d_{};
 };
 
-// Module state. AlbQ: the order parameters at which every expansion and
-// derivative routine is evaluated (1 full order, 0 full disorder); only
-// AlbiteOrderState writes it. AlbT: the temperature (K) of the coefficients
-// of AlbiteOrderEnthalpy and AlbiteOrderEntropy.
-inline AlbPair AlbQ;
-inline double AlbT = 0.0;
+// Module state: AlbQ (the order parameters) and AlbT (the temperature of the
+// expansion's coefficients), with the type AlbPair, are in
+// common/StandardStates.h.
 
 // The Newton iteration gives up after this many steps when Q1 has not
 // settled (Q2 alone may stay unsettled at the limit).

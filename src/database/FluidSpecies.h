@@ -5,19 +5,12 @@
 #include <string_view>
 
 #include "common/Arrays.h"
+#include "common/StandardStates.h"
 
 namespace orva {
 
-// Ideal-gas data of one species: enthalpy of formation Hf (J/mol) and
-// entropy S0 (J/(mol K)) at 298.15 K and 1 bar, and the heat capacity
-// Cp = a + b T + c/T^2 + d T^2 + e/T^3 + f/T^1/2 + g/T (J/(mol K)).
-struct GasData {
-    double Hf = 0, S0 = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
-};
-
-// The data of the species last named to GibbsFluidSpecies, read by
-// GasStandardState.
-inline GasData FluidGasData;
+// GasData and FluidGasData, the ideal-gas data of the species last named to
+// GibbsFluidSpecies, are in common/StandardStates.h.
 
 // Tk (K), Pb (bar), Name ("H2O", "CO2", "H2S", "SO2", "CO" or "CH4") and Flag
 // (false: ideal gas corrected by the equation of state; true: CO2 dissolved

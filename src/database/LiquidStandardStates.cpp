@@ -80,7 +80,7 @@ void silicaLiquid(const TemperaturePowers& tp, double P) {
     }
     const LiquidVolume vol = volumeModel(k, T, P);
     // Empirical correction of the liquid's Gibbs energy (J/mol), t in C.
-    const double t = T - 273.15;
+    const double t = T - ZeroCelsius;
     const double gCorrection = 1000.0 * (0.75743 - 0.0044426 * t + 2.4167e-6 * t * t);
     LiquidCp0(k) = cp;
     LiquidG0(k) = h - T * s + vol.gP + gCorrection;

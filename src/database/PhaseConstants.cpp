@@ -213,7 +213,7 @@ void LoadPhaseConstants() {
     PhaseAbbrev(OlivinePhase) = "ol";
     PhaseAbbrev(PlagioclasePhase) = "pl";
     PhaseAbbrev(AlkaliFeldsparPhase) = "af";
-    PhaseAbbrev(LowCaPyroxenePhase) = "opx";
+    // LowCaPyroxene's and Silica's: SetSearchedPhaseDefaults.
     PhaseAbbrev(HiCaPyroxenePhase) = "cpx";
     PhaseAbbrev(RhombOxidePhase) = "rox";
     PhaseAbbrev(SpinelPhase) = "sp";
@@ -225,7 +225,6 @@ void LoadPhaseConstants() {
     PhaseAbbrev(MtUspPhase) = "mt";
     PhaseAbbrev(NephelinePhase) = "ne";
     PhaseAbbrev(LeucitePhase) = "le";
-    PhaseAbbrev(SilicaPhase) = "qtz";
     PhaseAbbrev(IlmenitePhase) = "ilm";
     PhaseAbbrev(BiotitePhase) = "bt";
     PhaseAbbrev(CummingtonitePhase) = "hb";
@@ -287,8 +286,7 @@ void LoadPhaseConstants() {
     component(RhombOxidePhase, 2, "gkl", GeikieliteSpecies);
     component(RhombOxidePhase, 3, "pph", PyrophaniteSpecies);
     component(RhombOxidePhase, 4, "hm", HematiteSpecies);
-    // Spinel
-    NComponents(SpinelPhase) = 8;
+    // Spinel (its count: SetSearchedPhaseDefaults)
     component(SpinelPhase, 1, "spn", SpinelSpecies);
     component(SpinelPhase, 2, "cmt", ChromiteSpecies);
     component(SpinelPhase, 3, "usp", UlvospinelSpecies);
@@ -420,6 +418,18 @@ void LoadPhaseConstants() {
         "Ta", "Pb", "Th", "U", "Re", "Os", "Ir", "Pt", "Au", "Cu",
     };
     for (int i = 1; i <= NTraceElements; ++i) TraceSymbol(i) = traceSymbols[static_cast<std::size_t>(i - 1)];
+
+    SetSearchedPhaseDefaults();
+}
+
+void SetSearchedPhaseDefaults() {
+    // All eight spinel end-members; the non-ideal model's composition search
+    // works on five.
+    NComponents(SpinelPhase) = 8;
+    // Orthopyroxene and quartz until a search compares the polymorphs.
+    PhaseAbbrev(LowCaPyroxenePhase) = "opx";
+    PhaseAbbrev(SilicaPhase) = "qtz";
+    PhaseCompIndex(SilicaPhase, 1) = QuartzSpecies;
 }
 
 }  // namespace orva

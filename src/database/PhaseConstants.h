@@ -10,4 +10,12 @@ namespace orva {
 // so LoadThermoConstants must have run.
 void LoadPhaseConstants();
 
+// The entries of these tables that the saturation search rewrites as it
+// evaluates phases, as the loader sets them: the spinel's component count
+// (lowered for its composition search under the non-ideal model) and the
+// polymorphs of silica (PhaseCompIndex and PhaseAbbrev) and the low-Ca
+// pyroxene's abbreviation. The pyroxenes' counts and enstatite slots follow
+// the options (UpdatePhaseConstants).
+void SetSearchedPhaseDefaults();
+
 }  // namespace orva

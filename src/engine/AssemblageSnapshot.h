@@ -16,7 +16,7 @@ namespace orva {
 struct AssemblageSnapshot {
     int nPhases = 0;
     Array1<int, 0, MaxSolidPhases> phaseList;
-    Array1<Real, 1, 90> componentMoles;
+    Array1<Real, 1, MaxUnknowns> componentMoles;
     Array2<Real, 1, NPhaseTypes, 1, MaxPhaseComponents> compMoles, x, mu, h, s, v, cp, g0;
     Array1<Real, 1, NPhaseTypes> affinity;
     Array1<int, 1, NPhaseTypes> nComponents;

@@ -475,11 +475,7 @@ bool hasSimplerModel(int Phase) {
 
 void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
                    int& Flag) {
-    // One thread only: the scratch texts grow once to the longest label and
-    // are reused from then on.
-    static std::string modelName;
-    static std::string siteFormula;
-    GetActivity(Phase, Tk, Pb, X, NComp, Act, Flag, modelName, siteFormula);
+    GetActivityValues(Phase, Tk, Pb, X, NComp, Act, Flag);
 }
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,

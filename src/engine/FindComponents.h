@@ -29,8 +29,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                     Vec<Real> XStart, Vec<Real> XFree);
 
 // GetActivity as the saturation search calls it: the engine never reads the
-// model name or the site formula, so they go to scratch texts that keep their
-// storage from call to call and a call allocates nothing.
+// model name or the site formula, so neither is built (GetActivityValues).
 void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
                    int& Flag);
 

@@ -87,7 +87,7 @@ void layOut(MinimiserWork& w) {
 // the target of the old layout would give the phases after the removed one
 // the amounts of their neighbours.
 void removeFromPoint(MinimiserWork& w, int i) {
-    Array1<Real, 1, 90> point;
+    Array1<Real, 1, MaxUnknowns> point;
     int kOld = NLiquidComponents, kNew = NLiquidComponents;
     for (int ip = 1; ip <= NPhases; ++ip) {
         const int c = w.LayoutCount(ip);
@@ -124,12 +124,12 @@ void removeFromPoint(MinimiserWork& w, int i) {
             point(l) = kLiquidFloor;
     }
     w.n = kNew;
-    for (int l = 1; l <= PointCapacity; ++l) {
+    for (int l = 1; l <= MaxUnknowns; ++l) {
         const double v = l <= kNew ? static_cast<double>(point(l)) : 0.0;
         w.Nhat(l) = v;
         w.NhatOld(l) = v;
+        ComponentMoles(l) = v;
     }
-    for (int l = 1; l <= 90; ++l) ComponentMoles(l) = l <= kNew ? static_cast<double>(point(l)) : 0.0;
 }
 
 // What a cycle start decided.
@@ -166,7 +166,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
                 evaluateListedPhases(Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                        w.CpSum, w.n, false);
+                        w.CpSum, false);
                 return CycleOutcome::Changed;
             }
             // The assemblage is empty: the liquid alone holds the bulk
@@ -297,7 +297,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         const int m = NLiquidComponents;
         w.MatrixC.redim(0, m, 0, w.n);
         w.MatrixCT.redim(0, w.n, 0, m);
-        MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint, ComponentMoles);
+        MakeMatrixC(m, w.n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, 0, w.LiqConstraint);
         for (int i = 1; i <= NLiquidComponents; ++i) {
             double s = 0.0;
             for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
@@ -311,7 +311,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         ComponentMoles.clear();
         for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                w.CpSum, w.n, true);
+                w.CpSum, true);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
@@ -415,7 +415,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 // P; its gradient and sums need the layout they found.
                 if (KeepLayout(w))
                     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum,
-                            w.EnthalpySum, w.CpSum, w.n, false);
+                            w.EnthalpySum, w.CpSum, false);
                 if (NPhases == 0) {
                     // A liquid alone after the path step: the next iteration
                     // starts a cycle from the bulk at the new conditions.

@@ -5,8 +5,8 @@
 // on it. Nothing of it survives the call.
 //
 // Capacities follow the shared tables: at most 15 phases besides the liquid,
-// 55 unknowns (the gradient), 65 entries in the point vectors and 15 liquid
-// components held at their bound. Going beyond them is a subscript fault
+// MaxUnknowns unknowns (the point, gradient and work vectors as
+// ComponentMoles) and 15 liquid components held at their bound. Going beyond them is a subscript fault
 // that the routine in which it happens reports; nothing is written outside
 // the arrays.
 #pragma once
@@ -17,7 +17,6 @@
 namespace orva {
 
 inline constexpr int MaxBoundRows = NLiquidComponents;  // one per liquid component
-inline constexpr int PointCapacity = 65;
 
 struct MinimiserWork {
     // Number of unknowns (the liquid components, then the end-members of the
@@ -25,9 +24,9 @@ struct MinimiserWork {
     int n = NLiquidComponents;
     int m = NLiquidComponents;
 
-    Array1<Real, 0, PointCapacity> Nhat;     // current point
-    Array1<Real, 0, PointCapacity> NhatOld;  // start of the step segment (previous target)
-    Array1<bool, 0, PointCapacity> NegativeAllowed;
+    Array1<Real, 0, MaxUnknowns> Nhat;     // current point
+    Array1<Real, 0, MaxUnknowns> NhatOld;  // start of the step segment (previous target)
+    Array1<bool, 0, MaxUnknowns> NegativeAllowed;
     // End-members of each listed phase in the layout of the point vectors:
     // NComponents of the phase when the layout was made. The search lowers
     // the spinel's and the eight-component pyroxenes' counts after a
@@ -65,8 +64,8 @@ struct MinimiserWork {
     DynArray1<Real> RHS;       // (0..m)
     DynArray1<Real> Lambda;    // (0..n)
     // Work vectors of the quadratic step.
-    Array1<Real, 0, PointCapacity> W1, W2, W3;
-    Array1<int, 0, PointCapacity> IW;
+    Array1<Real, 0, MaxUnknowns> W1, W2, W3;
+    Array1<int, 0, MaxUnknowns> IW;
 
     double MachEps = 0.0;  // the call's copy
 

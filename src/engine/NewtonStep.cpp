@@ -90,8 +90,7 @@ double linearG(MinimiserWork& w) {
 }
 
 void makeGv(MinimiserWork& w, double Tk, double Pb, Vec<Real> point) {
-    Make_Gv(Tk, Pb, w.Gv, point, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-            w.n, false);
+    Make_Gv(Tk, Pb, w.Gv, point, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, false);
 }
 
 void report(MinimiserWork& w) {
@@ -164,7 +163,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     w.RHS.redim(0, m);
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
     for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
-    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint, w.Nhat);
+    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
 
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.

@@ -16,11 +16,9 @@ namespace {
 constexpr double kEnthalpyTol = 1.0;
 constexpr double kEntropyTol = 1e-4;
 constexpr double kVolumeTol = 1e-5;
-// Largest move of the abscissa per path step (K, bar) and its range.
+// Largest move of the abscissa per path step (K, bar).
 constexpr double kTemperatureStepLimit = 10.0;
 constexpr double kPressureStepLimit = 100.0;
-constexpr double kLowestT = 773.15, kHighestT = 2000.0;
-constexpr double kLowestP = 1.0, kHighestP = 100000.0;
 // First moves: cool by 2 K at fixed H, compress by 10 bar at fixed V.
 constexpr double kFirstEnthalpyStep = -2.0;
 constexpr double kFirstVolumeStep = 10.0;
@@ -87,26 +85,26 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         }
     }
 
-    const double R = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
-    if (std::fabs(R) <= w.PathTol || w.Target == 0.0) {
+    const double Residual = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
+    if (std::fabs(Residual) <= w.PathTol || w.Target == 0.0) {
         w.PathSettled = true;
         return true;
     }
 
     // Secant on the abscissa.
     if (w.ConstraintCount == 0) {
-        w.R0 = R;
+        w.R0 = Residual;
         w.x0 = w.x;
         w.x = w.x + w.FirstStep;
         w.x1 = w.x;
     } else if (w.ConstraintCount == 1) {
-        w.R1 = R;
+        w.R1 = Residual;
         w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1;
     } else {
         w.x0 = w.x1;
         w.R0 = w.R1;
         w.x1 = w.x;
-        w.R1 = R;
+        w.R1 = Residual;
         // Equal residuals give no slope: go 1 % further.
         w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1 + 0.01 * w.x1;
     }
@@ -118,19 +116,18 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         const double d = Pb - w.x;
         if (std::fabs(d) > kPressureStepLimit) w.x = Pb - kPressureStepLimit * sign(d);
         Pb = w.x;
-        if (Pb > kHighestP) Pb = kHighestP;
-        if (Pb < kLowestP) Pb = kLowestP;
+        if (Pb > PathHighestP) Pb = PathHighestP;
+        if (Pb < PathLowestP) Pb = PathLowestP;
     } else {
         const double d = Tk - w.x;
         if (std::fabs(d) > kTemperatureStepLimit) w.x = Tk - kTemperatureStepLimit * sign(d);
         Tk = w.x;
-        if (Tk > kHighestT) Tk = kHighestT;
-        if (Tk < kLowestT) Tk = kLowestT;
+        if (Tk > PathHighestT) Tk = PathHighestT;
+        if (Tk < PathLowestT) Tk = PathLowestT;
     }
 
     Gibbs(Tk, Pb);
-    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-            w.n, true);
+    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true);
     return false;
 }
 

@@ -9,6 +9,11 @@
 
 namespace orva {
 
+// The range the path step holds T (K) and P (bar) in. A target beyond it is
+// not met: the system stays at the limit.
+inline constexpr double PathLowestT = 773.15, PathHighestT = 2000.0;
+inline constexpr double PathLowestP = 1.0, PathHighestP = 100000.0;
+
 // The fixed quantity minus its target: H - SystemEnthalpy when
 // IsenthalpicFlag is True, S - SystemEntropy when IsentropicFlag is True,
 // V - SystemVolume when IsochoricFlag is True (a later true flag overriding

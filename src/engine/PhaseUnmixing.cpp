@@ -1,6 +1,10 @@
 #include "engine/PhaseUnmixing.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
@@ -26,6 +30,35 @@ constexpr double kObjectiveStep = 1e-6;     // central differences in MinGrad
 constexpr double kNoActivity = 1e-16;
 
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
+
+// The logarithm of each slot's last activity. The unmixing search's
+// difference quotients move two fractions at a time, so an ideal phase's
+// other activities (and any activity that does not move) repeat from one
+// evaluation to the next; a slot's logarithm is reused for that very
+// activity only, bit for bit.
+class SlotLogs {
+public:
+    double operator()(int i, double a) {
+        const auto bits = std::bit_cast<std::uint64_t>(a);
+        Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (!s.known || s.bits != bits) {
+            s.value = ln(a);
+            s.bits = bits;
+            s.known = true;
+        }
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        bool known = false;
+        std::uint64_t bits = 0;
+        double value = 0.0;
+    };
+    std::array<Slot, MaxPhaseComponents + 1> slots_;
+};
+
+SlotLogs gmixingLogs;
 
 // Tangent-plane distance at the full composition Y (n + 1 fractions).
 double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, Vec<Real> Params) {
@@ -61,13 +94,17 @@ void Gmixing(int Phase, double Tk, double Pb, Vec<Real> X, double& G, int N) {
         PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
         const double RT = mul(R, Tk);
         for (int i = 1; i <= N; ++i) {
-            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), ln(act(i))));
+            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), gmixingLogs(i, act(i))));
         }
     });
 }
 
-void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
-             Vec<Real> Params, int Mode, int& Flag) {
+namespace {
+
+// MinGrad; with knownF, the value at X is taken from it instead of being
+// evaluated again.
+void minGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
+             Vec<Real> Params, int Mode, int& Flag, const double* knownF) {
     TrappedReport("MinGrad.", [&] {
         Flag = 0;
         // Only a composition can be evaluated: every fraction, the last
@@ -89,7 +126,7 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         for (int k = 1; k <= N; ++k) Z(k) = X(k);
         Z(N + 1) = W;
 
-        F = tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
+        F = knownF ? *knownF : tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
         if (Mode == -1) return;
 
         // The gradient of F as a function of X(1..N): each step in X_l is
@@ -114,6 +151,48 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         }
         Flag = 0;
     });
+}
+
+// VarMet asks for the gradient at each point it accepts, right after
+// evaluating the value there. The value of the last point evaluated is kept
+// for that request: the objective is a function of the point alone during
+// one unmixing test. Not after a fault was reported (AbortFlag), which a
+// second evaluation would report again.
+class LastValue {
+public:
+    void objective(int index, double tk, double pb, int n, Vec<Real> x, double& f, Vec<Real> grad,
+                   Vec<Real> params, int mode, int& flag) {
+        const bool same = known_ && n == n_ && !AbortFlag && samePoint(n, x);
+        if (mode != -1 && same) {
+            minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, &f_);
+            return;
+        }
+        minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, nullptr);
+        known_ = flag == 0 && !AbortFlag;
+        if (known_) {
+            n_ = n;
+            for (int k = 1; k <= n; ++k) x_[static_cast<std::size_t>(k)] = std::bit_cast<std::uint64_t>(double(x(k)));
+            f_ = f;
+        }
+    }
+
+private:
+    bool samePoint(int n, Vec<Real> x) const {
+        for (int k = 1; k <= n; ++k)
+            if (x_[static_cast<std::size_t>(k)] != std::bit_cast<std::uint64_t>(double(x(k)))) return false;
+        return true;
+    }
+    bool known_ = false;
+    int n_ = 0;
+    std::array<std::uint64_t, MaxPhaseComponents + 1> x_{};
+    double f_ = 0.0;
+};
+
+}  // namespace
+
+void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
+             Vec<Real> Params, int Mode, int& Flag) {
+    minGrad(Phase, Tk, Pb, N, X, F, Grad, Params, Mode, Flag, nullptr);
 }
 
 void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
@@ -170,9 +249,10 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         Params(2 * n + 1) = Gr;
 
         // One search from near each end-member present.
-        auto objective = [](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
-                            Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
-            MinGrad(index, tk, pb, nn, x, f, grad, params, mode, flag);
+        LastValue last;
+        auto objective = [&last](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
+                                 Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
+            last.objective(index, tk, pb, nn, x, f, grad, params, mode, flag);
         };
         const double acceptance = pow(0.1, n);
         bool first = true;

@@ -1,7 +1,6 @@
 #include "engine/SolutionHessian.h"
 
 #include <cmath>
-#include <string>
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
@@ -26,18 +25,11 @@ constexpr double kNegligibleCurvature = 1e-16;
 // through an end-member that may go negative).
 constexpr double kLeastPhaseAmount = 1e-12;
 
-// GetActivity without the model name and site formula, which the Hessian
-// never reads: scratch texts that keep their storage from call to call.
-void activities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag) {
-    static std::string modelName, siteFormula;
-    GetActivity(Phase, Tk, Pb, X, NComp, Act, Flag, modelName, siteFormula);
-}
-
 }  // namespace
 
 namespace HessianModule {
 
-void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat<Real> Hp, bool /*Flag*/) {
+void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
     TrappedReport("Hessian.", [&] {
         const int nc = NComponents(Phase);
         Array1<Real, 0, MaxPhaseComponents> act, Xp;
@@ -78,14 +70,14 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat
             if (X(i) == 0.0) continue;
             int flag = 0;
             lowerPoint(i, std::fabs(X(i)) > 2.0 * kStep);
-            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
             for (int a = 1; a <= nc; ++a) lowerAct[a][i] = act(a);
             if (first) {
                 for (int a = 1; a <= nc; ++a) afterFirst[a] = act(a);
                 first = false;
             }
             upperPoint(i);
-            activities(Phase, Tk, Pb, Xp, nc, act, flag);
+            GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
             for (int a = 1; a <= nc; ++a) upperAct[a][i] = act(a);
         }
 
@@ -122,10 +114,10 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> /*G0*/, Mat
                 int flag = 0;
                 const bool central = std::fabs(X(i)) > 2.0 * kStep;
                 lowerPoint(i, central);
-                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
                 const double lower = logActivity(act(a));
                 upperPoint(i);
-                activities(Phase, Tk, Pb, Xp, nc, act, flag);
+                GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
                 const double upper = logActivity(act(a));
                 Hp(a, i) = entry(upper, lower, central);
             }
@@ -190,7 +182,7 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
 
         // Phase blocks.
         Array2<Real, 0, MaxPhaseComponents, 0, MaxPhaseComponents> Hp;
-        Array1<Real, 0, MaxPhaseComponents> Xp, G0;
+        Array1<Real, 0, MaxPhaseComponents> Xp;
         int k = NLiquidComponents;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
@@ -199,11 +191,8 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
                 ++k;  // a pure phase has no curvature of mixing
                 continue;
             }
-            for (int j = 1; j <= nc; ++j) {
-                Xp(j) = PhaseCompX(p, j);
-                G0(j) = PhaseCompG0(p, j);
-            }
-            HessianModule::Hessian(p, Tk, Pb, Xp, G0, Hp, true);
+            for (int j = 1; j <= nc; ++j) Xp(j) = PhaseCompX(p, j);
+            HessianModule::Hessian(p, Tk, Pb, Xp, Hp);
             // The block is the curvature of one mole of the phase; the
             // system's Gibbs energy curves as 1/N times it for N moles of
             // the phase (adding dn of an end-member to N moles changes the

@@ -21,9 +21,9 @@ namespace HessianModule {
 
 // The block of one phase at its composition X (fractions 1..NComponents,
 // perturbed and restored): Hp(a, i) is the change of R Tk ln a_a per mole of
-// end-member i added to one mole of the phase. G0 and Flag are accepted and
-// not used. Faults are reported as "<fault> error in subroutine Hessian.".
-void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Vec<Real> G0, Mat<Real> Hp, bool Flag);
+// end-member i added to one mole of the phase. Faults are reported as
+// "<fault> error in subroutine Hessian.".
+void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp);
 
 }  // namespace HessianModule
 

@@ -33,13 +33,13 @@ bool EndmemberMayGoNegative(int p, int j) {
     return !IdealModel(SpinelPhase) && p == SpinelPhase && j == 5;
 }
 
-void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed) {
-    if (NPhases == 0) return;
+void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> NegativeAllowed) {
+    if (PhaseCount == 0) return;
     Trapped(
         [&] {
             n = NLiquidComponents;
-            for (int i = 1; i <= NPhases; ++i) {
-                const int p = PhaseList(i);
+            for (int i = 1; i <= PhaseCount; ++i) {
+                const int p = Phases(i);
                 for (int j = 1; j <= NComponents(p); ++j) {
                     n = AddInt16(n, 1);
                     NegativeAllowed(n) = EndmemberMayGoNegative(p, j);
@@ -72,8 +72,8 @@ bool KeepLayout(MinimiserWork& w) {
     for (int i = 1; i <= NPhases; ++i)
         if (NComponents(PhaseList(i)) != w.LayoutCount(i)) changed = true;
     if (!changed) return false;
-    Array1<Real, 0, PointCapacity> nhat, nhatOld;
-    Array1<Real, 1, 90> target;
+    Array1<Real, 0, MaxUnknowns> nhat, nhatOld;
+    Array1<Real, 1, MaxUnknowns> target;
     for (int k = 1; k <= NLiquidComponents; ++k) {
         nhat(k) = w.Nhat(k);
         nhatOld(k) = w.NhatOld(k);
@@ -116,20 +116,20 @@ bool KeepLayout(MinimiserWork& w) {
     return true;
 }
 
-void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> PhaseList, int NPhases,
-                 int Nconstraints, Vec<int> LiqConstraint, Vec<Real> /*Point*/) {
+void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,
+                 int Nconstraints, Vec<int> LiqConstraint) {
     TrappedReport("MakeMatrixC.", [&] {
         for (int i = 1; i <= NLiquidComponents; ++i)
             for (int j = 1; j <= NLiquidComponents; ++j) MatrixC(i, j) = i == j ? 1.0 : 0.0;
         for (int j = 1; j <= Nconstraints; ++j) MatrixC(NLiquidComponents + j, LiqConstraint(j)) = 1.0;
-        if (NPhases == 0) {
+        if (PhaseCount == 0) {
             for (int j = 1; j <= NLiquidComponents; ++j)
                 for (int i = 1; i <= m; ++i) MatrixCT(j, i) = MatrixC(i, j);
             return;
         }
         int k = NLiquidComponents;
-        for (int ip = 1; ip <= NPhases; ++ip) {
-            const int p = PhaseList(ip);
+        for (int ip = 1; ip <= PhaseCount; ++ip) {
+            const int p = Phases(ip);
             for (int l = 1; l <= NComponents(p); ++l) {
                 ++k;
                 if (PhaseCompX(p, l) != 0.0)
@@ -147,9 +147,8 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
     });
 }
 
-void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
-             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int /*n*/,
-             bool ReEvaluate) {
+void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -160,7 +159,7 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         if (ReEvaluate) {
             MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
+            for (int i = 1; i <= PhaseCount; ++i) PhaseCompositions(Phases(i), Tk, Pb);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;
@@ -183,11 +182,11 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         LiquidEnthalpy = h;
         LiquidEntropy = s;
 
-        if (NPhases == 0) return;
+        if (PhaseCount == 0) return;
 
         int k = NLiquidComponents;
-        for (int ip = 1; ip <= NPhases; ++ip) {
-            const int p = PhaseList(ip);
+        for (int ip = 1; ip <= PhaseCount; ++ip) {
+            const int p = Phases(ip);
             for (int j = 1; j <= NComponents(p); ++j) {
                 ++k;
                 if (PhaseCompX(p, j) != 0.0) {
@@ -218,14 +217,14 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
     });
 }
 
-double SystemGAt(Vec<Real> Point, Vec<int> PhaseList, int NPhases) {
+double SystemGAt(Vec<Real> Point, Vec<int> Phases, int PhaseCount) {
     TrappedReport("Make_Gv.", [&] {
         SystemG = 0.0;
         double g = 0.0;
         for (int i = 1; i <= NLiquidComponents; ++i) g = checked(g + mul(LiquidMu(i), Point(i)));
         int k = NLiquidComponents;
-        for (int ip = 1; ip <= NPhases; ++ip) {
-            const int p = PhaseList(ip);
+        for (int ip = 1; ip <= PhaseCount; ++ip) {
+            const int p = Phases(ip);
             for (int j = 1; j <= NComponents(p); ++j) {
                 ++k;
                 if (PhaseCompX(p, j) != 0.0) g = checked(g + mul(PhaseCompMu(p, j), Point(k)));

@@ -14,14 +14,15 @@
 
 namespace orva {
 
-// Lays out the unknowns of the listed phases: sets n, and entries 16..n of
+// Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
+// assemblage's PhaseList and NPhases): sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
 // which are floored at 1e-8 mol for every component present in the bulk) and
 // of NegativeAllowed (end-member 1 of the pyroxenes when the high-Ca pyroxene
 // is not ideal, end-member 5 of the spinel when the spinel is not ideal). With
-// NPhases = 0 nothing changes. A trapped fault is reported as "<fault> error
+// PhaseCount = 0 nothing changes. A trapped fault is reported as "<fault> error
 // in subroutine SetNhat, component: <n>.".
-void SetNhat(int& n, Vec<Real> Nhat, Vec<int> PhaseList, int NPhases, Vec<bool> NegativeAllowed);
+void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> NegativeAllowed);
 
 // Whether end-member j of phase p may take a negative amount (the rule
 // SetNhat applies).
@@ -39,9 +40,10 @@ bool KeepLayout(MinimiserWork& w);
 // balance of the liquid components, row 15 + j the bound on liquid component
 // LiqConstraint(j); and MatrixCT, its transpose (0..n, 0..m), when the count
 // of unknowns agrees with n. A disagreement or a trapped fault is reported as
-// "<fault> error in subroutine MakeMatrixC.". Point is not used.
-void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> PhaseList, int NPhases,
-                 int Nconstraints, Vec<int> LiqConstraint, Vec<Real> Point);
+// "<fault> error in subroutine MakeMatrixC.". Phases(1..PhaseCount): the
+// listed phases.
+void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,
+                 int Nconstraints, Vec<int> LiqConstraint);
 
 // Gradient Gv (the chemical potential of every unknown, J/mol) at Point, and
 // the sums SystemG, SystemMass, the liquid's LiquidGibbs, LiquidVolume,
@@ -51,16 +53,16 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // except the one the path holds at its target. ReEvaluate: the liquid model
 // and PhaseCompositions are run at Point first; otherwise the
 // potentials in the tables are used as they are. LiquidHeatCapacity := 0.
-// A trapped fault (more than 55 unknowns among them) is reported as "<fault>
-// error in subroutine Make_Gv.". n is not used.
-void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> PhaseList, int NPhases,
-             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, int n,
-             bool ReEvaluate);
+// A trapped fault (more than MaxUnknowns unknowns among them) is reported as
+// "<fault> error in subroutine Make_Gv.". Phases(1..PhaseCount): the listed
+// phases.
+void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate);
 
 // SystemG at Point with the potentials as they are in the tables: the sum
 // that Make_Gv without re-evaluation would give, to the last bit, and
 // nothing else of its work (the line search reads G alone). Written to
 // SystemG and returned; a trapped fault is reported as Make_Gv's.
-double SystemGAt(Vec<Real> Point, Vec<int> PhaseList, int NPhases);
+double SystemGAt(Vec<Real> Point, Vec<int> Phases, int PhaseCount);
 
 }  // namespace orva

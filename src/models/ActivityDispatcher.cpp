@@ -52,8 +52,14 @@ void idealActivities(int Phase, Vec<Real> X, int NComp, Vec<Real> Act) {
     if (NComp < NComponents(Phase) && r > kImpliedComponentMin) Act(NComp + 1) = r;
 }
 
+// The model's label, for a caller that wants it.
+void label(std::string* ModelName, const char* name) {
+    if (ModelName) *ModelName = name;
+}
+
+// The texts are written only where the caller gives them.
 void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
-              std::string& ModelName, std::string& SiteFormula) {
+              std::string* ModelName, std::string* SiteFormula) {
     // Range test; the pyroxenes and spinel let the first pyroxene and the
     // fifth spinel end-member go negative, so they are not tested.
     if (Phase != LowCaPyroxenePhase && Phase != HiCaPyroxenePhase && Phase != SpinelPhase &&
@@ -73,7 +79,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             ActOlivine(Tk, Pb, X(1), aFo, aFa, Flag);
             Act(1) = aFo;
             Act(2) = aFa;
-            ModelName = kSackGhiorso1989;
+            label(ModelName, kSackGhiorso1989);
             return;
         }
         case PlagioclasePhase: {
@@ -88,7 +94,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 Act(1) = aAn;
                 Act(2) = aAb;
             }
-            ModelName = kElkinsGrove;
+            label(ModelName, kElkinsGrove);
             return;
         }
         case AlkaliFeldsparPhase: {
@@ -109,7 +115,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 Act(1) = aAb;
                 Act(2) = aOr;
             }
-            ModelName = kElkinsGrove;
+            label(ModelName, kElkinsGrove);
             return;
         }
         case LowCaPyroxenePhase:
@@ -120,17 +126,23 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 ActOpx(Tk, Pb, X(1), aEn, aFs, Flag);
                 Act(1) = aEn;
                 Act(2) = aFs;
-                ModelName = kModifiedSackGhiorso;
+                label(ModelName, kModifiedSackGhiorso);
                 if (NComp >= 2) {
                     double a3 = (1.0 - X(1) - X(2)) / 2.0;
                     Act(3) = a3 < kCCrTsMin ? 0.0 : a3;
                 }
             } else if (PyxModel == 2) {
-                PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag, SiteFormula);
-                ModelName = kSackGhiorso;
+                if (SiteFormula)
+                    PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
+                else
+                    PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag);
+                label(ModelName, kSackGhiorso);
             } else if (PyxModel == 3) {
-                PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag, SiteFormula);
-                ModelName = kSackGhiorso1989;
+                if (SiteFormula)
+                    PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
+                else
+                    PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag);
+                label(ModelName, kSackGhiorso1989);
             }
             // Any other pyroxene model: nothing is computed; the label stays
             // "Ideal".
@@ -144,12 +156,16 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             Act(2) = aGkl;
             Act(3) = aPph;
             Act(4) = aHem;
-            ModelName = kSackGhiorso;
+            label(ModelName, kSackGhiorso);
             return;
         }
         case SpinelPhase: {
             if (IdealModel(SpinelPhase)) break;
             SpinelActivities a;
+            // The spinel model always writes its formula: a caller without
+            // one gets scratch storage that keeps its size from call to call.
+            static std::string unwantedFormula;
+            std::string& formula = SiteFormula ? *SiteFormula : unwantedFormula;
             if (NComp >= 6) {
                 // The eight end-member fractions: Mg counts spinel, twice the
                 // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
@@ -160,14 +176,14 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
                 double xcr = X(2) + x8;
                 double xti = X(3) + X(6);
                 double xfe3 = X(4) + X(7);
-                ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, SiteFormula);
+                ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, formula);
                 for (int i = 1; i <= 8; ++i) Act(i) = a(i);
             } else {
                 // The composition search's reduced vector, passed unchanged.
-                ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, SiteFormula);
+                ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, formula);
                 for (int i = 1; i <= 5; ++i) Act(i) = a(i);
             }
-            ModelName = kSackGhiorso;
+            label(ModelName, kSackGhiorso);
             return;
         }
         case GarnetPhase: {
@@ -177,7 +193,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             Act(1) = a1;
             Act(2) = a2;
             Act(3) = a3;
-            ModelName = kGanguly;
+            label(ModelName, kGanguly);
             return;
         }
         case HemIlmPhase: {
@@ -186,7 +202,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             ActRhombOxide(12, Tk, Pb, 3, X(1), 0.0, 0.0, s1, s2, s3, aIlm, aGkl, aPph, aHem, Flag);
             Act(1) = aIlm;
             Act(2) = aHem;
-            ModelName = kSackGhiorso;
+            label(ModelName, kSackGhiorso);
             return;
         }
         case MtUspPhase: {
@@ -196,7 +212,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             ActSpinel(Tk, {0.0, 0.0, 1.0 - X(1), X(1)}, a, Flag, unusedFormula);
             Act(1) = a(4);  // magnetite
             Act(2) = a(3);  // ulvospinel
-            ModelName = kSackGhiorso1989;
+            label(ModelName, kSackGhiorso1989);
             return;
         }
         case 18: {  // biotite: three sites mixing on one formula unit
@@ -215,7 +231,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             // The fluid's equation of state enters through the standard
             // states, so the activity of a species is its mole fraction.
             idealActivities(Phase, X, NComp, Act);
-            ModelName = kDuan;
+            label(ModelName, kDuan);
             return;
         case Liquid2Phase: {
             Array1<Real, 1, NLiquidComponents> s, h;
@@ -232,12 +248,10 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
     idealActivities(Phase, X, NComp, Act);
 }
 
-}  // namespace
-
-void GetActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
-                 std::string& ModelName, std::string& SiteFormula) {
+void activity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+              std::string* ModelName, std::string* SiteFormula) {
     ++Calls.GetActivity;
-    ModelName = kIdeal;
+    label(ModelName, kIdeal);
     Flag = 0;
     if (Phase < 1 || Phase > NPhaseTypes) {
         // No such phase: nothing to compute and no name to report.
@@ -249,6 +263,17 @@ void GetActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Re
                 ErrorReport(f.text() + " error in subroutine GetActivity for phase " +
                             PhaseName(Phase).str());
             });
+}
+
+}  // namespace
+
+void GetActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                 std::string& ModelName, std::string& SiteFormula) {
+    activity(Phase, Tk, Pb, X, NComp, Act, Flag, &ModelName, &SiteFormula);
+}
+
+void GetActivityValues(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag) {
+    activity(Phase, Tk, Pb, X, NComp, Act, Flag, nullptr, nullptr);
 }
 
 }  // namespace orva

@@ -18,4 +18,9 @@ namespace orva {
 void GetActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
                  std::string& ModelName, std::string& SiteFormula);
 
+// GetActivity for callers that read neither the model name nor the site
+// formula (the engine's searches and Hessian): the same activities and Flag,
+// without building either text.
+void GetActivityValues(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag);
+
 }  // namespace orva

@@ -28,7 +28,7 @@ namespace {
 
 void NormalizeOxides(Vec<Real> Wt) {
     OxideTotalWt = 0.0;
-    for (int i = 1; i <= NOxides; ++i) OxideTotalWt += Wt(i);
+    for (int i = 1; i <= NOxides; ++i) OxideTotalWt = add(OxideTotalWt, Wt(i));
     if (OxideTotalWt > 0.0) {
         double f = div(100.0, OxideTotalWt);
         for (int i = 1; i <= NOxides; ++i) Wt(i) = mul(f, Wt(i));

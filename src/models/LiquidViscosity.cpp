@@ -4,7 +4,8 @@
 // whose B and C are linear and cross terms in the oxide mole percentages, all
 // iron counted as FeO. Water lowers both B and C; it enters with the amount
 // given, not with its share of the normalised total. The result is returned
-// as ln eta with eta in poise (1 Pa s = 10 P), with 2.303 standing for ln 10.
+// as ln eta with eta in poise (1 Pa s = 10 P), with 2.303 standing for ln 10
+// (Ln10Rounded).
 #include "models/LiquidViscosity.h"
 
 #include "common/CheckedMath.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr double kA = -4.55;  // log10 Pa s
 // Mass of FeO per unit mass of Fe2O3, to one decimal.
 constexpr double kFe2O3AsFeO = 0.9;
-constexpr double kLn10 = 2.303;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void LiquidViscosity(Vec<Real> Oxides, double Tk, double& LnEta, std::string& Me
                      0.3 * (m(Al2O3Oxide) + femic + m(CaOOxide) - m(P2O5Oxide)) * (alkalis + m(H2OOxide));
 
     const double log10Eta = kA + div(B, Tk - C);
-    LnEta = kLn10 * (log10Eta + 1.0);
+    LnEta = Ln10Rounded * (log10Eta + 1.0);
 }
 
 }  // namespace orva

@@ -1,7 +1,11 @@
 #include "models/PyroxeneEnergy.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
@@ -262,6 +266,38 @@ void allTerms(double Tk, double Pb, Coefficients& c) {
     cubicTermsX2X3(p, &c[tX2X2X7]);
 }
 
+// Everything the model derives from T, P and the ten standard states alone:
+// the 93 coefficients and the order of the essenite reference. A run asks for
+// thousands of activities at one T and P, and each used to rebuild all of it
+// (and solve the essenite's order again). The table is kept for the last
+// inputs seen and rebuilt when any of them differs, compared bit for bit, so
+// a call gets exactly what a fresh computation gives, whatever came before.
+struct TPTerms {
+    bool valid = false;
+    std::uint64_t key[12] = {};
+    Coefficients c = {};
+    // The essenite reference's S1 once solved (a failed solve is not kept:
+    // it is repeated, and fails again, at each call).
+    bool esseniteKnown = false;
+    double esseniteS1 = 0.0;
+};
+
+TPTerms& termsAt(double Tk, double Pb) {
+    static TPTerms table;
+    const StandardStates g = standardStates();
+    const double in[12] = {Tk, Pb, g.di, g.hd, g.abf, g.bf, g.es, g.jd, g.cen, g.dp, g.hp, g.ep};
+    std::uint64_t key[12];
+    for (int i = 0; i < 12; ++i) key[i] = std::bit_cast<std::uint64_t>(in[i]);
+    if (!table.valid || !std::equal(std::begin(key), std::end(key), std::begin(table.key))) {
+        table.valid = false;
+        allTerms(Tk, Pb, table.c);
+        std::copy(std::begin(key), std::end(key), std::begin(table.key));
+        table.esseniteKnown = false;
+        table.valid = true;
+    }
+    return table;
+}
+
 // G and its exact gradient at v (X2..X7, S1, S2).
 void evaluate(const Coefficients& c, const double (&v)[kNVars], double& G, double (&g)[kNVars]) {
     G = 0.0;
@@ -299,30 +335,57 @@ struct OrderGradient {
     }
 };
 
-OrderGradient orderGradient(const Coefficients& c, const double (&x)[kNVars]) {
-    OrderGradient og{};
+// One contribution to dG/dS1 or dG/dS2: coefficient t, times the
+// composition variables f[0..nf-1] (in the monomial's order), adds to the
+// entry of S1^p1 S2^p2 of derivative r.
+struct OrderTerm {
+    int t, r, p1, p2, nf, f[2];
+};
+
+// Differentiates each monomial by S1 (r = 0) and S2 (r = 1), factor by
+// factor; the remaining factors split into the composition and powers of S1
+// and S2. Writes the contributions in term order into out (when given) and
+// returns their number.
+constexpr int orderTerms(OrderTerm* out) {
+    int n = 0;
     for (int t = 0; t < kNTerms; ++t) {
         const int* m = kMonomials[t].v;
         for (int r = 0; r < 2; ++r) {
             const int s = r == 0 ? vS1 : vS2;
             for (int p = 0; p < 3; ++p) {
                 if (m[p] != s) continue;
-                // Differentiate this factor away; the others split into the
-                // fixed composition and powers of S1 and S2.
-                double f = c[t];
-                int p1 = 0, p2 = 0;
+                OrderTerm e{t, r, 0, 0, 0, {0, 0}};
                 for (int q = 0; q < 3; ++q) {
                     if (q == p || m[q] == vNone) continue;
                     if (m[q] == vS1)
-                        ++p1;
+                        ++e.p1;
                     else if (m[q] == vS2)
-                        ++p2;
+                        ++e.p2;
                     else
-                        f *= x[m[q]];
+                        e.f[e.nf++] = m[q];
                 }
-                og.d[r][p1][p2] += f;
+                if (out) out[n] = e;
+                ++n;
             }
         }
+    }
+    return n;
+}
+
+constexpr int kNOrderTerms = orderTerms(nullptr);
+
+constexpr std::array<OrderTerm, kNOrderTerms> kOrderTerms = [] {
+    std::array<OrderTerm, kNOrderTerms> a{};
+    orderTerms(a.data());
+    return a;
+}();
+
+OrderGradient orderGradient(const Coefficients& c, const double (&x)[kNVars]) {
+    OrderGradient og{};
+    for (const OrderTerm& e : kOrderTerms) {
+        double f = c[e.t];
+        for (int j = 0; j < e.nf; ++j) f *= x[e.f[j]];
+        og.d[e.r][e.p1][e.p2] += f;
     }
     return og;
 }
@@ -413,28 +476,10 @@ void GibbsCpxEx(double Tk, double Pb, const PyroxeneComposition& X, const Pyroxe
                 PyroxeneEnergyTerms& E, int& Flag) {
     Trapped(
         [&] {
-            const Interactions p = interactions(Tk, Pb);
-            const StandardStates g0 = standardStates();
-            Coefficients c;
-            // The builders' blocks, each copied to its place in the table.
-            auto place = [&c](const auto& block, int first) { std::copy(block.begin(), block.end(), &c[first]); };
-            CpxCubicX4X5X7Terms ex2;
-            GibbsCpxEx2(Tk, Pb, ex2, Flag);
+            // The builders fail only on a flag the caller already set; their
+            // blocks are those of the table.
             if (Flag == -1) return;
-            place(ex2, tX4X4X7);
-            CpxJadeiteTerms ex1;
-            GibbsCpxEx1(Tk, Pb, ex1, Flag);
-            if (Flag == -1) return;
-            place(ex1, tX6);
-            CpxCubicX6Terms termsA;
-            CpxExTermsA(Tk, Pb, termsA, Flag);
-            if (Flag == -1) return;
-            place(termsA, tX2X6X7);
-            CpxCubicX2X3Terms termsB;
-            CpxExTermsB(Tk, Pb, termsB, Flag);
-            if (Flag == -1) return;
-            place(termsB, tX2X2X7);
-            ownTerms(p, g0, c);
+            const Coefficients& c = termsAt(Tk, Pb).c;
 
             const double v[kNVars] = {X.X2, X.X3, X.X4, X.X5, X.X6, X.X7, S.S1, S.S2};
             double energy;
@@ -459,13 +504,27 @@ void GibbsCpxEx(double Tk, double Pb, const PyroxeneComposition& X, const Pyroxe
                 *mu[i] = m;
             }
 
-            // Essenite's reference: the ordered crystal at this T and P.
-            PyroxeneComposition essenite;
-            essenite.X5 = 1.0;
-            PyroxeneOrder order;
-            PyroxeneSites sites;
-            CpxOrderSolve(Tk, Pb, essenite, order, sites, Flag);
-            const double s = order.S1;
+            // Essenite's reference: the ordered crystal at this T and P,
+            // solved once per table.
+            double s = 0.0;
+            if (termsAt(Tk, Pb).esseniteKnown) {
+                s = termsAt(Tk, Pb).esseniteS1;
+            } else {
+                PyroxeneComposition essenite;
+                essenite.X5 = 1.0;
+                PyroxeneOrder order;
+                PyroxeneSites sites;
+                int solved = 0;
+                CpxOrderSolve(Tk, Pb, essenite, order, sites, solved);
+                s = order.S1;
+                if (solved == -1) {
+                    Flag = -1;
+                } else {
+                    TPTerms& t = termsAt(Tk, Pb);
+                    t.esseniteS1 = s;
+                    t.esseniteKnown = true;
+                }
+            }
             E.muEss = E.muEss - R * Tk * ln((1.0 + s) * (1.0 + s) / 2.0) - kEsseniteOrderEnergy * s * s;
         },
         [&](const Fault& f) {
@@ -477,27 +536,38 @@ void GibbsCpxEx(double Tk, double Pb, const PyroxeneComposition& X, const Pyroxe
 // ---------------------------------------------------------------------------
 // Order parameters.
 
+namespace {
+
+// The logarithms of the secant on S1 at its two start points, for the last
+// X3..X6 seen (bit for bit).
+struct S1Start {
+    bool valid = false;
+    std::uint64_t key[4] = {};
+    double logs[2] = {};
+};
+S1Start s1Start;
+
+}  // namespace
+
 void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
                    PyroxeneSites& Sites, int& Flag) {
     const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
     Trapped(
         [&] {
-            Coefficients c;
-            allTerms(Tk, Pb, c);
             const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
-            const OrderGradient dG = orderGradient(c, x);
+            const OrderGradient dG = orderGradient(termsAt(Tk, Pb).c, x);
             const double halfRT = 0.5 * R * Tk;
 
-            // Stationarity of G - T Sconf in S1. The T and M1 fractions of Al
-            // and Fe3+ enter by absolute value, so only an exactly empty site
-            // faults.
-            auto F1 = [&](double s1, double s2) {
-                return dG.at(0, s1, s2) +
-                       halfRT * (ln(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
-                                 ln(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
-                                 ln(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) +
-                                 ln(std::fabs(2 * s1 + 2 * X5 + X6) / 4));
+            // Stationarity of G - T Sconf in S1: dG/dS1 + RT/2 times the
+            // logarithms below, which depend on S1 and X3..X6 alone. The T
+            // and M1 fractions of Al and Fe3+ enter by absolute value, so
+            // only an exactly empty site faults.
+            auto logsS1 = [&](double s1) {
+                return ln(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
+                       ln(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
+                       ln(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) + ln(std::fabs(2 * s1 + 2 * X5 + X6) / 4);
             };
+            auto F1 = [&](double s1, double s2, double logs) { return dG.at(0, s1, s2) + halfRT * logs; };
             // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
             auto F2 = [&](double s1, double s2) {
                 const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
@@ -523,11 +593,23 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     s1 = (lo + hi) / 2;
                     step = kS1FirstStepFromMiddle;
                 }
+                // Every S2 pass (and every call with these X3..X6) starts
+                // from the same two points: their logarithms are kept.
+                const std::uint64_t key[4] = {std::bit_cast<std::uint64_t>(X3), std::bit_cast<std::uint64_t>(X4),
+                                              std::bit_cast<std::uint64_t>(X5), std::bit_cast<std::uint64_t>(X6)};
+                if (!s1Start.valid || !std::equal(std::begin(key), std::end(key), std::begin(s1Start.key))) {
+                    S1Start fresh;
+                    fresh.logs[0] = logsS1(s1);
+                    fresh.logs[1] = logsS1(s1 + step);
+                    std::copy(std::begin(key), std::end(key), std::begin(fresh.key));
+                    fresh.valid = true;
+                    s1Start = fresh;
+                }
                 double prevS1 = s1;
-                double prevF = F1(s1, s2);
+                double prevF = F1(s1, s2, s1Start.logs[0]);
                 s1 += step;
                 for (int n = 0; n < kMaxS1Steps; ++n) {
-                    const double f = F1(s1, s2);
+                    const double f = F1(s1, s2, n == 0 ? s1Start.logs[1] : logsS1(s1));
                     const double slope = div(f - prevF, s1 - prevS1);
                     prevS1 = s1;
                     prevF = f;

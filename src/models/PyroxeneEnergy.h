@@ -14,6 +14,11 @@
 // The interaction parameters w1..w12 (J) depend on T and P.
 //
 // Units: T in K, P in bar, energies in J, R = 8.3143 J/(mol K).
+// What depends on T, P and the standard states alone (the coefficients, the
+// essenite reference's order) is kept from one call to the next and rebuilt
+// whenever one of those inputs changes, so repeated calls at one T and P do
+// not repeat it; a call's results do not depend on the calls before it.
+//
 // Status: Flag is set to -1 on failure and otherwise left as the caller set
 // it. GibbsCpxEx, GibbsCpxEx1 and GibbsCpxEx2 report a trapped fault as
 // "<fault> error in subroutine <name>."; CpxExTermsA, CpxExTermsB and

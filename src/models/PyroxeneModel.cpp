@@ -59,10 +59,28 @@ void siteFormula(const PyroxeneSites& s, std::string& SiteFormula) {
     t.AssignTo(SiteFormula);
 }
 
-}  // namespace
+// A logarithm taken once, at its first use: the configurational terms share
+// most of theirs.
+class LazyLn {
+public:
+    explicit LazyLn(double x) : x_(x) {}
+    double operator()() {
+        if (!done_) {
+            v_ = ln(x_);
+            done_ = true;
+        }
+        return v_;
+    }
 
-void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
-            int& Flag, std::string& SiteFormula) {
+private:
+    double x_;
+    double v_ = 0.0;
+    bool done_ = false;
+};
+
+// ActPyx; the site formula is built only when SiteFormula is given.
+void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string* SiteFormula) {
     a = PyroxeneActivities{};
     if (actPyxActive) {
         Flag = -1;
@@ -88,14 +106,14 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
             // 1 - X2/2.
             if (X1 == -X2 && X7 == 1) {
                 ActOpx(Tk, Pb, 1 - X2 / 2, a.Cen, a.Fs, Flag);
-                caFreeFormula(X2, SiteFormula);
+                if (SiteFormula) caFreeFormula(X2, *SiteFormula);
                 return;
             }
 
             PyroxeneSites sites;
             CpxOrderSolve(Tk, Pb, X, S, sites, Flag);
             if (Flag == -1) return;
-            siteFormula(sites, SiteFormula);
+            if (SiteFormula) siteFormula(sites, *SiteFormula);
 
             PyroxeneEnergyTerms E;
             GibbsCpxEx(Tk, Pb, X, S, E, Flag);
@@ -123,24 +141,24 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
             const double u3 = (2 * X3 + 2 * X4 + 2 * X5 - X6) / 4;
             const double u4 = (X3 + X4 + 2 * X5 + X6) / 2;
 
+            LazyLn lnT1(t1), lnT2(t2), lnT3(t3), lnT4(t4), lnU2(u2), lnU3(u3), lnU4(u4);
+            LazyLn lnAlT(alT), lnFe3T(fe3T), lnAlM1(alM1), lnFe3M1(fe3M1), lnTiM1(tiM1);
+            LazyLn lnFe2M1(fe2M1), lnMgM1(mgM1), lnMgM2(mgM2), lnCaM2(caM2), lnX6(X6);
             double cDi = 0, cHd = 0, cAlBuf = 0, cBuf = 0, cEss = 0, cJd = 0, cCen = 0;
             if (X1 != -X2) {
-                const double common = ln(t2) + ln(t1) - ln(t3) + ln(t4);
-                cDi = -RT * (common - ln(mgM1) - ln(caM2));
-                cHd = -RT * (common - ln(fe2M1) - ln(caM2));
+                const double common = lnT2() + lnT1() - lnT3() + lnT4();
+                cDi = -RT * (common - lnMgM1() - lnCaM2());
+                cHd = -RT * (common - lnFe2M1() - lnCaM2());
             }
             if (X3 > 0)
-                cAlBuf = -RT * (0.5 * ln(t1) - 0.5 * ln(tiM1) + ln(t2) + 0.5 * ln(t4) - ln(alT) -
-                                0.5 * ln(u2) + ln(u3) + 0.5 * ln(u4) - 0.5 * ln(mgM1) - ln(caM2));
+                cAlBuf = -RT * (0.5 * lnT1() - 0.5 * lnTiM1() + lnT2() + 0.5 * lnT4() - lnAlT() - 0.5 * lnU2() +
+                                lnU3() + 0.5 * lnU4() - 0.5 * lnMgM1() - lnCaM2());
             if (X4 > 0)
-                cBuf = -RT * (0.5 * ln(t1) - 0.5 * ln(tiM1) + ln(t2) + 0.5 * ln(t4) - 0.5 * ln(u2) +
-                              ln(u3) - ln(fe3T) + 0.5 * ln(u4) - 0.5 * ln(mgM1) - ln(caM2));
-            if (X5 > 0)
-                cEss = -RT * (ln(t2) + ln(t1) - ln(alT) - ln(u2) + ln(u3) - ln(fe3M1) + ln(u4) -
-                              ln(caM2));
-            if (X6 > 0) cJd = -RT * (ln(t1) - ln(X6) - ln(alM1) + ln(u4));
-            if (X7 > 0 && X7 < 1)
-                cCen = -RT * (ln(t2) + ln(t1) - ln(t3) + ln(t4) - ln(mgM1) - ln(mgM2));
+                cBuf = -RT * (0.5 * lnT1() - 0.5 * lnTiM1() + lnT2() + 0.5 * lnT4() - 0.5 * lnU2() + lnU3() -
+                              lnFe3T() + 0.5 * lnU4() - 0.5 * lnMgM1() - lnCaM2());
+            if (X5 > 0) cEss = -RT * (lnT2() + lnT1() - lnAlT() - lnU2() + lnU3() - lnFe3M1() + lnU4() - lnCaM2());
+            if (X6 > 0) cJd = -RT * (lnT1() - lnX6() - lnAlM1() + lnU4());
+            if (X7 > 0 && X7 < 1) cCen = -RT * (lnT2() + lnT1() - lnT3() + lnT4() - lnMgM1() - lnMgM2());
 
             const double uDi = E.muDi + cDi, uHd = E.muHd + cHd, uCen = E.muCen + cCen;
             const double g0Di = EndmemberG0(DiopsideSpecies), g0Hd = EndmemberG0(HedenbergiteSpecies);
@@ -167,8 +185,8 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
         [&](const Fault&) { Flag = -1; });
 }
 
-void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
-                                     int& Flag, std::string& SiteFormula) {
+void quadrilateral(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                   std::string* SiteFormula) {
     PyroxeneComposition c;
     PyroxeneOrder S;
     PyroxeneActivities a;
@@ -176,7 +194,7 @@ void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NCom
         c.X2 = X(2) + 2 * X(4);
         c.X7 = X(3) + X(4);
         c.X1 = 1 - c.X2 - c.X7;
-        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
         Act(1) = a.Di;
         Act(2) = a.Hd;
         Act(3) = a.Cen;
@@ -185,15 +203,15 @@ void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NCom
         c.X1 = X(1);
         c.X2 = X(2);
         c.X7 = 1 - X(1) - X(2);
-        ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+        actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
         Act(1) = a.Di;
         Act(2) = a.Hd;
         Act(3) = a.Cen;
     }
 }
 
-void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
-                                      Vec<Real> Act, int& Flag, std::string& SiteFormula) {
+void eightComponents(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                     std::string* SiteFormula) {
     PyroxeneComposition c;
     if (NComp == 8) {
         const double X8 = 1 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
@@ -215,7 +233,7 @@ void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real>
     }
     PyroxeneOrder S;
     PyroxeneActivities a;
-    ActPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
+    actPyx(Tk, Pb, c, S, a, Flag, SiteFormula);
     Act(1) = a.Di;
     Act(2) = a.Hd;
     Act(3) = a.AlBuf;
@@ -224,6 +242,38 @@ void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real>
     Act(6) = a.Jd;
     Act(7) = a.Cen;
     Act(8) = a.Fs;
+}
+
+}  // namespace
+
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string& SiteFormula) {
+    actPyx(Tk, Pb, X, S, a, Flag, &SiteFormula);
+}
+
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag) {
+    actPyx(Tk, Pb, X, S, a, Flag, nullptr);
+}
+
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag, std::string& SiteFormula) {
+    quadrilateral(Tk, Pb, X, NComp, Act, Flag, &SiteFormula);
+}
+
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag) {
+    quadrilateral(Tk, Pb, X, NComp, Act, Flag, nullptr);
+}
+
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag, std::string& SiteFormula) {
+    eightComponents(Phase, Tk, Pb, X, NComp, Act, Flag, &SiteFormula);
+}
+
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag) {
+    eightComponents(Phase, Tk, Pb, X, NComp, Act, Flag, nullptr);
 }
 
 }  // namespace orva

@@ -38,6 +38,11 @@ struct PyroxeneActivities {
 void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
             int& Flag, std::string& SiteFormula);
 
+// The same without the site formula, for callers that never read it (the
+// engine's activity calls): S, a, Flag and EndmemberG0 as above.
+void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag);
+
 // The activity dispatcher's pyroxene branches: the composition conversions
 // from a phase's end-member fractions X(1..NComp) to X1..X7, the ActPyx call
 // and the placing of its activities in Act. Flag and SiteFormula are
@@ -49,6 +54,8 @@ void ActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
 // aHd, aCen.
 void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
                                      int& Flag, std::string& SiteFormula);
+void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                                     int& Flag);
 
 // Eight components (di, hd, Al-bf, buf, ess, jd, en or cen, fs) of phase 4 or
 // 5. NComp = 8: X8 = 1 - (X(1) + ... + X(7)), X2 = X(2) + 2 X8,
@@ -58,5 +65,9 @@ void PyroxeneQuadrilateralActivities(double Tk, double Pb, Vec<Real> X, int NCom
 // Act(1..8) = aDi, aHd, aAlBuf, aBuf, aEss, aJd, aCen, aFs.
 void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
                                       Vec<Real> Act, int& Flag, std::string& SiteFormula);
+
+// Both conversions also come without the site formula.
+void PyroxeneEightComponentActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp,
+                                      Vec<Real> Act, int& Flag);
 
 }  // namespace orva

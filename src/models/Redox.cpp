@@ -6,7 +6,7 @@
 // with oxide mole fractions X, T in K, P in bar and reference temperature
 // 1673 K. The buffers' ln fO2 come from the standard states of their phases
 // (quartz-fayalite-magnetite, hematite-magnetite) or from fixed log10 fO2 fits
-// (Ni-NiO, Fe-FeO). The literal 2.303 stands for ln 10 throughout, so the
+// (Ni-NiO, Fe-FeO). ln 10 is taken as 2.303 throughout (Ln10Rounded), so the
 // QFM offsets are whole log units to three decimals.
 #include "models/Redox.h"
 
@@ -26,8 +26,6 @@ namespace orva {
 
 namespace {
 
-
-constexpr double kLn10 = 2.303;
 // Mass of FeO that holds the iron of one unit mass of Fe2O3 (2 FeO / Fe2O3).
 constexpr double kFe2O3AsFeO = 0.8998121;
 // 0.196 x 2.303: ln fO2 coefficient of the relation, per log10 unit.
@@ -56,17 +54,17 @@ double lnfO2QFM(double T) {
 // ln fO2 of the named buffer at T (K), from the standard states of the last
 // Gibbs call. Names outside the list act as quartz-fayalite-magnetite.
 double bufferLnfO2(const std::string& buffer, double T) {
-    if (buffer == "QFM+1") return lnfO2QFM(T) + kLn10;
+    if (buffer == "QFM+1") return lnfO2QFM(T) + Ln10Rounded;
     if (buffer == "QFM+2") return lnfO2QFM(T) + 4.606;
     if (buffer == "QFM+3") return lnfO2QFM(T) + 6.909;
-    if (buffer == "QFM-1") return lnfO2QFM(T) - kLn10;
+    if (buffer == "QFM-1") return lnfO2QFM(T) - Ln10Rounded;
     if (buffer == "QFM-2") return lnfO2QFM(T) - 4.606;
     if (buffer == "QFM-3") return lnfO2QFM(T) - 6.909;
     // 6 Hm = 4 Mt + O2
     if (buffer == "Hm-Mt")
         return div(6.0 * EndmemberG0(HematiteSpecies) - 4.0 * EndmemberG0(MagnetiteSpecies) - GO2, R * T);
-    if (buffer == "Ni-NiO") return kLn10 * (div(-24930.0, T) + 9.36);
-    if (buffer == "Fe-FeO") return kLn10 * (div(-26834.7, T) + 6.471);
+    if (buffer == "Ni-NiO") return Ln10Rounded * (div(-24930.0, T) + 9.36);
+    if (buffer == "Fe-FeO") return Ln10Rounded * (div(-26834.7, T) + 6.471);
     return lnfO2QFM(T);
 }
 
@@ -134,7 +132,7 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
 
             Wt(Fe2O3Oxide) = W(Fe2O3Oxide);
             Wt(FeOOxide) = W(FeOOxide);
-            LogfO2 = L / kLn10;
+            LogfO2 = L / Ln10Rounded;
         },
         [](const Fault& f) { ErrorReport(f.text() + "Error in subroutine FeRedox."); });
 }

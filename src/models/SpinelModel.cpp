@@ -232,6 +232,8 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
 
 }  // namespace
 
+void ForgetSpinelReferencePotentials() { referenceCache = ReferenceCache{}; }
+
 double SpinelConstantCoef(int i) {
     if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
     return kConstant[i - 1];
@@ -292,8 +294,8 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
 
             const double fractions[] = {f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.TetCr, f.OctMg,
                                         f.OctFe2, f.OctAl, f.OctFe3, f.OctTi, f.OctCr};
-            for (double x : fractions)
-                if (x < -kSiteTolerance) return failAll();
+            for (double fraction : fractions)
+                if (fraction < -kSiteTolerance) return failAll();
 
             SpinelSiteFormula(f, SiteFormula);
 

@@ -52,4 +52,8 @@ using SpinelActivities = Array1<double, 1, NSpinelEndmembers>;
 // were. An end-member whose sites are empty gets activity 0 without failure.
 void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula);
 
+// ActSpinel keeps the reference potentials of the pure end-members at the
+// last temperature; this forgets them, as a fresh start has none.
+void ForgetSpinelReferencePotentials();
+
 }  // namespace orva

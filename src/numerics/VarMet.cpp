@@ -113,11 +113,17 @@ void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, V
                             }
                             for (int i = 1; i <= N; ++i) sum += mul(XOLD(i), C(i));
                             double D2 = 1.0 + div(sum, D1);
+                            // The update is symmetric in i and j to the last
+                            // bit (its products and sums commute), and the
+                            // estimate starts as the identity: each pair is
+                            // computed once.
                             for (int i = 1; i <= N; ++i)
-                                for (int j = 1; j <= N; ++j)
+                                for (int j = i; j <= N; ++j) {
                                     BINV(i, j) = BINV(i, j) - div(mul(T(i), XOLD(j)) + mul(XOLD(i), T(j)) -
                                                                       mul(D2, mul(T(i), T(j))),
                                                                   D1);
+                                    BINV(j, i) = BINV(i, j);
+                                }
                         } else {
                             ILAST = GRADCOUNT;
                         }

@@ -12,7 +12,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 constexpr const char* TAB = "\t";
 
 // The norm's own molar masses (g/mol). They are the classic round values of

@@ -19,7 +19,6 @@ StandardStateRoutine PlotThermoGibbs = &Gibbs;
 namespace {
 
 constexpr int NPoints = 100;
-constexpr double ZeroCelsius = 273.15;
 
 // A box's text as a number (a point as decimal separator, whatever the
 // locale): blanks around it allowed, nothing else.
@@ -108,24 +107,27 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
     window.Print(label.second);
 
     window.SetCurrentX(100);
-    window.SetCurrentY(195);
+    window.SetCurrentY(ThermoHeldValueY);
     if (choice.againstT) {
         window.PrintInline("P = ");
         window.PrintInline(Format(range.P0, "####."));
         window.Print(" bar");
-        PrintAt(window, 30, 60, Format(range.T0 - ZeroCelsius, "####."));
-        PrintAt(window, 185, 60, Format(range.T1 - ZeroCelsius, "####."));
-        PrintAt(window, 100, 60, "Temperature (\xC2\xB0" "C)");
+        PrintAt(window, 30, ThermoAbscissaY, Format(range.T0 - ZeroCelsius, "####."));
+        PrintAt(window, 185, ThermoAbscissaY, Format(range.T1 - ZeroCelsius, "####."));
+        PrintAt(window, 100, ThermoAbscissaY, "Temperature (\xC2\xB0" "C)");
     } else {
         window.PrintInline("T = ");
         window.PrintInline(Format(range.T0 - ZeroCelsius, "fixed"));
         window.Print("\xC2\xB0" "C");
-        PrintAt(window, 30, 60, Format(range.P0, "####"));
-        PrintAt(window, 185, 60, Format(range.P1, "####"));
-        PrintAt(window, 100, 60, "Pressure (bar)");
+        PrintAt(window, 30, ThermoAbscissaY, Format(range.P0, "####"));
+        PrintAt(window, 185, ThermoAbscissaY, Format(range.P1, "####"));
+        PrintAt(window, 100, ThermoAbscissaY, "Pressure (bar)");
     }
 
-    auto y = [&](int k) { return CInt16(mul(Y[k] - ymin, s)); };
+    // The heights are drawn as computed: rounded to whole units (each near
+    // three pixels high) a straight line would take a step of two units at
+    // two places and show two kinks.
+    auto y = [&](int k) { return mul(Y[k] - ymin, s); };
     const PlotColour ink = picture.ForeColour();
     for (int k = 2; k <= n; ++k) picture.Line(k - 1, y(k - 1), k, y(k), ink);
 }
@@ -134,7 +136,7 @@ void plot(const ThermoPlotChoice& choice, const ThermoPlotRange& range, PlotCanv
 
 ThermoPlotRange ClampThermoPlotRange(ThermoPlotRange r) {
     if (r.T0 < 673.15) r.T0 = 673.15;
-    if (r.T1 < 273.15) r.T1 = 273.15;
+    if (r.T1 < ZeroCelsius) r.T1 = ZeroCelsius;
     if (r.P0 < 1.0) r.P0 = 1.0;
     if (r.P1 < 1.0) r.P1 = 10000.0;
     if (r.P0 > 1.0 && r.P1 == r.P0) r.P1 = r.P0 + 1.0;
@@ -158,7 +160,7 @@ std::vector<std::string> ThermoComponentNames(bool liquid) {
 }
 
 void SetThermoPlotScales(PlotCanvas& window, PlotCanvas& picture) {
-    window.SetScale(0, 200, 200, 0);
+    window.SetScale(0, ThermoWindowUnits, ThermoWindowUnits, 0);
     picture.SetScale(-5, 105, 105, -5);
 }
 

@@ -49,6 +49,13 @@ std::vector<std::string> ThermoComponentNames(bool liquid);
 // The two coordinate systems, set when the window loads.
 void SetThermoPlotScales(PlotCanvas& window, PlotCanvas& picture);
 
+// The window's scale, 200 units from top to bottom, and the heights (in
+// it) of the line printed at the top (the P or T held) and of the abscissa
+// labels under the curve; the picture stands between the two.
+inline constexpr double ThermoWindowUnits = 200.0;
+inline constexpr double ThermoHeldValueY = 195.0;
+inline constexpr double ThermoAbscissaY = 60.0;
+
 // The standard-state routine the plot calls at each point; tests replace it
 // to count and script the calls.
 using StandardStateRoutine = void (*)(double Tk, double Pb);

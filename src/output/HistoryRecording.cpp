@@ -5,6 +5,7 @@
 
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
@@ -56,22 +57,22 @@ bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& 
     return true;
 }
 
-void RecordStartHistories(Vec<Real> LiquidIsotope) {
-    storeAFM(0, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
-    for (int i = 0; i <= 4; ++i) IsotopeHistory(1, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
+void RecordStartHistories(Vec<Real> LiquidOxideGrams, Vec<Real> IsotopeRatios) {
+    storeAFM(0, 1, ironAmount(LiquidOxideGrams), LiquidOxideGrams(MgOOxide), alkaliAmount(LiquidOxideGrams), false);
+    for (int i = 0; i <= 4; ++i) IsotopeHistory(1, i) = CInt32(mul(1000000.0, IsotopeRatios(i)));
     if (AssimilateFlag) {
         storeAFM(-1, 1, ironAmount(SolAssimOxides), SolAssimOxides(MgOOxide), alkaliAmount(SolAssimOxides), false);
         storeAFM(-1, 3, ironAmount(LiqAssimOxides), LiqAssimOxides(MgOOxide), alkaliAmount(LiqAssimOxides), false);
     }
 }
 
-void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> PhaseTotalMass,
-                         SolidAFMSums& CumulativeSolidAFM) {
+void RecordStepHistories(double Tk, Vec<Real> LiquidOxideGrams, Vec<Real> SolidOxideGrams,
+                         Vec<Real> TotalMasses, SolidAFMSums& CumulativeSolidAFM) {
     // The first call's rows are the starting state's.
     if (StepNumber < 2) return;
     const int row = StepNumber - 1;
 
-    storeAFM(row, 1, ironAmount(LiquidWt), LiquidWt(MgOOxide), alkaliAmount(LiquidWt), false);
+    storeAFM(row, 1, ironAmount(LiquidOxideGrams), LiquidOxideGrams(MgOOxide), alkaliAmount(LiquidOxideGrams), false);
     storeAFM(row, 3, ironAmount(SolidOxideGrams), SolidOxideGrams(MgOOxide), alkaliAmount(SolidOxideGrams), true);
 
     // Equilibrium: the solids present are all the solids of the run.
@@ -86,8 +87,8 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
     // Grams of the full scale: the initial 100 g plus all that assimilation
     // will add.
     double fullScale = 100.0;
-    if (AssimilateFlag) fullScale = 100.0 + AssimSteps * (LiqAssimMass + SolAssimMass);
-    MassHistory(row, 0) = static_cast<std::int16_t>(CInt16(CurrentT));
+    if (AssimilateFlag) fullScale = add(100.0, mul(AssimSteps, add(LiqAssimMass, SolAssimMass)));
+    MassHistory(row, 0) = static_cast<std::int16_t>(CInt16(Tk));
     MassHistory(0, 0) = static_cast<std::int16_t>(CInt16(fullScale));
 
     // At the 400-step cap the same row is written again: start it afresh so
@@ -101,7 +102,7 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
         for (int k = 1; k <= MassSlots; ++k) {
             if (MassHistory(0, k) == 0) MassHistory(0, k) = static_cast<std::int16_t>(phase);
             if (MassHistory(0, k) == phase) {
-                MassHistory(row, k) = massUnits(PhaseTotalMass(phase), fullScale);
+                MassHistory(row, k) = massUnits(TotalMasses(phase), fullScale);
                 break;
             }
         }
@@ -111,33 +112,33 @@ void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> P
     if (row >= 2) {
         for (int k = 1; k <= MassSlots; ++k)
             if (MassHistory(row, k) == 0 && MassHistory(0, k) >= 1)
-                MassHistory(row, k) = massUnits(PhaseTotalMass(MassHistory(0, k)), fullScale);
+                MassHistory(row, k) = massUnits(TotalMasses(MassHistory(0, k)), fullScale);
     }
     // Stacked: slot k holds the mass of slots 1..k.
     for (int k = 2; k <= MassSlots; ++k)
         MassHistory(row, k) = static_cast<std::int16_t>(AddInt16(MassHistory(row, k - 1), MassHistory(row, k)));
 }
 
-void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass) {
+void RecordSpiderValues(Vec<Real> Trace, double LiquidGrams, double StartSystemMass) {
     for (int e = 1; e <= NTraceElements; ++e) {
-        double r = div(LiquidTrace(e), BulkTrace(e));
+        double r = div(Trace(e), BulkTrace(e));
         // Three decades either side of C/C0 = 1 fill the plot's 0..400; the
-        // decimal logarithm is taken as ln / 2.303.
+        // decimal logarithm is taken as ln / Ln10Rounded.
         if (!(r >= 0.001)) r = 0.001;
         if (r > 1000.0) r = 1000.0;
-        SpiderY(e) = single(200.0 + 66.666 * ln(r) / 2.303);
+        SpiderY(e) = single(200.0 + 66.666 * ln(r) / Ln10Rounded);
     }
     SpiderY(0) = 0.0f;
     if (!AssimilateFlag) {
-        if (StartSystemMass > 0.0) SpiderY(0) = single(div(100.0 * LiquidMass, StartSystemMass));
+        if (StartSystemMass > 0.0) SpiderY(0) = single(div(100.0 * LiquidGrams, StartSystemMass));
     } else {
-        const double SolidMass = SystemMass - LiquidMass;
+        const double SolidMass = SystemMass - LiquidGrams;
         if (SolidMass > 0.0) SpiderY(0) = single(div(100.0 * SolidAddedTotal, SolidMass));
     }
 }
 
-void RecordIsotopeHistory(Vec<Real> LiquidIsotope) {
-    for (int i = 0; i <= 4; ++i) IsotopeHistory(StepNumber, i) = CInt32(mul(1000000.0, LiquidIsotope(i)));
+void RecordIsotopeHistory(Vec<Real> IsotopeRatios) {
+    for (int i = 0; i <= 4; ++i) IsotopeHistory(StepNumber, i) = CInt32(mul(1000000.0, IsotopeRatios(i)));
 }
 
 }  // namespace orva

@@ -22,26 +22,27 @@ namespace orva {
 // untouched) when the three sum to zero or less.
 bool AFMPoint(double fAmount, double mAmount, double alkaliAmount, int& x, int& y);
 
-// The starting state: AFMHistory row 0 from LiquidWt, IsotopeHistory row 1
-// from LiquidIsotope and, while assimilating, AFMHistory row -1 from the
-// solid and liquid assimilants.
-void RecordStartHistories(Vec<Real> LiquidIsotope);
+// The starting state: AFMHistory row 0 from the liquid's oxides (g),
+// IsotopeHistory row 1 from the liquid's IsotopeRatios and, while assimilating,
+// AFMHistory row -1 from the solid and liquid assimilants.
+void RecordStartHistories(Vec<Real> LiquidOxideGrams, Vec<Real> IsotopeRatios);
 
-// AFMHistory row StepNumber - 1 (liquid from LiquidWt, the step's solids,
+// AFMHistory row StepNumber - 1 (the liquid's oxides, the step's solids,
 // all solids so far), the cumulative solid sums (set in an equilibrium run,
 // added to in a fractionation run) and MassHistory's header and row
 // StepNumber - 1, stacked over the twelve phase slots. SolidOxideGrams: the
-// solids of the step by oxide (g); PhaseTotalMass: each phase's mass (g),
+// solids of the step by oxide (g); TotalMasses: each phase's mass (g),
 // accumulated over the run in a fractionation run.
-void RecordStepHistories(double CurrentT, Vec<Real> SolidOxideGrams, Vec<Real> PhaseTotalMass,
-                         SolidAFMSums& CumulativeSolidAFM);
+void RecordStepHistories(double Tk, Vec<Real> LiquidOxideGrams, Vec<Real> SolidOxideGrams,
+                         Vec<Real> TotalMasses, SolidAFMSums& CumulativeSolidAFM);
 
-// SpiderY 1..40 from the liquid's concentrations over the initial magma's,
-// and SpiderY 0: the liquid left in percent of the starting mass, or, while
-// assimilating, the solid assimilant added in percent of the solids.
-void RecordSpiderValues(Vec<Real> LiquidTrace, double StartSystemMass);
+// SpiderY 1..40 from the liquid's concentrations (Trace) over the initial
+// magma's, and SpiderY 0: the liquid left (LiquidGrams) in percent of the starting
+// mass, or, while assimilating, the solid assimilant added in percent of the
+// solids.
+void RecordSpiderValues(Vec<Real> Trace, double LiquidGrams, double StartSystemMass);
 
 // IsotopeHistory row StepNumber: the liquid's ratios times 1e6.
-void RecordIsotopeHistory(Vec<Real> LiquidIsotope);
+void RecordIsotopeHistory(Vec<Real> IsotopeRatios);
 
 }  // namespace orva

@@ -1,6 +1,7 @@
 // The isotope ratio plot: one ratio against another, in ratio x 1e6 units.
 // The window is fitted to the three sources (initial magma, liquid and solid
 // assimilant), not to the liquid's path, whose dots fall where they fall.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,7 +32,31 @@ struct SourceMarker {
     PlotColour fill, outline;
 };
 
+// No source has a ratio entered for either system, and no liquid path: the
+// frame alone, with a note in its middle, in the place the plot's frame has.
+bool nothingToPlot(int rx, int ry) {
+    for (int source = 0; source <= 2; ++source)
+        if (IsotopeRatio(source, rx) != 0.0 || IsotopeRatio(source, ry) != 0.0) return false;
+    return IsotopeHistory(1, rx) == 0 || IsotopeHistory(1, ry) == 0;
+}
+
+void drawEmptyFrame(PlotCanvas& c) {
+    // The frame runs from 0 to 1 both ways, with the plot's margins.
+    c.SetScale(-0.3, 1.1, 1.2, -0.2);
+    c.Clear();
+    c.SetFillColour(White);
+    c.SetFillStyle(FillStyle::Solid);
+    c.Box(-0.005, -0.005, 1.005, 1.005, White);
+    c.Box(0, 0, 1, 1, Grey);
+    const std::string note = "No isotope ratios entered";
+    PrintAt(c, 0.5 - c.TextWidth(note) / 2, 0.5 + c.TextHeight(note) / 2, note);
+}
+
 void drawIsotopes(PlotCanvas& c, int rx, int ry) {
+    if (nothingToPlot(rx, ry)) {
+        drawEmptyFrame(c);
+        return;
+    }
     const double xlo = MinOf3(IsotopeRatio(0, rx), IsotopeRatio(1, rx), IsotopeRatio(2, rx));
     double xhi = MaxOf3(IsotopeRatio(0, rx), IsotopeRatio(1, rx), IsotopeRatio(2, rx));
     const double ylo = MinOf3(IsotopeRatio(0, ry), IsotopeRatio(1, ry), IsotopeRatio(2, ry));
@@ -59,9 +84,9 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
     c.Box(X0, Y0, X1, Y1, Grey);
 
     // The labels and the notice go where the plot puts them, unless that
-    // is on another text (sources at one point, as before any ratio is
-    // entered): then just under the texts in the way, or, where the axis
-    // values are there, just over them, so that each stays readable.
+    // is on another text (sources at one point): then just under the texts
+    // in the way or, where that would take them across the frame's bottom
+    // edge, just over them. They never cross the frame.
     struct Placed {
         double left, top, right, bottom;  // y grows upward
     };
@@ -74,7 +99,6 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
         placed.push_back({xAt, xTop, xAt + c.TextWidth(xText), xTop - c.TextHeight(xText)});
         placed.push_back({yAt, yTop, yAt + c.TextWidth(yText), yTop - c.TextHeight(yText)});
     }
-    const std::size_t axisTexts = placed.size();
     // The text that a text of w by h at (x, y) would fall on, if any.
     auto clash = [&](double x, double y, double w, double h) -> std::size_t {
         for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -85,21 +109,19 @@ void drawIsotopes(PlotCanvas& c, int rx, int ry) {
     };
     auto printClear = [&](double x, double y, const std::string& text) {
         const double w = c.TextWidth(text), h = c.TextHeight(text);
-        double at = y;
-        for (std::size_t in = clash(x, at, w, h), n = 0; in < placed.size() && n <= placed.size(); ++n) {
-            if (in < axisTexts) {
-                // Down to the axis values: upwards instead, over the texts
-                // in the way.
-                at = y;
-                for (std::size_t up = clash(x, at, w, h), m = 0; up < placed.size() && m <= placed.size(); ++m) {
-                    at = placed[up].top + h;
-                    up = clash(x, at, w, h);
-                }
-                break;
+        auto inFrame = [&](double top) { return top <= Y1 && top - h >= Y0; };
+        // Past the texts in the way, downwards or upwards; each step passes
+        // one text, so the search ends.
+        auto clearOf = [&](double top, bool down) {
+            for (std::size_t n = 0, in = clash(x, top, w, h); in < placed.size() && n <= placed.size(); ++n) {
+                top = down ? placed[in].bottom : placed[in].top + h;
+                in = clash(x, top, w, h);
             }
-            at = placed[in].bottom;
-            in = clash(x, at, w, h);
-        }
+            return top;
+        };
+        double at = clearOf(y, true);
+        if (!inFrame(at) || clash(x, at, w, h) < placed.size()) at = clearOf(y, false);
+        at = std::clamp(at, Y0 + h, static_cast<double>(Y1));
         placed.push_back({x, at, x + w, at - h});
         PrintAt(c, x, at, text);
     };

@@ -1,10 +1,12 @@
 // The mass-of-solids plot: the stacked masses of up to twelve solid phase
 // slots against temperature, a mass axis in grams and a temperature axis in
 // degrees Celsius from the run's start (left) to its end (right).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "common/AssimilantTables.h"
+#include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/PlotHistories.h"
@@ -30,13 +32,13 @@ float single(double x) {
     return static_cast<float>(x);
 }
 
-void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
+void drawMassSolids(PlotCanvas& c, double& TFrom, double& TTo) {
     // While assimilating on a cooling path, a colder liquid assimilant pulls
     // the mixture below the run's end temperature: extend the axis to it.
-    if (AssimilateFlag && PlotTEnd < PlotTStart && LiqAssimT < PlotTEnd) PlotTEnd = LiqAssimT;
+    if (AssimilateFlag && TTo < TFrom && LiqAssimT < TTo) TTo = LiqAssimT;
 
-    const float tStart = single(PlotTStart);
-    const float tEnd = single(PlotTEnd);
+    const float tStart = single(TFrom);
+    const float tEnd = single(TTo);
     const float step = tStart - tEnd < 10.0f ? 10.0f : 50.0f;
     // Whole steps in Celsius; the offsets are 274 and 273 (not 273.15), so
     // the left end rounds up past the start and the right end down.
@@ -62,28 +64,43 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
         c.Line(x, 0, x, 15, Grey);
     }
 
+    // The texts stand where the plot's layout puts them; a font taller than
+    // 30 units (or wider than the legend's column) moves the texts that
+    // would meet apart, by what it needs.
+    const double lineHeight = c.TextHeight("0");
+    const double temperatureRow = std::min(-20.0, 10.0 - lineHeight);  // under the mass axis's "0"
     const int fullScale = MassHistory(0, 0) != 0 ? MassHistory(0, 0) : 100;
     PrintAt(c, -15, 10, "0");
     PrintAt(c, -20, 210, NumberText(fullScale / 2.0));
     PrintAt(c, -25, 410, NumberText(fullScale));
-    PrintAt(c, -40, 440, "Mass (g)");
-    PrintAt(c, -10, -20, Format(TLeft, "###."));
-    PrintAt(c, 395, -20, Format(TRight, "###."));
-    PrintAt(c, 170, -30, "Temperature");
+    PrintAt(c, -40, std::max(440.0, 410.0 + lineHeight), "Mass (g)");  // over the full scale
+    PrintAt(c, -10, temperatureRow, Format(TLeft, "###."));
+    PrintAt(c, 395, temperatureRow, Format(TRight, "###."));
+    PrintAt(c, 170, temperatureRow - 10, "Temperature");
 
+    // The legend: one name every 30 units down from 410, each with its
+    // line; the names start at 440, or further left where the longest one
+    // would run past the picture's right edge (520), though not onto the
+    // lines (415 to 430).
+    const double pitch = std::max(30.0, lineHeight);
+    double nameX = 440;
+    for (int k = 1; k <= 12 && MassHistory(0, k) != 0; ++k)
+        nameX = std::min(nameX, 520.0 - c.TextWidth(PhaseName(MassHistory(0, k)).trimmed()));
+    nameX = std::max(nameX, 432.0);
     c.SetDrawWidth(3);
     for (int k = 1; k <= 12; ++k) {
         const int phase = MassHistory(0, k);
         if (phase == 0) break;
-        PrintAt(c, 440, 410 - 30 * k, PhaseName(phase).str());
-        if (k <= ColouredSlots) c.Line(415, 395 - 30 * k, 430, 395 - 30 * k, SlotColour[k - 1]);
+        const double top = 410 - pitch * k;
+        PrintAt(c, nameX, top, PhaseName(phase).str());
+        if (k <= ColouredSlots) c.Line(415, top - 15, 430, top - 15, SlotColour[k - 1]);
     }
     c.SetDrawWidth(1);
 
     // The data rows are 1 .. StepNumber - 1: the first output step writes no
     // mass row.
     if (StepNumber < 2) return;
-    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + 273.15 - MassHistory(row, 0)), span)); };
+    auto x = [&](int row) { return CInt16(div(400.0 * (TLeft + ZeroCelsius - MassHistory(row, 0)), span)); };
     // Slot 1 last, over the others.
     for (int k = 12; k >= 1; --k) {
         if (MassHistory(0, k) == 0 || k > ColouredSlots) continue;
@@ -94,11 +111,10 @@ void drawMassSolids(PlotCanvas& c, double& PlotTStart, double& PlotTEnd) {
 
 }  // namespace
 
-void DrawMassSolidsPlot(double& PlotTStart, double& PlotTEnd, double& TInc) {
-    (void)TInc;
+void DrawMassSolidsPlot(double& TFrom, double& TTo, double& /*TStep*/) {
     PlotCanvas* c = ResultPictures.pOutputMassSolids;
     if (!c) return;
-    DrawWithFaultRule(true, [&] { drawMassSolids(*c, PlotTStart, PlotTEnd); });
+    DrawWithFaultRule(true, [&] { drawMassSolids(*c, TFrom, TTo); });
 }
 
 }  // namespace orva

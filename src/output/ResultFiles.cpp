@@ -1,8 +1,13 @@
 #include "output/ResultFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/Fault.h"
 
@@ -84,30 +89,79 @@ std::string FromSystemCodePage(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// Above this many bytes kept in memory a file is handed to the system
+// before its Flush; a writer call keeps far less.
+constexpr std::size_t MaxPendingBytes = 1 << 20;
+
+std::string systemText(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
+
+std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
 bool ResultFile::Open(const std::string& path, std::string& failure) {
-    Close();
-    errno = 0;
-    f_ = std::fopen(path.c_str(), "wb");
-    lineOpen_ = false;
-    if (f_ == nullptr) {
-        int e = errno;
-        failure = std::generic_category().message(e != 0 ? e : EIO);
+    Forget();
+    path_ = path;
+    // 0666 less the umask, as any new file of the user's.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        failure = systemText(errno);
         return false;
     }
     return true;
 }
 
-void ResultFile::Close() {
-    if (f_ != nullptr) std::fclose(f_);
-    f_ = nullptr;
+void ResultFile::fail(int error) {
+    if (failure_.empty()) failure_ = systemText(error);
+}
+
+// Writes what is kept to the file; false (the failure kept) when the system
+// refuses any of it.
+bool ResultFile::handOver() {
+    if (!failure_.empty()) return false;
+    std::uint64_t room = ResultFileRoomForTests ? ResultFileRoomForTests(nameOf(path_)) : UINT64_MAX;
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        std::size_t chunk = pending_.size() - done;
+        if (written_ >= room) {
+            fail(ENOSPC);
+            break;
+        }
+        chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, room - written_));
+        ssize_t n = ::write(fd_, pending_.data() + done, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
+    }
+    pending_.clear();
+    return failure_.empty();
+}
+
+bool ResultFile::Close() {
+    if (fd_ < 0) return true;
+    bool ok = handOver();
+    if (::close(fd_) != 0 && ok) {
+        fail(errno);
+        ok = false;
+    }
+    fd_ = -1;
+    return ok;
 }
 
 void ResultFile::Write(std::string_view text) {
-    if (f_ == nullptr) writeFault("Bad file name or number");
+    if (fd_ < 0) writeFault("Bad file name or number");
+    if (!failure_.empty()) writeFault("Device I/O error");
     std::string bytes = ToSystemCodePage(text);
     if (bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) writeFault("Device I/O error");
+    pending_ += bytes;
     lineOpen_ = bytes.back() != '\n';
+    if (pending_.size() > MaxPendingBytes && !handOver()) writeFault("Device I/O error");
 }
 
 void ResultFile::WriteLine(std::string_view text) {
@@ -116,7 +170,44 @@ void ResultFile::WriteLine(std::string_view text) {
 }
 
 void ResultFile::Flush() {
-    if (f_ != nullptr && std::fflush(f_) != 0) writeFault("Device I/O error");
+    if (fd_ >= 0 && !handOver()) writeFault("Device I/O error");
+}
+
+bool ResultFile::CutBack() {
+    pending_.clear();
+    int rc = fd_ >= 0 ? ::ftruncate(fd_, static_cast<off_t>(mark_))
+                      : path_.empty() ? 0 : ::truncate(path_.c_str(), static_cast<off_t>(mark_));
+    if (rc != 0) {
+        fail(errno);
+        return false;
+    }
+    written_ = mark_;
+    if (fd_ >= 0) ::lseek(fd_, static_cast<off_t>(mark_), SEEK_SET);
+    return true;
+}
+
+void ResultFile::Forget() {
+    Close();
+    path_.clear();
+    pending_.clear();
+    written_ = mark_ = 0;
+    lineOpen_ = false;
+    failure_.clear();
+}
+
+bool ResultFiles::RemovePrevious(const std::string& dir, std::string& failedName, std::string& failure) {
+    for (ResultFile* f : {&Output, &Liquid, &Solids, &Bulk}) f->Forget();
+    for (const char* name : {OutputFileName, LiquidTableFileName, SolidsTableFileName, BulkTableFileName}) {
+        std::string path = (std::filesystem::path(dir) / name).string();
+        // unlink, not a recursive remove: a folder in a file's place is left
+        // for the open to report.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            failedName = name;
+            failure = systemText(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ResultFiles::Open(const std::string& dir, std::string& failedName, std::string& failure) {
@@ -134,15 +225,16 @@ bool ResultFiles::Open(const std::string& dir, std::string& failedName, std::str
             Close();
             return false;
         }
+        if (ResultFileOpenedForTests) ResultFileOpenedForTests(e.name);
     }
     return true;
 }
 
-void ResultFiles::Close() {
-    Output.Close();
-    Liquid.Close();
-    Solids.Close();
-    Bulk.Close();
+bool ResultFiles::Close() {
+    bool ok = Output.Close();
+    ok = Liquid.Close() && ok;
+    ok = Solids.Close() && ok;
+    return Bulk.Close() && ok;
 }
 
 void ResultFiles::Flush() {
@@ -150,6 +242,29 @@ void ResultFiles::Flush() {
     Liquid.Flush();
     Solids.Flush();
     Bulk.Flush();
+    for (ResultFile* f : {&Output, &Liquid, &Solids, &Bulk}) f->Mark();
+}
+
+bool ResultFiles::WriteFailure(std::string& failedName, std::string& failure) const {
+    const std::pair<const ResultFile*, const char*> files[] = {{&Output, OutputFileName},
+                                                               {&Liquid, LiquidTableFileName},
+                                                               {&Solids, SolidsTableFileName},
+                                                               {&Bulk, BulkTableFileName}};
+    for (const auto& [file, name] : files) {
+        if (!file->Failure().empty()) {
+            failedName = name;
+            failure = file->Failure();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResultFiles::CutBack(bool tablesOnly) {
+    if (!tablesOnly) Output.CutBack();
+    Liquid.CutBack();
+    Solids.CutBack();
+    Bulk.CutBack();
 }
 
 }  // namespace orva

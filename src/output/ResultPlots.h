@@ -33,18 +33,20 @@ inline ResultPlotSurfaces ResultPictures;
 // assimilants.
 void DrawAFMPlot();
 
-// Mass of each solid phase slot against temperature. PlotTStart is the
-// temperature at the axis' left end, PlotTEnd at its right end (K); TInc is
-// not used. While assimilating a colder liquid assimilant moves PlotTEnd
-// down to its temperature, in the caller's variable.
-void DrawMassSolidsPlot(double& PlotTStart, double& PlotTEnd, double& TInc);
+// Mass of each solid phase slot against temperature. TFrom is the
+// temperature at the axis' left end, TTo at its right end (K), the run's
+// PlotTStart and PlotTEnd; TStep (the run's TInc) is not used. While
+// assimilating a colder liquid assimilant moves TTo down to its temperature,
+// in the caller's variable.
+void DrawMassSolidsPlot(double& TFrom, double& TTo, double& TStep);
 
 // log10(C/Co) of the 40 trace elements in the liquid, with the liquid
 // fraction (or Ma/Mc while assimilating) at the end of the line.
 void DrawSpiderPlot();
 
 // One isotope ratio against another: the three sources and the liquid's
-// ratio at each recorded step.
+// ratio at each recorded step. With no ratio entered for either system and
+// no liquid path, an empty frame with a note "No isotope ratios entered".
 void DrawIsotopePlot();
 
 double MinOf3(double a, double b, double c);

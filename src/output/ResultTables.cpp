@@ -20,8 +20,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-constexpr double Ln10 = 2.303;
 // A value that is not known yet (the initial rows).
 constexpr const char* Unknown = " -----";
 
@@ -105,7 +103,7 @@ const char* const BulkIsotopeTitles[5] = {"87Sr/86Sr", "143Nd/144Nd", "206Pb/204
 
 void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     std::string step = std::to_string(s.StepLabel);
-    auto liquidOxide = [](int i) { return double(LiquidWt(i)); };
+    auto liquidOxide = [&](int i) { return double(s.LiquidOxideGrams(i)); };
     Vec<Real> trace = s.LiquidTrace;
     auto liquidTrace = [&](int e) { return double(trace(e)); };
     // The liquid's isotope ratios change by mixing with the assimilants; the
@@ -120,7 +118,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     headerGroups(lh, [](int k) { return IsotopeName(k); });
     writeHeaderLine(files.Liquid, lh);
     CsvLine lr;
-    lr.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(LiquidMass));
+    lr.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(s.LiquidMass));
     for (int k = 0; k < 9; ++k) lr.scalar(Unknown);
     commonGroups(lr, liquidOxide, "fixed", liquidTrace, liquidIsotope);
     files.Liquid.WriteLine(lr.str());
@@ -147,7 +145,7 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     headerGroups(bh, [](int k) { return std::string(BulkIsotopeTitles[k]); });
     writeHeaderLine(files.Bulk, bh);
     CsvLine br;
-    br.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(LiquidMass));
+    br.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(s.LiquidMass));
     for (int k = 0; k < 8; ++k) br.scalar(Unknown);
     br.scalar(OxygenBuffer).scalar(Unknown);
     commonGroups(br, liquidOxide, "fixed", liquidTrace, initialIsotope);
@@ -163,10 +161,10 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     // g/cm3.
     CsvLine l;
     l.scalar(step).scalar(T).scalar(P);
-    l.scalar(Format(LiquidMass, "###.0000"));
+    l.scalar(Format(s.LiquidMass, "###.0000"));
     l.scalar(Format(mul(LiquidVolume, 10.0), "###.0000"));
-    l.scalar(Format(div(LiquidMass, LiquidVolume) * 0.1, "###.0000"));
-    l.scalar(fixed(s.LiquidLnViscosity / Ln10));
+    l.scalar(Format(div(s.LiquidMass, LiquidVolume) * 0.1, "###.0000"));
+    l.scalar(fixed(s.LiquidLnViscosity / Ln10Rounded));
     l.scalar(Format(LiquidGibbs, "Fixed"));
     l.scalar(fixed(LiquidEnthalpy));
     l.scalar(Format(LiquidEntropy, "###.0000"));
@@ -175,11 +173,11 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
     Vec<Real> trace = s.LiquidTrace;
     Vec<Real> isotope = s.LiquidIsotope;
     commonGroups(
-        l, [](int i) { return div(100.0 * LiquidWt(i), LiquidMass); }, "fixed", [&](int e) { return double(trace(e)); },
+        l, [&](int i) { return div(100.0 * s.LiquidOxideGrams(i), s.LiquidMass); }, "fixed", [&](int e) { return double(trace(e)); },
         [&](int k) { return double(isotope(k)); });
     files.Liquid.WriteLine(l.str());
 
-    double solidMass = SystemMass - LiquidMass;
+    double solidMass = SystemMass - s.LiquidMass;
     double solidVolume = SystemVolume - LiquidVolume;
     CsvLine sr;
     sr.scalar(step).scalar(T).scalar(P);

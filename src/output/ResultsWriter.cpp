@@ -13,7 +13,6 @@
 #include "models/CompositionConversions.h"
 #include "models/LiquidViscosity.h"
 #include "models/PyroxeneModel.h"
-#include "models/Redox.h"
 #include "models/SpinelModel.h"
 #include "output/CIPWNorm.h"
 #include "output/HistoryRecording.h"
@@ -27,56 +26,9 @@ namespace orva {
 
 namespace {
 
-// Least liquid Fe2O3 and FeO (g) for a log f(O2) from their ratio, and least
-// S (g) for a log f(S2).
-constexpr double MinIronOxideGrams = 0.01;
-constexpr double MinSulfurGrams = 0.001;
-// Least system volume (J/bar) for an effective viscosity, and the floor of
-// the liquid's share in the Einstein-Roscoe factor.
-constexpr double MinSystemVolume = 1e-7;
-constexpr double MinLiquidShare = 1e-7;
 // An affinity of exactly 10 is the engine's own mark; such a phase is not
 // reported as undersaturated.
 constexpr double AffinityEngineMark = 10.0;
-
-
-// log10 f(O2) of the liquid from its Fe2O3/FeO, when both are there.
-void reportLogfO2(StepRecord& s, bool laterCall) {
-    s.LogfO2Determined =
-        laterCall && LiquidWt(Fe2O3Oxide) > MinIronOxideGrams && LiquidWt(FeOOxide) > MinIronOxideGrams;
-    s.ReportLogfO2 = 0.0;
-    if (s.LogfO2Determined) FeRedox(s.CurrentT, s.CurrentP, "Get LogfO2", LiquidWt, s.ReportLogfO2);
-}
-
-// log10 f(S2) of the liquid from its sulfur content, its log f(O2) and its
-// oxide mole fractions (Wallace and Carmichael). The log10 terms are written
-// in natural-log form: 0.412237 = 0.179 x 2.303 and 0.6909 = 0.3 x 2.303.
-void reportLogfS2(StepRecord& s, bool laterCall) {
-    s.LogfS2Determined = LiquidWt(SOxide) > MinSulfurGrams && laterCall &&
-                         LiquidWt(Fe2O3Oxide) > MinIronOxideGrams && LiquidWt(FeOOxide) > MinIronOxideGrams;
-    s.ReportLogfS2 = 0.0;
-    if (!s.LogfS2Determined) return;
-    Array1<Real, 1, NOxides> X;
-    OxideWtToMoles(LiquidWt, OxideMoles);
-    MoleFractions(OxideMoles, X, NOxides);
-    s.ReportLogfS2 = (ln(X(SOxide)) + 0.412237 * s.ReportLogfO2 - 0.388 * ln(X(FeOOxide)) +
-                      div(17500.0, s.CurrentT) - 0.744 - 1.56 * X(SiO2Oxide) - 8.69 * (X(FeOOxide) + X(Fe2O3Oxide)) -
-                      8.07 * X(CaOOxide) - 6.37 * (X(K2OOxide) + X(Na2OOxide))) /
-                     0.6909;
-}
-
-// The liquid's viscosity and the effective viscosity of the crystal-bearing
-// magma by the Einstein-Roscoe relation with a maximum packing of 1/1.35.
-void viscosities(StepRecord& s) {
-    LiquidViscosity(LiquidWt, s.CurrentT, s.LiquidLnViscosity, s.ViscosityMethod);
-    if (SystemVolume > MinSystemVolume) {
-        double x = 1.0 - 1.35 * div(SystemVolume - LiquidVolume, SystemVolume);
-        if (!(x >= MinLiquidShare)) x = MinLiquidShare;
-        s.EffectiveLnViscosity = ln(mul(exp(s.LiquidLnViscosity), pow(x, -2.5)));
-    } else {
-        s.EffectiveLnViscosity = 0.0;
-    }
-}
 
 // The second liquid of the assemblage from its 15 component amounts n: its
 // sums, its composition (RunHistory.Liquid2Composition, wt%) and its own
@@ -187,7 +139,7 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
     }
 
     if (NPhases >= 1) {
-        Text += SaturatedPhasesHeader();
+        Text += SaturatedPhasesHeader(s);
         for (int i = 1; i <= NPhases; ++i) {
             int p = PhaseList(i);
             if (p != Liquid2Phase) {
@@ -225,18 +177,7 @@ void closeFailedBlock(bool opened, const Fault& fault) {
     }
 }
 
-void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-               double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag,
-               bool& opened) {
-    StepRecord s(LiquidTrace, LiquidIsotope);
-    s.CurrentT = CurrentT;
-    s.CurrentP = CurrentP;
-    s.PlotTStart = PlotTStart;
-    s.PlotTEnd = PlotTEnd;
-    s.TInc = TInc;
-    s.O2Added = O2Added;
-    s.ProblemFlag = ProblemFlag;
-
+void writeCall(std::string& Text, StepRecord& s, bool& opened) {
     CsvSeparator = CsvUseComma ? ", " : "; ";
     bool newRun = StepNumber == 0;
     if (newRun) {
@@ -245,30 +186,21 @@ void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotT
     }
     // The run's first call records the starting state as step 1 even when
     // flagged; a flagged later step records nothing.
-    if (ProblemFlag == 0 || newRun) StepNumber = AddInt16(StepNumber, 1);
+    if (s.ProblemFlag == 0 || newRun) StepNumber = AddInt16(StepNumber, 1);
     RunHistory.CallCount = AddInt16(RunHistory.CallCount, 1);
     if (StepNumber > MaxRecordedSteps) StepNumber = MaxRecordedSteps;
     const bool firstCall = RunHistory.CallCount == 1;
     s.StepLabel = RunHistory.CallCount - 1;
 
-    double liquidMass = 0.0;
-    for (int k = 1; k <= NLiquidComponents; ++k) liquidMass += mul(MnrlMW(k), ComponentMoles(k));
-    LiquidMass = liquidMass;
-    ComponentsToOxideWt(ComponentMoles, LiquidWt);
-    ComponentsToOxideWt(SolidComponents, s.SolidOxideGrams);
-    ComponentsToOxideWt(BulkComponents, s.BulkOxideGrams);
-
     // The starting state's plot-history entries.
-    if (firstCall) RecordStartHistories(s.LiquidIsotope);
+    if (firstCall) RecordStartHistories(s.LiquidOxideGrams, s.LiquidIsotope);
 
     if (!firstCall) Text = "Step: " + std::to_string(s.StepLabel) + "  ";
-    reportLogfO2(s, !firstCall);
-    reportLogfS2(s, !firstCall);
     Text += ConstraintsLines(s);
 
     if (firstCall) {
         std::string cipw;
-        CIPW(LiquidWt, cipw);
+        CIPW(s.LiquidOxideGrams, cipw);
         Text += RunHeaderText(s, cipw);
         writeBlockText(Text, opened);
         WriteRunHeaderTraceLists(RunFiles.Output, s);
@@ -285,43 +217,40 @@ void writeCall(std::string& Text, double CurrentT, double CurrentP, double PlotT
         s.SolidAddedThisStep = SolAssimMass;
     }
     if (AssimilateFlag) Text += AssimilationMassLines(s);
-    viscosities(s);
     Text += StepConditionsText(s);
     phaseBlocks(s, Text);
     Text += ProblemPhasesBlock(problemPhases());
     writeBlockText(Text, opened);
     // The pane also lists the undersaturated minerals; the file does not.
     Text += UndersaturatedBlock(undersaturatedPhases());
-    if (ProblemFlag != 0) {
+    if (s.ProblemFlag != 0) {
         RunFiles.Flush();
         return;
     }
 
-    RecordStepHistories(s.CurrentT, s.SolidOxideGrams, PhaseTotalMass, RunHistory.CumulativeSolidAFM);
+    RecordStepHistories(s.CurrentT, s.LiquidOxideGrams, s.SolidOxideGrams, PhaseTotalMass, RunHistory.CumulativeSolidAFM);
     // BigD when enabled, then the liquid's trace elements from the phase masses.
-    TraceMassBalance(s.CurrentT, s.CurrentP, PhaseMass, s.LiquidTrace);
-    RecordSpiderValues(s.LiquidTrace, RunHistory.StartSystemMass);
+    TraceMassBalance(s.CurrentT, s.CurrentP, s.LiquidOxideGrams, s.LiquidMass, PhaseMass, s.LiquidTrace);
+    RecordSpiderValues(s.LiquidTrace, s.LiquidMass, RunHistory.StartSystemMass);
     WriteTraceElementReport(RunFiles.Output, s);
     RecordIsotopeHistory(s.LiquidIsotope);
     WriteTableRows(RunFiles, s);
     RunFiles.Flush();
     // The plots in the order AFM, mass of solids, spider, isotopes.
     DrawAFMPlot();
-    DrawMassSolidsPlot(PlotTStart, PlotTEnd, TInc);
+    DrawMassSolidsPlot(s.PlotTStart, s.PlotTEnd, s.TInc);
     DrawSpiderPlot();
     DrawIsotopePlot();
 }
 
 }  // namespace
 
-void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag) {
+void OutputResults(std::string& Text, StepRecord& Step) {
     // A call's block in "Output.txt" is whole, or closed by a line saying
     // that the step failed; the fault itself goes on to the run's handler.
     bool opened = false;
     try {
-        writeCall(Text, CurrentT, CurrentP, PlotTStart, PlotTEnd, TInc, LiquidTrace, LiquidIsotope, O2Added,
-                  ProblemFlag, opened);
+        writeCall(Text, Step, opened);
     } catch (const Fault& fault) {
         closeFailedBlock(opened, fault);
         throw;

@@ -27,13 +27,12 @@ namespace orva {
 inline constexpr int MaxRecordedSteps = 400;
 
 // Text: the report text of the call (empty at the run's first call; the
-// caller shows it after every call). CurrentT (K), CurrentP (bar).
-// PlotTStart, PlotTEnd, TInc (K): handed to the mass-of-solids plot only.
-// LiquidTrace(1..40): the liquid's trace elements, updated by the balance.
-// LiquidIsotope(0..4): the liquid's isotope ratios. O2Added: mol of O2 the
-// redox buffering added this step. ProblemFlag: 0 for a normal step,
-// non-zero when the run driver's problem-phase test flagged it. The writer
-// evaluates log fO2 and log fS2 itself.
+// caller shows it after every call). Step: the step's values and its
+// derived quantities (DeriveStepQuantities), which the writer formats; it
+// updates Step.LiquidTrace by the trace-element balance and forms
+// Step.StepLabel and the step's assimilation amounts. The writer reads the
+// liquid's mass and oxides from Step, never from LiquidMass and LiquidWt,
+// and writes neither.
 //
 // Before the first call the run driver has opened RunFiles, set StepNumber
 // to 0, cleared the plot histories, set NPhases to 0, put the starting
@@ -43,7 +42,6 @@ inline constexpr int MaxRecordedSteps = 400;
 // The run's first call is the one that finds StepNumber at 0; it resets the
 // run record and always counts as recorded step 1, whatever its ProblemFlag,
 // so that the heads are written once only.
-void OutputResults(std::string& Text, double CurrentT, double CurrentP, double PlotTStart, double PlotTEnd,
-                   double TInc, Vec<Real> LiquidTrace, Vec<Real> LiquidIsotope, double O2Added, int ProblemFlag);
+void OutputResults(std::string& Text, StepRecord& Step);
 
 }  // namespace orva

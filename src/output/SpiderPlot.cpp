@@ -1,6 +1,8 @@
 // The spider diagram: log10(C/Co) of the 40 trace elements in the liquid,
 // from -3 to +3 on a 0..400 scale, joined by a red line, with the liquid
 // fraction (or Ma/Mc while assimilating) at the line's right end.
+#include <algorithm>
+
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
@@ -31,10 +33,12 @@ void drawSpider(PlotCanvas& c) {
     PrintAt(c, 395, 390, AssimilateFlag ? "Ma/Mc" : "      F");
 
     for (int i = 1; i <= NTraceElements; ++i) c.Line(elementX(i), 0, elementX(i), 10, Grey);
-    // Two rows of symbols so that neighbours do not overlap.
+    // Two rows of symbols so that neighbours do not overlap: the second 30
+    // units under the first, or a line under it in a taller font.
+    const double secondRow = std::min(-40.0, -10.0 - c.TextHeight("Lu"));
     for (int i = 1; i <= NTraceElements; ++i) {
         c.SetCurrentX(10.0 * (i - 1));
-        c.SetCurrentY(i % 2 == 1 ? -10 : -40);
+        c.SetCurrentY(i % 2 == 1 ? -10 : secondRow);
         c.PrintInline(TraceSymbol(i).str());
     }
 

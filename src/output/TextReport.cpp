@@ -15,11 +15,7 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 constexpr const char* TAB = "\t";
-constexpr double ZeroCelsius = 273.15;  // K
-// Decimal logarithms in the report are natural ones divided by this.
-constexpr double Ln10 = 2.303;
 
 std::string fixed(double v) { return Format(v, "fixed"); }
 
@@ -135,7 +131,7 @@ std::string RunHeaderText(const StepRecord& s, const std::string& cipwBlock) {
                     "   INITIAL PRESSURE : " + fixed(s.CurrentP) + " bars" + CRLF;
     t += std::string("BULK COMPOSITION:") + CRLF;
     t += oxideHeader() + CRLF;
-    t += oxideRow([](int i) { return LiquidWt(i); }, "fixed") + CRLF + CRLF;
+    t += oxideRow([&](int i) { return double(s.LiquidOxideGrams(i)); }, "fixed") + CRLF + CRLF;
     t += cipwBlock;
     if (AssimilateFlag) {
         t += std::string(CRLF) + CRLF + "ASSIMILANT    TEMPERATURE: " + fixed(LiqAssimT - ZeroCelsius) + "°C  " + CRLF;
@@ -181,18 +177,18 @@ std::string StepConditionsText(const StepRecord& s) {
     // Volumes are held in J/bar: 1 J/bar = 10 cm3.
     t += std::string("BULK:   ") + "  MASS: " + fixed(SystemMass) + " g   V: " + fixed(mul(SystemVolume, 10.0)) +
          " cm3   DENSITY: " + Format(div(SystemMass / 10.0, SystemVolume), "Fixed") +
-         " g/cm3   EFF. VISCOSITY: " + fixed(s.EffectiveLnViscosity / Ln10) + " log(poise)" + CRLF;
+         " g/cm3   EFF. VISCOSITY: " + fixed(s.EffectiveLnViscosity / Ln10Rounded) + " log(poise)" + CRLF;
     t += "             G: " + Format(div(SystemG, SystemMass), "Fixed") + " J/g   H: " +
          fixed(div(SystemEnthalpy, SystemMass)) + " J/g   S: " + Format(div(SystemEntropy, SystemMass), "###.000") +
          " J/K-g    Cp: " + fixed(div(SystemCp, SystemMass)) + " J/K-g" + CRLF + CRLF;
-    t += "LIQUID:   MASS: " + fixed(LiquidMass) + " g" + "   V: " + fixed(mul(LiquidVolume, 10.0)) +
-         " cm3   DENSITY: " + fixed(div(LiquidMass, mul(LiquidVolume, 10.0))) + " g/cm3   VISCOSITY: " +
-         fixed(s.LiquidLnViscosity / Ln10) + " log(poise) " + s.ViscosityMethod + CRLF;
-    t += "             G: " + fixed(div(LiquidGibbs, LiquidMass)) + " J/g   H: " +
-         fixed(div(LiquidEnthalpy, LiquidMass)) + " J/g   S: " + fixed(div(LiquidEntropy, LiquidMass)) +
-         " J/K-g    Cp: " + fixed(div(LiquidHeatCapacity, LiquidMass)) + " J/K-g" + CRLF;
+    t += "LIQUID:   MASS: " + fixed(s.LiquidMass) + " g" + "   V: " + fixed(mul(LiquidVolume, 10.0)) +
+         " cm3   DENSITY: " + fixed(div(s.LiquidMass, mul(LiquidVolume, 10.0))) + " g/cm3   VISCOSITY: " +
+         fixed(s.LiquidLnViscosity / Ln10Rounded) + " log(poise) " + s.ViscosityMethod + CRLF;
+    t += "             G: " + fixed(div(LiquidGibbs, s.LiquidMass)) + " J/g   H: " +
+         fixed(div(LiquidEnthalpy, s.LiquidMass)) + " J/g   S: " + fixed(div(LiquidEntropy, s.LiquidMass)) +
+         " J/K-g    Cp: " + fixed(div(LiquidHeatCapacity, s.LiquidMass)) + " J/K-g" + CRLF;
     t += std::string(TAB) + "LIQUID COMPOSITION (wt%):" + CRLF + oxideHeader() + CRLF;
-    t += oxideRow([](int i) { return div(100.0 * LiquidWt(i), LiquidMass); }, "0.000");
+    t += oxideRow([&](int i) { return div(100.0 * s.LiquidOxideGrams(i), s.LiquidMass); }, "0.000");
     return t;
 }
 
@@ -207,8 +203,8 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition) {
     return t;
 }
 
-std::string SaturatedPhasesHeader() {
-    double solidMass = SystemMass - LiquidMass;
+std::string SaturatedPhasesHeader(const StepRecord& s) {
+    double solidMass = SystemMass - s.LiquidMass;
     double solidVolume = SystemVolume - LiquidVolume;  // J/bar
     std::string t = std::string(CRLF) + CRLF + "SATURATED PHASES:" + CRLF;
     t += std::string(TAB) + "   BULK MASS: " + fixed(solidMass) + " g" + "   BULK VOLUME: " +

@@ -58,7 +58,7 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition);
 // The SATURATED PHASES header with the solids' bulk line and the column
 // titles; then one line per listed phase, each beginning with CR LF, and the
 // site formula's line under it.
-std::string SaturatedPhasesHeader();
+std::string SaturatedPhasesHeader(const StepRecord& s);
 // Mole fraction of end-member j in listed phase p as the assemblage holds it:
 // its amount over the phase's (PhaseCompMoles), which the mass balance
 // holds. The report's saturated phases and Solids.csv both print it; the

@@ -15,36 +15,38 @@
 
 namespace orva {
 
-void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace) {
+void TraceMassBalance(double Tk, double Pb, const Array1<Real, 1, NOxides>& LiquidOxideGrams,
+                      double LiquidGrams,
+                      Vec<Real> PhaseMasses, Vec<Real> Trace) {
     if (!BigDOption(0)) {
         // BigD clamps its ratios in place: hand it copies.
         double X1 = PhaseCompX(LowCaPyroxenePhase, 1), X2 = PhaseCompX(LowCaPyroxenePhase, 1);
         double X3 = PhaseCompX(HiCaPyroxenePhase, 1), X4 = PhaseCompX(SpinelPhase, 1);
-        BigD(CurrentT, CurrentP, LiquidWt, X1, X2, X3, X4);
+        BigD(Tk, Pb, LiquidOxideGrams, X1, X2, X3, X4);
     }
 
     // Everything but the main liquid, Liquid2 included.
-    const double SolidMass = SystemMass - LiquidMass;
+    const double SolidMass = SystemMass - LiquidGrams;
     Array1<double, 1, NTraceElements> BulkPartitionCoef;
     if (SolidMass > 0.0) {
         for (int e = 1; e <= NTraceElements; ++e) {
             for (int p = 1; p <= NPhaseTypes; ++p) {
                 Real& d = PartitionCoef(e, p);
                 if (!(d >= 0.0)) d = 0.0;
-                BulkPartitionCoef(e) += div(mul(d, PhaseMass(p)), SolidMass);
+                BulkPartitionCoef(e) = add(BulkPartitionCoef(e), div(mul(d, PhaseMasses(p)), SolidMass));
             }
         }
     }
 
-    const double F = div(LiquidMass, SystemMass);
+    const double F = div(LiquidGrams, SystemMass);
     if (FractionateFlag && !MeltFlag) {
         if (F > 0.0) {
-            for (int e = 1; e <= NTraceElements; ++e) LiquidTrace(e) = mul(LiquidTrace(e), pow(F, BulkPartitionCoef(e) - 1.0));
+            for (int e = 1; e <= NTraceElements; ++e) Trace(e) = mul(Trace(e), pow(F, BulkPartitionCoef(e) - 1.0));
         }
     } else if (F != 0.0) {
         for (int e = 1; e <= NTraceElements; ++e) {
-            const double C0 = AssimilateFlag ? LiquidTrace(e) : BulkTrace(e);
-            LiquidTrace(e) = div(C0, (1.0 - F) * BulkPartitionCoef(e) + F);
+            const double C0 = AssimilateFlag ? Trace(e) : BulkTrace(e);
+            Trace(e) = div(C0, (1.0 - F) * BulkPartitionCoef(e) + F);
         }
     }
 }

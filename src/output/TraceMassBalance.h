@@ -3,24 +3,28 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
 
 namespace orva {
 
 // Runs at every recorded step of the results writer (not at the run's first
 // call nor at a problem step). When BigDOption(0) is False it first lets BigD
-// recompute PartitionCoef at CurrentT (K) and CurrentP (bar) from LiquidWt,
-// with the first end-member fractions of LowCaPyroxene (X1 = X2), HiCaPyroxene
-// (X3) and Spinel (X4) from PhaseCompX, passed as copies.
+// recompute PartitionCoef at Tk (K) and Pb (bar) from the liquid's
+// oxides (LiquidOxideGrams, g), with the first end-member fractions of
+// LowCaPyroxene (X1 = X2), HiCaPyroxene (X3) and Spinel (X4) from PhaseCompX,
+// passed as copies.
 //
-// PhaseMass (1..38, g) is the step's mass of each phase, Liquid2 (38)
+// PhaseMasses (1..38, g) is the step's mass of each phase, Liquid2 (38)
 // included. The bulk coefficient of each element is the mass-weighted mean of
-// PartitionCoef over everything but the main liquid (SystemMass - LiquidMass);
-// a negative coefficient counts as 0 and is stored back as 0. With F =
-// LiquidMass / SystemMass, LiquidTrace (1..40) becomes
+// PartitionCoef over everything but the main liquid (SystemMass -
+// LiquidGrams, the liquid's mass); a negative coefficient counts as 0 and is
+// stored back as 0. With F = LiquidGrams / SystemMass, the liquid's
+// concentrations Trace (1..40) become
 //   fractional (FractionateFlag and not MeltFlag), F > 0: C F^(D - 1);
 //   otherwise (batch), F <> 0: C0 / ((1 - F) D + F), C0 = BulkTrace, or the
-//   current LiquidTrace in an assimilation run;
-// and is left as it was when F fails its test. Faults pass to the caller.
-void TraceMassBalance(double CurrentT, double CurrentP, Vec<Real> PhaseMass, Vec<Real> LiquidTrace);
+//   current Trace in an assimilation run;
+// and are left as they were when F fails its test. Faults pass to the caller.
+void TraceMassBalance(double Tk, double Pb, const Array1<Real, 1, NOxides>& LiquidOxideGrams, double LiquidGrams,
+                      Vec<Real> PhaseMasses, Vec<Real> Trace);
 
 }  // namespace orva

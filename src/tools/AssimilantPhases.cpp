@@ -7,13 +7,13 @@
 #include "common/CheckedMath.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 
 namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 constexpr double FractionSumTolerance = 0.00001;
 
 void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warning); }

@@ -9,6 +9,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
@@ -19,7 +20,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 // A phase's end-member fractions must sum to 1 within this.
 constexpr double FractionSumTolerance = 0.00001;
 
@@ -95,8 +95,8 @@ bool SolidProperties(double Pb) {
         double M = 0.0;  // g per mole of formula units
         double s = 0.0;
         for (int j = 1; j <= c; ++j) {
-            M += mul(AssimPhaseX(p, j), PhaseCompMW(p, j));
-            s += AssimPhaseX(p, j);
+            M = add(M, mul(AssimPhaseX(p, j), PhaseCompMW(p, j)));
+            s = add(s, AssimPhaseX(p, j));
         }
         if (std::fabs(s - 1.0) > FractionSumTolerance) {
             MsgBox(std::string("Component mole fraction do not sum ") + CRLF + "to 1.0 for phase : " + PhaseName(p).str(),
@@ -119,7 +119,7 @@ bool SolidProperties(double Pb) {
 
     ComponentsToOxideWt(n, SolAssimOxides);
     double W = 0.0;  // g of oxides
-    for (int i = 1; i <= NOxides; ++i) W += SolAssimOxides(i);
+    for (int i = 1; i <= NOxides; ++i) W = add(W, SolAssimOxides(i));
     if (W != 0.0 && W != 100.0) {
         const double f = div(100.0, W);
         SolAssimH = mul(SolAssimH, f);
@@ -142,7 +142,7 @@ void NormalizeSolid(double Pb, double SolidMassTotal) {
     if (AbortFlag) return;
 
     double S = 0.0;
-    for (int p = 1; p < Liquid2Phase; ++p) S += AssimPhaseMass(p);
+    for (int p = 1; p < Liquid2Phase; ++p) S = add(S, AssimPhaseMass(p));
     if (S == 0.0) return;
     const double f = div(100.0, S);
     for (int p = 1; p < Liquid2Phase; ++p) AssimPhaseMass(p) = mul(f, AssimPhaseMass(p));

@@ -32,7 +32,6 @@ std::string PlainNumber(double value) {
 
 namespace {
 
-constexpr double ZeroCelsiusK = 273.15;
 constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
 constexpr double PMinBar = 1.0, PMaxBar = 30000.0, PFallbackBar = 1.0;
 constexpr const char* TRangeMessage = "T outside of permissible values 0f 400 to 2500 \xC2\xB0" "C!";
@@ -46,12 +45,12 @@ void rangeWarning(const char* text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warn
 std::string StoreCalcEntry(CalcBoxKind kind, double value, double& CalcT, double& CalcP) {
     switch (kind) {
         case CalcBoxKind::Temperature:
-            CalcT = value + ZeroCelsiusK;
+            CalcT = value + ZeroCelsius;
             if (CalcT < TMinK || CalcT > TMaxK) {
                 rangeWarning(TRangeMessage);
                 CalcT = TFallbackK;
             }
-            return Format(CalcT - ZeroCelsiusK, "fixed");
+            return Format(CalcT - ZeroCelsius, "fixed");
         case CalcBoxKind::Pressure:
             CalcP = value;
             if (CalcP < PMinBar || CalcP > PMaxBar) {

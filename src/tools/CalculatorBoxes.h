@@ -19,7 +19,7 @@ namespace orva {
 enum class CalcControl {
     Oxide,     // TextboxOxLiq(1..15)
     Input,     // tbInput(index)
-    PhaseList  // ComboPhases (Mineral Calculator)
+    PhaseCombo  // ComboPhases (Mineral Calculator)
 };
 
 struct CalcFocus {

@@ -22,7 +22,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
 // Gas constant of the liquid model, J/(mol K).
 constexpr double GasConstant = 8.3143;
 
@@ -39,7 +38,6 @@ constexpr double SumTolerance = 0.01;
 constexpr double PresentX = 0.000001;
 // Half the temperature step of the heat capacity's central difference, K.
 constexpr double CpHalfStep = 0.1;
-
 
 std::string fixed(double v) { return Format(v, "fixed"); }
 std::string energy(double v) { return Format(v, "#,###,###"); }

@@ -21,8 +21,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
-
 // The range checks of the boxes are in CalculatorBoxes; PMin, PMax bound
 // the report's own guard.
 constexpr double PMin = 1.0, PMax = 30000.0;
@@ -222,7 +220,7 @@ CalcEntryOutcome MineralCalculator::ValidateSupCalcEntry(int b, int KeyCode) {
             r.nextFocus = CalcFocus{CalcControl::Input, XBox(1)};
         else
             // No phase chosen yet, so no X box shows: choosing one comes next.
-            r.nextFocus = CalcFocus{CalcControl::PhaseList, 0};
+            r.nextFocus = CalcFocus{CalcControl::PhaseCombo, 0};
     }
     return r;
 }
@@ -235,7 +233,7 @@ void MineralCalculator::GetActivity(int p) {
             // The typed fractions; the last one is implied by the others.
             Array1<Real, 1, NRows> X;
             for (int i = 1; i <= n - 1; ++i) X(i) = BoxNumber(inputText(XBox(i)));
-            auto show = [&](int k, double R) { inputText(RBox(k)) = Format(R, "0.0000"); };
+            auto show = [&](int k, double ratio) { inputText(RBox(k)) = Format(ratio, "0.0000"); };
 
             const bool pyroxene = p == LowCaPyroxenePhase || (p == HiCaPyroxenePhase && !IdealModel(p));
             if (pyroxene && n == 4) {
@@ -254,8 +252,8 @@ void MineralCalculator::GetActivity(int p) {
                 const Real R3 = X(3), R4 = X(4), R5 = X(5), R6 = X(6);
                 const Real R7 = 1.0 - X(1) - X(2) - X(3) - X(4) - X(5) - X(6);
                 const Real R1 = 1.0 - R2 - R3 - R4 - R5 - R6 - R7;
-                const double R[] = {R1, R2, R3, R4, R5, R6, R7};
-                for (int k = 1; k <= 7; ++k) show(k, R[k - 1]);
+                const double ratios[] = {R1, R2, R3, R4, R5, R6, R7};
+                for (int k = 1; k <= 7; ++k) show(k, ratios[k - 1]);
             } else if (p == SpinelPhase && n == 8 && !IdealModel(SpinelPhase)) {
                 // spn, cmt, usp, mt, hrcn, mgtnt, mgfer, mgcmt: Mg, half the
                 // Cr, Ti and half the Fe3+ per formula unit.
@@ -265,8 +263,8 @@ void MineralCalculator::GetActivity(int p) {
                 const Real R3 = X(6) + X(3);
                 const Real R4 = (2.0 * X(7) + 2.0 * X(4)) / 2.0;
                 const Real R5 = 1.0 - R1 - R2 - R3 - R4;
-                const double R[] = {R1, R2, R3, R4, R5};
-                for (int k = 1; k <= 5; ++k) show(k, R[k - 1]);
+                const double ratios[] = {R1, R2, R3, R4, R5};
+                for (int k = 1; k <= 5; ++k) show(k, ratios[k - 1]);
             } else {
                 for (int i = 1; i <= n - 1; ++i) show(i, X(i));
             }

@@ -18,6 +18,7 @@ namespace {
 const char* const IllegalValue = "Illegal value entered!";
 // On Enter the concentration and coefficient boxes also give their range.
 const char* const IllegalValueWithRange = "Illegal value entered!\nMust be between 0.0 and 1E5";
+const char* const IllegalRatio = "Illegal value entered!\nMust be between 0.0 and 2147.483647";
 // Concentrations and coefficients above this are typing errors.
 constexpr double MaxTraceEntry = 100000.0;
 
@@ -126,14 +127,14 @@ TraceEntryResult ValidateIsotopeEntry(int box, int system, const std::string& te
     Real& cell = IsotopeRatio(box - 1, system);
     std::string t = text.empty() ? std::string("0") : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0) {
+    if (IsNumericEntry(t, value) && value >= 0.0 && value <= MaxIsotopeRatio) {
         cell = value;
         TraceEntryResult r;
         r.boxText = IsotopeText(box, system);
         r.nextFocus = nextBox(box, 3, KeyCode);
         return r;
     }
-    return rejected(IsotopeText(box, system), IllegalValue);
+    return rejected(IsotopeText(box, system), value > MaxIsotopeRatio ? IllegalRatio : IllegalValue);
 }
 
 // ---- BigD set-up dialog -----------------------------------------------------

@@ -79,7 +79,7 @@ TraceEntryResult ValidateIsotopeEntry(int box, int system, const std::string& te
 
 // A check box's state: the disabled boxes show the grey third state until
 // the first display refresh.
-enum class BoxCheck { Clear, Ticked, Grey };
+enum class BoxCheck { Clear, Ticked, Indeterminate };
 // Boxes chkOption(1..14), one per BigDOption(1..14).
 using BigDBoxes = Array1<BoxCheck, 1, NBigDOptions>;
 

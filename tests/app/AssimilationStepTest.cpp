@@ -45,7 +45,7 @@ protected:
         MolesComponents(OxideMoles, LiquidMoles);
         ASSERT_FALSE(AbortFlag);
         for (int i = 1; i <= 15; ++i) BulkComponents(i) = ComponentMoles(i) = LiquidMoles(i);
-        for (int i = 16; i <= 90; ++i) ComponentMoles(i) = 0.001 * i;
+        for (int i = 16; i <= MaxUnknowns; ++i) ComponentMoles(i) = 0.001 * i;
         SystemMass = 100.0;
         SystemEnthalpy = -1.5e6;
         SystemEntropy = 180.0;
@@ -99,8 +99,8 @@ protected:
 };
 
 // The eruption scales the system by 1 - 10/100, then 5 g of each assimilant
-// come in: oxides, masses and totals as worked by hand; the entries of
-// ComponentMoles beyond the first 60 are not the eruption's.
+// come in: oxides, masses and totals as worked by hand; every unknown of
+// ComponentMoles is scaled.
 TEST_F(AssimilationStepTest, EruptionThenAdditionByHand) {
     ASSERT_FALSE(step());
     EXPECT_EQ(count, 1);
@@ -109,8 +109,7 @@ TEST_F(AssimilationStepTest, EruptionThenAdditionByHand) {
     EXPECT_DOUBLE_EQ(SystemEnthalpy, -1.35e6);  // isobaric: scaled, nothing added
     EXPECT_DOUBLE_EQ(SystemEntropy, 162.0);
     EXPECT_DOUBLE_EQ(SystemVolume, 3.42);
-    for (int i = 16; i <= 60; ++i) EXPECT_DOUBLE_EQ(ComponentMoles(i), 0.9 * 0.001 * i) << i;
-    for (int i = 61; i <= 90; ++i) EXPECT_EQ(ComponentMoles(i), 0.001 * i) << i;
+    for (int i = 16; i <= MaxUnknowns; ++i) EXPECT_DOUBLE_EQ(ComponentMoles(i), 0.9 * 0.001 * i) << i;
 
     Array1<Real, 1, 15> grams;
     ComponentsToOxideWt(BulkComponents, grams);

@@ -27,6 +27,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
+#include "output/ResultsWriter.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
@@ -136,7 +137,7 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
 INSTANTIATE_TEST_SUITE_P(Basalt, BatchEndToEndTest,
                          ::testing::Values(BatchCase{"basalt-1kbar-equilibrium.orv", false},
                                            BatchCase{"basalt-1kbar-fractional.orv", true}),
-                         [](const auto& info) { return std::string(info.param.fractional ? "Fractional" : "Equilibrium"); });
+                         [](const auto& test) { return std::string(test.param.fractional ? "Fractional" : "Equilibrium"); });
 
 // The run in this process: at every recorded step of an equilibrium run the
 // liquid and the solids make up the system, by mass and by component.
@@ -153,10 +154,10 @@ TEST_F(RunMassBalanceTest, LiquidAndSolidsMakeTheSystemAtEveryStep) {
     ASSERT_FALSE(FractionateFlag);
 
     int checked = 0;
-    RunEngine.OutputResults = [&](std::string& Text, double Tk, double Pb, double a, double b, double c,
-                                  Vec<Real> trace, Vec<Real> isotope, double o2, bool problem) {
-        RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, problem);
-        if (StepNumber < 2 || problem) return;
+    RunEngine.OutputResults = [&](std::string& Text, StepRecord& step) {
+        OutputResults(Text, step);
+        const double Tk = step.CurrentT;
+        if (StepNumber < 2 || step.ProblemFlag != 0) return;
         ++checked;
         double solids = 0.0;
         for (int p = 1; p <= 38; ++p) solids += PhaseMass(p);

@@ -1,17 +1,26 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
-// "completed": a path step beyond the arithmetic, and a second program
-// running in the same working directory.
+// "completed": a path step or an assimilant mass beyond the arithmetic, a
+// working copy that cannot be saved, a path held at the engine's limit, an
+// assimilant that does not add the mass the tables book, a disk that fills,
+// and a second program running in the same working directory.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/files/ProgramDirectoryLock.h"
+#include "support/PrivateMount.h"
 #include "support/TestFiles.h"
 
 namespace orva {
@@ -25,9 +34,9 @@ void WriteText(const fs::path& p, const std::string& text) {
     f << text;
 }
 
-// The basalt fixture with line n (1-based) replaced.
-std::string FixtureWithLine(int n, const std::string& line) {
-    std::string text = ReadText(test::TestDataDir() / "basalt-1kbar-equilibrium.orv");
+// A fixture with lines replaced, by number (1-based).
+std::string FixtureWithLines(const char* fixture, const std::vector<std::pair<int, std::string>>& replaced) {
+    std::string text = ReadText(test::TestDataDir() / fixture);
     std::vector<std::string> lines;
     for (std::size_t p = 0; p < text.size();) {
         std::size_t e = text.find("\r\n", p);
@@ -36,10 +45,15 @@ std::string FixtureWithLine(int n, const std::string& line) {
         p = e + 2;
     }
     if (lines.size() < 185) return {};
-    lines[static_cast<std::size_t>(n - 1)] = line;
+    for (const auto& [n, line] : replaced) lines[static_cast<std::size_t>(n - 1)] = line;
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
     return out;
+}
+
+// The basalt fixture with line n (1-based) replaced.
+std::string FixtureWithLine(int n, const std::string& line) {
+    return FixtureWithLines("basalt-1kbar-equilibrium.orv", {{n, line}});
 }
 
 class BatchRunGuardsTest : public ::testing::Test {
@@ -65,6 +79,13 @@ protected:
                "\"; echo $? > \"" + (dir_ / (tag + ".rc")).string() + "\"";
     }
     int Rc(const std::string& tag) const { return std::atoi(ReadText(dir_ / (tag + ".rc")).c_str()); }
+    // One run of the saved-input text, tagged "run": its standard error.
+    std::string Run(const std::string& input) {
+        EXPECT_FALSE(input.empty());
+        WriteText(dir_ / "in.orv", input);
+        EXPECT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
+        return Err("run");
+    }
     std::string Err(const std::string& tag) const { return ReadText(dir_ / (tag + ".err")); }
     // orva-batch logs a message box's lines joined by " / ".
     std::string BusyMessage() const {
@@ -81,20 +102,153 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(BatchRunGuardsTest, AnOverflowingPathStepIsAFaultOfTheRun) {
-    // dP/dT = 1e308 bar/K: the first path step's pressure change is beyond
-    // the arithmetic.
-    std::string input = FixtureWithLine(3, " 1000,         0,            1E+308");
-    ASSERT_FALSE(input.empty());
-    WriteText(dir_ / "in.orv", input);
-    ASSERT_EQ(std::system(Command(dir_ / "in.orv", "run").c_str()), 0);
-    std::string err = Err("run");
+// Inputs beyond the arithmetic: dP/dT = 1e308 bar/K (the first path step's
+// pressure change), 1e308 g of liquid assimilant per step (the full scale of
+// the mass-of-solids plot, 100 g and all that the run will add), and a magma
+// of 1e308 wt% SiO2 and Al2O3 (its oxide total, shown from the moment it is
+// read). The run stops with the fault reported, not on a floating-point trap
+// and not as a run that completed.
+TEST_F(BatchRunGuardsTest, InputsBeyondTheArithmeticAreFaultsOfTheRun) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::vector<std::pair<int, std::string>> lines;
+    } cases[] = {
+        {"a pressure gradient", "basalt-1kbar-equilibrium.orv", {{3, " 1000,         0,            1E+308"}}},
+        {"an assimilant mass per step", "basalt-assimilation.orv", {{73, "Assim Liq Mass/step , 1E+308"}}},
+        {"the magma's oxides", "basalt-1kbar-fractional.orv",
+         {{5, "SiO2  ,        1E+308,       0,            0"}, {7, "Al2O3 ,        1E+308,       0,            0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err = Run(FixtureWithLines(c.fixture, c.lines));
+        EXPECT_EQ(Rc("run"), 1) << err;
+        EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
+        EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+    }
+}
+
+// A run whose inputs could not be saved to the working copy (a folder
+// stands where "Reset.orv" would be renamed) goes on after its message, and
+// says so in its exit status.
+TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
+    fs::create_directories(dir_ / "work" / "Reset.orv" / "keep");
+    std::string err = Run(FixtureWithLine(2, " 1533.15,      1000,         1533.15,     -10"));
+    EXPECT_EQ(Rc("run"), 3) << err;
+    EXPECT_NE(err.find("message: Unable to open or write to file RESET.ORV /          Data has not been saved"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "work" / "Reset.tmp"));
+}
+
+// An isentropic fractional path (S increment -1 J/K) to a stop at 400 °C:
+// the engine holds T at its lowest, 500 °C, and the path goes no further.
+// The run stops with a message after StalledPathSteps such steps instead of
+// writing them until the run's step count overflows.
+TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
+    std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
+                                           {{2, " 1593.15,      1000,         673.15,      -40"},
+                                            {61, "Isobaric       ,            False"},
+                                            {62, "Isentropic     ,            True,         -1,            0"}}));
     EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_NE(err.find("message: Overflow error in subroutine Crystallize / Try modifying input parameters"),
+    EXPECT_NE(err.find("message: The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved "
+                       "toward its stop in 20 steps... / The path cannot reach its stop; the calculation stops!"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
-    EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+    // From 1320 °C the path reaches the limit in well under a hundred steps.
+    std::string out = ReadText(dir_ / "run.out");
+    const int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
+    EXPECT_GT(steps, 20) << out;
+    EXPECT_LT(steps, 150) << out;
+    EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
+}
+
+// A liquid assimilant whose oxides sum to 50 wt% adds 2 g where the tables
+// book 4 g: the whole-step check holds the books and stops the run before
+// the step after the first assimilation is written.
+TEST_F(BatchRunGuardsTest, AnAssimilantThatDoesNotAddItsMassStopsTheRun) {
+    const char* fixture = "basalt-assimilation.orv";
+    std::vector<std::pair<int, std::string>> halved;
+    std::vector<std::string> lines = test::Lines(ReadText(test::TestDataDir() / fixture));
+    ASSERT_GE(lines.size(), 185u);
+    for (int n = 5; n <= 19; ++n) {
+        std::vector<std::string> f = test::Fields(lines[static_cast<std::size_t>(n - 1)]);
+        ASSERT_EQ(f.size(), 4u);
+        halved.push_back({n, f[0] + ", " + f[1] + ", " + std::to_string(std::stod(f[2]) / 2) + ", " + f[3]});
+    }
+    std::string err = Run(FixtureWithLines(fixture, halved));
+    EXPECT_EQ(Rc("run"), 1) << err;
+    EXPECT_NE(err.find(" g where the masses entered, added and removed come to 103.000000 g. / The step is not "
+                       "written and the calculation stops."),
+              std::string::npos)
+        << err;
+    // The initial state and the first step only.
+    std::string bulk = ReadText(dir_ / "work" / "Bulk.csv");
+    EXPECT_EQ(Count(bulk, "\r\n1, "), 1);
+    EXPECT_EQ(Count(bulk, "\r\n2, "), 0);
+}
+
+// A real disk that fills during the run: a 64 kB file system of the test's
+// own holds the working directory. The run stops with a message naming the
+// file the disk refused, and the four files end at the same step, each on a
+// whole line. The file system exists in a child process's namespace only,
+// so the child checks the files; its exit status says which check failed
+// (the test is skipped where such a namespace is not allowed).
+TEST_F(BatchRunGuardsTest, ARunOnADiskThatFillsLeavesFilesThatAgree) {
+    WriteText(dir_ / "in.orv", ReadText(test::TestDataDir() / "basalt-1kbar-fmq-fractional-bench.orv"));
+    const fs::path work = dir_ / "work";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!test::EnterPrivateMountNamespace()) ::_exit(77);
+        if (::mount("orva-test", work.c_str(), "tmpfs", 0, "size=64k") != 0) ::_exit(77);
+        const std::string command = "ORVA_FP_TRAPS=1 \"" + batch_ + "\" \"" + (dir_ / "in.orv").string() + "\" \"" +
+                                    work.string() + "\" > \"" + (dir_ / "run.out").string() + "\" 2> \"" +
+                                    (dir_ / "run.err").string() + "\"";
+        const int rc = std::system(command.c_str());
+        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 1) ::_exit(1);
+        const std::string err = ReadText(dir_ / "run.err");
+        if (err.find(" No space left on device / The result files are cut back to the last step they all hold "
+                     "whole; the calculation stops.") == std::string::npos)
+            ::_exit(2);
+        // The last step each file holds: the report's last "Step: " block and
+        // each table's last row.
+        std::vector<std::string> last;
+        const std::string report = ReadText(work / "Output.txt");
+        const std::size_t block = report.rfind("\r\nStep: ");
+        if (block == std::string::npos) ::_exit(3);
+        last.push_back(report.substr(block + 8, report.find(' ', block + 8) - block - 8));
+        for (const char* table : {"Liquid.csv", "Solids.csv", "Bulk.csv"}) {
+            const std::string text = ReadText(work / table);
+            if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) ::_exit(4);
+            const std::vector<std::string> lines = test::Lines(text);
+            last.push_back(test::Fields(lines.back())[0]);
+        }
+        // A step's block ends with its trace values 16..40, each followed by
+        // a tab, on a line left open.
+        const std::string lastLine = report.substr(report.rfind("\r\n") + 2);
+        if (report.find("TRACE ELEMENT CONCENTRATIONS IN LIQUID:", block) == std::string::npos ||
+            std::count(lastLine.begin(), lastLine.end(), '\t') != 25 || lastLine.back() != '\t')
+            ::_exit(4);
+        for (const std::string& l : last)
+            if (l != last[0] || std::atoi(l.c_str()) < 2) ::_exit(5);
+        // The disk filled before the run's end: the benchmark has 41 steps.
+        if (std::atoi(last[0].c_str()) >= 41) ::_exit(6);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: exit status not 1, 2: no message naming the full disk, 3: no step in "
+                                         "the report, 4: a file ends inside a line, 5: the files end at different "
+                                         "steps, 6: the disk did not fill\n"
+                                      << ReadText(dir_ / "run.err");
 }
 
 // Another program holding the working directory: the run refuses at once

@@ -11,6 +11,8 @@
 
 #include "app/RunFixture.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "app/inputs/RunInputs.h"
+#include "common/AssimilantTables.h"
 #include "common/Constants.h"
 
 namespace orva {
@@ -189,6 +191,63 @@ TEST_F(ExecuteCommandTest, ChecksTheComposition) {
     EXPECT_FALSE(ExecuteChecks("1200", "1000"));
     ASSERT_EQ(runHost.messages.size(), 1u);
     EXPECT_EQ(runHost.messages[0].text, "No silica entered...\r\n            Check all oxide input values!");
+}
+
+// The assimilants are checked as the magma is: a liquid assimilant of
+// nothing at 5 g per step would be booked as added while the system does not
+// grow, and a negative oxide would take matter out of the system while the
+// tables book it as added. An assimilant that is not added is not judged by
+// what it holds.
+TEST_F(ExecuteCommandTest, ChecksTheAssimilantsCompositions) {
+    const std::string emptyLiquid =
+        "There are no elements entered for the liquid assimilant!\r\n"
+        "            Enter its composition or set its mass added per step to 0!";
+    const std::string emptySolid =
+        "There are no elements entered for the solid assimilant!\r\n"
+        "            Enter its composition or set its mass added per step to 0!";
+    struct Case {
+        const char* what;
+        double liquidSiO2, liquidMass, solidCaO, solidMass;
+        std::string message;  // empty: accepted
+    } cases[] = {
+        {"every liquid oxide 0 at 5 g per step", 0.0, 5.0, 0.0, 0.0, emptyLiquid},
+        {"liquid SiO2 -60", -60.0, 4.0, 0.0, 0.0,
+         "Negative SiO2 entered for the liquid assimilant...\r\n            Check all assimilant oxide values!"},
+        {"liquid SiO2 -60 not added", -60.0, 0.0, 0.0, 0.0,
+         "Negative SiO2 entered for the liquid assimilant...\r\n            Check all assimilant oxide values!"},
+        {"solid of nothing at 2 g per step", 0.0, 0.0, 0.0, 2.0, emptySolid},
+        {"solid CaO -5", 0.0, 0.0, -5.0, 2.0,
+         "Negative CaO entered for the solid assimilant...\r\n"
+         "            Check the assimilant's phases and their masses!"},
+        {"empty assimilants that are not added", 0.0, 0.0, 0.0, 0.0, ""},
+        {"both entered and added", 60.0, 4.0, 12.0, 2.0, ""},
+    };
+    AssimilateFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runHost.messages.clear();
+        LiqAssimOxides.fill(0.0);
+        SolAssimOxides.fill(0.0);
+        LiqAssimOxides(SiO2Oxide) = c.liquidSiO2;
+        LiqAssimOxides(Al2O3Oxide) = c.liquidSiO2 > 0.0 ? 15.0 : 0.0;
+        SolAssimOxides(CaOOxide) = c.solidCaO;
+        SolAssimOxides(Al2O3Oxide) = c.solidCaO > 0.0 ? 30.0 : 0.0;
+        LiqAssimMass = c.liquidMass;
+        SolAssimMass = c.solidMass;
+        EXPECT_EQ(ExecuteChecks("1200", "1000"), c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_TRUE(runHost.messages.empty());
+        } else {
+            ASSERT_EQ(runHost.messages.size(), 1u);
+            EXPECT_EQ(runHost.messages[0].text, c.message);
+            EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Warning);
+        }
+    }
+    // Without assimilation the assimilants are not looked at.
+    AssimilateFlag = false;
+    runHost.messages.clear();
+    EXPECT_TRUE(ExecuteChecks("1200", "1000"));
+    EXPECT_TRUE(runHost.messages.empty());
 }
 
 TEST_F(ExecuteCommandTest, AnOxideWithoutAHostAsksOnce) {

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                              if (n == 3) RaiseFault(FaultKind::Overflow);
                          };
                      }}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(Commands, FindLiquidusPressureFromTheBoxOrFromTheStoredStart) {
     // The button searches at the box's number, the menu at PStart.
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCommand{"redox", [] { ComputeRedoxCommand("1200", "1000", "Q-Fa-Mt"); }},
                       RefusedCommand{"norm", [] { CIPWNormCommand(); }},
                       RefusedCommand{"execute", [] { StartStopClick("1200", "1000"); }}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(Commands, ACommandStartedInsideTheFindersYieldIsRefused) {
     // The user chooses other commands while the liquidus search yields.
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultingCommand{"properties", [] { LiquidPropertiesCommand(); }, false, "LiquidProperties"},
         FaultingCommand{"redox", [] { ComputeRedoxCommand("1200", "1000", "Q-Fa-Mt"); }, true, "ComputeRedox"},
         FaultingCommand{"norm", [] { CIPWNormCommand(); }, false, "CIPWNorm"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 // Water saturation: a Gas affinity that vanishes at exactly 3 wt% H2O
 // (before normalisation).
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaterFailure{"no silica", [](int&, test::FinderHost&) { LiquidWt(SiO2Oxide) = 0.0; }},
                       WaterFailure{"fault", [](int& faultAt, test::FinderHost&) { faultAt = 3; }},
                       WaterFailure{"invalid temperature", [](int&, test::FinderHost&) { TStart = 300.0; }}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 // Liquid Properties with the liquidus at 1400 K.
 class LiquidProperties : public Commands {

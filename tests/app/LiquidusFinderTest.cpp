@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // search from one to the other.
                       ScanCase{"rhyolite at 1 kbar, spinel against silica", test::kRhyoliteWt, 1000.0},
                       ScanCase{"rhyolite at 5 kbar, silica first", test::kRhyoliteWt, 5000.0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 // Two phases whose affinities are straight lines in T, so that each
 // saturation temperature is known exactly.
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1350 K; the re-check there finds olivine supersaturated and follows
         // it up to 1400 K, which stands.
         CompetingCase{"second phase saturating lower", {50.0, 1400.0}, {500.0, 1350.0}, HiCaPyroxenePhase, 1400.0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 class LiquidusFinder : public FinderFixture {};
 
@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  FinderOutcome::BelowRange, true, "", "",
                  "Liquidus below 400 °C!\r\nAn oxide concentrated in a minor phase (e.g., CO2) is probably too high."}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 }  // namespace
 }  // namespace orva

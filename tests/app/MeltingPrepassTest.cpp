@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // equilibria are all there.
         PrepassCase{"no liquidus found", 1250.0, [](test::FinderHost&, LinearAffinities&) { LiquidWt(SiO2Oxide) = 0.0; }, 0,
                     {1250.0, 1250.0, 1250.0, 1250.0, 1250.0, 1250.0}, false, false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 }  // namespace
 }  // namespace orva

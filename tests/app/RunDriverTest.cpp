@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "common/Fault.h"
 #include "common/MinimiserOutcome.h"
 #include "common/TraceTables.h"
+#include "engine/PathConstraints.h"
 #include "output/ResultFiles.h"
 
 namespace orva {
@@ -360,11 +362,12 @@ TEST_F(RunDriverTest, AnAbortedEquilibriumIsNotWritten) {
 
 // A step that is not a physical state is not written: the run stops with a
 // message that says what failed (and, with the second liquid listed,
-// suggests excluding it). The real check on the stand-in's states.
+// suggests excluding it). The real check on the stand-in's states; it also
+// holds the run's books, against matter that leaves the system unbooked.
 TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
     struct Case {
         const char* what;
-        int phase;
+        int phase;              // 0: no phase; the bulk and the liquid lose 1 % alike
         double firstEndmember;  // mol of the phase's first end-member
         const char* cause;
         bool suggestsExcluding;
@@ -373,6 +376,7 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         {"a phase of negative mass", OlivinePhase, -0.01, "gives Olivine a negative mass", false},
         {"matter created", OlivinePhase, 0.2, "hold", false},
         {"the second liquid's runaway", Liquid2Phase, -0.5, "gives Liquid2 a negative mass", true},
+        {"matter lost from the books", 0, 0.0, " g where the masses entered, added and removed come to 99.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,6 +389,14 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         script = [&c](int call) {
             NPhases = 0;
             if (call < 2) return;
+            if (c.phase == 0) {
+                // The phases still hold the bulk; the books do not.
+                for (int i = 1; i <= 15; ++i) {
+                    BulkComponents(i) = 0.99 * BulkComponents(i);
+                    ComponentMoles(i) = BulkComponents(i);
+                }
+                return;
+            }
             // The liquid untouched beside it: the phase's amount is matter
             // created (or, negative, destroyed). The second step and its
             // second try from the liquid alone both come out so.
@@ -497,6 +509,101 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
     // The heads, then one row per step at the path's own temperatures.
     ASSERT_EQ(outputs.size(), 4u);
     EXPECT_EQ(outputs[2].T, calls[1].T);
+}
+
+
+// A path that cannot move any more stops after StalledPathSteps steps with a
+// message saying why, instead of writing the same state until the run's step
+// count overflows; a path that still moves toward its stop goes on.
+TEST_F(RunDriverTest, APathThatCannotMoveStops) {
+    using test::Path;
+    const std::string limitT =
+        "The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved toward its stop in 20 "
+        "steps...\r\nThe path cannot reach its stop; the calculation stops!";
+    struct Case {
+        const char* what;
+        Path path;
+        double PStop, PInc, SInc, VInc;
+        std::function<void(int call, double& Tk, double& Pb)> engine;
+        std::size_t calls;    // 0: the run goes on to its stop
+        std::string message;  // the stop's message
+    } cases[] = {
+        // The engine holds T at its lowest, 773.15 K, from the third step on;
+        // its secant leaves every other step 5.34 K above it, as the real
+        // engine does, so that no step repeats the one before.
+        {"isentropic, T held at the engine's limit", Path::Isentropic, 1000, 0, -1, 0,
+         [](int call, double& Tk, double&) {
+             if (call >= 3) Tk = PathLowestT + (call % 2 == 0 ? 5.34 : 0.0);
+             if (call >= 3) SystemEntropy = SystemEntropy + 1.0;
+         },
+         23, limitT},
+        // A decompression: P moves on, but T stays put and the equilibrium
+        // misses its entropy.
+        {"isentropic decompression, T stuck off its target", Path::Isentropic, 1, -2, -1, 0,
+         [](int call, double& Tk, double&) {
+             if (call >= 3) {
+                 Tk = 1200.0;
+                 SystemEntropy = SystemEntropy + 1.0;
+             }
+         },
+         23,
+         "The equilibrium does not reach the path's entropy, and the temperature has not moved toward its stop in "
+         "20 steps...\r\nThe path cannot reach its stop; the calculation stops!"},
+        // The same decompression with the target met: T may rise while
+        // crystallisation releases heat; the pressure takes the run to its end.
+        {"isentropic decompression, T rising on its target", Path::Isentropic, 1, -20, 0, 0,
+         [](int call, double& Tk, double&) {
+             if (call >= 2) Tk = 1400.0 + call;
+         },
+         0, ""},
+        // At fixed volume the engine holds P at 1 bar; T does not move.
+        {"isochoric, P held at the engine's limit", Path::Isochoric, 1, 0, 0, 0.1,
+         [](int call, double&, double& Pb) {
+             if (call >= 2) Pb = PathLowestP + (call % 2 == 0 ? 0.5 : 0.0);
+             if (call >= 2) SystemVolume = SystemVolume + 1.0;
+         },
+         23,
+         "The pressure is held at the limit of 1.00 bar and has not moved toward its stop in 20 steps...\r\n"
+         "The path cannot reach its stop; the calculation stops!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        AbortFlag = false;
+        test::SetPath(c.path);
+        TStart = 1473.15;
+        TStop = 673.15;
+        TInc = 0.0;
+        PStart = 1000.0;
+        PStop = c.PStop;
+        PInc = c.PInc;
+        SInc = c.SInc;
+        VInc = c.VInc;
+        double* T = nullptr;
+        double* P = nullptr;
+        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
+            T = &Tk;
+            P = &Pb;
+            engine(Tk, Pb);
+        };
+        script = [&](int call) { c.engine(call, *T, *P); };
+        Crystallize();
+        if (c.calls == 0) {
+            EXPECT_GT(calls.size(), std::size_t(StalledPathSteps));
+            EXPECT_TRUE(Completed());
+            EXPECT_FALSE(AbortFlag);
+        } else {
+            EXPECT_EQ(calls.size(), c.calls);
+            EXPECT_EQ(outputs.size(), c.calls + 1);  // every step is written, the last included
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_FALSE(Completed());
+            ASSERT_FALSE(runHost.messages.empty());
+            EXPECT_EQ(runHost.messages.back().text, c.message);
+            EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+        }
+    }
 }
 
 // An equilibrium whose last Newton cycle ran out of iterations is written
@@ -658,23 +765,28 @@ TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
 }
 
 TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
+    // The liquid is the step's record's, whatever LiquidWt and LiquidMass
+    // hold.
+    StepRecord step(LiquidTrace, LiquidIsotope);
     for (int i = 1; i <= 15; ++i) {
-        LiquidWt(i) = 1.0;
+        step.LiquidOxideGrams(i) = 1.0;
+        LiquidWt(i) = 5.0;
         BulkComponents(i) = 2.0 * i;
         ComponentMoles(i) = 0.5 * i;
     }
-    LiquidWt(Cr2O3Oxide) = 0.0009;
-    LiquidWt(MnOOxide) = 0.001;
-    LiquidMass = 42.0;
+    step.LiquidOxideGrams(Cr2O3Oxide) = 0.0009;
+    step.LiquidOxideGrams(MnOOxide) = 0.001;
+    step.LiquidMass = 42.0;
+    LiquidMass = 7.0;
     LiquidEnthalpy = -1e5;
     LiquidEntropy = 80.0;
     LiquidVolume = 4.0;
-    Fractionate();
+    Fractionate(step);
     EXPECT_EQ(double(LiquidWt(Cr2O3Oxide)), 0.0);
     EXPECT_EQ(double(BulkComponents(MgCr2O4Liquid)), 0.0);
     EXPECT_EQ(double(ComponentMoles(5)), 0.0);
     EXPECT_EQ(double(BulkComponents(MnSi05O2Liquid)), 3.5);
-    EXPECT_EQ(double(LiquidWt(MnOOxide)), 0.001);
+    EXPECT_EQ(double(LiquidWt(MnOOxide)), 5.0);
     EXPECT_EQ(double(BulkComponents(FeSLiquid)), 7.5);
     EXPECT_EQ(double(SystemMass), 42.0);
     EXPECT_EQ(double(SystemEnthalpy), -1e5);

@@ -2,9 +2,9 @@
 // fixture, the database loaded, a mid-ocean ridge basalt entered, and the
 // minimiser and results writer replaced by stand-ins that record what the
 // run hands them. The stand-in engine leaves the system as one liquid (a
-// test's script may change that per call); the stand-in writer does what the
-// run relies on the writer for: it counts the recorded steps and sets
-// LiquidMass and LiquidWt (grams) from the liquid's component moles.
+// test's script may change that per call); the stand-in writer records the
+// call and counts the recorded steps (the liquid's grams and mass are the
+// run's own, from the step's record).
 #pragma once
 
 #include <functional>
@@ -19,7 +19,6 @@
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
-#include "models/CompositionConversions.h"
 
 namespace orva::test {
 
@@ -71,13 +70,12 @@ protected:
         OxygenBuffer = "Absent";
         for (int p = 1; p <= 38; ++p) PhaseAffinity(p) = AffinityNotEvaluated;
         RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
-        RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double, double, double,
-                                          Vec<Real>, Vec<Real>, double O2Added, bool ProblemFlag) {
-            writer(Text, Tk, Pb, O2Added, ProblemFlag);
+        RunEngine.OutputResults = [this](std::string& Text, StepRecord& step) {
+            writer(Text, step.CurrentT, step.CurrentP, step.O2Added, step.ProblemFlag != 0);
         };
         // The stand-in's states are a liquid and solids that are not
         // represented: no physical state to check.
-        RunEngine.StepWholeness = [](double) { return std::string(); };
+        RunEngine.StepWholeness = [](double, const MassBooks&) { return std::string(); };
     }
     void TearDown() override {
         RunEngine = {};
@@ -109,14 +107,6 @@ protected:
     void writer(std::string& Text, double Tk, double Pb, double O2Added, bool problem) {
         outputs.push_back({Tk, Pb, problem, StepNumber, O2Added, SystemMass});
         if (StepNumber == 0 || !problem) ++StepNumber;
-        double mass = 0.0;
-        Array1<Real, 1, 15> liquid;
-        for (int i = 1; i <= 15; ++i) {
-            liquid(i) = ComponentMoles(i);
-            mass += ComponentMoles(i) * MnrlMW(i);
-        }
-        LiquidMass = mass;
-        ComponentsToOxideWt(liquid, LiquidWt);
         Text = "report " + std::to_string(outputs.size());
     }
 

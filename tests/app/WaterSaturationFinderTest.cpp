@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      FinderOutcome::Fault, "", "Division by zero error finding vapor saturation...\r\n   Check all input values"}),
         ::testing::Bool()),
-    [](const auto& info) {
-        return std::to_string(std::get<0>(info.param).outcome == FinderOutcome::Found ? 0 : 1) + "_" +
-               std::to_string(info.index) + (std::get<1>(info.param) ? "_GasExcluded" : "_GasAllowed");
+    [](const auto& test) {
+        return std::to_string(std::get<0>(test.param).outcome == FinderOutcome::Found ? 0 : 1) + "_" +
+               std::to_string(test.index) + (std::get<1>(test.param) ? "_GasExcluded" : "_GasAllowed");
     });
 
 class WaterSaturationFinder : public FinderFixture {};

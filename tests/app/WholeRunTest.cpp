@@ -30,6 +30,7 @@
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
+#include "output/ResultsWriter.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
@@ -139,9 +140,9 @@ protected:
     // The run as Execute starts it, recording every written step.
     void Run() {
         UpdatePhaseConstants();
-        RunEngine.OutputResults = [this](std::string& Text, double Tk, double Pb, double a, double b, double c,
-                                         Vec<Real> trace, Vec<Real> isotope, double o2, bool problem) {
-            RealOutputResults(Text, Tk, Pb, a, b, c, trace, isotope, o2, problem);
+        RunEngine.OutputResults = [this](std::string& Text, StepRecord& step) {
+            OutputResults(Text, step);
+            const double Tk = step.CurrentT;
             if (RunHistory.CallCount < 2) return;  // the heads
             StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text)};
             for (int i = 1; i <= 15; ++i) {
@@ -243,7 +244,7 @@ TEST_P(BufferedMorb, NoQuestionAndTheLowCaPyroxeneStays) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, BufferedMorb,
                          ::testing::Values(BufferedMorbCase{"Isobaric", false}, BufferedMorbCase{"Isentropic", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  1100.0,
                                  false,
                                  {46.0, 0.8, 10.5, 1.2, 0.25, 9.8, 0.17, 18.0, 9.0, 1.5, 0.1, 0.08, 0.2, 0.0, 0.0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace orva

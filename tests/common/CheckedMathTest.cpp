@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <functional>
+#include <limits>
 
 namespace orva {
 namespace {
@@ -52,6 +54,17 @@ TEST(CheckedMath, LegalOperandsGiveTheOrdinaryResults) {
     EXPECT_EQ(CInt16(2.5), 2);  // halves to even
     EXPECT_EQ(CInt16(3.5), 4);
     EXPECT_EQ(CInt16(-32768.4), -32768);
+}
+
+// A shown total of entries beyond the arithmetic's range stays at the largest
+// number of its sign; within the range it is the ordinary sum.
+TEST(CheckedMath, ASaturatingTotalStopsAtTheLargestNumber) {
+    EXPECT_EQ(addSaturating(1e308, 1e308), DBL_MAX);
+    EXPECT_EQ(addSaturating(-1e308, -1e308), -DBL_MAX);
+    EXPECT_EQ(addSaturating(DBL_MAX, 1.0), DBL_MAX);
+    EXPECT_EQ(addSaturating(1e308, -1e308), 0.0);
+    EXPECT_EQ(addSaturating(49.5, 0.25), 49.75);
+    EXPECT_THROW(addSaturating(1.0, std::numeric_limits<double>::infinity()), Fault);
 }
 
 }  // namespace

@@ -287,8 +287,8 @@ TEST_P(StandardStateIdentities, HoldOnTheGridExceptWhereListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySpeciesAndLiquidComponent, StandardStateIdentities,
-                         ::testing::Range(1, kQuantities + 1), [](const auto& info) {
-                             const int q = info.param;
+                         ::testing::Range(1, kQuantities + 1), [](const auto& test) {
+                             const int q = test.param;
                              return q <= 91 ? "Species" + std::to_string(q)
                                             : "LiquidComponent" + std::to_string(q - 91);
                          });

@@ -129,7 +129,7 @@ TEST_F(MinimiserParts, ALayoutFollowsAComponentCountThatChanged) {
     DynArray2<Real> C, CT;
     C.redim(0, 15, 0, w.n);
     CT.redim(0, w.n, 0, 15);
-    MakeMatrixC(15, w.n, C, CT, PhaseList, NPhases, 0, w.LiqConstraint, w.Nhat);
+    MakeMatrixC(15, w.n, C, CT, PhaseList, NPhases, 0, w.LiqConstraint);
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(MinimiserParts, CapacitiesEndInReportedFaults) {
     NPhases = 3;  // 60 unknowns: fits the point, not the gradient
     for (int j = 1; j <= 15; ++j) PhaseCompX(Liquid2Phase, j) = 1.0 / 15.0;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 60, false);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, false);
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, "Subscript out of range error in subroutine Make_Gv.\n   ....Aborting");
@@ -180,7 +180,7 @@ TEST_F(MinimiserParts, ConstraintColumnsFollowTheStoichiometry) {
     DynArray2<Real> C(0, m, 0, n), CT(0, n, 0, m);
     Array1<int, 0, 15> bound;
     bound(1) = 13;
-    MakeMatrixC(m, n, C, CT, PhaseList, NPhases, 1, bound, Nhat);
+    MakeMatrixC(m, n, C, CT, PhaseList, NPhases, 1, bound);
     for (int i = 1; i <= 15; ++i) {
         for (int j = 1; j <= 15; ++j) EXPECT_EQ(C(i, j), i == j ? 1.0 : 0.0);
         EXPECT_EQ(C(i, 16), EndmemberStoich(OlivinePhase, 1, i));
@@ -194,7 +194,7 @@ TEST_F(MinimiserParts, ConstraintColumnsFollowTheStoichiometry) {
 
     // A count of unknowns that disagrees with the layout is reported.
     DynArray2<Real> C2(0, m, 0, n + 1), CT2(0, n + 1, 0, m);
-    MakeMatrixC(m, n + 1, C2, CT2, PhaseList, NPhases, 1, bound, Nhat);
+    MakeMatrixC(m, n + 1, C2, CT2, PhaseList, NPhases, 1, bound);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text, " error in subroutine MakeMatrixC.\n   ....Aborting");
 }
@@ -222,7 +222,7 @@ TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
     IsenthalpicFlag = true;
     SystemEnthalpy = 1234.5;
     double v, s, h, cp;
-    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, 17, false);
+    Make_Gv(Tk, Pb, Gv, Nhat, PhaseList, NPhases, v, s, h, cp, false);
     double g = 0.0, mass = 0.0;
     for (int k = 1; k <= 15; ++k) {
         EXPECT_EQ(Gv(k), LiquidMu(k));
@@ -434,10 +434,10 @@ TEST_F(MinimiserParts, PhaseBlockIsThePairByPairDifferenceBitForBit) {
         SCOPED_TRACE(c.what);
         const int nc = NComponents(c.phase);
         ASSERT_GE(nc, static_cast<int>(c.x.size()));
-        Array1<Real, 0, 15> X, G0;
+        Array1<Real, 0, 15> X;
         for (int j = 1; j <= nc; ++j) X(j) = j <= static_cast<int>(c.x.size()) ? c.x[j - 1] : 0.0;
         Array2<Real, 0, 15, 0, 15> fast, literal;
-        HessianModule::Hessian(c.phase, Tk, Pb, X, G0, fast, true);
+        HessianModule::Hessian(c.phase, Tk, Pb, X, fast);
         literalPhaseBlock(c.phase, X, literal, Tk, Pb);
         bool curved = false;
         for (int a = 0; a <= 15; ++a)

@@ -107,6 +107,31 @@ TEST_F(RegularBinaryLiquid, GmixingIsTheRegularSolutionEnergy) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+using IdealPhase = test::SaturationState;
+
+TEST_F(IdealPhase, GmixingAnswersAsIfEachCallWereTheFirst) {
+    // The fluid mixes ideally (a = X). Successive compositions share some
+    // fractions, as the unmixing search's difference quotients do, and the
+    // logarithms of repeated activities are kept between calls: each energy
+    // must be the plain sum, bit for bit, in slot order.
+    const double compositions[][4] = {{0.1, 0.2, 0.3, 0.4},   {0.1, 0.25, 0.3, 0.35}, {0.15, 0.2, 0.3, 0.35},
+                                      {0.1, 0.2, 0.3, 0.4},   {0.4, 0.3, 0.2, 0.1},   {0.1, 0.2, 0.3, 0.4}};
+    NComponents(GasPhase) = 6;
+    const double rt = R * Tk;
+    for (const auto& x : compositions) {
+        Vector X;
+        double expected = 0.0;
+        for (int i = 1; i <= 4; ++i) {
+            X(i) = x[i - 1];
+            expected = expected + rt * x[i - 1] * std::log(x[i - 1]);
+        }
+        double g = 0;
+        Gmixing(GasPhase, Tk, Pb, X, g, 4);
+        EXPECT_EQ(g, expected) << x[0] << " " << x[1] << " " << x[2] << " " << x[3];
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 TEST_F(RegularBinaryLiquid, MinGradIsTheTangentPlaneDistance) {
     const double xr = 0.15;
     Vector P;
@@ -117,7 +142,7 @@ TEST_F(RegularBinaryLiquid, MinGradIsTheTangentPlaneDistance) {
         Vector X, Grad;
         X(1) = x;
         double F = 0;
-        int Flag = 0;
+        Flag = 0;
         MinGrad(38, Tk, Pb, 1, X, F, Grad, P, -1, Flag);
         EXPECT_EQ(Flag, 0);
         EXPECT_NEAR(F, Gmix(x) - Gmix(xr) - (x - xr) * dGmix(xr), 1e-6 * RT) << x;
@@ -128,7 +153,7 @@ TEST_F(RegularBinaryLiquid, MinGradIsTheTangentPlaneDistance) {
     X(1) = 2e-6;
     Grad(1) = 5.0;
     double F = 0;
-    int Flag = 0;
+    Flag = 0;
     MinGrad(38, Tk, Pb, 1, X, F, Grad, P, 0, Flag);
     EXPECT_EQ(Flag, 0);
     EXPECT_EQ(Grad(1), 0.0);
@@ -152,7 +177,7 @@ TEST_F(RegularBinaryLiquid, MinGradRejectsWhatIsNoComposition) {
         X(2) = c.x2;
         Grad(1) = 7.0;
         double F = 42.0;
-        int Flag = 0;
+        Flag = 0;
         MinGrad(38, Tk, Pb, c.N, X, F, Grad, P, 0, Flag);
         EXPECT_EQ(Flag, -1) << c.what;
         EXPECT_EQ(F, 42.0) << c.what;

@@ -340,8 +340,7 @@ TEST_F(MorbLiquid, Liquid2PotentialsAndCurvatureAreTheLiquidModels) {
     }
 
     Array2<Real, 0, 15, 0, 15> Hp;
-    Array1<Real, 0, 15> G0;
-    HessianModule::Hessian(Liquid2Phase, Tk, Pb, X, G0, Hp, true);
+    HessianModule::Hessian(Liquid2Phase, Tk, Pb, X, Hp);
     for (int a : kPresent) {
         for (int i : kPresent) {
             const double h = 1e-6;

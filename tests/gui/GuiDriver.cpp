@@ -7,6 +7,8 @@
 //       during a short run on the real engine, <prefix>-run.png and
 //       <prefix>-run-mass.png after it
 //   orva_gui_driver check <png> <min width> <min height>
+//   orva_gui_driver splash-keyboard
+//       the splash has the keyboard when it comes up, and Return confirms it
 //   orva_gui_driver quit-during-run
 //       a long run, the close box pressed in its middle and the quit
 //       question answered OK: the program must end by itself, with no file
@@ -157,6 +159,12 @@ int shootWindows(MainForm& form, const QString& dialogs) {
         QWidget* w = visibleWindow(o.window);
         if (!w) return fail(std::string("no window ") + o.window);
         const QString base = dialogs + QString::fromLatin1(o.file);
+        // The whole window on the screen's free area (its content scrolls
+        // where the area is smaller than the window).
+        const QRect free = w->screen()->availableGeometry();
+        std::fprintf(stderr, "%s at %d,%d %dx%d on %dx%d\n", o.window, w->frameGeometry().x(), w->frameGeometry().y(),
+                     w->frameGeometry().width(), w->frameGeometry().height(), free.width(), free.height());
+        if (!free.contains(w->frameGeometry())) return fail(std::string(o.window) + " does not lie on the screen");
         if (auto* phases = w->findChild<QComboBox*>("ComboPhases")) {
             // Spinel: eight rows of end-members, X and R boxes.
             phases->setCurrentIndex(7);
@@ -314,6 +322,31 @@ int quitDuringRun() {
     return result;
 }
 
+// The splash as it comes up: it must have the keyboard, so that Return
+// (delivered where the keyboard is) confirms it and brings up the window.
+int splashKeyboard() {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return fail("no scratch directory");
+    const std::string dir = scratch.path().toStdString();
+    test::WriteWorkingFile(dir);
+    MainForm form(dir);
+    form.Form_Load();
+    QWidget* s = splash();
+    if (!s) return fail("no splash");
+    settle(300);
+    auto* ok = s->findChild<QPushButton*>("cmndOK");
+    std::fprintf(stderr, "active window: %s, focus: %s\n",
+                 QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none",
+                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
+    if (QApplication::activeWindow() != s || QApplication::focusWidget() != ok)
+        return fail("the splash does not have the keyboard");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    settle(200);
+    if (!form.isVisible() || splash()) return fail("Return did not confirm the splash");
+    return 0;
+}
+
 int check(const QString& path, int minWidth, int minHeight) {
     QImage img(path);
     if (img.isNull()) return fail("cannot read " + path.toStdString());
@@ -349,6 +382,7 @@ int main(int argc, char** argv) {
     answerBoxes();
     if (mode == "shot" && argc == 4) return shot(argv[2], QString::fromLocal8Bit(argv[3]));
     if (mode == "quit-during-run" && argc == 2) return quitDuringRun();
+    if (mode == "splash-keyboard" && argc == 2) return splashKeyboard();
     if (mode == "check" && argc == 5) return check(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     return fail("bad arguments");
 }

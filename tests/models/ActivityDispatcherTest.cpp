@@ -125,6 +125,16 @@ TEST_F(ActivityDispatcherTest, EachBranchWritesItsActivitiesUnderItsLabel) {
         EXPECT_EQ(model, c.model) << c.what;
         EXPECT_EQ(written, c.written) << c.what;
         EXPECT_EQ(flag, c.flag) << c.what;
+
+        // The engine's door, without the texts: the same entries, bit for
+        // bit, and the same flag.
+        Array1<Real, 1, 15> values;
+        values.fill(kUnwritten);
+        int valuesFlag = 99;
+        GetActivityValues(c.phase, kTk, kPb, X, c.nComp < 0 ? static_cast<int>(c.x.size()) : c.nComp, values,
+                          valuesFlag);
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(values(k), Act(k)) << c.what << " slot " << k;
+        EXPECT_EQ(valuesFlag, flag) << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "common/Constants.h"
 #include "common/Flags.h"
@@ -155,6 +156,28 @@ TEST_F(PyroxeneEnergy, EachEndMemberSitsOnItsStandardState) {
             EXPECT_NEAR(e.mu[4], EndmemberG0(EsseniteSpecies) - R * T * std::log((1 + s) * (1 + s) / 2) - 35670 * s * s, 1e-6);
         }
     }
+}
+
+TEST_F(PyroxeneEnergy, EachCallReadsTheStandardStatesAsTheyStand) {
+    // What depends on T, P and the standard states is kept between calls:
+    // a change of any one standard state must show at the next call, and
+    // undoing it must give the first answer again, bit for bit.
+    const CpxPoint p{{0.3, 0.02, 0.01, 0.01, 0.02, 0.2, 0.01, 0.05}};
+    const CpxEnergy first = EvaluateCpx(kT, kP, p);
+    ASSERT_EQ(first.flag, 0);
+    auto potentials = [](const CpxEnergy& e) { return std::vector<double>(std::begin(e.mu), std::end(e.mu)); };
+    for (int species : {DiopsideSpecies, HedenbergiteSpecies, AlBuffoniteSpecies, BuffoniteSpecies, EsseniteSpecies,
+                        JadeiteSpecies, ClinoenstatiteSpecies, DiopsidePigeoniteSpecies,
+                        HedenbergitePigeoniteSpecies, EnstatitePigeoniteSpecies}) {
+        const double g0 = EndmemberG0(species);
+        EndmemberG0(species) = g0 + 500;
+        const CpxEnergy shifted = EvaluateCpx(kT, kP, p);
+        EndmemberG0(species) = g0;
+        EXPECT_NE(potentials(shifted), potentials(first)) << "species " << species;
+    }
+    const CpxEnergy again = EvaluateCpx(kT, kP, p);
+    EXPECT_EQ(again.G, first.G);
+    EXPECT_EQ(potentials(again), potentials(first));
 }
 
 TEST_F(PyroxeneEnergy, DerivativesAreThoseOfTheEnergy) {

@@ -116,6 +116,14 @@ TEST_F(Pyroxene, WorkedCases) {
         if (c.flag == -1) {
             for (double a : All(r.a)) EXPECT_EQ(a, 0) << c.what;
         }
+
+        // Without the site formula: the same order, activities and flag.
+        PyxCall bare = c.in;
+        ActPyx(1400, 1, bare.X, bare.S, bare.a, bare.flag);
+        EXPECT_EQ(bare.flag, r.flag) << c.what;
+        EXPECT_EQ(bare.S.S1, r.S.S1) << c.what;
+        EXPECT_EQ(bare.S.S2, r.S.S2) << c.what;
+        EXPECT_EQ(All(bare.a), All(r.a)) << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_FALSE(AbortFlag);
@@ -132,6 +140,30 @@ TEST_F(Pyroxene, SumAboveOneByRoundingIsInRange) {
     ASSERT_EQ(exact.flag, 0);
     EXPECT_EQ(rounded.flag, 0);
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(All(rounded.a)[i], All(exact.a)[i], 1e-12) << i;
+}
+
+// The model keeps what depends on T and P from one call to the next: every
+// call must still answer as if it were the first.
+TEST_F(Pyroxene, EachCallAnswersAsIfItWereTheFirst) {
+    auto call = [](PyxCall c, double T, double P) {
+        ActPyx(T, P, c.X, c.S, c.a, c.flag, c.formula);
+        return c;
+    };
+    const PyxCall first = call(Augite(), 1400, 1);
+    ASSERT_EQ(first.flag, 0);
+
+    // Another composition with the same X3..X6, another T, another P.
+    call(Pyx(0.5, 0.02, 0.01, 0.01, 0.02, 0.3), 1400, 1);
+    call(Augite(), 1300, 1);
+    const PyxCall atPressure = call(Augite(), 1400, 5000);
+    EXPECT_NE(All(atPressure.a), All(first.a));
+
+    const PyxCall again = call(Augite(), 1400, 1);
+    EXPECT_EQ(again.flag, first.flag);
+    EXPECT_EQ(again.S.S1, first.S.S1);
+    EXPECT_EQ(again.S.S2, first.S.S2);
+    EXPECT_EQ(All(again.a), All(first.a));
+    EXPECT_EQ(again.formula, first.formula);
 }
 
 TEST_F(Pyroxene, CaFreePyroxeneIsTheOrthopyroxene) {

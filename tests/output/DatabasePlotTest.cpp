@@ -178,9 +178,9 @@ TEST_F(DatabasePlot, VaryingPropertySpansZeroToOneHundredAndOne) {
     const auto lines = picture.lines();
     ASSERT_EQ(lines.size(), 99u);
     EXPECT_EQ(lines.front().x1, 1);
-    EXPECT_EQ(lines.front().y1, 101) << "G falls with T: the first point is the largest";
+    EXPECT_DOUBLE_EQ(lines.front().y1, 101) << "G falls with T: the first point is the largest";
     EXPECT_EQ(lines.back().x2, 100);
-    EXPECT_EQ(lines.back().y2, 0);
+    EXPECT_DOUBLE_EQ(lines.back().y2, 0);
     EXPECT_EQ(lines.front().colour, picture.ForeColour());
     EXPECT_EQ(textAt(3, 190), Format(-2.0e5 - 150.0 * 1073.15, "fixed"));
     EXPECT_EQ(textAt(100, 195), "P = ");
@@ -192,6 +192,22 @@ TEST_F(DatabasePlot, VaryingPropertySpansZeroToOneHundredAndOne) {
     ASSERT_TRUE(plot(c));
     EXPECT_EQ(textAt(30, 60), "400.");
     EXPECT_EQ(textAt(185, 60), "1200.");
+}
+
+// An enthalpy linear in T is drawn as one straight line over a range of
+// 1 degree as over 300: every segment rises by the same height, from 0 at
+// the first point to 101 at the last.
+TEST_F(DatabasePlot, ALinearPropertyIsDrawnStraight) {
+    script = [](double T, double) { EndmemberH0(RutileSpecies) = -9.4e5 + 62.0 * T; };
+    for (const char* stop : {"1001", "1300"}) {
+        SCOPED_TRACE(std::string("1000 to ") + stop);
+        ASSERT_TRUE(plot(choice(true, "1000", stop, "1", "1", 0)));
+        const auto lines = picture.lines();
+        ASSERT_EQ(lines.size(), 99u);
+        EXPECT_NEAR(lines.front().y1, 0.0, 1e-9);
+        EXPECT_NEAR(lines.back().y2, 101.0, 1e-9);
+        for (const Primitive& l : lines) EXPECT_NEAR(l.y2 - l.y1, 101.0 / 99.0, 1e-6) << "at x " << l.x1;
+    }
 }
 
 TEST_F(DatabasePlot, LiquidComponentsUseTenTimesLiquidVAndTheRowMolarMass) {

@@ -42,7 +42,7 @@ protected:
             PhaseList(++NPhases) = p;
             totals(p) = FractionateFlag ? totals(p) + g : g;
         }
-        RecordStepHistories(T, solids, totals, sums);
+        RecordStepHistories(T, LiquidWt, solids, totals, sums);
     }
     Array1<Real, 1, 38> totals;
     SolidAFMSums sums;
@@ -87,7 +87,7 @@ TEST_F(PlotHistories, StartingStateFillsRowZeroIsotopeRowOneAndAssimilantsOnlyWh
     SolAssimOxides = oxides({{MgO, 10}});
     LiqAssimOxides = oxides({{FeO, 10}});
 
-    RecordStartHistories(iso);
+    RecordStartHistories(LiquidWt, iso);
     EXPECT_EQ(afm(0, 1), std::make_pair(300, 180));
     EXPECT_EQ(afm(-1, 1), std::make_pair(0, 0)) << "no assimilation: row -1 stays erased";
     EXPECT_EQ(afm(-1, 3), std::make_pair(0, 0));
@@ -97,14 +97,14 @@ TEST_F(PlotHistories, StartingStateFillsRowZeroIsotopeRowOneAndAssimilantsOnlyWh
     EXPECT_EQ(IsotopeHistory(1, 4), 38900000);
 
     AssimilateFlag = true;
-    RecordStartHistories(iso);
+    RecordStartHistories(LiquidWt, iso);
     EXPECT_EQ(afm(-1, 1), std::make_pair(400, 0)) << "solid assimilant in columns 1, 2";
     EXPECT_EQ(afm(-1, 3), std::make_pair(200, 360)) << "liquid assimilant in columns 3, 4";
 
     // A liquid without Fe, Mg, Na and K has no AFM point.
     ErasePlotHistories();
     LiquidWt = oxides({{SiO2, 60}, {Al2O3, 20}, {CaO, 20}});
-    RecordStartHistories(iso);
+    RecordStartHistories(LiquidWt, iso);
     EXPECT_EQ(afm(0, 1), std::make_pair(0, 0));
 }
 
@@ -246,7 +246,7 @@ TEST_F(PlotHistories, SpiderValuesAreClampedLogRatiosAndTheLiquidFraction) {
     }
     LiquidMass = 45.0;
     StepNumber = 5;
-    RecordSpiderValues(liquid, 60.0);
+    RecordSpiderValues(liquid, LiquidMass, 60.0);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_NEAR(SpiderY(i + 1), cases[i].y, 1e-3);
@@ -254,7 +254,7 @@ TEST_F(PlotHistories, SpiderValuesAreClampedLogRatiosAndTheLiquidFraction) {
     EXPECT_FLOAT_EQ(SpiderY(40), 200.0f);
     EXPECT_FLOAT_EQ(SpiderY(0), 75.0f) << "45 g of liquid left of 60 g";
 
-    RecordSpiderValues(liquid, 0.0);
+    RecordSpiderValues(liquid, LiquidMass, 0.0);
     EXPECT_EQ(SpiderY(0), 0.0f) << "no starting mass: no fraction";
 
     // While assimilating: the solid assimilant added per gram of solids.
@@ -262,10 +262,10 @@ TEST_F(PlotHistories, SpiderValuesAreClampedLogRatiosAndTheLiquidFraction) {
     SystemMass = 150.0;
     LiquidMass = 100.0;
     SolidAddedTotal = 10.0;
-    RecordSpiderValues(liquid, 60.0);
+    RecordSpiderValues(liquid, LiquidMass, 60.0);
     EXPECT_FLOAT_EQ(SpiderY(0), 20.0f);
     LiquidMass = 150.0;
-    RecordSpiderValues(liquid, 60.0);
+    RecordSpiderValues(liquid, LiquidMass, 60.0);
     EXPECT_EQ(SpiderY(0), 0.0f) << "no solids: no ratio";
 }
 

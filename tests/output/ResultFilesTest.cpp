@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "common/Fault.h"
@@ -78,6 +81,100 @@ TEST(ResultFiles, AFileThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(failedName, "Liquid.csv");
     EXPECT_FALSE(failure.empty());
     EXPECT_FALSE(files.Output.IsOpen());
+    fs::remove_all(dir);
+}
+
+// A disk that fills while a step is written: the first write the system
+// refuses stops the writes to that file with a fault, names the file and the
+// system's reason, and cutting back leaves each of the four files exactly as
+// it was after the last step that all four held whole, whichever file failed
+// and wherever in its step.
+TEST(ResultFiles, AFullDiskCutsEveryFileBackToTheLastWholeStep) {
+    const char* const names[] = {"Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv"};
+    auto stepText = [](int step, const char* name) {
+        return std::string(name) + " step " + std::to_string(step) + std::string(300, '.');
+    };
+    struct Case {
+        const char* failing;
+        std::uint64_t roomIntoStep2;  // bytes of its second step the failing file still takes
+    } cases[] = {
+        {"Output.txt", 0}, {"Output.txt", 150}, {"Liquid.csv", 10}, {"Solids.csv", 299}, {"Bulk.csv", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " with " + std::to_string(c.roomIntoStep2) + " bytes of room");
+        fs::path dir = test::ScratchDir("orva-resultfiles-full-");
+        ResultFiles files;
+        std::string failedName, failure;
+        ASSERT_TRUE(files.Open(dir.string(), failedName, failure)) << failure;
+        ResultFile* byName[] = {&files.Output, &files.Liquid, &files.Solids, &files.Bulk};
+        for (int k = 0; k < 4; ++k) byName[k]->WriteLine(stepText(1, names[k]));
+        files.Flush();
+        std::uint64_t wholeSize = stepText(1, c.failing).size() + 2;
+        ResultFileRoomForTests = [&](const std::string& name) {
+            return name == c.failing ? wholeSize + c.roomIntoStep2 : UINT64_MAX;
+        };
+        for (int k = 0; k < 4; ++k) byName[k]->WriteLine(stepText(2, names[k]));
+        try {
+            files.Flush();
+            ADD_FAILURE() << "the full disk went unnoticed";
+        } catch (const Fault& f) {
+            EXPECT_EQ(f.text(), "Device I/O error");
+        }
+        ASSERT_TRUE(files.WriteFailure(failedName, failure));
+        EXPECT_EQ(failedName, c.failing);
+        EXPECT_EQ(failure, "No space left on device");
+        // The failed file takes nothing more.
+        ResultFile& failed = *byName[std::find_if(std::begin(names), std::end(names),
+                                                  [&](const char* n) { return failedName == n; }) -
+                                     std::begin(names)];
+        EXPECT_THROW(failed.Write("more"), Fault);
+
+        files.CutBack();
+        files.Close();
+        ResultFileRoomForTests = nullptr;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(test::ReadText(dir / names[k]), stepText(1, names[k]) + "\r\n") << names[k];
+        fs::remove_all(dir);
+    }
+}
+
+// Cutting back on a fault that is no write failure leaves the report as it
+// stands (its block closed by the failure line) and drops a table row cut
+// short.
+TEST(ResultFiles, CuttingBackTheTablesAloneKeepsTheReport) {
+    fs::path dir = test::ScratchDir("orva-resultfiles-tables-");
+    ResultFiles files;
+    std::string failedName, failure;
+    ASSERT_TRUE(files.Open(dir.string(), failedName, failure)) << failure;
+    files.Output.WriteLine("heads");
+    files.Liquid.WriteLine("0, heads");
+    files.Flush();
+    files.Output.WriteLine("STEP FAILED");
+    files.Output.Flush();
+    files.Liquid.Write("1, a row cut sh");
+    files.CutBack(true);
+    EXPECT_FALSE(files.WriteFailure(failedName, failure));
+    EXPECT_TRUE(files.Close());
+    EXPECT_EQ(test::ReadText(dir / "Output.txt"), "heads\r\nSTEP FAILED\r\n");
+    EXPECT_EQ(test::ReadText(dir / "Liquid.csv"), "0, heads\r\n");
+    fs::remove_all(dir);
+}
+
+// The previous run's four files go before a run writes anything; a folder in
+// a file's place is left for the open to report.
+TEST(ResultFiles, ThePreviousRunsFilesAreRemoved) {
+    fs::path dir = test::ScratchDir("orva-resultfiles-remove-");
+    for (const char* name : {"Output.txt", "Solids.csv", "Bulk.csv"}) std::ofstream(dir / name) << "previous run";
+    std::ofstream(dir / "Reset.orv") << "inputs";
+    ResultFiles files;
+    std::string failedName, failure;
+    EXPECT_TRUE(files.RemovePrevious(dir.string(), failedName, failure)) << failure;
+    for (const char* name : {"Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv"}) EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_TRUE(fs::exists(dir / "Reset.orv"));
+
+    fs::create_directories(dir / "Solids.csv");
+    EXPECT_FALSE(files.RemovePrevious(dir.string(), failedName, failure));
+    EXPECT_EQ(failedName, "Solids.csv");
+    EXPECT_TRUE(fs::is_directory(dir / "Solids.csv"));
     fs::remove_all(dir);
 }
 

@@ -439,30 +439,128 @@ TEST_F(ResultPlots, IsotopeBoxIsFittedToTheThreeSources) {
 }
 
 TEST_F(ResultPlots, IsotopeEqualSourcesGetAMinimalBox) {
-    DrawIsotopePlot();  // all ratios 0
+    setSources(isotopeX, 0.5126, 0.5126, 0.5126);
+    setSources(isotopeY, 0.7035, 0.7035, 0.7035);
+    DrawIsotopePlot();
     const auto boxes = isotopes.boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].x1, -1);
-    EXPECT_EQ(boxes[1].x2, 11);
-    EXPECT_EQ(boxes[1].y1, -1);
-    EXPECT_EQ(boxes[1].y2, 11);
-    EXPECT_TRUE(isotopes.findText(".000000"));
-    EXPECT_TRUE(isotopes.findText(".000010"));
+    EXPECT_EQ(boxes[1].x1, 512599);
+    EXPECT_EQ(boxes[1].x2, 512611);
+    EXPECT_EQ(boxes[1].y1, 703499);
+    EXPECT_EQ(boxes[1].y2, 703511);
+    EXPECT_TRUE(isotopes.findText(".512600"));
+    EXPECT_TRUE(isotopes.findText(".512610"));
 }
 
-TEST_F(ResultPlots, IsotopeLabelsOfSourcesAtOnePointStandUnderEachOther) {
-    // All ratios 0, as before any is entered: the three sources at one
-    // point. Each label keeps its x; a label that would fall on one
-    // already printed goes just under it, and so on.
+// Before any ratio is entered (every example file) there is nothing to
+// plot: the frame alone, in the plot's place, with a note in its middle.
+// One ratio of a source, or a liquid path from a run, is something.
+TEST_F(ResultPlots, IsotopeWithNoRatioEnteredDrawsAnEmptyFrameWithANote) {
+    isotopes.lineHeight = 0.05;
+    isotopes.charWidth = 0.01;
+    DrawIsotopePlot();
+    const auto boxes = isotopes.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].colour, Grey);
+    EXPECT_EQ(boxes[1].x1, 0);
+    EXPECT_EQ(boxes[1].y1, 0);
+    EXPECT_EQ(boxes[1].x2, 1);
+    EXPECT_EQ(boxes[1].y2, 1);
+    // The same margins round the frame as the plot's.
+    EXPECT_DOUBLE_EQ(isotopes.scale.left, -0.3);
+    EXPECT_DOUBLE_EQ(isotopes.scale.top, 1.1);
+    EXPECT_DOUBLE_EQ(isotopes.scale.right, 1.2);
+    EXPECT_DOUBLE_EQ(isotopes.scale.bottom, -0.2);
+    EXPECT_TRUE(isotopes.circles().empty());
+    EXPECT_TRUE(isotopes.lines().empty());
+    const auto texts = isotopes.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string note = "No isotope ratios entered";
+    EXPECT_EQ(texts[0].text, note);
+    EXPECT_DOUBLE_EQ(texts[0].x1, 0.5 - 0.01 * note.size() / 2);
+    EXPECT_DOUBLE_EQ(texts[0].y1, 0.5 + 0.05 / 2);
+
+    const struct {
+        const char* what;
+        int source, system;
+        bool path;
+    } something[] = {{"the solid assimilant's x ratio", 2, 1, false},
+                     {"the magma's y ratio", 0, 0, false},
+                     {"a liquid path", -1, 0, true}};
+    for (const auto& c : something) {
+        SCOPED_TRACE(c.what);
+        setSources(0, 0, 0, 0);
+        setSources(1, 0, 0, 0);
+        IsotopeHistory(1, 0) = IsotopeHistory(1, 1) = 0;
+        if (c.source >= 0) IsotopeRatio(c.source, c.system) = 0.5;
+        if (c.path) IsotopeHistory(1, 0) = IsotopeHistory(1, 1) = 500000;
+        DrawIsotopePlot();
+        EXPECT_FALSE(isotopes.findText(note));
+        EXPECT_EQ(isotopes.circles().size(), c.path ? 4u : 3u);
+    }
+}
+
+// The three source labels stand where the plot puts them unless that is on
+// another label; then just under it, or, where that would take them across
+// the frame's bottom, just over it. On every arrangement of the sources,
+// and in a tall font, no label crosses the frame or another label.
+TEST_F(ResultPlots, IsotopeLabelsOfSourcesAtOnePointStandOverEachOtherInsideTheFrame) {
+    setSources(isotopeX, 0.5126, 0.5126, 0.5126);
+    setSources(isotopeY, 0.7035, 0.7035, 0.7035);
     isotopes.lineHeight = 1.0;  // a line a twelfth of the box high
     isotopes.charWidth = 0.1;
     DrawIsotopePlot();
-    const double h = isotopes.lineHeight, DY = 12, u = static_cast<float>(0.007 * 12);
-    expectTextAt(isotopes, "Liquid ass.", 5 * u, 0.01 * DY);
-    expectTextAt(isotopes, "Solid ass.", 5 * u, 0.01 * DY - h);
-    expectTextAt(isotopes, "Initial Magma", 5 * u, 0.01 * DY - 2 * h);
-    // The notice in the middle of the box meets none of them.
-    expectTextAt(isotopes, "Assimilation not active, liquid will not change", -1 + 0.25 * DY, -1 + 0.5 * DY);
+    // The point lies a twelfth of the box over its bottom edge: the second
+    // label would cross it under the first, so it stands over the first,
+    // and the third over the second.
+    const double px = 512600, py = 703500, DY = 12, u = static_cast<float>(0.007 * 12);
+    expectTextAt(isotopes, "Liquid ass.", px + 5 * u, py + 0.01 * DY);
+    expectTextAt(isotopes, "Solid ass.", px + 5 * u, py + 0.01 * DY + 1);
+    expectTextAt(isotopes, "Initial Magma", px + 5 * u, py + 0.01 * DY + 2);
+}
+
+TEST_F(ResultPlots, IsotopeLabelsStayInsideTheFrameAndApart) {
+    const struct {
+        const char* what;
+        double x[3], y[3];  // magma, liquid and solid assimilant
+    } arrangements[] = {
+        {"all at one point", {0.5126, 0.5126, 0.5126}, {0.7035, 0.7035, 0.7035}},
+        {"assimilants at the top right", {0.5110, 0.5130, 0.5130}, {0.7030, 0.7200, 0.7200}},
+        {"assimilants at the bottom left", {0.5130, 0.5110, 0.5110}, {0.7200, 0.7030, 0.7030}},
+        {"magma on the solid, liquid apart", {0.5120, 0.5130, 0.5120}, {0.7050, 0.7100, 0.7050}},
+        {"three apart", {0.5128, 0.5118, 0.5123}, {0.7028, 0.7250, 0.7150}},
+    };
+    const char* const labels[] = {"Liquid ass.", "Solid ass.", "Initial Magma",
+                                  "Assimilation not active, liquid will not change"};
+    for (const auto& a : arrangements)
+        for (int linesInBox : {12, 8}) {
+            SCOPED_TRACE(std::string(a.what) + ", " + std::to_string(linesInBox) + " lines in the box");
+            setSources(isotopeX, a.x[0], a.x[1], a.x[2]);
+            setSources(isotopeY, a.y[0], a.y[1], a.y[2]);
+            // The box first, to size the text in it.
+            DrawIsotopePlot();
+            const Primitive frame = isotopes.boxes()[1];
+            isotopes.lineHeight = (frame.y2 - frame.y1) / linesInBox;
+            isotopes.charWidth = (frame.x2 - frame.x1) / 70;
+            DrawIsotopePlot();
+            struct Rect {
+                double left, top, right, bottom;
+            };
+            std::vector<Rect> rects;
+            for (const char* label : labels) {
+                const auto t = isotopes.findText(label);
+                ASSERT_TRUE(t) << label;
+                const Rect r{t->x1, t->y1, t->x1 + isotopes.TextWidth(label), t->y1 - isotopes.lineHeight};
+                EXPECT_GE(r.left, frame.x1) << label;
+                EXPECT_LE(r.right, frame.x2) << label;
+                EXPECT_LE(r.top, frame.y2) << label;
+                EXPECT_GE(r.bottom, frame.y1) << label;
+                for (const Rect& o : rects)
+                    EXPECT_FALSE(r.left < o.right && r.right > o.left && r.top > o.bottom && r.bottom < o.top)
+                        << label << " overlaps another label";
+                rects.push_back(r);
+            }
+        }
 }
 
 TEST_F(ResultPlots, IsotopePathStopsAtTheFirstEmptyRowOrAtFourHundred) {

@@ -32,6 +32,7 @@
 #include "output/ResultFiles.h"
 #include "support/Fixtures.h"
 #include "support/TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace orva {
 namespace {
@@ -111,10 +112,27 @@ protected:
         CleanState::TearDown();
     }
 
+    // The step's record as the run driver makes it: the step's values and
+    // its derived quantities; the run keeps the liquid's grams and mass in
+    // LiquidWt and LiquidMass.
+    StepRecord record(int problemFlag = 0, double o2Added = 0.0) {
+        StepRecord step(LiquidTrace, LiquidIsotope);
+        step.CurrentT = CurrentT;
+        step.CurrentP = CurrentP;
+        step.PlotTStart = 1473.15;
+        step.PlotTEnd = 1273.15;
+        step.TInc = -10.0;
+        step.O2Added = o2Added;
+        step.ProblemFlag = problemFlag;
+        DeriveStepQuantities(step);
+        LiquidWt = step.LiquidOxideGrams;
+        LiquidMass = step.LiquidMass;
+        return step;
+    }
     // One call of the writer as the run driver makes it.
     void call(int problemFlag = 0, double o2Added = 0.0) {
-        OutputResults(text, CurrentT, CurrentP, 1473.15, 1273.15, -10.0, LiquidTrace, LiquidIsotope, o2Added,
-                      problemFlag);
+        StepRecord step = record(problemFlag, o2Added);
+        OutputResults(text, step);
     }
 
     // The engine's state after an equilibrium: the liquid holds liquidFraction
@@ -455,6 +473,32 @@ TEST_F(ResultsWriterTest, StepBlockReportsTheAssemblage) {
     EXPECT_EQ(PhaseAffinity(PlagioclasePhase), 1234.5);
     EXPECT_DOUBLE_EQ(PhaseMass(OlivinePhase), 12.0);
     EXPECT_DOUBLE_EQ(PhaseTotalMass(HiCaPyroxenePhase), 8.0);
+}
+
+// The writer formats the liquid of the step's record: whatever LiquidWt and
+// LiquidMass hold when it is called (another liquid, after an assimilation
+// step say) shows nowhere, and it writes neither.
+TEST_F(ResultsWriterTest, TheLiquidIsTheRecordsNotLiquidWt) {
+    call();
+    usualStep();
+    StepRecord step = record();
+    for (int i = 1; i <= 15; ++i) LiquidWt(i) = 2.0 * i;
+    LiquidMass = 12.0;
+    OutputResults(text, step);
+
+    std::vector<std::string> l = lines(text);
+    ASSERT_GE(l.size(), 11u);
+    EXPECT_EQ(l[6].substr(0, 60), "LIQUID:   MASS: 79.00 g   V: 29.00 cm3   DENSITY: 2.72 g/cm3");
+    EXPECT_EQ(l[10], "\t50.450\t1.500\t15.000\t1.500\t0.050\t8.500\t0.200\t8.000\t11.000\t2.600\t0.500\t0.150\t0.500\t0.000\t0.050\t");
+    std::vector<std::string> row;
+    for (const std::string& line : lines(flushed("Liquid.csv")))
+        if (test::IsStepRow(test::Fields(line))) row = test::Fields(line);
+    ASSERT_GT(row.size(), 14u);
+    EXPECT_EQ(row[0], "1");
+    EXPECT_EQ(row[3], "79.0000");
+    EXPECT_EQ(row[14], "50.45");
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(double(LiquidWt(i)), 2.0 * i) << i;
+    EXPECT_EQ(double(LiquidMass), 12.0);
 }
 
 TEST_F(ResultsWriterTest, SiteFormulaFailuresAndAbsentModelsAndNoPhases) {

@@ -35,7 +35,7 @@ protected:
     void step(double system, double liquid) {
         SystemMass = system;
         LiquidMass = liquid;
-        TraceMassBalance(1473.15, 1000.0, PhaseMass, LiquidTrace);
+        TraceMassBalance(1473.15, 1000.0, LiquidWt, LiquidMass, PhaseMass, LiquidTrace);
     }
 
     void setCoef(int phase, double d) {
@@ -259,7 +259,7 @@ TEST_F(TraceMassBalanceTest, BigDOffOrFaultingLeavesTheBalanceRunning) {
     PhaseMass(kOlivine) = 10.0;
     SystemMass = 100.0;
     LiquidMass = 90.0;
-    TraceMassBalance(0.0, 1000.0, PhaseMass, LiquidTrace);  // T = 0 faults inside BigD
+    TraceMassBalance(0.0, 1000.0, LiquidWt, LiquidMass, PhaseMass, LiquidTrace);  // T = 0 faults inside BigD
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text.rfind("Unexpected error in subroutine BigD.", 0), 0u);

@@ -2,8 +2,8 @@
 """The layer checker on small trees: a clean one passes, and each kind of
 fault it exists for (an upward include, a core file reaching into a gui/
 folder or a Qt header, a cycle between folders of one rank or of one top
-folder, a folder outside the order, an include of no file) fails with a line
-that names the file.
+folder, a cycle between files, a folder outside the order, an include of no
+file) fails with a line that names the file.
 
 usage: check_layers_test.py CHECK-LAYERS"""
 import os
@@ -26,9 +26,12 @@ CLEAN = {
     "common/gui/S.h": ["<QWidget>"],
     "app/inputs/I.h": ['"common/A.h"'],
     "app/files/F.h": ['"app/inputs/I.h"'],
-    "app/R.cpp": ['"app/files/F.h"', '"output/O.h"'],
+    "app/R.cpp": ['"app/R.h"', '"app/S.h"', '"app/files/F.h"', '"output/O.h"'],
     "app/gui/M.cpp": ['"app/R.h"', '"tools/gui/W.h"', "<QMainWindow>"],
     "app/R.h": [],
+    # A file of the same folder included one way only.
+    "app/S.h": [],
+    "app/S.cpp": ['"app/S.h"', '"common/A.h"'],
 }
 
 CASES = [
@@ -44,6 +47,12 @@ CASES = [
      "folder cycle among output, trace"),
     ("a sub-folder including its parent", {"app/files/F.h": ['"app/R.h"']}, 1,
      "folder cycle among app, app/files"),
+    # A header and its source file are one file: S.cpp reaching back into R
+    # closes the loop R.cpp -> S.h, whichever halves the includes are in.
+    ("a cycle between two files", {"app/S.cpp": ['"app/S.h"', '"app/R.h"']}, 1,
+     "file cycle among app/R, app/S: app/R -> app/S (src/app/R.cpp:2); app/S -> app/R (src/app/S.cpp:2)"),
+    ("a cycle through three headers", {"app/S.h": ['"app/T.h"'], "app/T.h": ['"app/R.h"'], "app/R.h": ['"app/S.h"']},
+     1, "file cycle among app/R, app/S, app/T"),
     ("a folder outside the order", {"extra/X.h": []}, 1, "has no place in the layer order"),
     ("an include of no file", {"engine/E.h": ['"engine/Missing.h"']}, 1, "is not a file under src/"),
 ]

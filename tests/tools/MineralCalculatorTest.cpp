@@ -656,7 +656,7 @@ TEST_F(MineralCalculatorTest, EnterMovesTheFocus) {
     };
     const CalcFocus x1{CalcControl::Input, Calc::XBox(1)};
     // Before a phase is chosen no X box shows: the phase list comes next.
-    EXPECT_EQ(enterInput(Calc::PBox), (CalcFocus{CalcControl::PhaseList, 0}));
+    EXPECT_EQ(enterInput(Calc::PBox), (CalcFocus{CalcControl::PhaseCombo, 0}));
     calc.ComboPhases_Click(GarnetPhase);
     EXPECT_EQ(enterInput(Calc::TBox), (CalcFocus{CalcControl::Input, Calc::PBox}));
     EXPECT_EQ(enterInput(Calc::PBox), x1);

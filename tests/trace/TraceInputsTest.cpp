@@ -21,6 +21,7 @@ constexpr int Enter = KeyEnter;
 constexpr int Leave = KeyLeave;
 const std::string Illegal = "Illegal value entered!";
 const std::string IllegalRange = "Illegal value entered!\nMust be between 0.0 and 1E5";
+const std::string IllegalRatio = "Illegal value entered!\nMust be between 0.0 and 2147.483647";
 
 // One row of a validation table. Accepted rows give the stored value and the
 // box text; rejected rows give the message, the stored value staying.
@@ -182,7 +183,10 @@ TEST_F(TraceInputsTest, IsotopeEntries) {
         {"empty means 0, leave", "", Leave, true, 0.0, "0.000000", ""},
         {"six decimals", "0.7035", Enter, true, 0.7035, "0.703500", ""},
         {"above 1", "18.7", Leave, true, 18.7, "18.700000", ""},
-        {"no upper limit", "1e6", Enter, true, 1e6, "1000000.000000", ""},
+        // The isotope history keeps the ratios in millionths in 32-bit integers.
+        {"the largest ratio the history holds", "2147.483647", Enter, true, 2147.483647, "2147.483647", ""},
+        {"just beyond it", "2147.483648", Enter, false, 0, "19.100000", IllegalRatio},
+        {"2^31", "2147483648", Leave, false, 0, "19.100000", IllegalRatio},
         {"zero is the limit", "0", Leave, true, 0.0, "0.000000", ""},
         {"just below zero, Enter", "-0.1", Enter, false, 0, "19.100000", Illegal},
         {"just below zero, leave", "-0.1", Leave, false, 0, "19.100000", Illegal},
@@ -357,7 +361,7 @@ TEST_F(TraceInputsTest, CheckInputStoresTheBoxesAndWantsTheTiO2OfEachFunctionOfT
 
 TEST_F(TraceInputsTest, CheckInputReadsGreyAsClear) {
     BigDBoxes boxes = boxesOf({1});
-    boxes(4) = boxes(11) = boxes(12) = BoxCheck::Grey;
+    boxes(4) = boxes(11) = boxes(12) = BoxCheck::Indeterminate;
     BigDOption.fill(true);
     int Cancel = 0;
     CheckInput(boxes, Cancel);

@@ -129,25 +129,6 @@ bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& co
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
-                    std::string& failure) {
-    errno = 0;
-    openFailed = false;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        openFailed = true;
-        failure = errnoText();
-        return false;
-    }
-    f.write(content.data(), static_cast<std::streamsize>(content.size()));
-    f.close();
-    if (!f) {
-        failure = errnoText();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Writes all of data to fd; false with errno set.
@@ -185,6 +166,30 @@ int createBeside(const std::string& target, std::string& tempPath) {
 }
 
 }  // namespace
+
+bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
+                    std::string& failure) {
+    errno = 0;
+    openFailed = false;
+    // 0666 less the umask, as any new file of the user's.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        openFailed = true;
+        failure = errnoText();
+        return false;
+    }
+    bool ok = writeAll(fd, path, content) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        errno = savedErrno;
+        failure = errnoText();
+    }
+    return ok;
+}
 
 bool ReplaceFileContent(const std::string& path, const std::string& content, std::string& failure) {
     // A symbolic link stays: the file it names is replaced.

@@ -30,8 +30,9 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& f
 // pipe that nobody writes to.
 bool ReadFileUpTo(const std::string& path, std::size_t maxBytes, std::string& content, bool& tooLarge,
                   std::string& failure);
-// Creates or truncates path and writes content; false when the file could
-// not be opened (openFailed) or written.
+// Creates or truncates path and writes content, flushed to the disk before
+// it returns; false when the file could not be opened (openFailed) or
+// written.
 bool WriteWholeFile(const std::string& path, const std::string& content, bool& openFailed,
                     std::string& failure);
 // Replaces the file at path by content in one step: the content goes to a
@@ -43,7 +44,8 @@ bool ReplaceFileContent(const std::string& path, const std::string& content, std
 // `to` may be `from` itself).
 bool CopyFileReplacing(const std::string& from, const std::string& to, std::string& failure);
 // Tests only: when set, the room left (bytes) on the disk that holds the
-// given file; ReplaceFileContent's writes beyond it fail as on a full disk.
+// given file; the writes of WriteWholeFile and ReplaceFileContent beyond it
+// fail as on a full disk.
 inline std::function<std::size_t(const std::string& path)> DiskRoomForTests;
 bool RemoveFile(const std::string& path, std::string& failure);
 // Replaces `to` by `from` in one step.

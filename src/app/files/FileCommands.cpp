@@ -9,6 +9,7 @@
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Flags.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
@@ -18,7 +19,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* CRLF = "\r\n";
 const char* const InputFilter = "Reset files (*.orv)|*.orv|All Files (*.*)|*.*";
 const char* const OutputFilter = "Output files (*.txt)|*.txt|All Files (*.*)|*.*";
 const std::string ReportFileName = "Output.txt";

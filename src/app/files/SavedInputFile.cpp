@@ -1,10 +1,14 @@
 #include "app/files/SavedInputFile.h"
 
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
 #include "app/files/Directories.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/inputs/RunInputs.h"
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
@@ -24,8 +28,6 @@
 namespace orva {
 
 namespace {
-
-constexpr const char* CRLF = "\r\n";
 
 // ---------------------------------------------------------------- writing
 
@@ -299,8 +301,12 @@ void readInto(FieldReader& r, SavedInputs& s) {
     for (int i = 0; i <= NBigDOptions; ++i) s.BigDOption(i) = r.boolean();  // 169
     for (int i = 1; i <= 3; ++i) s.PyxTiO2(i) = r.number();  // 170-172
     r.skip();  // 173
-    for (int src = 0; src <= 2; ++src)  // 174-176
-        for (int y = 0; y <= 4; ++y) s.IsotopeRatio(src, y) = r.number();
+    for (int src = 0; src <= 2; ++src) {  // 174-176
+        for (int y = 0; y <= 4; ++y) {
+            s.IsotopeRatio(src, y) = r.number();
+            if (!(std::fabs(s.IsotopeRatio(src, y)) <= MaxIsotopeRatio)) refuseLine(r, "Invalid property value");
+        }
+    }
     r.skip();  // 177
     for (int p = 1; p <= NPhaseTypes; ++p) s.IdealModel(p) = r.boolean();  // 178
     r.skip();
@@ -739,7 +745,21 @@ void CompleteRead(SavedInputs& s, double& Tk, double& Pb) {
     CallHook(WindowHooks.IsotopeUpdateDisplay);
 }
 
+void ClearStrayScratchFile() {
+    // A program that holds the directory may be writing the scratch copy
+    // right now; it renames or removes it itself.
+    ProgramDirectoryLock directory;
+    if (!directory.Acquire(WorkDir)) return;
+    // Only a file: the scratch copy is never anything else.
+    const std::string scratch = PathIn(WorkDir, ScratchFileName);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(scratch, ec))) return;
+    std::string ignored;
+    RemoveFile(scratch, ignored);
+}
+
 void ResetData(double& Tk, double& Pb) {
+    ClearStrayScratchFile();
     SavedInputs defaults;
     CaptureSavedInputs(defaults);
     SetResetDefaults(defaults);

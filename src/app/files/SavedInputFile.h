@@ -86,6 +86,11 @@ void ReadFailureWarning(const std::string& description);
 void SaveData(int& Flag);
 void SaveData();
 
+// Removes a scratch copy "Reset.tmp" that a program stopped between writing
+// it and renaming it over the working copy left behind, unless another
+// program holds the program directory. ResetData starts with it.
+void ClearStrayScratchFile();
+
 // Defaults, then the working copy, then the phase constants and the displays.
 // Tk and Pb become 1273.15 and 500, or the file's T start and P start.
 void ResetData(double& Tk, double& Pb);

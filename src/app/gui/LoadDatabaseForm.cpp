@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/inputs/Startup.h"
 
@@ -15,15 +16,13 @@ namespace orva {
 namespace {
 
 constexpr int kWidth = 420;
-constexpr int kHeight = 260;
 
-QLabel* addLine(QWidget* parent, const QString& text, int y, int pointSize) {
+QLabel* addLine(QWidget* parent, const QString& text, int pointSize) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
     f.setPointSize(pointSize);
     l->setFont(f);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    l->setGeometry(10, y, kWidth - 20, 22);
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return l;
 }
@@ -35,9 +34,8 @@ LoadDatabase::LoadDatabase(QWidget* mainWindow)
     setObjectName("LoadDatabase");
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
-    setFixedSize(kWidth, kHeight);
 
-    addLine(this, QStringLiteral("Orva"), 22, 28)->setFixedHeight(44);
+    QLabel* title = addLine(this, QStringLiteral("Orva"), 28);
     label1_ = new QLabel(QStringLiteral("Version  X.XX"), this);
     label1_->setObjectName("Label1");
     QFont big(QStringLiteral("Arial"));
@@ -45,21 +43,36 @@ LoadDatabase::LoadDatabase(QWidget* mainWindow)
     big.setBold(true);
     label1_->setFont(big);
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setGeometry(10, 72, kWidth - 20, 40);
     label1_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-
-    addLine(this, QStringLiteral("Thermodynamic modelling of magmas"), 122, 10);
-    addLine(this, QStringLiteral("Phase equilibria by minimisation of the Gibbs free energy"), 144, 9);
-    addLine(this, QStringLiteral("The thermodynamic database is built into the program"), 166, 9);
+    QLabel* lines[3] = {addLine(this, QStringLiteral("Thermodynamic modelling of magmas"), 10),
+                        addLine(this, QStringLiteral("Phase equilibria by minimisation of the Gibbs free energy"), 9),
+                        addLine(this, QStringLiteral("The thermodynamic database is built into the program"), 9)};
 
     cmndOK_ = new QPushButton(QStringLiteral("&OK"), this);
     cmndOK_->setObjectName("cmndOK");
-    cmndOK_->setGeometry((kWidth - 90) / 2, 206, 90, 30);
     cmndOK_->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgb(255, 0, 0); color: black; border: 2px outset rgb(255, 128, 128); }"
         "QPushButton:pressed { border-style: inset; }"
         "QPushButton:disabled { color: rgb(128, 0, 0); }"));
     connect(cmndOK_, &QPushButton::clicked, this, [this] { cmndOK_Click(); });
+
+    // Top to bottom, each line at least as high as its font needs (the
+    // version text is set later, in the same font): the title, the version,
+    // the three lines, OK.
+    int y = 22;
+    auto stack = [&y](QWidget* w, int designHeight, int gapAfter) {
+        const int h = std::max(designHeight, w->minimumSizeHint().height());
+        w->setGeometry(10, y, kWidth - 20, h);
+        y += h + gapAfter;
+    };
+    stack(title, 44, 6);
+    stack(label1_, 40, 10);
+    stack(lines[0], 22, 0);
+    stack(lines[1], 22, 0);
+    stack(lines[2], 22, 18);
+    const int okHeight = std::max(30, cmndOK_->sizeHint().height());
+    cmndOK_->setGeometry((kWidth - 90) / 2, y, 90, okHeight);
+    setFixedSize(kWidth, y + okHeight + 24);
 }
 
 void LoadDatabase::Form_Load() {
@@ -72,6 +85,9 @@ void LoadDatabase::Form_Load() {
     LoadDatabaseTables();
     cmndOK_->setEnabled(true);
     cmndOK_->setDefault(true);
+    // The splash takes the keyboard, so that Return (or Space) confirms it.
+    raise();
+    activateWindow();
     cmndOK_->setFocus();
 }
 

@@ -51,11 +51,13 @@
 #include "common/Assemblage.h"
 #include "common/ComputationGuard.h"
 #include "common/Constants.h"
+#include "common/ErrorTrap.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/TextRoom.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
@@ -74,7 +76,6 @@ namespace {
 const QString kAppTitle = QStringLiteral("Orva");
 const QColor kStatusRed(255, 0, 0);
 const QColor kPlotGrey(128, 128, 128);
-constexpr const char* CRLF = "\r\n";
 
 // The window is laid out on a twip grid (1/1440 inch); 15 twips make one
 // pixel at 96 dpi.
@@ -310,6 +311,12 @@ void MainForm::buildWindow() {
     };
     for (InputBox* b : txtbxInput_) chain(b);
     for (int i = 1; i <= NOxides; ++i) chain(TextboxOxLiq_[i]);
+
+    // The grid is drawn for the form font's usual metrics; a family that
+    // needs more room for a caption gets it. The progress panel lays out
+    // its own labels.
+    for (QWidget* w : client->findChildren<QWidget*>())
+        if (!pictProgress_->isAncestorOf(w)) GiveTextRoom(w);
 }
 
 void MainForm::buildOxideFrame(QWidget* client) {
@@ -370,8 +377,9 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
     // Left block: start, stop and increment of T and P, and dP/dT.
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignBottom;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    caption(frame, QStringLiteral("T (°C)"), 660, 255, 795, 225, centred);
-    caption(frame, QStringLiteral("P (bar)"), 1545, 255, 795, 225, centred);
+    // The column captions stand between the frame's title and the boxes.
+    caption(frame, QStringLiteral("T (°C)"), 660, 270, 795, 240, centred);
+    caption(frame, QStringLiteral("P (bar)"), 1545, 270, 795, 240, centred);
     const char* const rows[3] = {"Start", "Stop", "Inc:"};
     for (int r = 0; r < 3; ++r) {
         const int top = 525 + 390 * r;
@@ -670,15 +678,8 @@ void MainForm::fitToScreen() {
     const QSize natural(scroll_->widget()->width(), scroll_->widget()->height() + menuBar()->sizeHint().height());
     framedWith_ = frameGeometry().size() - geometry().size();
     setFixedSize(FitWindowSize(natural, RoomOnScreen(this, s), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
-    const QRect room = s->availableGeometry();
     // Keep the whole frame on the screen.
-    QRect outer = frameGeometry();
-    if (!room.contains(outer) && isVisible()) {
-        QPoint to = outer.topLeft();
-        to.setX(std::clamp(to.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
-        to.setY(std::clamp(to.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-        move(to);
-    }
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void MainForm::showEvent(QShowEvent* event) {
@@ -1079,7 +1080,9 @@ void MainForm::Reset_Click() {
 void MainForm::Normalize_Click() {
     if (!settleEntries()) return;
     if (RefuseWhileComputing()) return;
-    NormalizeOxides(LiquidWt);
+    // Oxides whose total is beyond the arithmetic cannot be scaled: the
+    // fault is reported and the composition stays as entered.
+    TrappedReport("Normalize", [] { NormalizeOxides(LiquidWt); });
     UpdateDisplay();
 }
 

@@ -15,6 +15,7 @@
 #include "app/DeferredChanges.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
+#include "common/Format.h"
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
@@ -22,8 +23,6 @@
 namespace orva {
 
 namespace {
-
-constexpr const char* CRLF = "\r\n";
 
 // The phases with a choice of model, in the order of their boxes; olivine's
 // box only shows that it has none.

@@ -4,8 +4,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -26,13 +29,15 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Panel geometry in pixels: rows of captions and values, then the bar
-// picture with its caption at its left, then the constraints. The columns
-// are as wide as their widest caption and value in the panel's font.
+// Panel geometry in pixels: rows of captions and values, the last with the
+// bar picture's caption, then the picture, then the constraints. The
+// columns are as wide as their widest caption and value in the panel's font.
 constexpr int kRowHeight = 14;
 constexpr int kFirstRow = 18;
-constexpr int kMargin = 6, kGap = 4;
-constexpr int kPictureY = 78, kPictureHeight = 45;
+constexpr int kMargin = 6, kGap = 4, kConstraintsGap = 6, kMinGap = 2, kBottomMargin = 4;
+constexpr int kPictureHeight = 45;
+// The top of the phase abbreviations under the bars, in the picture's y.
+constexpr double kAbbreviationTop = 40.0;
 
 // The widest texts the value labels show: a pressure of 30 kbar, a norm
 // with eight decimals, a count on a constrained path.
@@ -80,32 +85,15 @@ QTransform ProgressPicture::toPixels() const {
     return {sx, 0.0, 0.0, -sy, -kLeft * sx, kTop * sy};
 }
 
-QFont ProgressPicture::abbreviationFont() const {
-    // The picture's font, made smaller where needed so that any phase's
-    // abbreviation keeps half a blank clear of the next bar's.
-    const double room =
-        kBarPitch * width() / (kRight - kLeft) - fontMetrics().horizontalAdvance(QLatin1Char(' ')) / 2.0;
-    QFont f = font();
-    for (double size = f.pointSizeF(); size >= 5.0; size -= 0.25) {
-        f.setPointSizeF(size);
-        const QFontMetricsF fm(f);
-        double longest = 0;
-        for (int p = 1; p <= NPhaseTypes; ++p)
-            longest = std::max(longest, fm.horizontalAdvance(QString::fromStdString(PhaseAbbrev(p).trimmed())));
-        if (longest <= room) break;
-    }
-    return f;
-}
-
 std::vector<QRectF> ProgressPicture::abbreviationRects() const {
     std::vector<QRectF> rects;
     if (!view_.labelsChanged || view_.noSaturatedPhases) return rects;
-    const QFontMetricsF fm(abbreviationFont());
+    const QFontMetricsF fm(font());
     const QTransform map = toPixels();
     for (int i = 0; i < view_.phaseCount; ++i) {
         const ProgressBar& bar = view_.bars[static_cast<std::size_t>(i)];
         const QString text = qs(bar.abbrev);
-        rects.emplace_back(map.map(QPointF(bar.x, 40.0)), QSizeF(fm.horizontalAdvance(text), fm.height()));
+        rects.emplace_back(map.map(QPointF(bar.x, kAbbreviationTop)), QSizeF(fm.horizontalAdvance(text), fm.height()));
     }
     return rects;
 }
@@ -140,7 +128,7 @@ void ProgressPicture::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.resetTransform();
     painter.setPen(abbrevColour_);
-    painter.setFont(abbreviationFont());
+    painter.setFont(font());
     const std::vector<QRectF> rects = abbreviationRects();
     for (int i = 0; i < view_.phaseCount; ++i)
         painter.drawText(rects[static_cast<std::size_t>(i)].topLeft() + QPointF(0.0, painter.fontMetrics().ascent()),
@@ -160,10 +148,10 @@ ProgressPanel::ProgressPanel(QWidget* parent)
     lblSteplength_ = addRow(kCaptions[5], "lblSteplength", "1");
     lblComponents_ = addRow(kCaptions[6], "lblComponents", "0");
 
-    // The caption of the bar picture, "Log |affinity|:", stands on two
-    // lines, broken at its blank, to leave the picture the width of the
-    // panel.
-    ppCaption_ = new QLabel(QStringLiteral("Log\n|affinity|:"), this);
+    // The caption of the bar picture, "Log |affinity|:", stands over it, so
+    // that the picture has the panel's width: its bars are 20 units apart,
+    // and each phase's abbreviation needs that room at the panel's font size.
+    ppCaption_ = new QLabel(QStringLiteral("Log |affinity|:"), this);
     pp_ = new ProgressPicture(this);
 
     lblConstraints_ = addRow(kCaptions[7], "lblConstraints", "none.");
@@ -182,32 +170,63 @@ QLabel* ProgressPanel::addRow(const QString& caption, const char* name, const ch
 }
 
 void ProgressPanel::layOut() {
-    laidOutFor_ = size();
-    // Two columns of caption and value (Count, Temperature, Pressure, Norm
-    // on the left; DJNorm, Steplength, Components on the right), the
-    // picture, and the constraints over the whole width.
+    // Two columns of caption and value (Count, Temperature, Pressure and the
+    // picture's caption on the left; Norm, DJNorm, Steplength, Components on
+    // the right), the picture and the constraints over the whole width. A
+    // font taller than the grid's rows gets rows of its own height, the
+    // picture room for the abbreviations under the bars, and the panel grows
+    // where its own height does not hold them, tighter gaps first.
     const QFontMetrics fm(font());
+    const int row = std::max(kRowHeight, fm.height());
+    const int twoRows = std::max(2 * kRowHeight, fm.height() + fm.lineSpacing());  // the constraints
+    // The abbreviations stand from y = 40 down to the picture's bottom edge.
+    const double abbreviationBand =
+        (kAbbreviationTop - ProgressPicture::kBottom) / (ProgressPicture::kTop - ProgressPicture::kBottom);
+    const int pictureHeight = std::max(kPictureHeight, static_cast<int>(fm.height() / abbreviationBand) + 1);
+    const int rowsHeight = 4 * row;
+    // The room between the rows and the panel's edges: as drawn where the
+    // panel holds it, otherwise narrower down to a pixel or two each
+    // (the first row just under the title), widest first.
+    QStyleOptionGroupBox opt;
+    initStyleOption(&opt);
+    const int titleBottom = style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, this).bottom();
+    const int underTitle = titleBottom + 2;
+    int gaps[4] = {std::max(kFirstRow, underTitle), kGap, kConstraintsGap, kBottomMargin};  // top, picture,
+                                                                                           // constraints, bottom
+    const int leastGaps[4] = {underTitle, kMinGap, kMinGap, kMinGap};
+    const int content = rowsHeight + pictureHeight + twoRows;
+    auto total = [&] { return content + gaps[0] + gaps[1] + gaps[2] + gaps[3]; };
+    while (total() > height()) {
+        int roomiest = -1;
+        for (int g = 0; g < 4; ++g)
+            if (gaps[g] > leastGaps[g] && (roomiest < 0 || gaps[g] - leastGaps[g] > gaps[roomiest] - leastGaps[roomiest]))
+                roomiest = g;
+        if (roomiest < 0) break;
+        --gaps[roomiest];
+    }
+    if (height() < total()) resize(width(), total());
+    laidOutFor_ = size();
+    const int firstRow = gaps[0];
+
     const int captionWidth = widest(fm, kCaptions) + 2;
     const int inner = width() - 2 * kMargin;
     const int valueWidth = std::max(widest(fm, kWidestValues) + 2, (inner - 2 * captionWidth - 3 * kGap) / 2);
     const int leftValue = kMargin + captionWidth + kGap;
     const int rightCaption = leftValue + valueWidth + kGap;
     const int rightValue = rightCaption + captionWidth + kGap;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const bool right = r >= 4 && r < 7;
-        const int y = kFirstRow + kRowHeight * static_cast<int>(r < 4 ? r : r - 4);
-        rows_[r].caption->setGeometry(right ? rightCaption : kMargin, y, captionWidth, kRowHeight);
-        rows_[r].value->setGeometry(right ? rightValue : leftValue, y, valueWidth, kRowHeight);
+    for (std::size_t r = 0; r < 7; ++r) {
+        const bool right = r >= 3;
+        const int y = firstRow + row * static_cast<int>(right ? r - 3 : r);
+        rows_[r].caption->setGeometry(right ? rightCaption : kMargin, y, captionWidth, row);
+        rows_[r].value->setGeometry(right ? rightValue : leftValue, y, valueWidth, row);
     }
-    const int captionWidthPP = std::max(fm.horizontalAdvance(QStringLiteral("Log")),
-                                        fm.horizontalAdvance(QStringLiteral("|affinity|:"))) + 2;
-    ppCaption_->setGeometry(kMargin, kPictureY + (kPictureHeight - 2 * kRowHeight) / 2, captionWidthPP,
-                            2 * kRowHeight);
-    const int ppX = kMargin + captionWidthPP + kGap;
-    pp_->setGeometry(ppX, kPictureY, width() - kMargin - ppX, kPictureHeight);
-    const int constraintsY = kPictureY + kPictureHeight + 6;
-    rows_[7].caption->setGeometry(kMargin, constraintsY, captionWidth, kRowHeight);
-    rows_[7].value->setGeometry(leftValue, constraintsY, width() - kMargin - leftValue, 2 * kRowHeight);
+    // The picture's caption in the last row's left half, over the picture.
+    ppCaption_->setGeometry(kMargin, firstRow + 3 * row, rightCaption - kGap - kMargin, row);
+    const int pictureY = firstRow + rowsHeight + gaps[1];
+    pp_->setGeometry(kMargin, pictureY, width() - 2 * kMargin, pictureHeight);
+    const int constraintsY = pictureY + pictureHeight + gaps[2];
+    rows_[7].caption->setGeometry(kMargin, constraintsY, captionWidth, row);
+    rows_[7].value->setGeometry(leftValue, constraintsY, width() - kMargin - leftValue, twoRows);
 }
 
 void ProgressPanel::resizeEvent(QResizeEvent* event) {

@@ -40,7 +40,6 @@ protected:
 
 private:
     QTransform toPixels() const;
-    QFont abbreviationFont() const;
 
     ProgressView view_;          // what the picture shows now
     QColor abbrevColour_;        // text colour when the bars were drawn

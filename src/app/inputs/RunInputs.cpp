@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/inputs/Startup.h"
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
@@ -16,7 +19,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
 // Accepted entries: T 400..2500 °C, P 1..30000 bar; outside them the box
 // falls back to 1000 °C or 1 bar.
 constexpr double TMinK = 673.15, TMaxK = 2773.15, TFallbackK = 1273.15;
@@ -66,6 +68,46 @@ bool IsOxygenBufferName(const std::string& name) {
     return false;
 }
 
+double BoxValue(const std::string& text) {
+    // The longest leading run of characters that reads as a number; blanks
+    // anywhere among them are skipped.
+    std::string digits;
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+    skipBlanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
+    bool any = false, point = false;
+    for (;;) {
+        skipBlanks();
+        if (isDigit(i)) {
+            digits += text[i++];
+            any = true;
+        } else if (i < text.size() && text[i] == '.' && !point) {
+            digits += text[i++];
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0;
+    skipBlanks();
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        std::size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
+        if (isDigit(k)) {
+            while (isDigit(k)) exponent += text[k++];
+            digits += exponent;
+        }
+    }
+    double value = std::strtod(digits.c_str(), nullptr);
+    // A number beyond the range of a double is no start point either.
+    return std::isfinite(value) ? value : 0.0;
+}
+
 EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) {
     if (k < 0 || k > 12) RaiseSubscriptFault();
     EntryResult r;
@@ -85,7 +127,7 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
                 if (TStart < 573.15) TStart = 573.15;
                 break;
             case 1:
-                if (TStop < 273.15) TStop = 273.15;
+                if (TStop < ZeroCelsius) TStop = ZeroCelsius;
                 break;
             case 3:
                 if (PStart < 1.0) PStart = 1.0;
@@ -102,8 +144,8 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
         return r;
     }
 
-    auto rangeWarning = [&r](const char* text) {
-        r.message = text;
+    auto rangeWarning = [&r](const char* warning) {
+        r.message = warning;
         r.icon = MsgIcon::Warning;
     };
     switch (k) {
@@ -206,7 +248,7 @@ void ShowEntryFeedback(const EntryResult& r) {
 
 void OxideTotal() {
     double sum = 0.0;
-    for (int i = 1; i <= NOxides; ++i) sum += LiquidWt(i);
+    for (int i = 1; i <= NOxides; ++i) sum = addSaturating(sum, LiquidWt(i));
     OxideTotalWt = sum;
 }
 

@@ -36,6 +36,11 @@ inline const std::array<std::string, 11> OxygenBufferNames = {
 };
 bool IsOxygenBufferName(const std::string& name);
 
+// The numeric value of a box: its leading number (blanks skipped, an
+// optional sign, digits with one decimal point, an optional exponent), 0
+// when there is none.
+double BoxValue(const std::string& text);
+
 enum class BoxFamily { Intensive, Oxide };
 struct BoxRef {
     BoxFamily family;

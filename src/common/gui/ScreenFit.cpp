@@ -27,6 +27,7 @@ protected:
             const QSize natural = content_->sizeHint().expandedTo(content_->minimumSizeHint());
             window_->resize(FitWindowSize(natural, RoomOnScreen(window_, screen),
                                           window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+            KeepOnScreen(window_);
         }
         return false;
     }
@@ -58,6 +59,18 @@ QSize RoomOnScreen(const QWidget* window, const QScreen* screen) {
     QSize frame = window->frameGeometry().size() - window->geometry().size();
     if (frame.isEmpty()) frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
     return screen->availableGeometry().size() - frame;
+}
+
+void KeepOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect outer = window->frameGeometry();
+    if (room.contains(outer)) return;
+    QPoint to = outer.topLeft();
+    to.setX(std::clamp(to.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    to.setY(std::clamp(to.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    window->move(to);
 }
 
 QWidget* ScrollingContent(QWidget* window) {

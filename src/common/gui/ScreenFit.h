@@ -21,9 +21,14 @@ QSize FitWindowSize(QSize natural, QSize room, int scrollBar);
 // window has no frame yet.
 QSize RoomOnScreen(const QWidget* window, const QScreen* screen);
 
+// Moves a visible window whose frame reaches past its screen's free area
+// back onto it, as far as the area holds it.
+void KeepOnScreen(QWidget* window);
+
 // Puts a scroll area into `window` and returns the widget inside it, which
 // takes the window's layout and content. Each time the window is shown it
-// is given the size FitWindowSize chooses for that content.
+// is given the size FitWindowSize chooses for that content, and kept on its
+// screen.
 QWidget* ScrollingContent(QWidget* window);
 
 }  // namespace orva

@@ -107,24 +107,12 @@ QSizeF PlotPicture::drawText(const std::string& text) {
     p.setPen(foreColour_);
     const QFontMetricsF fm(textFont_, &image_);
     const QPointF topLeft = toPixels(x_, y_);
-    // A text that would run past the right edge (a long phase name in a
-    // font wider than the one the layout was made for) is drawn narrower,
-    // so that it stays whole.
-    // Blanks that pad a name to its width draw nothing and may run on.
-    double width = fm.horizontalAdvance(t);
-    double inked = fm.horizontalAdvance(QString(t).remove(QRegularExpression(QStringLiteral(" +$"))));
-    const double room = pixelWidth() - topLeft.x();
-    p.translate(topLeft);
-    if (inked > room && room > 0.0) {
-        const double narrower = room / inked;
-        p.scale(narrower, 1.0);
-        width *= narrower;
-        inked = room;
-    }
-    p.drawText(QPointF(0.0, fm.ascent()), t);
+    p.drawText(topLeft + QPointF(0.0, fm.ascent()), t);
     update();
+    // Blanks that pad a name to its width draw nothing.
+    const double inked = fm.horizontalAdvance(QString(t).remove(QRegularExpression(QStringLiteral(" +$"))));
     printed_.push_back({QRectF(topLeft, QSizeF(inked, fm.height())), text});
-    return {width, fm.height()};
+    return {fm.horizontalAdvance(t), fm.height()};
 }
 
 void PlotPicture::Print(const std::string& text) {

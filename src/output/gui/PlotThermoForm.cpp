@@ -5,11 +5,14 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "common/Format.h"
 #include "common/RunOptions.h"
 #include "output/DatabasePlot.h"
+#include "common/gui/WindowKeys.h"
 #include "output/gui/PlotPicture.h"
 
 namespace orva {
@@ -20,6 +23,7 @@ namespace {
 // 200..0 down) puts the printed values left of the picture and the abscissa
 // labels just under it; the controls fill the band below y = 60.
 constexpr int WindowWidth = 640, WindowHeight = 460;
+constexpr int PictureTop = 26, PictureHeight = 294;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -46,9 +50,19 @@ PlotThermo::PlotThermo(InputTexts inputTexts, QWidget* parent)
     surface_ = new PlotPicture(QSize(WindowWidth, WindowHeight), palette().color(QPalette::Window), this);
     surface_->setObjectName("PlotThermoSurface");
     surface_->setForeColour(palette().color(QPalette::WindowText));
-    picturePlot_ = new PlotPicture(QSize(520, 294), palette().color(QPalette::Base), this);
+    // The curve's picture: 520 x 294 pixels at (80, 26), between the held
+    // value printed at the top and the abscissa labels, and clear of both
+    // in a font taller than the layout's (the surface's scale is still one
+    // unit per pixel here).
+    const double pixelsPerUnit = WindowHeight / ThermoWindowUnits;
+    const double lineHeight = surface_->TextHeight("0");
+    const int top = std::max(PictureTop, static_cast<int>(std::ceil(
+                                             (ThermoWindowUnits - ThermoHeldValueY) * pixelsPerUnit + lineHeight)));
+    const int bottom = std::min(PictureTop + PictureHeight,
+                                static_cast<int>(std::floor((ThermoWindowUnits - ThermoAbscissaY) * pixelsPerUnit)));
+    picturePlot_ = new PlotPicture(QSize(520, bottom - top), palette().color(QPalette::Base), this);
     picturePlot_->setObjectName("picturePlot");
-    picturePlot_->move(80, 26);
+    picturePlot_->move(80, top);
 
     auto* typeFrame = new QGroupBox(QStringLiteral("Select Component type"), this);
     typeFrame->setGeometry(10, 345, 170, 72);
@@ -83,6 +97,7 @@ PlotThermo::PlotThermo(InputTexts inputTexts, QWidget* parent)
     connect(cmdPlot_, &QPushButton::clicked, this, [this] { cmdPlot_Click(); });
 
     Form_Load();
+    CloseOnEscape(this);
 }
 
 void PlotThermo::Form_Load() {

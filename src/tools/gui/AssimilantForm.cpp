@@ -31,6 +31,7 @@
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/WindowKeys.h"
 #include "database/PhaseOptions.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultPlots.h"
@@ -46,7 +47,6 @@ namespace orva {
 
 namespace {
 
-constexpr double ZeroCelsius = 273.15;  // K
 // The liquid assimilant's properties are computed from this temperature up
 // (K): the lowest the liquid boxes accept.
 constexpr double LiquidRefreshTMin = LiquidAssimilantMinC + ZeroCelsius;
@@ -736,6 +736,8 @@ void AssimilantForm::cmdOK_Click() {
     setMainWindowEnabled(true);
     if (mainWindow_) mainWindow_->show();
 }
+
+void AssimilantForm::reject() { PressFromKeyboard(findChild<QPushButton*>("cmdOK")); }
 
 void AssimilantForm::ClearAll_Click() {
     LiqAssimH = LiqAssimS = LiqAssimV = 0.0;

@@ -82,8 +82,9 @@ public:
     QLineEdit* tbInput(int index) const;
 
 public slots:
-    // Esc and the close request do nothing: only OK closes the window.
-    void reject() override {}
+    // The window has no Cancel: Esc (and a close asked by the window
+    // manager) does what OK does, which gives the main window back.
+    void reject() override;
 
 private:
     explicit AssimilantForm(QWidget* owner);

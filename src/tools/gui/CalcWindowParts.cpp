@@ -123,7 +123,7 @@ void ApplyCalcFocus(QLineEdit* box, const CalcEntryOutcome& outcome, const CalcO
     switch (f.control) {
         case CalcControl::Oxide: CalcEntryBoxes::FocusAndSelect(oxides.Box(f.index)); break;
         case CalcControl::Input: CalcEntryBoxes::FocusAndSelect(inputBoxes[f.index]); break;
-        case CalcControl::PhaseList:
+        case CalcControl::PhaseCombo:
             if (phaseList) phaseList->setFocus(Qt::OtherFocusReason);
             break;
     }

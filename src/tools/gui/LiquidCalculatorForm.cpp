@@ -12,6 +12,7 @@
 
 #include "common/Constants.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/WindowKeys.h"
 #include "tools/gui/CalcEntryBoxes.h"
 #include "tools/gui/CalcWindowParts.h"
 
@@ -77,6 +78,7 @@ LiquidCalculatorForm::LiquidCalculatorForm(QWidget* parent) : QWidget(parent, Qt
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Liquid Calculator"));
     buildWindow();
+    CloseOnEscape(this);
 }
 
 void LiquidCalculatorForm::buildWindow() {
@@ -162,6 +164,8 @@ void LiquidCalculatorForm::buildWindow() {
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("Command1");
+    // Return on the button presses it, as in a dialog.
+    ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -13,6 +13,7 @@
 
 #include "common/DatabaseTables.h"
 #include "common/gui/ScreenFit.h"
+#include "common/gui/WindowKeys.h"
 #include "tools/gui/CalcEntryBoxes.h"
 #include "tools/gui/CalcWindowParts.h"
 
@@ -61,6 +62,7 @@ SupCalcForm::SupCalcForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Mineral Calculator"));
     buildWindow();
+    CloseOnEscape(this);
 }
 
 void SupCalcForm::buildWindow() {

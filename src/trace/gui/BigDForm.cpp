@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/TraceTables.h"
+#include "common/gui/WindowKeys.h"
 #include "trace/gui/EntryBoxForm.h"
 #include "trace/gui/PartitionCoefsForm.h"
 #include "trace/gui/TraceDialogs.h"
@@ -71,9 +73,13 @@ BigDform::BigDform(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
     auto* label2 = heading("Calculate Ti  in pyroxene (best for low P assemblages)", this);
     auto* label3 =
         heading("Calculate Sc, Y and REE based on entered TiO2 content of pyroxene (best for high P assemblages)", this);
-    label4->setFixedWidth(110);
-    label2->setFixedWidth(120);
-    label3->setFixedWidth(180);
+    // Each heading as high as its wrapped lines need at its width (the grid
+    // does not ask a heading that spans two columns).
+    const std::pair<QLabel*, int> headings[] = {{label4, 110}, {label2, 120}, {label3, 180}};
+    for (const auto& [label, width] : headings) {
+        label->setFixedWidth(width);
+        label->setMinimumHeight(label->heightForWidth(width));
+    }
     grid->addWidget(label4, 0, 0);
     grid->addWidget(label2, 0, 1);
     grid->addWidget(label3, 0, 2, 1, 2);
@@ -149,7 +155,7 @@ BigDBoxes BigDform::Boxes() const {
     for (int i = 1; i <= NBigDOptions; ++i) {
         switch (chkOption_[i]->checkState()) {
             case Qt::Checked: boxes(i) = BoxCheck::Ticked; break;
-            case Qt::PartiallyChecked: boxes(i) = BoxCheck::Grey; break;
+            case Qt::PartiallyChecked: boxes(i) = BoxCheck::Indeterminate; break;
             default: boxes(i) = BoxCheck::Clear; break;
         }
     }
@@ -160,7 +166,7 @@ void BigDform::setBoxes(const BigDBoxes& boxes) {
     for (int i = 1; i <= NBigDOptions; ++i) {
         QSignalBlocker block(chkOption_[i]);
         Qt::CheckState s = boxes(i) == BoxCheck::Ticked ? Qt::Checked
-                           : boxes(i) == BoxCheck::Grey ? Qt::PartiallyChecked
+                           : boxes(i) == BoxCheck::Indeterminate ? Qt::PartiallyChecked
                                                         : Qt::Unchecked;
         chkOption_[i]->setCheckState(s);
     }
@@ -186,6 +192,14 @@ void BigDform::chkOption_Click(int i) {
 void BigDform::CheckInput(int& Cancel) { orva::CheckInput(Boxes(), Cancel); }
 
 void BigDform::Form_Unload(int& Cancel) { CheckInput(Cancel); }
+
+void BigDform::reject() {
+    ActFromKeyboard(cmdOK_, [this] {
+        int Cancel = 0;
+        CheckInput(Cancel);
+        if (Cancel == 0) hide();
+    });
+}
 
 void BigDform::cmdOK_Click() {
     int Cancel = BigDOkCommand(Boxes());

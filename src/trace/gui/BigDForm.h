@@ -39,8 +39,11 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
 
 public slots:
-    // Esc and the window's close do not hide the dialog: only OK does.
-    void reject() override {}
+    // The dialog has no Cancel: Esc (and a close asked by the window
+    // manager) closes it as unloading does, after the box being edited is
+    // checked and after CheckInput, which keeps it open when a pyroxene's
+    // TiO2 content is missing.
+    void reject() override;
 
 private:
     void chkOption_Click(int i);

@@ -11,6 +11,7 @@
 
 #include "common/TraceTables.h"
 #include "trace/TraceInputs.h"
+#include "common/gui/WindowKeys.h"
 #include "trace/gui/EntryBoxForm.h"
 
 namespace orva {
@@ -89,5 +90,7 @@ void IsotopeSetup::setVisible(bool visible) {
         for (QPushButton* b : findChildren<QPushButton*>())
             if (!b->hasFocus()) b->setDefault(false);
 }
+
+void IsotopeSetup::reject() { PressFromKeyboard(cmdOK_); }
 
 }  // namespace orva

@@ -14,6 +14,7 @@
 #include "common/DatabaseTables.h"
 #include "common/TraceTables.h"
 #include "trace/TraceInputs.h"
+#include "common/gui/WindowKeys.h"
 #include "trace/gui/EntryBoxForm.h"
 #include "trace/gui/TraceElementGrid.h"
 #include "trace/gui/TraceDialogs.h"
@@ -127,5 +128,7 @@ void PartitionCoefsForm::cmdDefault_Click() {
         chkDisableBigD_->setChecked(true);
     });
 }
+
+void PartitionCoefsForm::reject() { PressFromKeyboard(cmdOK_); }
 
 }  // namespace orva

@@ -43,8 +43,9 @@ public:
     QPushButton* CmdOK() const { return cmdOK_; }
 
 public slots:
-    // Esc and the window's close do not hide the dialog: only OK does.
-    void reject() override {}
+    // The dialog has no Cancel: Esc (and a close asked by the window
+    // manager) presses OK, which hides it.
+    void reject() override;
 
 private:
     void cmdDefault_Click();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/gui/WindowKeys.h"
 #include "trace/gui/EntryBoxForm.h"
 #include "trace/gui/TraceElementGrid.h"
 
@@ -117,5 +118,7 @@ void TraceForm::setVisible(bool visible) {
         for (QPushButton* b : findChildren<QPushButton*>())
             if (!b->hasFocus()) b->setDefault(false);
 }
+
+void TraceForm::reject() { PressFromKeyboard(cmdOK_); }
 
 }  // namespace orva

@@ -42,8 +42,9 @@ public:
     void setVisible(bool visible) override;
 
 public slots:
-    // Esc and the window's close do not hide the dialog: only OK does.
-    void reject() override {}
+    // The dialog has no Cancel: Esc (and a close asked by the window
+    // manager) presses OK, which hides it.
+    void reject() override;
 
 private:
     QRadioButton* optLiquid_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "app/inputs/Startup.h"
 #include "common/Flags.h"
 #include "common/PlotHistories.h"
+#include "support/PrivateMount.h"
 
 namespace orva {
 namespace {
@@ -346,27 +345,6 @@ TEST_F(FileCommandsTest, AFullDiskLeavesTheUsersFileWholeAndTheLocationUnchanged
     DiskRoomForTests = nullptr;
 }
 
-// Enters a user and mount namespace of its own (a process may then mount a
-// file system that nobody else sees); false where the system does not
-// allow it to an unprivileged user.
-bool EnterPrivateMountNamespace() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    auto writeProc = [](const char* path, const std::string& text) {
-        int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
-        return ok;
-    };
-    writeProc("/proc/self/setgroups", "deny");
-    if (!writeProc("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1")) return false;
-    if (!writeProc("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) return false;
-    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-    return true;
-}
-
 // Save As onto a file on a real, nearly full disk: a 12 kB tmpfs holding the
 // user's 8 kB file. Writing the 13 kB saved-input file over it in place
 // would cut it at the disk's end; the replacement fails whole instead. The
@@ -380,7 +358,7 @@ TEST_F(FileCommandsTest, SaveAsOnARealFullDiskLeavesTheOldFileWhole) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!EnterPrivateMountNamespace()) ::_exit(77);
+        if (!test::EnterPrivateMountNamespace()) ::_exit(77);
         if (::mount("orva-test", disk.c_str(), "tmpfs", 0, "size=12k") != 0) ::_exit(77);
         WriteBytes(target, old);
         if (ReadBytes(target) != old) ::_exit(77);  // not even the old file fits

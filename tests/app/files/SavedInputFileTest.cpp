@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "app/files/FileCommands.h"
+#include "app/files/Directories.h"
 #include "app/files/FileFixture.h"
+#include "app/files/ProgramDirectoryLock.h"
 #include "app/inputs/RunInputs.h"
 #include "common/Constants.h"
 #include "common/Flags.h"
@@ -155,9 +157,12 @@ TEST_F(SavedInputFileTest, ReadRestoresValuesAndScalings) {
     RichFile();
     SavedInputs s;
     CaptureSavedInputs(s);
+    // The largest ratio the isotope history holds is read back.
+    s.IsotopeRatio(1, 2) = MaxIsotopeRatio;
     SavedInputs r;
     std::string failure;
     ASSERT_TRUE(ParseSavedInputFile(FormatSavedInputFile(s), r, failure)) << failure;
+    EXPECT_EQ(r.IsotopeRatio(1, 2), MaxIsotopeRatio);
     EXPECT_EQ(r.TStart, 1423.15);
     // 15 significant digits of a third
     EXPECT_NEAR(r.TStop, 1023.15 + 1.0 / 3.0, 1e-11);
@@ -294,6 +299,13 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
          "Invalid property value in line 75"},
         {"negative assimilant phase mass", replaceLine(125, "Olivine        ,   False,   -.7,    0 ,  "),
          "Invalid property value in line 125"},
+        // The isotope history keeps ratios in millionths in 32-bit integers.
+        {"an initial 87/86Sr of 2^31", replaceLine(174, " 2147483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
+         "Invalid property value in line 174"},
+        {"an initial 87/86Sr just beyond the history", replaceLine(174, " 2147.483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
+         "Invalid property value in line 174"},
+        {"a solid assimilant's 208/204Pb of -3000", replaceLine(176, " .72 ,  .5115 ,  19.5 ,  15.8 , -3000 "),
+         "Invalid property value in line 176"},
         {"both CSV separators", replaceLine(181, "True, True"), "Invalid property value in line 181"},
         {"no CSV separator", replaceLine(181, "False, False"), "Invalid property value in line 181"},
         {"larger than any saved-input file", std::string(MaxSavedInputBytes, ' ') + good,
@@ -441,6 +453,33 @@ TEST_F(SavedInputFileTest, StartUpWithAnUnreadableWorkingCopyKeepsItAndUsesDefau
     EXPECT_TRUE(Exists(inProg("Reset.orv")));
 }
 
+// A program stopped after writing the scratch copy and before renaming it
+// over the working copy leaves "Reset.tmp" behind: the next start removes it
+// and reads the working copy as the last complete save left it, unless
+// another program holding the directory may be writing it at that moment.
+TEST_F(SavedInputFileTest, AScratchCopyLeftBehindGoesAtTheNextStart) {
+    const std::string good = DefaultFile();
+    TStart = 1500.0;
+    SaveData();
+    const std::string interrupted = ReadBytes(inProg("Reset.orv"));
+    WriteBytes(inProg("Reset.orv"), good);
+    for (bool otherHolder : {true, false}) {
+        SCOPED_TRACE(otherHolder ? "another program holds the directory" : "start-up");
+        WriteBytes(inProg("Reset.tmp"), interrupted);
+        ProgramDirectoryLock other;
+        if (otherHolder) {
+            ASSERT_TRUE(other.Acquire(prog()));
+        }
+        hostScript.messages.clear();
+        double Tk = 0, Pb = 0;
+        ResetData(Tk, Pb);
+        EXPECT_TRUE(hostScript.messages.empty());
+        EXPECT_EQ(Exists(inProg("Reset.tmp")), otherHolder);
+        EXPECT_EQ(ReadBytes(inProg("Reset.orv")), good);
+        EXPECT_EQ(TStart, 1273.15);
+    }
+}
+
 TEST_F(SavedInputFileTest, StoredZeroAssimilationStepsAreWrittenAsOne) {
     DefaultFile();
     AssimSteps = 0;
@@ -454,7 +493,7 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
     TStart = 1500.0;
     struct Case {
         const char* what;
-        std::string blocker;  // a directory where the writer needs a file
+        std::string blocker;  // a directory where the writer needs a file; empty: a disk with 4 kB of room
         std::string message;
         MsgIcon icon;
         bool abort;
@@ -462,6 +501,8 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
     } cases[] = {
         {"scratch file cannot be created", "Reset.tmp", "I/O error: Reset.orv Is a directory", MsgIcon::None, true, 0},
         {"working copy cannot be replaced", "Reset.orv",
+         "Unable to open or write to file RESET.ORV\r\n         Data has not been saved", MsgIcon::Warning, false, 1},
+        {"the disk fills while the scratch copy is written", "",
          "Unable to open or write to file RESET.ORV\r\n         Data has not been saved", MsgIcon::Warning, false, 1},
     };
     for (const auto& c : cases) {
@@ -473,13 +514,15 @@ TEST_F(SavedInputFileTest, FailedWritesLeaveThePreviousWorkingCopyWhole) {
             fs::create_directories(inProg("Reset.orv") + "/keep");
         } else {
             WriteBytes(inProg("Reset.orv"), good);
-            fs::create_directories(inProg(c.blocker));
+            if (!c.blocker.empty()) fs::create_directories(inProg(c.blocker));
         }
+        if (c.blocker.empty()) DiskRoomForTests = [](const std::string&) { return std::size_t{4096}; };
         hostScript.messages.clear();
         hostScript.beeps = 0;
         AbortFlag = false;
         int flag = 0;
         SaveData(flag);
+        DiskRoomForTests = nullptr;
         EXPECT_EQ(flag, -1);
         ASSERT_EQ(hostScript.messages.size(), 1u);
         EXPECT_EQ(hostScript.messages[0].text, c.message);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -225,6 +226,34 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<TestMainForm> form;
 };
+
+// The windows the main window's menus open: the menu item and the window's
+// object name.
+struct MenuWindow {
+    const char* action;
+    const char* window;
+};
+inline constexpr MenuWindow MenuWindows[] = {
+    {"mnuExcludedPhases", "ExcludeForm"},    {"mnuSolidSolutionModels", "OptionsForm"},
+    {"mnuAboutOrva", "AboutOrvaform"},       {"mnuTraceElements", "TraceForm"},
+    {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
+    {"mnuDataBase", "PlotThermo"},           {"mnuSupCalc", "SupCalcForm"},
+    {"mnuLiquidCalculator", "LiquidCalculatorForm"}, {"MnuAssimilant", "AssimilantForm"},
+};
+
+// The window `window` (its object name) as the menu item `action` opens it;
+// null, with a test failure, when it does not come up.
+inline QWidget* OpenFromMenu(MainForm& form, const char* action, const char* window) {
+    QAction* a = form.findChild<QAction*>(QString::fromLatin1(action));
+    EXPECT_NE(a, nullptr) << action;
+    if (!a) return nullptr;
+    a->trigger();
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(window) && w->isVisible()) return w;
+    ADD_FAILURE() << "no window " << window;
+    return nullptr;
+}
 
 // Key presses delivered to the widget with the focus.
 inline void typeInto(QWidget* w, const QString& text) {

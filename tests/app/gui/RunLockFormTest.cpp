@@ -37,7 +37,6 @@
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
 #include "common/SharedState.h"
-#include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 
 namespace orva {
@@ -68,20 +67,13 @@ protected:
             DoEvents();
             if (script) script(engineCalls);
         };
-        RunEngine.StepWholeness = [](double) { return std::string(); };  // no physical state to check
-        // The stand-in writer: counts the step and gives the liquid its grams.
-        RunEngine.OutputResults = [this](std::string& Text, double, double, double, double, double, Vec<Real>,
-                                          Vec<Real>, double, bool) {
+        // No physical state to check.
+        RunEngine.StepWholeness = [](double, const MassBooks&) { return std::string(); };
+        // The stand-in writer counts the step (the run gives the liquid its
+        // grams itself).
+        RunEngine.OutputResults = [this](std::string& Text, StepRecord&) {
             ++outputs;
             ++StepNumber;
-            Array1<Real, 1, 15> liquid;
-            double mass = 0.0;
-            for (int i = 1; i <= 15; ++i) {
-                liquid(i) = ComponentMoles(i);
-                mass += ComponentMoles(i) * MnrlMW(i);
-            }
-            LiquidMass = mass;
-            ComponentsToOxideWt(liquid, LiquidWt);
             RunFiles.Output.WriteLine("step " + std::to_string(outputs));
             Text = "report " + std::to_string(outputs);
         };

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -34,6 +37,7 @@
 #include "common/Flags.h"
 #include "common/Progress.h"
 #include "common/SharedState.h"
+#include "trace/gui/BigDForm.h"
 #include "trace/gui/TraceDialogs.h"
 
 namespace orva {
@@ -269,6 +273,22 @@ private:
     std::vector<DrawnText> drawn_;
 };
 
+// The audit means something only in the family it was pinned to: the form
+// font, the plots' font and the application's default all resolve to it.
+TEST(WindowTextsFonts, EveryFamilyAskedForIsThePinnedOne) {
+    test::application();
+    const QString pinned = test::PinnedFontFamily();
+    for (const QString& asked : {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif"),
+                                 QStringLiteral("Helvetica"), QApplication::font().family()}) {
+        // A family that several foundries ship is named with its foundry.
+        QString family = QFontInfo(QFont(asked)).family();
+        family.remove(QRegularExpression(QStringLiteral(" \\[.*\\]$")));
+        EXPECT_EQ(family.toStdString(), pinned.toStdString())
+            << asked.toStdString() << ": the font " << pinned.toStdString()
+            << " the tests pin is not installed (scripts/setup-deps installs it)";
+    }
+}
+
 // Starts the window itself, to audit the splash before confirming it.
 class WindowTextsTest : public test::StartedMainFormTest {
 protected:
@@ -285,17 +305,7 @@ protected:
         splash->findChild<QPushButton*>("cmndOK")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QWidget* open(const char* action, const char* window) {
-        QAction* a = form->findChild<QAction*>(QString::fromLatin1(action));
-        EXPECT_NE(a, nullptr) << action;
-        if (!a) return nullptr;
-        a->trigger();
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(window) && w->isVisible()) return w;
-        ADD_FAILURE() << "no window " << window;
-        return nullptr;
-    }
+    QWidget* open(const char* action, const char* window) { return test::OpenFromMenu(*form, action, window); }
 
     void check() {
         for (const std::string& f : audit.faults) ADD_FAILURE() << f;
@@ -358,19 +368,13 @@ TEST_F(WindowTextsTest, PhaseAbbreviationsUnderTheBarsStayApart) {
 }
 
 TEST_F(WindowTextsTest, DialogsOfTheMenus) {
-    const struct {
-        const char* action;
-        const char* window;
-    } dialogs[] = {{"mnuExcludedPhases", "ExcludeForm"},   {"mnuSolidSolutionModels", "OptionsForm"},
-                   {"mnuAboutOrva", "AboutOrvaform"},      {"mnuTraceElements", "TraceForm"},
-                   {"mnuPartitionCoefs", "PartitionCoefsForm"}, {"mnuIsotopes", "IsotopeSetup"},
-                   {"mnuDataBase", "PlotThermo"},          {"mnuLiquidCalculator", "LiquidCalculatorForm"}};
-    for (const auto& d : dialogs) {
+    for (const test::MenuWindow& d : test::MenuWindows) {
         QWidget* w = open(d.action, d.window);
         if (!w) continue;
         audit.Window(w, QString::fromLatin1(d.window));
         w->hide();
     }
+    form->setEnabled(true);  // given back by the assimilation window's OK
     ShowBigDSetup();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("BigDform") && w->isVisible()) {
@@ -378,6 +382,48 @@ TEST_F(WindowTextsTest, DialogsOfTheMenus) {
             w->hide();
         }
     check();
+}
+
+// Every button of a window can be reached on its screen (1920x1080 at
+// twice the scale leaves 960x540): the window lies on the screen's free
+// area, and each button inside the window, scrolled to where it stands in a
+// scroll area.
+std::vector<std::string> unreachableButtons(QWidget* window) {
+    std::vector<std::string> faults;
+    const std::string name = window->objectName().toStdString();
+    const QRect room = window->screen()->availableGeometry();
+    if (!room.contains(window->frameGeometry()))
+        faults.push_back(name + " does not lie on the screen's free area");
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window)) continue;
+        QRect seen = window->rect();
+        for (QWidget* up = b->parentWidget(); up && up != window; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(b);
+                QCoreApplication::processEvents();
+                seen &= QRect(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+                break;
+            }
+        const QRect at(b->mapTo(window, QPoint(0, 0)), b->size());
+        if (!seen.contains(at)) faults.push_back(name + " / " + b->text().toStdString() + " cannot be reached");
+    }
+    return faults;
+}
+
+TEST_F(WindowTextsTest, EveryButtonOfEveryWindowCanBeReached) {
+    form->show();
+    QCoreApplication::processEvents();
+    for (const std::string& f : unreachableButtons(form.get())) ADD_FAILURE() << f;
+    for (const test::MenuWindow& o : test::MenuWindows) {
+        QWidget* w = open(o.action, o.window);
+        if (!w) continue;
+        for (const std::string& f : unreachableButtons(w)) ADD_FAILURE() << f;
+        w->hide();
+    }
+    form->setEnabled(true);
+    ShowBigDSetup();
+    for (const std::string& f : unreachableButtons(&BigDDialog())) ADD_FAILURE() << f;
+    BigDDialog().hide();
 }
 
 TEST_F(WindowTextsTest, MineralCalculatorWithEveryRowShown) {

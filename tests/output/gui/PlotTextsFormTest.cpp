@@ -120,7 +120,16 @@ TEST_F(PlotTextsTest, SpiderSymbolsAndLabels) {
     expectWhole("pOutputSpider");
 }
 
-TEST_F(PlotTextsTest, IsotopeSourcesAtOnePointBeforeAnyRatioIsEntered) {
+TEST_F(PlotTextsTest, IsotopeNoteBeforeAnyRatioIsEnteredAndSourcesAtOnePoint) {
+    // Nothing to plot: the empty frame's note.
+    selectTab("Isotopes");
+    expectWhole("pOutputIsotopes");
+    // The three sources at one point: their labels stand over each other.
+    for (int source = 0; source <= 2; ++source) {
+        IsotopeRatio(source, 0) = 0.7035;
+        IsotopeRatio(source, 1) = 0.5126;
+    }
+    selectTab("AFM Plot");
     selectTab("Isotopes");
     expectWhole("pOutputIsotopes");
 }

@@ -71,7 +71,7 @@ QImage statusImage(const QLabel& label) { return label.pixmap().toImage(); }
 // button, and yields that run the event loop.
 class QtFinderHost : public test::ScriptedHost {
 public:
-    QtFinderHost(QLabel* status, QPushButton* halt) : status_(status), halt_(halt) {}
+    QtFinderHost(QLabel* statusLabel, QPushButton* halt) : status_(statusLabel), halt_(halt) {}
     void SetStatus(const std::string& text) override {
         ScriptedHost::SetStatus(text);
         status_->clear();

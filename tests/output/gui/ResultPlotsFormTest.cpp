@@ -173,7 +173,7 @@ void fillDemoRun() {
     Array1<Real, 1, 40> trace;
     liquidAt(0);
     StepNumber = 1;
-    RecordStartHistories(iso);
+    RecordStartHistories(LiquidWt, iso);
     SystemMass = 100.0;
     const double start = 100.0;
     for (int n = 2; n <= 61; ++n) {
@@ -198,7 +198,7 @@ void fillDemoRun() {
         solids(8) = 1.2 * (1 - t);
         solids(10) = 0.2 + 0.5 * t;
         solids(11) = 0.3 * t;
-        RecordStepHistories(T, solids, total, sums);
+        RecordStepHistories(T, LiquidWt, solids, total, sums);
         const double F = 1 - 0.55 * t;
         for (int e = 1; e <= 40; ++e) {
             const double D = e % 7 == 0 ? 3.0 : 0.02 * e;
@@ -207,7 +207,7 @@ void fillDemoRun() {
         LiquidMass = 100 * F;
         SystemMass = 100 + 4 * (n - 2) / 6.0;
         SolidAddedTotal = 2 * (n - 2) / 6.0;
-        RecordSpiderValues(trace, start);
+        RecordSpiderValues(trace, LiquidMass, start);
         const double a = 0.4 * t;
         for (int s = 0; s <= 4; ++s) iso(s) = (1 - a) * mag[s] + a * (0.6 * liq[s] + 0.4 * sol[s]);
         RecordIsotopeHistory(iso);

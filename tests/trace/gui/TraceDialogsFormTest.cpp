@@ -167,16 +167,13 @@ TEST_F(TraceDialogsFormTest, CoefficientBoxesOnEnterAndOnLeaving) {
     EXPECT_EQ(str(f.tbInput(3)->text()), "100000.0000");
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(4));
 
-    // Box 40 keeps the focus; Esc hides nothing.
+    // Box 40 keeps the focus; Esc presses OK, which hides the dialog.
     type(f.tbInput(40), "3");
     pressEnter(f.tbInput(40));
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(40));
     pressKey(f.tbInput(40), Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible());
-
-    // Only OK hides the dialog.
-    f.CmdOK()->click();
     EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(PartitionCoef(40, 1), 3.0);
 }
 
 TEST_F(TraceDialogsFormTest, LoadOfTheConstantSetOnYesOnly) {
@@ -256,7 +253,9 @@ TEST_F(TraceDialogsFormTest, ConcentrationTypedThenAnotherSetChosenLandsInTheFir
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
-TEST_F(TraceDialogsFormTest, TraceBoxesRejectAndEnterAndEscNeverHide) {
+// Esc presses OK as the keyboard would: a box being edited is checked
+// first, and a rejected entry keeps the dialog open with the focus in it.
+TEST_F(TraceDialogsFormTest, TraceBoxesRejectAndEnterHidesNothingAndEscPressesOK) {
     ShowTraceElements();
     TraceForm& f = TraceDialog();
     activate(f);
@@ -265,8 +264,18 @@ TEST_F(TraceDialogsFormTest, TraceBoxesRejectAndEnterAndEscNeverHide) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{IllegalRange});
     EXPECT_EQ(str(f.tbInput(5)->text()), "1.00");
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(5));
-    pressKey(f.tbInput(5), Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
+
+    type(f.tbInput(5), "-2");
+    pressKey(f.tbInput(5), Qt::Key_Escape);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{IllegalRange, Illegal}));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.tbInput(5));
+    type(f.tbInput(5), "7");
+    pressKey(f.tbInput(5), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(BulkTrace(5), 7.0);
+
     // Enter on an option button reaches no default button: neither OK nor
     // the copy button.
     f.optAsLiq()->click();
@@ -340,12 +349,12 @@ TEST_F(TraceDialogsFormTest, RatioTypedThenAnotherSystemChosenLandsUnderTheFirst
     EXPECT_EQ(messageTexts(), std::vector<std::string>{Illegal});
     EXPECT_EQ(QApplication::focusWidget(), f.tbInput(1));
     EXPECT_EQ(str(f.tbInput(1)->text()), "0.000000");
-    pressKey(f.tbInput(1), Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible());
-    // Enter on the list reaches no default button either.
+    // Enter on the list reaches no default button either; Esc presses OK.
     clickFocus(f.cbIsotope());
     pressEnter(f.cbIsotope());
     EXPECT_TRUE(f.isVisible());
+    pressKey(f.cbIsotope(), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
 }
 
 // ---- BigD set-up dialog -----------------------------------------------------
@@ -455,7 +464,7 @@ TEST_F(TraceDialogsFormTest, BigDDisabledBoxTickedByAFileDoesNotTrapTheWindow) {
     EXPECT_TRUE(BigDOption(12));  // the file's option is kept
 }
 
-TEST_F(TraceDialogsFormTest, BigDEnterInATiO2BoxMovesOnAndEscHidesNothing) {
+TEST_F(TraceDialogsFormTest, BigDEnterInATiO2BoxMovesOnAndEnterAwayPressesOK) {
     RefreshTraceDialogControls();
     ShowBigDSetup();
     BigDform& f = BigDDialog();
@@ -472,13 +481,37 @@ TEST_F(TraceDialogsFormTest, BigDEnterInATiO2BoxMovesOnAndEscHidesNothing) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{Illegal});
     EXPECT_EQ(str(f.txtbxTi(3)->text()), "1.00");
     EXPECT_EQ(QApplication::focusWidget(), f.txtbxTi(3));
-    pressKey(f.txtbxTi(3), Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
 
     // Enter away from the boxes reaches the default button, OK.
     clickFocus(f.chkOption(1));
     pressEnter(f.chkOption(1));
     EXPECT_FALSE(f.isVisible());
+}
+
+// The BigD dialog has neither Cancel nor close box: Esc closes it as its
+// unloading does, after the check, which keeps it open while a TiO2 content
+// is missing; no preview runs.
+TEST_F(TraceDialogsFormTest, BigDEscClosesAfterTheCheckWithoutAPreview) {
+    BigDOption(2) = true;
+    RefreshTraceDialogControls();
+    ShowBigDSetup();
+    BigDform& f = BigDDialog();
+    activate(f);
+    PartitionCoef(17, 2) = 0.123;
+    f.chkOption(10)->click();  // opx Sc, Y and REE = f(Ti)
+    type(f.txtbxTi(1), "0");
+    pressKey(f.txtbxTi(1), Qt::Key_Escape);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{TiWarning});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(PyxTiO2(1), 0.0);
+
+    type(f.txtbxTi(1), "0.4");
+    pressKey(f.txtbxTi(1), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(PyxTiO2(1), 0.4);
+    EXPECT_TRUE(BigDOption(10));
+    EXPECT_EQ(PartitionCoef(17, 2), 0.123) << "no preview";
 }
 
 TEST_F(TraceDialogsFormTest, BigDUnloadAtQuitRunsTheCheck) {

@@ -1,0 +1,33 @@
+#include "models/SulfurFugacity.h"
+
+#include "common/CheckedMath.h"
+#include "common/Constants.h"
+
+namespace orva {
+
+namespace {
+
+// The relation's log10 terms in natural-log form: 0.179 x 2.303 and
+// 0.3 x 2.303 (Ln10Rounded), to the digits with which the results have
+// always been computed (the first is not the double nearest that product).
+constexpr double LogfO2Coefficient = 0.412237;
+constexpr double LogfS2Coefficient = 0.6909;
+
+}  // namespace
+
+bool IronRatioKnown(Vec<Real> Oxides) {
+    return Oxides(Fe2O3Oxide) > MinIronOxideForRatio && Oxides(FeOOxide) > MinIronOxideForRatio;
+}
+
+bool SulfurFugacityKnown(Vec<Real> Oxides) { return Oxides(SOxide) > MinSulfurForFugacity && IronRatioKnown(Oxides); }
+
+double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
+    // Mole fractions lie in 0..1 and the logarithms are finite: only log fO2
+    // can be large enough to overflow.
+    double sum = add(ln(X(SOxide)), mul(LogfO2Coefficient, LogfO2)) - 0.388 * ln(X(FeOOxide)) + div(17500.0, Tk) -
+                 0.744 - 1.56 * X(SiO2Oxide) - 8.69 * (X(FeOOxide) + X(Fe2O3Oxide)) - 8.07 * X(CaOOxide) -
+                 6.37 * (X(K2OOxide) + X(Na2OOxide));
+    return sum / LogfS2Coefficient;
+}
+
+}  // namespace orva

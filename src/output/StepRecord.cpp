@@ -1,0 +1,68 @@
+#include "output/StepRecord.h"
+
+#include "common/Assemblage.h"
+#include "common/CheckedMath.h"
+#include "common/DatabaseTables.h"
+#include "common/PlotHistories.h"
+#include "models/CompositionConversions.h"
+#include "models/LiquidViscosity.h"
+#include "models/Redox.h"
+#include "models/SulfurFugacity.h"
+
+namespace orva {
+
+namespace {
+
+// Least system volume (J/bar) for an effective viscosity, and the floor of
+// the liquid's share in the Einstein-Roscoe factor.
+constexpr double MinSystemVolume = 1e-7;
+constexpr double MinLiquidShare = 1e-7;
+
+// log10 f(O2) of the liquid from its Fe2O3/FeO, when both are there.
+void reportLogfO2(StepRecord& s, bool laterCall) {
+    s.LogfO2Determined = laterCall && IronRatioKnown(s.LiquidOxideGrams);
+    s.ReportLogfO2 = 0.0;
+    if (s.LogfO2Determined) FeRedox(s.CurrentT, s.CurrentP, "Get LogfO2", s.LiquidOxideGrams, s.ReportLogfO2);
+}
+
+// log10 f(S2) of the liquid from its sulfur content, its log f(O2) and its
+// oxide mole fractions.
+void reportLogfS2(StepRecord& s, bool laterCall) {
+    s.LogfS2Determined = laterCall && SulfurFugacityKnown(s.LiquidOxideGrams);
+    s.ReportLogfS2 = 0.0;
+    if (!s.LogfS2Determined) return;
+    Array1<Real, 1, NOxides> moles, X;
+    OxideWtToMoles(s.LiquidOxideGrams, moles);
+    MoleFractions(moles, X, NOxides);
+    s.ReportLogfS2 = SulfurFugacityEstimate(X, s.CurrentT, s.ReportLogfO2);
+}
+
+// The liquid's viscosity and the effective viscosity of the crystal-bearing
+// magma by the Einstein-Roscoe relation with a maximum packing of 1/1.35.
+void viscosities(StepRecord& s) {
+    LiquidViscosity(s.LiquidOxideGrams, s.CurrentT, s.LiquidLnViscosity, s.ViscosityMethod);
+    if (SystemVolume > MinSystemVolume) {
+        double x = 1.0 - 1.35 * div(SystemVolume - LiquidVolume, SystemVolume);
+        if (!(x >= MinLiquidShare)) x = MinLiquidShare;
+        s.EffectiveLnViscosity = ln(mul(exp(s.LiquidLnViscosity), pow(x, -2.5)));
+    } else {
+        s.EffectiveLnViscosity = 0.0;
+    }
+}
+
+}  // namespace
+
+void DeriveStepQuantities(StepRecord& s) {
+    const bool laterCall = StepNumber != 0;
+    double liquidMass = 0.0;
+    for (int k = 1; k <= NLiquidComponents; ++k) liquidMass += mul(MnrlMW(k), ComponentMoles(k));
+    s.LiquidMass = liquidMass;
+    ComponentsToOxideWt(ComponentMoles, s.LiquidOxideGrams);
+    ComponentsToOxideWt(SolidComponents, s.SolidOxideGrams);
+    ComponentsToOxideWt(BulkComponents, s.BulkOxideGrams);
+    reportLogfO2(s, laterCall);
+    reportLogfS2(s, laterCall);
+    if (laterCall) viscosities(s);
+}
+
+}  // namespace orva

@@ -1,0 +1,172 @@
+// One input, one answer: a run opened from a saved-input file and executed
+// gives the same four result files, byte for byte, the first time in a
+// session, again right after, after a different run, and in a process of its
+// own (orva-batch). The paths are short, but each one crosses the liquidus,
+// where the engine lays out the unknowns of its first phases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ExecuteCommand.h"
+#include "app/files/Directories.h"
+#include "app/files/FileCommands.h"
+#include "app/files/SavedInputFile.h"
+#include "app/inputs/RunInputs.h"
+#include "common/Constants.h"
+#include "common/RunOptions.h"
+#include "support/Fixtures.h"
+#include "support/GoOnHost.h"
+#include "support/TestFiles.h"
+#include "support/WorkingFile.h"
+
+namespace orva {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const ResultFiles[] = {"Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv"};
+using Results = std::map<std::string, std::string>;
+
+// "" when the two texts are equal, else where they first differ: the line
+// and some 40 characters from the first differing one.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    const std::vector<std::string> la = test::Lines(a), lb = test::Lines(b);
+    for (std::size_t k = 0; k < std::max(la.size(), lb.size()); ++k) {
+        const std::string x = k < la.size() ? la[k] : "(end of file)";
+        const std::string y = k < lb.size() ? lb[k] : "(end of file)";
+        if (x == y) continue;
+        std::size_t at = 0;
+        while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+        at = at < 20 ? 0 : at - 20;
+        return "line " + std::to_string(k + 1) + ", column " + std::to_string(at + 1) + ":\n  " + x.substr(at, 40) +
+               "\n  " + y.substr(at, 40);
+    }
+    return "the line ends differ";
+}
+
+// The fixture's basalt at 1 kbar, changed for each case; T in °C.
+struct RepeatCase {
+    const char* name;
+    double T0, T1, dT;
+    std::function<void(SavedInputs&)> change;
+    int other;  // the case whose run comes between
+    int steps;  // rows of Liquid.csv after the initial one
+};
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+const RepeatCase Cases[] = {
+    // The benchmark path's magma and conditions, equilibrium, unbuffered:
+    // the first phases' unknowns were seeded from the previous run's.
+    {"Equilibrium", 1250, 1200, -5, [](SavedInputs&) {}, 1, 11},
+    // Non-ideal spinel: its composition search lowers the spinel's count to
+    // five, which once outlived the run and cut the next Solids.csv head.
+    {"NonIdealSpinel", 1250, 1180, -10, [](SavedInputs& s) { s.IdealModel(SpinelPhase) = false; }, 2, 8},
+    // Fractional, buffered, with trace elements (BigD) and isotope ratios.
+    {"FractionalTraceElements", 1250, 1160, -10,
+     [](SavedInputs& s) {
+         s.FractionateFlag = true;
+         s.OxygenBuffer = "Q-Fa-Mt";
+         for (int e = 1; e <= NTraceElements; ++e) s.BulkTrace(e) = 5.0 + 3.0 * e;
+         const double ratios[] = {0.7035, 0.513, 18.5, 15.5, 38.2};
+         for (int r = 0; r <= 4; ++r) s.IsotopeRatio(0, r) = ratios[r];
+     },
+     1, 10},
+};
+
+class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
+protected:
+    void SetUp() override {
+        CleanState::SetUp();
+        SetHost(&goOn);
+        dir = test::ScratchDir(std::string("orva-repeated-run-") + GetParam().name + "-");
+        cwd = fs::current_path();
+        ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string()),
+                  "");
+        InputsLoaded = true;
+        SavedInputs base;
+        CaptureSavedInputs(base);
+        for (std::size_t k = 0; k < std::size(Cases); ++k) {
+            SavedInputs s = base;
+            s.TStart = Cases[k].T0 + 273.15;
+            s.TStop = Cases[k].T1 + 273.15;
+            s.TInc = Cases[k].dT;
+            Cases[k].change(s);
+            std::string ignored;
+            bool openFailed = false;
+            ASSERT_TRUE(WriteWholeFile(inputPath(k), FormatSavedInputFile(s), openFailed, ignored)) << ignored;
+        }
+    }
+    void TearDown() override {
+        fs::current_path(cwd);
+        fs::remove_all(dir);
+        SetHost(&hostScript);
+        CleanState::TearDown();
+    }
+
+    std::string inputPath(std::size_t k) const { return (dir / (std::string(Cases[k].name) + ".orv")).string(); }
+
+    // File > Open on case k's file, then Execute; the result files as written.
+    Results OpenAndRun(std::size_t k) {
+        goOn.ChooseFileAnswer(inputPath(k));
+        mnuOpen_Click();
+        StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
+        EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.") << Cases[k].name;
+        Results r;
+        for (const char* name : ResultFiles) r[name] = test::ReadText(dir / name);
+        return r;
+    }
+
+    // The same input in a fresh process.
+    Results RunInItsOwnProcess(std::size_t k) {
+        Results r;
+#ifdef ORVA_BATCH_PATH
+        const fs::path work = dir / "batch";
+        const std::string command = std::string("\"") + ORVA_BATCH_PATH + "\" \"" + inputPath(k) + "\" \"" +
+                                    work.string() + "\" > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        for (const char* name : ResultFiles) r[name] = test::ReadText(work / name);
+#else
+        (void)k;
+#endif
+        return r;
+    }
+
+    void ExpectSame(const Results& first, const Results& later, const std::string& which) {
+        for (const char* name : ResultFiles)
+            EXPECT_EQ(FirstDifference(first.at(name), later.at(name)), "") << name << ", " << which;
+    }
+
+    test::GoOnHost goOn;
+    fs::path dir, cwd;
+};
+
+TEST_P(RepeatedRunTest, SameFilesWhateverRanBefore) {
+    std::size_t k = 0;
+    while (std::string(Cases[k].name) != GetParam().name) ++k;
+    const Results first = OpenAndRun(k);
+    // Not a run that stopped early: every step is there.
+    int rows = 0;
+    for (const std::string& line : test::Lines(first.at("Liquid.csv"))) rows += test::IsStepRow(test::Fields(line));
+    EXPECT_EQ(rows, GetParam().steps + 1);
+
+    ExpectSame(first, OpenAndRun(k), "run again");
+    OpenAndRun(static_cast<std::size_t>(GetParam().other));
+    ExpectSame(first, OpenAndRun(k), std::string("after ") + Cases[GetParam().other].name);
+#ifdef ORVA_BATCH_PATH
+    ExpectSame(first, RunInItsOwnProcess(k), "orva-batch");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Basalt, RepeatedRunTest, ::testing::ValuesIn(Cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace orva
