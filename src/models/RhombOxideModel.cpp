@@ -104,8 +104,11 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
                    double& s1, double& s2, double& s3, double& aIlm, double& aGkl, double& aPph,
                    double& aHem, int& Flag) {
     TrappedReport("ActRhombOxide.", [&] {
-        auto objective = [](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
-                            Vec<Real> Params, int, int& flag) { RhombOrder(X, F, Grad, Params, flag); };
+        // Each minimisation orders one composition: its energy is prepared
+        // once for all the orders the minimiser tries.
+        RhombOrderEnergy* energy = nullptr;
+        auto objective = [&energy](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
+                                   Vec<Real>, int, int& flag) { RhombOrder(*energy, X, F, Grad, flag); };
 
         RhombParams P;
         FillRhombParams(P, Tk, X1, X2, X3);
@@ -116,6 +119,8 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
         double FMin = 0.0;
         double tol = kMixtureTol;
         Flag = 0;
+        RhombOrderEnergy mixture(P);
+        energy = &mixture;
         VarMet(Index, Tk, Pb, N, S, FMin, P, tol, Flag, objective);
         s1 = S(1);
         s2 = S(2);
@@ -149,6 +154,8 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
             }
             Flag = 0;
             double ssTol = kStandardStateTol;
+            RhombOrderEnergy pure(P);
+            energy = &pure;
             VarMet(kStandardStateIndex, Tk, Pb, 3, S, FMin, P, ssTol, Flag, objective);
             // No order for the pure titanate (a fault in the minimiser, which
             // it has reported): no standard state to refer the activities to.

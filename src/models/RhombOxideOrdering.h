@@ -16,6 +16,9 @@
 // G and Grad are not written); a trapped fault leaves Flag as it was.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "common/Arrays.h"
 #include "common/CheckedMath.h"
 
@@ -56,5 +59,54 @@ inline constexpr double RhombPresentFraction = 1e-7;
 // at s_i = X_i, for instance) is reported as
 // "<fault> error in subroutine RhombOrder."; Flag stays as it was.
 void RhombOrder(Vec<Real> S, double& G, Vec<Real> Grad, Vec<Real> Params, int& Flag);
+
+// The same bits, not merely equal values (-0 and +0 kept apart): the test
+// by which a kept result is known to be the one a new computation gives.
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The ordering energy at one composition, for the many orders a
+// minimisation tries: evaluate(S, G, Grad, Flag) gives what RhombOrder gives
+// with these Params, bit for bit, fault for fault, but without the trap
+// (faults go to the caller). The terms that depend on the composition alone
+// are formed at the first evaluation inside the domain and kept, and an
+// evaluation at the order evaluated last gives that evaluation's results
+// again without computing them (the minimiser asks for the gradient at the
+// point it has just accepted, where the value evaluation already found it).
+// Params is read once, at construction.
+class RhombOrderEnergy {
+public:
+    explicit RhombOrderEnergy(Vec<Real> Params);
+    void evaluate(Vec<Real> S, double& G, Vec<Real> Grad, int& Flag);
+
+private:
+    void prepare();
+    void compute(const double s[4], double& G, Vec<Real> Grad, int& Flag);
+
+    double P_[RhombParamsSize + 1];
+    double T_;
+    double Xgiven_[4];  // the fractions as given, for the bounds of the order
+    double X_[4];       // as used: 1 for a titanate taken as pure
+    double Xh_;         // hematite, 1 - X1 - X2 - X3 as given
+    bool present_[4];
+    bool hemPresent_;
+    int nPresent_;
+    bool sumInside_;  // 0 <= X1 + X2 + X3 <= 1
+
+    // Formed by prepare().
+    bool prepared_ = false;
+    double c_[4], M_[4][4];  // coefficients of the order's terms, J
+    double E0_;              // the energy's terms without order, J
+    double C0_;              // hematite's configurational term
+
+    // The last completed evaluation.
+    bool haveLast_ = false;
+    double lastS_[4], lastG_, lastGrad_[4];
+    int lastFlag_;
+};
+
+// RhombOrder on a prepared energy, with the same trap.
+void RhombOrder(RhombOrderEnergy& energy, Vec<Real> S, double& G, Vec<Real> Grad, int& Flag);
 
 }  // namespace orva

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/Constants.h"
 #include "common/Fault.h"
@@ -182,6 +183,82 @@ TEST_F(RhombOrderTest, ZeroSiteFractionIsATrappedFault) {
 
     TrapErrors = false;
     EXPECT_THROW(Eval(1200, 0.3, 0.2, 0.1, 0.3, 0.1, 0.05), Fault);
+}
+
+// The prepared energy keeps the composition's terms and its last evaluation:
+// along any sequence of orders (repeats, points outside the domain, a
+// composition for every presence pattern) it must give the bits a fresh
+// evaluation gives, and write nothing where a fresh one writes nothing.
+TEST_F(RhombOrderTest, PreparedEnergyGivesTheBitsOfAFreshEvaluation) {
+    struct Composition {
+        const char* what;
+        double T, X1, X2, X3;
+    };
+    const Composition compositions[] = {
+        {"all four", 1200, 0.3, 0.2, 0.1},
+        {"no hematite", 1100, 0.5, 0.25, 0.25},
+        {"ilmenite-hematite", 1400, 0.7, 0, 0},
+        {"pure geikielite", 1000, 0, 1, 0},
+        {"hematite alone", 1300, 0, 0, 0},
+        {"titanates above 1: never inside", 1200, 0.6, 0.3, 0.2},
+    };
+    // Fractions of full order, applied to each titanate's fraction; 1.5
+    // lies beyond full order, -0.1 below disorder.
+    const double orders[][3] = {
+        {0.9, 0.9, 0.9}, {0.9, 0.9, 0.9}, {0.5, 0.2, 0.7}, {1.5, 0.2, 0.7},
+        {1.5, 0.2, 0.7}, {0.5, 0.2, 0.7}, {-0.1, 0.3, 0.3}, {0.0, 0.0, 0.0},
+        {0.3, 0.6, 0.1}, {0.3, 0.6, 0.1}, {0.9, 0.9, 0.9},
+    };
+    for (const auto& c : compositions) {
+        FillRhombParams(params, c.T, c.X1, c.X2, c.X3);
+        RhombOrderEnergy energy(params);
+        const double X[3] = {c.X1, c.X2, c.X3};
+        for (const auto& f : orders) {
+            for (int i = 1; i <= 3; ++i) S(i) = f[i - 1] * X[i - 1];
+            double Gp = kSentinel;
+            Array1<Real, 1, 3> gp;
+            gp.fill(kSentinel);
+            int flagPrepared = 3;
+            RhombOrder(energy, S, Gp, gp, flagPrepared);
+
+            double Gf = kSentinel;
+            Array1<Real, 1, 3> gf;
+            gf.fill(kSentinel);
+            int flagFresh = 3;
+            RhombOrder(S, Gf, gf, params, flagFresh);
+
+            const std::string where = std::string(c.what) + " at " + std::to_string(f[0]) + ", " +
+                                      std::to_string(f[1]) + ", " + std::to_string(f[2]);
+            EXPECT_EQ(flagPrepared, flagFresh) << where;
+            EXPECT_TRUE(SameBits(Gp, Gf)) << where << ": " << Gp << " against " << Gf;
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_TRUE(SameBits(gp(i), gf(i))) << where << ", gradient " << i;
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// A faulting evaluation is not kept as the last one: asked again at the same
+// order, the energy faults again rather than answering.
+TEST_F(RhombOrderTest, PreparedEnergyFaultsAgainAtAFaultingOrder) {
+    // At 1e308 K, R T overflows.
+    FillRhombParams(params, 1e308, 0.3, 0.2, 0.1);
+    RhombOrderEnergy energy(params);
+    S(1) = 0.1;
+    S(2) = 0.1;
+    S(3) = 0.05;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        int flag = 7;
+        RhombOrder(energy, S, G, grad, flag);
+        EXPECT_EQ(flag, 7) << attempt;
+        ASSERT_EQ(hostScript.messages.size(), size_t(attempt));
+        EXPECT_EQ(hostScript.messages.back().text,
+                  "Overflow error in subroutine RhombOrder.\n   ....Aborting");
+    }
+    TrapErrors = false;
+    int flag = 0;
+    EXPECT_THROW(energy.evaluate(S, G, grad, flag), Fault);
+    EXPECT_THROW(energy.evaluate(S, G, grad, flag), Fault);
 }
 
 TEST_F(RhombOrderTest, ParameterVectorHoldsTheModelEnergies) {
