@@ -4,6 +4,7 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
+#include "common/Flags.h"
 #include "models/RhombOxideOrdering.h"
 #include "numerics/VarMet.h"
 
@@ -70,6 +71,20 @@ constexpr double kGammaCoef[kTerms][4] = {
     {8000.0, 8000.0, 8000.0, 8000.0},         // X3 s3^2
 };
 enum { kHem = 0, kIlm = 1, kGkl = 2, kPph = 3 };
+
+// The activities of the three titanates pure, each in its own equilibrium
+// order at the last temperature: the references of their activities in the
+// solution. They depend on T alone (the energy has no pressure term) and
+// every activity evaluation needs all three, so they are found once per
+// temperature. Only a set found without any fault reported is kept (a
+// report sets AbortFlag); one that failed is found again, with the same
+// outcome.
+struct PureTitanates {
+    bool known = false;
+    double Tk = 0.0;
+    double aPure[4] = {};
+};
+PureTitanates pureTitanates;
 
 }  // namespace
 
@@ -145,8 +160,17 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
 
         // Standard states: each titanate pure and in its own equilibrium
         // order at Tk. Hematite needs none: its activity is 1 when pure.
-        const double RT = mul(R, Tk);
         double* const titanateActivity[4] = {nullptr, &aIlm, &aGkl, &aPph};
+        PureTitanates& pure = pureTitanates;
+        if (pure.known && SameBits(pure.Tk, Tk)) {
+            for (int k = 1; k <= 3; ++k)
+                *titanateActivity[k] = div(*titanateActivity[k], pure.aPure[k]);
+            Flag = 0;
+            return;
+        }
+        const bool noFaultBefore = !AbortFlag;
+        double aPure[4] = {};
+        const double RT = mul(R, Tk);
         for (int k = 1; k <= 3; ++k) {
             for (int j = 1; j <= 3; ++j) {
                 P(2 + j) = j == k ? 1.0 : 0.0;
@@ -154,16 +178,21 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
             }
             Flag = 0;
             double ssTol = kStandardStateTol;
-            RhombOrderEnergy pure(P);
-            energy = &pure;
+            RhombOrderEnergy titanate(P);
+            energy = &titanate;
             VarMet(kStandardStateIndex, Tk, Pb, 3, S, FMin, P, ssTol, Flag, objective);
             // No order for the pure titanate (a fault in the minimiser, which
             // it has reported): no standard state to refer the activities to.
             if (Flag == -1) return;
             const double so = S(k);
-            const double aPure =
+            aPure[k] =
                 mul((1 + so) * (1 + so) / 4, exp(div(kPureOrderingEnergy * (1 - so) * (1 - so), RT)));
-            *titanateActivity[k] = div(*titanateActivity[k], aPure);
+            *titanateActivity[k] = div(*titanateActivity[k], aPure[k]);
+        }
+        if (noFaultBefore && !AbortFlag) {
+            pure.known = true;
+            pure.Tk = Tk;
+            for (int k = 1; k <= 3; ++k) pure.aPure[k] = aPure[k];
         }
         Flag = 0;
     });

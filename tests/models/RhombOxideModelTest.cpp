@@ -142,30 +142,37 @@ TEST_F(ActRhombOxideTest, EdgeCases) {
 TEST_F(ActRhombOxideTest, TitanatesAreReferredToTheirOrderedPureEndMembers) {
     // Each titanate's activity is the activity at the order found, divided by
     // the pure titanate's activity in its own order at the same T; hematite
-    // is never divided.
+    // is never divided. To the last bit, on every call: the pure titanates
+    // are found once per temperature, so the table visits temperatures
+    // again, after others and right after themselves, twice over.
     struct Case {
         const char* what;
         double T, X1, X2, X3;
     };
     const Case cases[] = {
         {"four species", 1200, 0.3, 0.2, 0.1},
+        {"four species, another composition", 1200, 0.2, 0.1, 0.3},
         {"titanate rich", 1000, 0.55, 0.25, 0.15},
         {"no hematite", 1100, 0.5, 0.25, 0.25},
         {"pure ilmenite", 1000, 1, 0, 0},
+        {"ilmenite-hematite", 1000, 0.8, 0, 0},
         {"pure geikielite", 1300, 0, 1, 0},
+        {"four species again", 1200, 0.3, 0.2, 0.1},
         {"pure pyrophanite", 900, 0, 0, 1},
     };
-    for (const auto& c : cases) {
-        Result r = act(c.T, c.X1, c.X2, c.X3);
-        ASSERT_EQ(r.flag, 0) << c.what;
-        AtOrder a = atOrder(c.T, c.X1, c.X2, c.X3, r.s1, r.s2, r.s3);
-        const double aPure[4] = {0, orderedPureActivity(standardStateOrder(1, c.T), c.T),
-                                 orderedPureActivity(standardStateOrder(2, c.T), c.T),
-                                 orderedPureActivity(standardStateOrder(3, c.T), c.T)};
-        EXPECT_DOUBLE_EQ(r.aIlm, a.aIlm / aPure[1]) << c.what;
-        EXPECT_DOUBLE_EQ(r.aGkl, a.aGkl / aPure[2]) << c.what;
-        EXPECT_DOUBLE_EQ(r.aPph, a.aPph / aPure[3]) << c.what;
-        EXPECT_EQ(r.aHem, a.aHem) << c.what;
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (const auto& c : cases) {
+            Result r = act(c.T, c.X1, c.X2, c.X3);
+            ASSERT_EQ(r.flag, 0) << c.what;
+            AtOrder a = atOrder(c.T, c.X1, c.X2, c.X3, r.s1, r.s2, r.s3);
+            const double aPure[4] = {0, orderedPureActivity(standardStateOrder(1, c.T), c.T),
+                                     orderedPureActivity(standardStateOrder(2, c.T), c.T),
+                                     orderedPureActivity(standardStateOrder(3, c.T), c.T)};
+            EXPECT_EQ(r.aIlm, a.aIlm / aPure[1]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aGkl, a.aGkl / aPure[2]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aPph, a.aPph / aPure[3]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aHem, a.aHem) << c.what << ", pass " << pass;
+        }
     }
 }
 
@@ -338,12 +345,18 @@ TEST_F(ActRhombOxideTest, FailedPureTitanateOrderIsAFailure) {
     // the first pure titanate (its gradient is ~RT); hematite alone needs no
     // minimisation and gets its activity first. Without a standard state the
     // titanate activities are meaningless: Flag -1.
-    Result r = act(1e300, 0, 0, 0);
-    EXPECT_EQ(r.flag, -1);
-    EXPECT_EQ(r.aHem, 1.0);
-    EXPECT_TRUE(AbortFlag);
-    ASSERT_EQ(hostScript.messages.size(), 1u);
-    EXPECT_EQ(hostScript.messages[0].text, "Overflow error in subroutine VarMet.\n   ....Aborting");
+    // Nothing of a failed search is kept: asked again, the model fails and
+    // reports again.
+    for (size_t attempt = 1; attempt <= 2; ++attempt) {
+        AbortFlag = false;
+        Result r = act(1e300, 0, 0, 0);
+        EXPECT_EQ(r.flag, -1);
+        EXPECT_EQ(r.aHem, 1.0);
+        EXPECT_TRUE(AbortFlag);
+        ASSERT_EQ(hostScript.messages.size(), attempt);
+        EXPECT_EQ(hostScript.messages.back().text,
+                  "Overflow error in subroutine VarMet.\n   ....Aborting");
+    }
 }
 
 }  // namespace
