@@ -86,6 +86,49 @@ struct PureTitanates {
 };
 PureTitanates pureTitanates;
 
+// The outcomes of the last compositions ordered. Within one equilibrium the
+// engine asks for the same composition at the same temperature again a few
+// calls later (its searches come back to their base point), about every
+// second call; each minimisation costs hundreds of evaluations of the
+// ordering energy. An outcome is kept with every input it depends on (the
+// objective index and the pressure do not enter it) and given back only for
+// the same bits of all of them, so a kept outcome is the one a new
+// minimisation would give. Only outcomes computed without any fault reported
+// are kept (a report sets AbortFlag). Replaced first in, first out.
+constexpr int kKeptOutcomes = 32;
+struct Outcome {
+    int N = 0;
+    double Tk = 0.0, X1 = 0.0, X2 = 0.0, X3 = 0.0;
+    int flag = 0;
+    bool activities = false;  // the activities were written
+    double s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double aIlm = 0.0, aGkl = 0.0, aPph = 0.0, aHem = 0.0;
+};
+struct KeptOutcomes {
+    Outcome entry[kKeptOutcomes];
+    int count = 0;  // entries in use
+    int next = 0;   // the entry replaced next
+};
+KeptOutcomes keptOutcomes;
+
+const Outcome* findOutcome(int N, double Tk, double X1, double X2, double X3) {
+    const KeptOutcomes& k = keptOutcomes;
+    for (int i = 0; i < k.count; ++i) {
+        const Outcome& o = k.entry[i];
+        if (o.N == N && SameBits(o.Tk, Tk) && SameBits(o.X1, X1) && SameBits(o.X2, X2) &&
+            SameBits(o.X3, X3))
+            return &o;
+    }
+    return nullptr;
+}
+
+void keepOutcome(const Outcome& o) {
+    KeptOutcomes& k = keptOutcomes;
+    k.entry[k.next] = o;
+    k.next = (k.next + 1) % kKeptOutcomes;
+    if (k.count < kKeptOutcomes) ++k.count;
+}
+
 }  // namespace
 
 void RhombOxideActivitiesAtOrder(double Tk, double X1, double X2, double X3, double s1, double s2,
@@ -119,6 +162,42 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
                    double& s1, double& s2, double& s3, double& aIlm, double& aGkl, double& aPph,
                    double& aHem, int& Flag) {
     TrappedReport("ActRhombOxide.", [&] {
+        if (const Outcome* o = findOutcome(N, Tk, X1, X2, X3)) {
+            s1 = o->s1;
+            s2 = o->s2;
+            s3 = o->s3;
+            if (o->activities) {
+                aIlm = o->aIlm;
+                aGkl = o->aGkl;
+                aPph = o->aPph;
+                aHem = o->aHem;
+            }
+            Flag = o->flag;
+            return;
+        }
+        const bool noFaultBefore = !AbortFlag;
+        auto keep = [&](bool activities) {
+            if (!noFaultBefore || AbortFlag) return;
+            Outcome o;
+            o.N = N;
+            o.Tk = Tk;
+            o.X1 = X1;
+            o.X2 = X2;
+            o.X3 = X3;
+            o.flag = Flag;
+            o.activities = activities;
+            o.s1 = s1;
+            o.s2 = s2;
+            o.s3 = s3;
+            if (activities) {
+                o.aIlm = aIlm;
+                o.aGkl = aGkl;
+                o.aPph = aPph;
+                o.aHem = aHem;
+            }
+            keepOutcome(o);
+        };
+
         // Each minimisation orders one composition: its energy is prepared
         // once for all the orders the minimiser tries.
         RhombOrderEnergy* energy = nullptr;
@@ -152,6 +231,7 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
                 -X1 <= s1 && s1 <= X1 && -X2 <= s2 && s2 <= X2 && -X3 <= s3 && s3 <= X3;
             if (!withinBounds || X1 + X2 + X3 > 1.0) {
                 Flag = -1;
+                keep(false);
                 return;
             }
         }
@@ -166,9 +246,9 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
             for (int k = 1; k <= 3; ++k)
                 *titanateActivity[k] = div(*titanateActivity[k], pure.aPure[k]);
             Flag = 0;
+            keep(true);
             return;
         }
-        const bool noFaultBefore = !AbortFlag;
         double aPure[4] = {};
         const double RT = mul(R, Tk);
         for (int k = 1; k <= 3; ++k) {
@@ -195,6 +275,7 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
             for (int k = 1; k <= 3; ++k) pure.aPure[k] = aPure[k];
         }
         Flag = 0;
+        keep(true);
     });
 }
 

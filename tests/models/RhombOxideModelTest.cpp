@@ -176,6 +176,78 @@ TEST_F(ActRhombOxideTest, TitanatesAreReferredToTheirOrderedPureEndMembers) {
     }
 }
 
+// The model's answer built from its parts: the composition ordered by the
+// minimiser from 90% of full order with tolerance 1e-4, the activities at
+// that order, the titanates divided by their ordered pure end-members.
+Result minimisedAnew(int index, double T, double X1, double X2, double X3) {
+    Result r;
+    RhombParams P;
+    FillRhombParams(P, T, X1, X2, X3);
+    Array1<Real, 1, 3> S;
+    S(1) = 0.9 * X1;
+    S(2) = 0.9 * X2;
+    S(3) = 0.9 * X3;
+    double fmin = 0, tol = 1e-4;
+    auto objective = [](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
+                        Vec<Real> Params, int, int& f) { RhombOrder(X, F, Grad, Params, f); };
+    VarMet(index, T, 1000.0, 3, S, fmin, P, tol, r.flag, objective);
+    r.s1 = S(1);
+    r.s2 = S(2);
+    r.s3 = S(3);
+    if (r.flag == -1) return r;  // only outside the solution in these tests
+    AtOrder a = atOrder(T, X1, X2, X3, r.s1, r.s2, r.s3);
+    r.aIlm = a.aIlm / orderedPureActivity(standardStateOrder(1, T), T);
+    r.aGkl = a.aGkl / orderedPureActivity(standardStateOrder(2, T), T);
+    r.aPph = a.aPph / orderedPureActivity(standardStateOrder(3, T), T);
+    r.aHem = a.aHem;
+    return r;
+}
+
+// The outcomes of recent compositions are kept: asked again, soon or after
+// many others have pushed them out, the model gives the bits a new
+// minimisation gives, and nothing for a composition it failed on. The
+// inputs differ from each other in one value each, so an outcome given back
+// for the wrong inputs shows.
+TEST_F(ActRhombOxideTest, AnOutcomeAskedForAgainIsTheSameBits) {
+    struct Input {
+        const char* what;
+        int index;
+        double T, X1, X2, X3;
+    };
+    const Input inputs[] = {
+        {"four species", 6, 1111.5, 0.3, 0.2, 0.1},
+        {"X3 one step on", 6, 1111.5, 0.3, 0.2, 0.1000001},
+        {"X2 one step on", 6, 1111.5, 0.3, 0.2000001, 0.1},
+        {"X1 one step on", 6, 1111.5, 0.3000001, 0.2, 0.1},
+        {"T one step on", 6, 1111.5000001, 0.3, 0.2, 0.1},
+        {"Hem-Ilm join", 12, 1111.5, 0.4, 0, 0},
+        {"the same inputs for phase 6", 6, 1111.5, 0.4, 0, 0},
+        {"negative fraction: a failure", 6, 1111.5, 0.5, -0.1, 0.2},
+    };
+    constexpr int kInputs = sizeof(inputs) / sizeof(inputs[0]);
+    Result anew[kInputs];
+    for (int i = 0; i < kInputs; ++i)
+        anew[i] = minimisedAnew(inputs[i].index, inputs[i].T, inputs[i].X1, inputs[i].X2, inputs[i].X3);
+    ASSERT_EQ(anew[0].flag, 0);
+    ASSERT_EQ(anew[kInputs - 1].flag, -1);
+
+    auto same = [](const Result& a, const Result& b) {
+        return a.flag == b.flag && SameBits(a.s1, b.s1) && SameBits(a.s2, b.s2) &&
+               SameBits(a.s3, b.s3) && SameBits(a.aIlm, b.aIlm) && SameBits(a.aGkl, b.aGkl) &&
+               SameBits(a.aPph, b.aPph) && SameBits(a.aHem, b.aHem);
+    };
+    // Between two visits, 0 to 60 other compositions.
+    for (int others : {0, 0, 3, 20, 60}) {
+        for (int i = 0; i < kInputs; ++i) {
+            for (int k = 0; k < others; ++k) act(1111.75, 0.005 * (k + 1), 0.1, 0.1);
+            const Input& in = inputs[i];
+            Result again = act(in.T, in.X1, in.X2, in.X3, in.index);
+            EXPECT_TRUE(same(again, anew[i])) << in.what << " after " << others << " others";
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 TEST_F(ActRhombOxideTest, PureTitanatesOrderAsTheEnergyRequires) {
     // At a pure titanate RT ln gamma reduces to W (1 - s)^2, and the orders
     // found for the activity (tolerance 1e-4) and for the standard state
