@@ -128,6 +128,17 @@ void RhombOrderEnergy::compute(const double s[4], double& G, Vec<Real> Grad, int
             return;
         }
     }
+    // The energy is defined where every site fraction it takes the logarithm
+    // of is positive. With s_i >= 0 that holds for all of them as long as
+    // each present titanate keeps some of its cation on sublattice B:
+    // (X_i - s_i)/2 > 0. Full order of a present titanate, s_i = X_i, lies on
+    // the boundary, outside; an absent titanate has no site of its own.
+    for (int i = 1; i <= 3; ++i) {
+        if (present_[i] && !((X_[i] - s[i]) / 2 > 0.0)) {
+            Flag = -1;
+            return;
+        }
+    }
 
     if (nPresent_ == 0) {
         // Hematite alone: the reference of the energy, with nothing to order.

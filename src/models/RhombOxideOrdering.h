@@ -12,8 +12,9 @@
 //
 // Units: energies in J per formula unit inside, returned in kJ; T in K;
 // R = 8.3143 J/(mol K).
-// Status: Flag 0 on success, -1 for a point outside the model's domain (then
-// G and Grad are not written); a trapped fault leaves Flag as it was.
+// Status: Flag 0 on success, -1 for a point outside the model's domain, the
+// open set where every site fraction is positive (then G and Grad are not
+// written); a trapped fault leaves Flag as it was.
 #pragma once
 
 #include <bit>
@@ -53,11 +54,13 @@ inline constexpr double RhombPresentFraction = 1e-7;
 
 // S(1..3) = s1..s3 read; G (kJ) and Grad(1..3) = dG/ds_i (kJ) written;
 // Params read at positions 1 and 3..29; Flag written 0, or -1 outside the
-// domain (X1 + X2 + X3 outside 0..1, or some s_i outside 0..X_i). An absent
-// titanate gets a zero gradient element; hematite alone gives G = 0.
-// Carries its own error trap: a fault (the logarithm of a zero site fraction
-// at s_i = X_i, for instance) is reported as
-// "<fault> error in subroutine RhombOrder."; Flag stays as it was.
+// domain: X1 + X2 + X3 outside 0..1, some s_i outside 0..X_i, or a present
+// titanate fully ordered (s_i = X_i, which empties its site on sublattice B:
+// the domain is where every site fraction in the energy is positive). An
+// absent titanate gets a zero gradient element; hematite alone gives G = 0.
+// Carries its own error trap: a fault (an overflow at an absurd T, for
+// instance) is reported as "<fault> error in subroutine RhombOrder."; Flag
+// stays as it was.
 void RhombOrder(Vec<Real> S, double& G, Vec<Real> Grad, Vec<Real> Params, int& Flag);
 
 // The same bits, not merely equal values (-0 and +0 kept apart): the test

@@ -391,6 +391,24 @@ TEST_F(ActRhombOxideTest, RTlnAIsTheChemicalPotentialOfTheOrderingEnergy) {
     }
 }
 
+TEST_F(ActRhombOxideTest, TheMinimiserStepsAroundFullOrder) {
+    // A composition met on a ferrobasalt run at 1075 C, 1 kbar: the sixth
+    // trial of a line search lands exactly on full order of the pyrophanite,
+    // s3 = X3, where its B site is empty. The trial is refused like any
+    // point outside the domain; the search goes on to an order inside it.
+    const double X1 = 0.86508465091675657, X2 = 0.12699719191650513, X3 = 0.00039623302094530768;
+    Result r = act(1348.1500000000001, X1, X2, X3);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    const double X[4] = {0, X1, X2, X3}, s[4] = {0, r.s1, r.s2, r.s3};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_GE(s[i], 0.0) << i;
+        EXPECT_LT(s[i], X[i]) << i;
+    }
+    for (double a : {r.aIlm, r.aGkl, r.aPph, r.aHem}) EXPECT_TRUE(std::isfinite(a) && a > 0);
+}
+
 TEST_F(ActRhombOxideTest, OverflowIsTrappedAndKeepsWhatWasWritten) {
     // At 1 K the ilmenite coefficient of pure hematite, exp(22000 J / RT),
     // overflows after the order and hematite's activity are written.

@@ -172,17 +172,50 @@ TEST_F(RhombOrderTest, TracesAtOrBelowTheThresholdCountAsAbsent) {
     EXPECT_NE(grad(2), 0.0);
 }
 
-TEST_F(RhombOrderTest, ZeroSiteFractionIsATrappedFault) {
-    // s1 = X1 lies in the domain but empties the Fe2+ site of sublattice B.
-    AbortFlag = false;
-    EXPECT_EQ(Eval(1200, 0.3, 0.2, 0.1, 0.3, 0.1, 0.05, 7), 7);
+TEST_F(RhombOrderTest, FullOrderOfAPresentTitanateLiesOutsideTheDomain) {
+    // The energy takes the logarithm of every site fraction of the present
+    // species; its domain is where all of them are positive. Full order,
+    // s_i = X_i, empties the B site of cation i: outside, flagged like any
+    // point outside, nothing written and nothing reported. An absent
+    // titanate has no site of its own, and a titanate taken as pure beside
+    // a trace of hematite keeps (1 - s)/2 on B.
+    struct Case {
+        const char* what;
+        double X1, X2, X3, s1, s2, s3;
+        int flag;
+    };
+    const Case cases[] = {
+        {"ilmenite fully ordered among four species", 0.3, 0.2, 0.1, 0.3, 0.1, 0.05, -1},
+        {"pyrophanite, the scarcest, fully ordered", 0.86508465091675657, 0.12699719191650513,
+         0.00039623302094530768, 0.77635022205939752, 0.11876547121301494, 0.00039623302094530768, -1},
+        {"every titanate fully ordered: no Ti left on A", 0.3, 0.2, 0.1, 0.3, 0.2, 0.1, -1},
+        {"pure ilmenite fully ordered", 1, 0, 0, 1, 0, 0, -1},
+        {"pyrophanite one step short of full order", 0.3, 0.2, 0.1, 0.1, 0.1, std::nextafter(0.1, 0.0), 0},
+        {"an absent titanate at its fraction", 0.3, 5e-8, 0.1, 0.1, 5e-8, 0.05, 0},
+        {"ilmenite beside a trace of hematite, at its fraction", 1 - 5e-8, 0, 0, 1 - 5e-8, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(1200, c.X1, c.X2, c.X3, c.s1, c.s2, c.s3, 7), c.flag) << c.what;
+        if (c.flag == -1) {
+            EXPECT_EQ(G, kSentinel) << c.what;
+            for (int i = 1; i <= 3; ++i) EXPECT_EQ(grad(i), kSentinel) << c.what;
+        } else {
+            EXPECT_TRUE(std::isfinite(G) && G != kSentinel) << c.what;
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+}
+
+TEST_F(RhombOrderTest, FaultIsTrappedAndReported) {
+    // At 1e308 K, R T overflows.
+    EXPECT_EQ(Eval(1e308, 0.3, 0.2, 0.1, 0.2, 0.1, 0.05, 7), 7);
     EXPECT_TRUE(AbortFlag);
     ASSERT_EQ(hostScript.messages.size(), 1u);
-    EXPECT_EQ(hostScript.messages[0].text,
-              "Invalid procedure call or argument error in subroutine RhombOrder.\n   ....Aborting");
+    EXPECT_EQ(hostScript.messages[0].text, "Overflow error in subroutine RhombOrder.\n   ....Aborting");
 
     TrapErrors = false;
-    EXPECT_THROW(Eval(1200, 0.3, 0.2, 0.1, 0.3, 0.1, 0.05), Fault);
+    EXPECT_THROW(Eval(1e308, 0.3, 0.2, 0.1, 0.2, 0.1, 0.05), Fault);
 }
 
 // The prepared energy keeps the composition's terms and its last evaluation:
