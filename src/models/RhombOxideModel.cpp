@@ -100,7 +100,7 @@ struct Outcome {
     int N = 0;
     double Tk = 0.0, X1 = 0.0, X2 = 0.0, X3 = 0.0;
     int flag = 0;
-    bool activities = false;  // the activities were written
+    bool activities = false;  // the activities were written (else they are not given back)
     double s1 = 0.0, s2 = 0.0, s3 = 0.0;
     double aIlm = 0.0, aGkl = 0.0, aPph = 0.0, aHem = 0.0;
 };
@@ -178,31 +178,17 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
         const bool noFaultBefore = !AbortFlag;
         auto keep = [&](bool activities) {
             if (!noFaultBefore || AbortFlag) return;
-            Outcome o;
-            o.N = N;
-            o.Tk = Tk;
-            o.X1 = X1;
-            o.X2 = X2;
-            o.X3 = X3;
-            o.flag = Flag;
-            o.activities = activities;
-            o.s1 = s1;
-            o.s2 = s2;
-            o.s3 = s3;
-            if (activities) {
-                o.aIlm = aIlm;
-                o.aGkl = aGkl;
-                o.aPph = aPph;
-                o.aHem = aHem;
-            }
-            keepOutcome(o);
+            keepOutcome(
+                Outcome{N, Tk, X1, X2, X3, Flag, activities, s1, s2, s3, aIlm, aGkl, aPph, aHem});
         };
 
         // Each minimisation orders one composition: its energy is prepared
         // once for all the orders the minimiser tries.
         RhombOrderEnergy* energy = nullptr;
-        auto objective = [&energy](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
-                                   Vec<Real>, int, int& flag) { RhombOrder(*energy, X, F, Grad, flag); };
+        auto objective = [&energy](int, double, double, int, Vec<Real> X, double& F,
+                                   Vec<Real> Grad, Vec<Real>, int, int& flag) {
+            RhombOrder(*energy, X, F, Grad, flag);
+        };
 
         RhombParams P;
         FillRhombParams(P, Tk, X1, X2, X3);

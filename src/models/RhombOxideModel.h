@@ -6,6 +6,11 @@
 // variable-metric minimiser, and refers the titanates to their pure, ordered
 // end-members at the same temperature. No pressure term.
 //
+// The pure titanates' ordered activities of the last temperature and the
+// outcomes of the last compositions are kept, each for the exact bits of the
+// inputs it was found for: the same inputs give the same bits whatever was
+// evaluated before.
+//
 // Units: T in K, energies in J, R = 8.3143 J/(mol K).
 // Status: Flag 0 with activities; -1 when no usable order was found or the
 // composition lies outside the solution (negative fractions, titanates

@@ -137,10 +137,9 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
         using A = CheckedArithmetic;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                BINV[i][j] = A::stored(
-                    BINV[i][j] -
-                    A::div(A::mul(T[i], XOLD[j]) + A::mul(XOLD[i], T[j]) - A::mul(D2, A::mul(T[i], T[j])),
-                           D1));
+                BINV[i][j] = A::stored(BINV[i][j] - A::div(A::mul(T[i], XOLD[j]) + A::mul(XOLD[i], T[j]) -
+                                                               A::mul(D2, A::mul(T[i], T[j])),
+                                                           D1));
     };
     // Plain, with BINV, C and T at most 1e50, D1 at least 1e-50 and D2 at
     // most 1e100: numerators below 1e201, quotients below 1e251. The update

@@ -226,8 +226,10 @@ TEST_F(ActRhombOxideTest, AnOutcomeAskedForAgainIsTheSameBits) {
     };
     constexpr int kInputs = sizeof(inputs) / sizeof(inputs[0]);
     Result anew[kInputs];
-    for (int i = 0; i < kInputs; ++i)
-        anew[i] = minimisedAnew(inputs[i].index, inputs[i].T, inputs[i].X1, inputs[i].X2, inputs[i].X3);
+    for (int i = 0; i < kInputs; ++i) {
+        const Input& in = inputs[i];
+        anew[i] = minimisedAnew(in.index, in.T, in.X1, in.X2, in.X3);
+    }
     ASSERT_EQ(anew[0].flag, 0);
     ASSERT_EQ(anew[kInputs - 1].flag, -1);
 

@@ -190,7 +190,8 @@ TEST_F(RhombOrderTest, FullOrderOfAPresentTitanateLiesOutsideTheDomain) {
          0.00039623302094530768, 0.77635022205939752, 0.11876547121301494, 0.00039623302094530768, -1},
         {"every titanate fully ordered: no Ti left on A", 0.3, 0.2, 0.1, 0.3, 0.2, 0.1, -1},
         {"pure ilmenite fully ordered", 1, 0, 0, 1, 0, 0, -1},
-        {"pyrophanite one step short of full order", 0.3, 0.2, 0.1, 0.1, 0.1, std::nextafter(0.1, 0.0), 0},
+        {"pyrophanite one step short of full order", 0.3, 0.2, 0.1, 0.1, 0.1, std::nextafter(0.1, 0.0),
+         0},
         {"an absent titanate at its fraction", 0.3, 5e-8, 0.1, 0.1, 5e-8, 0.05, 0},
         {"ilmenite beside a trace of hematite, at its fraction", 1 - 5e-8, 0, 0, 1 - 5e-8, 0, 0, 0},
     };

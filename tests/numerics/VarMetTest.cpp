@@ -276,7 +276,7 @@ TEST_F(VarMetTest, TakesTheStatedAlgorithmsPathToTheLastBit) {
     };
     const Case cases[] = {
         {"three unknowns, ordinary numbers", 3, 1.0, 1.0, 1e-6, false},
-        {"three unknowns, gradients near 1e120: checked direction and update", 3, 1e120, 1.0, 1e-6, false},
+        {"three unknowns, gradients near 1e120: checked direction, update", 3, 1e120, 1.0, 1e-6, false},
         {"three unknowns, unknowns near 1e-55: curvature below 1e-50", 3, 1.0, 1e-55, 1e-200, false},
         {"five unknowns, ordinary numbers", 5, 1.0, 1.0, 1e-6, false},
         {"five unknowns, gradients near 1e120", 5, 1e120, 1.0, 1e-6, false},
@@ -301,7 +301,8 @@ TEST_F(VarMetTest, TakesTheStatedAlgorithmsPathToTheLastBit) {
         if (c.overflows) {
             EXPECT_EQ(flag, -1) << c.what;
             ASSERT_EQ(hostScript.messages.size(), reports + 2);
-            EXPECT_EQ(hostScript.messages[reports].text, "Overflow error in subroutine VarMet.\n   ....Aborting");
+            EXPECT_EQ(hostScript.messages[reports].text,
+                      "Overflow error in subroutine VarMet.\n   ....Aborting");
             EXPECT_EQ(hostScript.messages[reports + 1].text, hostScript.messages[reports].text);
             reports += 2;
         } else {
