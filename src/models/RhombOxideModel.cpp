@@ -6,20 +6,14 @@
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
 #include "models/RhombOxideOrdering.h"
-#include "numerics/VarMet.h"
 
 namespace orva {
 
 namespace {
 
-// Every minimisation starts from 90% of full order.
+// Every search for an order starts from 90% of full order, on the ordered
+// side of disorder (always a stationary point of the energy).
 constexpr double kStartFraction = 0.9;
-// Minimiser tolerances: the order of the given composition, and the coarser
-// order of each pure titanate.
-constexpr double kMixtureTol = 1e-4;
-constexpr double kStandardStateTol = 0.01;
-// Objective index of the pure-titanate runs, for either phase.
-constexpr int kStandardStateIndex = 6;
 // Ordering energy of each pure titanate (J): its RT ln gamma is
 // W (1 - s)^2 at order s.
 constexpr double kPureOrderingEnergy = 17000.0;
@@ -158,7 +152,7 @@ void RhombOxideActivitiesAtOrder(double Tk, double X1, double X2, double X3, dou
     aPph = mul((sumX + sumS) * (X3 + s3) / 4, exp(div(RTlnGamma[kPph], RT)));
 }
 
-void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2, double X3,
+void ActRhombOxide(int /*Index*/, double Tk, double /*Pb*/, int N, double X1, double X2, double X3,
                    double& s1, double& s2, double& s3, double& aIlm, double& aGkl, double& aPph,
                    double& aHem, int& Flag) {
     TrappedReport("ActRhombOxide.", [&] {
@@ -182,37 +176,25 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
                 Outcome{N, Tk, X1, X2, X3, Flag, activities, s1, s2, s3, aIlm, aGkl, aPph, aHem});
         };
 
-        // Each minimisation orders one composition: its energy is prepared
-        // once for all the orders the minimiser tries.
-        RhombOrderEnergy* energy = nullptr;
-        auto objective = [&energy](int, double, double, int, Vec<Real> X, double& F,
-                                   Vec<Real> Grad, Vec<Real>, int, int& flag) {
-            RhombOrder(*energy, X, F, Grad, flag);
-        };
-
         RhombParams P;
         FillRhombParams(P, Tk, X1, X2, X3);
         Array1<Real, 1, 3> S;
         S(1) = kStartFraction * X1;
         S(2) = kStartFraction * X2;
         S(3) = kStartFraction * X3;
-        double FMin = 0.0;
-        double tol = kMixtureTol;
-        Flag = 0;
         RhombOrderEnergy mixture(P);
-        energy = &mixture;
-        VarMet(Index, Tk, Pb, N, S, FMin, P, tol, Flag, objective);
+        RhombEquilibriumOrder(mixture, S, Flag);
         s1 = S(1);
         s2 = S(2);
         s3 = S(3);
 
         if (Flag == -1) {
-            // The minimiser failed. Order parameters within their bounds (the
-            // start values, or where a trapped fault left them) are still
-            // usable; none are for a composition outside the solution, whose
-            // start point the ordering energy rejects: negative fractions
-            // fail the bounds, titanates summing above 1 (negative hematite)
-            // are caught here.
+            // No order was found. Order parameters within their bounds (the
+            // last order accepted before a trapped fault) are still usable;
+            // none are for a composition outside the solution, whose start
+            // point the ordering energy rejects: negative fractions fail the
+            // bounds, titanates summing above 1 (negative hematite) are
+            // caught here.
             const bool withinBounds =
                 -X1 <= s1 && s1 <= X1 && -X2 <= s2 && s2 <= X2 && -X3 <= s3 && s3 <= X3;
             if (!withinBounds || X1 + X2 + X3 > 1.0) {
@@ -242,13 +224,10 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
                 P(2 + j) = j == k ? 1.0 : 0.0;
                 S(j) = j == k ? kStartFraction : 0.0;
             }
-            Flag = 0;
-            double ssTol = kStandardStateTol;
             RhombOrderEnergy titanate(P);
-            energy = &titanate;
-            VarMet(kStandardStateIndex, Tk, Pb, 3, S, FMin, P, ssTol, Flag, objective);
-            // No order for the pure titanate (a fault in the minimiser, which
-            // it has reported): no standard state to refer the activities to.
+            RhombEquilibriumOrder(titanate, S, Flag);
+            // No order for the pure titanate (a fault, which the search has
+            // reported): no standard state to refer the activities to.
             if (Flag == -1) return;
             const double so = S(k);
             aPure[k] =

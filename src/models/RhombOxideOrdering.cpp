@@ -1,5 +1,8 @@
 #include "models/RhombOxideOrdering.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
 
@@ -220,6 +223,38 @@ void RhombOrderEnergy::evaluate(Vec<Real> S, double& G, Vec<Real> Grad, int& Fla
     }
 }
 
+void RhombOrderEnergy::curvature(const double s[4], double H[4][4]) {
+    if (!prepared_) prepare();
+    // Ti on the two sublattices, as the energy forms them.
+    double tA = 0.0, tB = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+        if (!present_[i]) continue;
+        tA += (X_[i] - s[i]) / 2;
+        tB += (X_[i] + s[i]) / 2;
+    }
+    // d(ln y)/ds of a site fraction y = (X +- s)/2 is +-1/(2y), and the
+    // configurational gradient is half a sum of such logarithms: every pair
+    // of present titanates shares the Ti sites' 1/(4 tA) + 1/(4 tB), and
+    // each titanate adds its own sites' 1/(4 a_i) + 1/(4 b_i).
+    const double shared = div(1.0, 4 * tA) + div(1.0, 4 * tB);
+    const double RT = mul(R, T_);
+    for (int i = 0; i <= 3; ++i) {
+        for (int j = 0; j <= 3; ++j) {
+            if (!present_[i] || !present_[j]) {
+                H[i][j] = 0.0;
+                continue;
+            }
+            double d2E = M_[i][j];
+            double d2C = shared;
+            if (i == j) {
+                d2E = 2 * c_[i];
+                d2C += div(1.0, 2 * (X_[i] + s[i])) + div(1.0, 2 * (X_[i] - s[i]));
+            }
+            H[i][j] = checked(d2E + mul(RT, d2C)) / 1000.0;
+        }
+    }
+}
+
 void RhombOrder(RhombOrderEnergy& energy, Vec<Real> S, double& G, Vec<Real> Grad, int& Flag) {
     TrappedReport("RhombOrder.", [&] { energy.evaluate(S, G, Grad, Flag); });
 }
@@ -227,6 +262,165 @@ void RhombOrder(RhombOrderEnergy& energy, Vec<Real> S, double& G, Vec<Real> Grad
 void RhombOrder(Vec<Real> S, double& G, Vec<Real> Grad, Vec<Real> Params, int& Flag) {
     RhombOrderEnergy energy(Params);
     RhombOrder(energy, S, G, Grad, Flag);
+}
+
+namespace {
+
+// A Newton step may cover at most this share of the way to full order, so
+// that every present titanate keeps some of its cation on sublattice B.
+constexpr double kShareToFullOrder = 0.99;
+// Sufficient decrease of the line search: the energy must fall by at least
+// this share of what its slope promises.
+constexpr double kSufficientDecrease = 1e-4;
+// Near the minimum a Newton step promises a fall of the energy below the
+// rounding of its value (its terms reach some 10 kJ), while the gradient,
+// formed from differences of logarithms, still shows the order short of
+// the minimum: where the energy is convex and the promised fall is below
+// this share of 1 kJ + |G|, the step is taken without the test of decrease.
+constexpr double kBelowRounding = 1e-12;
+// Done when a step moves each order parameter by no more than this share of
+// its titanate's B-site fraction: Newton's convergence is quadratic, so the
+// order is then exact to the arithmetic's precision.
+constexpr double kConvergedStep = 1e-10;
+// Bounds on the work, never reached on compositions of the solution: a
+// Newton search converges in a few steps, a line search in a few halvings.
+constexpr int kMaxNewtonSteps = 100;
+constexpr int kMaxHalvings = 60;
+
+// Solves (A + mu I) d = -g for the m titanates listed in moving[], with
+// mu = 0 when A is positive definite there and otherwise the smallest of
+// 1e-8, 1e-7, ... times A's largest diagonal element that makes it so: a
+// descent direction however the energy curves. d gets 0 elsewhere. Returns
+// whether A itself was positive definite (mu = 0).
+bool newtonDirection(const double A[4][4], const double g[4], const int moving[3], int m, double d[4]) {
+    double scale = 0.0;
+    for (int a = 0; a < m; ++a) scale = std::max(scale, std::fabs(A[moving[a]][moving[a]]));
+    if (scale == 0.0) scale = 1.0;
+    double mu = 0.0;
+    double L[3][3] = {};
+    for (;;) {
+        bool definite = true;
+        for (int a = 0; a < m && definite; ++a) {
+            for (int b = 0; b <= a; ++b) {
+                double v = A[moving[a]][moving[b]] + (a == b ? mu : 0.0);
+                for (int k = 0; k < b; ++k) v -= mul(L[a][k], L[b][k]);
+                if (a == b) {
+                    if (!(v > 0.0)) {
+                        definite = false;
+                        break;
+                    }
+                    L[a][a] = sqrt(v);
+                } else {
+                    L[a][b] = div(v, L[b][b]);
+                }
+            }
+        }
+        if (definite) break;
+        mu = mu == 0.0 ? 1e-8 * scale : mul(10.0, mu);
+    }
+    // L y = -g, then L' x = y.
+    double y[3];
+    for (int a = 0; a < m; ++a) {
+        double v = -g[moving[a]];
+        for (int k = 0; k < a; ++k) v -= mul(L[a][k], y[k]);
+        y[a] = div(v, L[a][a]);
+    }
+    for (int i = 0; i <= 3; ++i) d[i] = 0.0;
+    for (int a = m - 1; a >= 0; --a) {
+        double v = y[a];
+        for (int k = a + 1; k < m; ++k) v -= mul(L[k][a], d[moving[k]]);
+        d[moving[a]] = div(v, L[a][a]);
+    }
+    return mu == 0.0;
+}
+
+void findEquilibriumOrder(RhombOrderEnergy& energy, Vec<Real> S, int& Flag) {
+    double G = 0.0;
+    Array1<Real, 1, 3> grad;
+    Flag = 0;
+    energy.evaluate(S, G, grad, Flag);
+    if (Flag == -1) return;
+
+    // An absent titanate has no order of its own.
+    double s[4] = {0.0, S(1), S(2), S(3)};
+    int present[3], n = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (energy.present(i)) {
+            present[n++] = i;
+        } else {
+            s[i] = 0.0;
+            S(i) = 0.0;
+        }
+    }
+    double g[4] = {0.0, grad(1), grad(2), grad(3)};
+
+    for (int step = 0; step < kMaxNewtonSteps && n > 0; ++step) {
+        // Order parameters held at disorder by the domain's bound: those at
+        // 0 whose energy would fall only below it.
+        int moving[3], m = 0;
+        for (int a = 0; a < n; ++a) {
+            const int i = present[a];
+            if (!(s[i] == 0.0 && g[i] > 0.0)) moving[m++] = i;
+        }
+        if (m == 0) break;
+        double H[4][4], d[4];
+        energy.curvature(s, H);
+        const bool convex = newtonDirection(H, g, moving, m, d);
+
+        // A full step within the tolerance is the last: the order is then
+        // exact, and the energy's change below its rounding, so it is taken
+        // without the test of decrease; so is a step whose promised fall is
+        // below that rounding where the energy is convex.
+        bool small = true;
+        double alpha = 1.0, fall = 0.0;
+        for (int a = 0; a < m; ++a) {
+            const int i = moving[a];
+            if (std::fabs(d[i]) > kConvergedStep * (energy.fraction(i) - s[i])) small = false;
+            if (d[i] > 0.0)
+                alpha = std::min(alpha, div(kShareToFullOrder * (energy.fullOrder(i) - s[i]), d[i]));
+            fall -= mul(g[i], d[i]);
+        }
+        const bool untestable = small || (convex && fall <= kBelowRounding * (1.0 + std::fabs(G)));
+
+        bool accepted = false;
+        for (int h = 0; h < kMaxHalvings && !accepted; ++h, alpha /= 2) {
+            Array1<Real, 1, 3> trial;
+            double t[4] = {0.0, s[1], s[2], s[3]};
+            double slope = 0.0;
+            for (int a = 0; a < m; ++a) {
+                const int i = moving[a];
+                // Below disorder lies outside the domain: the step stops at 0.
+                t[i] = std::max(0.0, s[i] + mul(alpha, d[i]));
+                slope += mul(g[i], t[i] - s[i]);
+            }
+            for (int i = 1; i <= 3; ++i) trial(i) = t[i];
+            double Gt = 0.0;
+            int flag = 0;
+            energy.evaluate(trial, Gt, grad, flag);
+            if (flag != 0) continue;
+            if (!untestable && !(Gt <= G + kSufficientDecrease * slope)) continue;
+            accepted = true;
+            G = Gt;
+            for (int i = 1; i <= 3; ++i) {
+                s[i] = t[i];
+                S(i) = t[i];
+                g[i] = grad(i);
+            }
+        }
+        // No step lowers the energy: the minimum to the energy's precision.
+        if (!accepted || small) break;
+    }
+    Flag = 0;
+}
+
+}  // namespace
+
+void RhombEquilibriumOrder(RhombOrderEnergy& energy, Vec<Real> S, int& Flag) {
+    Trapped([&] { findEquilibriumOrder(energy, S, Flag); },
+            [&](const Fault& f) {
+                Flag = -1;
+                ReportFault(f, "RhombEquilibriumOrder.");
+            });
 }
 
 }  // namespace orva

@@ -83,6 +83,20 @@ public:
     explicit RhombOrderEnergy(Vec<Real> Params);
     void evaluate(Vec<Real> S, double& G, Vec<Real> Grad, int& Flag);
 
+    // The second derivatives d2G/ds_i ds_j (kJ) at an order s (s[1..3])
+    // that evaluate has found inside the domain; rows and columns of absent
+    // titanates are 0. No trap: faults go to the caller.
+    void curvature(const double s[4], double H[4][4]);
+
+    // Whether titanate i (1..3) is present, with an order of its own.
+    bool present(int i) const { return present_[i]; }
+    // The largest order of titanate i the domain admits: its fraction as
+    // given (full order itself lies outside for a present titanate).
+    double fullOrder(int i) const { return Xgiven_[i]; }
+    // The fraction the energy uses for titanate i: as given, or 1 for a
+    // titanate taken as pure.
+    double fraction(int i) const { return X_[i]; }
+
 private:
     void prepare();
     void compute(const double s[4], double& G, Vec<Real> Grad, int& Flag);
@@ -111,5 +125,22 @@ private:
 
 // RhombOrder on a prepared energy, with the same trap.
 void RhombOrder(RhombOrderEnergy& energy, Vec<Real> S, double& G, Vec<Real> Grad, int& Flag);
+
+// The equilibrium order of the composition `energy` holds: the minimum of its
+// ordering energy over the order parameters, to the precision of the
+// arithmetic. Newton steps on the present titanates' order parameters, with
+// the exact gradient and second derivatives, a Cholesky factorisation (its
+// diagonal raised while the matrix is not positive definite), steps kept
+// inside the domain (each present titanate keeps a share of its cation on
+// sublattice B; an order that would fall below disorder stops at 0) and a
+// backtracking line search on the energy; done when a step moves no order
+// parameter by more than 1e-10 of its titanate's B-site fraction.
+//
+// S(1..3): the start in, the order found out; absent titanates get 0.
+// Flag: 0 with an order; -1 when the start lies outside the domain (S
+// unchanged, nothing reported) or a fault was trapped (reported as
+// "<fault> error in subroutine RhombEquilibriumOrder."; S holds the last
+// accepted order).
+void RhombEquilibriumOrder(RhombOrderEnergy& energy, Vec<Real> S, int& Flag);
 
 }  // namespace orva
