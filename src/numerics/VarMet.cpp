@@ -57,9 +57,8 @@ double largest(const double* v, int n) {
 }
 
 // The minimisation with its work vectors and matrix as plain arrays of the
-// problem's size: Fixed unknowns known when compiling (the three order
-// parameters of the rhombohedral oxide, ordered hundreds of passes per
-// activity evaluation), or 0 for any N up to VarMetMaxUnknowns. Every value
+// problem's size: Fixed unknowns known when compiling (three), or 0 for
+// any N up to VarMetMaxUnknowns. Every value
 // the tables would have checked on storing is checked here as it is formed,
 // in the same order, so the results and the faults are the same.
 template <int Fixed>
