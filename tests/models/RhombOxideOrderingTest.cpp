@@ -310,10 +310,11 @@ TEST_F(RhombOrderTest, PreparedEnergyFaultsAgainAtAFaultingOrder) {
 }
 
 // The equilibrium order against an independent minimisation of the same
-// energy in 50-digit arithmetic (Newton steps on its numerical derivatives,
-// confirmed by a Nelder-Mead search): the order the model finds must be the
-// minimum itself, not a point near it, for the activities taken from it to
-// be the chemical potentials of the energy and smooth in the composition.
+// energy in 50-digit arithmetic (rhomb_order_reference.py beside this file:
+// Newton steps on its numerical derivatives, confirmed by a Nelder-Mead
+// search): the order the model finds must be the minimum itself, not a
+// point near it, for the activities taken from it to be the chemical
+// potentials of the energy and smooth in the composition.
 TEST_F(RhombOrderTest, EquilibriumOrderIsTheEnergysMinimum) {
     struct Case {
         const char* what;
