@@ -3,7 +3,8 @@
 // Sack & Ghiorso: the Gibbs energy of one formula unit (two cations) at a
 // given composition and a given order of Fe2+, Mg and Mn against Ti over the
 // two sublattices A and B, with its gradient in the three order parameters.
-// It is the objective the variable-metric minimiser orders the oxide with.
+// Its minimum over the order at a given composition is the equilibrium
+// order, which RhombEquilibriumOrder below finds.
 //
 // Order parameter s_i = (fraction of cation i on A) - (fraction on B):
 // 0 is full disorder, s_i = X_i full order (cation i all on A, its Ti on B).
@@ -25,7 +26,7 @@
 
 namespace orva {
 
-// The parameter vector handed unchanged through the minimiser to RhombOrder.
+// The parameter vector of the ordering energy (RhombOrder, RhombOrderEnergy).
 // Positions:
 //    1      T, K
 //    2      not read (1.0)
@@ -48,8 +49,7 @@ using RhombParams = Array1<Real, 1, RhombParamsSize>;
 void FillRhombParams(Vec<Real> P, double Tk, double X1, double X2, double X3);
 
 // A species counts as present when its fraction exceeds this, absent
-// otherwise. Order parameters of a cation that scarce would be below the
-// resolution of the minimiser, which returns anything under 1e-7 as 0.
+// otherwise: a cation that scarce has no order of its own.
 inline constexpr double RhombPresentFraction = 1e-7;
 
 // S(1..3) = s1..s3 read; G (kJ) and Grad(1..3) = dG/ds_i (kJ) written;
@@ -75,8 +75,8 @@ inline bool SameBits(double a, double b) {
 // (faults go to the caller). The terms that depend on the composition alone
 // are formed at the first evaluation inside the domain and kept, and an
 // evaluation at the order evaluated last gives that evaluation's results
-// again without computing them (the minimiser asks for the gradient at the
-// point it has just accepted, where the value evaluation already found it).
+// again without computing them (a search that asks again for the point it
+// has just evaluated gets it at no cost).
 // Params is read once, at construction.
 class RhombOrderEnergy {
 public:
