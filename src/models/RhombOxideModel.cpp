@@ -4,21 +4,16 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
+#include "common/Flags.h"
 #include "models/RhombOxideOrdering.h"
-#include "numerics/VarMet.h"
 
 namespace orva {
 
 namespace {
 
-// Every minimisation starts from 90% of full order.
+// Every search for an order starts from 90% of full order, on the ordered
+// side of disorder (always a stationary point of the energy).
 constexpr double kStartFraction = 0.9;
-// Minimiser tolerances: the order of the given composition, and the coarser
-// order of each pure titanate.
-constexpr double kMixtureTol = 1e-4;
-constexpr double kStandardStateTol = 0.01;
-// Objective index of the pure-titanate runs, for either phase.
-constexpr int kStandardStateIndex = 6;
 // Ordering energy of each pure titanate (J): its RT ln gamma is
 // W (1 - s)^2 at order s.
 constexpr double kPureOrderingEnergy = 17000.0;
@@ -71,6 +66,63 @@ constexpr double kGammaCoef[kTerms][4] = {
 };
 enum { kHem = 0, kIlm = 1, kGkl = 2, kPph = 3 };
 
+// The activities of the three titanates pure, each in its own equilibrium
+// order at the last temperature: the references of their activities in the
+// solution. They depend on T alone (the energy has no pressure term) and
+// every activity evaluation needs all three, so they are found once per
+// temperature. Only a set found without any fault reported is kept (a
+// report sets AbortFlag); one that failed is found again, with the same
+// outcome.
+struct PureTitanates {
+    bool known = false;
+    double Tk = 0.0;
+    double aPure[4] = {};
+};
+PureTitanates pureTitanates;
+
+// The outcomes of the last compositions ordered. Within one equilibrium the
+// engine asks for the same composition at the same temperature again a few
+// calls later (its searches come back to their base point), about every
+// second call; each minimisation costs hundreds of evaluations of the
+// ordering energy. An outcome is kept with every input it depends on (the
+// objective index and the pressure do not enter it) and given back only for
+// the same bits of all of them, so a kept outcome is the one a new
+// minimisation would give. Only outcomes computed without any fault reported
+// are kept (a report sets AbortFlag). Replaced first in, first out.
+constexpr int kKeptOutcomes = 32;
+struct Outcome {
+    int N = 0;
+    double Tk = 0.0, X1 = 0.0, X2 = 0.0, X3 = 0.0;
+    int flag = 0;
+    bool activities = false;  // the activities were written (else they are not given back)
+    double s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double aIlm = 0.0, aGkl = 0.0, aPph = 0.0, aHem = 0.0;
+};
+struct KeptOutcomes {
+    Outcome entry[kKeptOutcomes];
+    int count = 0;  // entries in use
+    int next = 0;   // the entry replaced next
+};
+KeptOutcomes keptOutcomes;
+
+const Outcome* findOutcome(int N, double Tk, double X1, double X2, double X3) {
+    const KeptOutcomes& k = keptOutcomes;
+    for (int i = 0; i < k.count; ++i) {
+        const Outcome& o = k.entry[i];
+        if (o.N == N && SameBits(o.Tk, Tk) && SameBits(o.X1, X1) && SameBits(o.X2, X2) &&
+            SameBits(o.X3, X3))
+            return &o;
+    }
+    return nullptr;
+}
+
+void keepOutcome(const Outcome& o) {
+    KeptOutcomes& k = keptOutcomes;
+    k.entry[k.next] = o;
+    k.next = (k.next + 1) % kKeptOutcomes;
+    if (k.count < kKeptOutcomes) ++k.count;
+}
+
 }  // namespace
 
 void RhombOxideActivitiesAtOrder(double Tk, double X1, double X2, double X3, double s1, double s2,
@@ -100,12 +152,29 @@ void RhombOxideActivitiesAtOrder(double Tk, double X1, double X2, double X3, dou
     aPph = mul((sumX + sumS) * (X3 + s3) / 4, exp(div(RTlnGamma[kPph], RT)));
 }
 
-void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2, double X3,
+void ActRhombOxide(int /*Index*/, double Tk, double /*Pb*/, int N, double X1, double X2, double X3,
                    double& s1, double& s2, double& s3, double& aIlm, double& aGkl, double& aPph,
                    double& aHem, int& Flag) {
     TrappedReport("ActRhombOxide.", [&] {
-        auto objective = [](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
-                            Vec<Real> Params, int, int& flag) { RhombOrder(X, F, Grad, Params, flag); };
+        if (const Outcome* o = findOutcome(N, Tk, X1, X2, X3)) {
+            s1 = o->s1;
+            s2 = o->s2;
+            s3 = o->s3;
+            if (o->activities) {
+                aIlm = o->aIlm;
+                aGkl = o->aGkl;
+                aPph = o->aPph;
+                aHem = o->aHem;
+            }
+            Flag = o->flag;
+            return;
+        }
+        const bool noFaultBefore = !AbortFlag;
+        auto keep = [&](bool activities) {
+            if (!noFaultBefore || AbortFlag) return;
+            keepOutcome(
+                Outcome{N, Tk, X1, X2, X3, Flag, activities, s1, s2, s3, aIlm, aGkl, aPph, aHem});
+        };
 
         RhombParams P;
         FillRhombParams(P, Tk, X1, X2, X3);
@@ -113,25 +182,24 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
         S(1) = kStartFraction * X1;
         S(2) = kStartFraction * X2;
         S(3) = kStartFraction * X3;
-        double FMin = 0.0;
-        double tol = kMixtureTol;
-        Flag = 0;
-        VarMet(Index, Tk, Pb, N, S, FMin, P, tol, Flag, objective);
+        RhombOrderEnergy mixture(P);
+        RhombEquilibriumOrder(mixture, S, Flag);
         s1 = S(1);
         s2 = S(2);
         s3 = S(3);
 
         if (Flag == -1) {
-            // The minimiser failed. Order parameters within their bounds (the
-            // start values, or where a trapped fault left them) are still
-            // usable; none are for a composition outside the solution, whose
-            // start point the ordering energy rejects: negative fractions
-            // fail the bounds, titanates summing above 1 (negative hematite)
-            // are caught here.
+            // No order was found. Order parameters within their bounds (the
+            // last order accepted before a trapped fault) are still usable;
+            // none are for a composition outside the solution, whose start
+            // point the ordering energy rejects: negative fractions fail the
+            // bounds, titanates summing above 1 (negative hematite) are
+            // caught here.
             const bool withinBounds =
                 -X1 <= s1 && s1 <= X1 && -X2 <= s2 && s2 <= X2 && -X3 <= s3 && s3 <= X3;
             if (!withinBounds || X1 + X2 + X3 > 1.0) {
                 Flag = -1;
+                keep(false);
                 return;
             }
         }
@@ -140,25 +208,39 @@ void ActRhombOxide(int Index, double Tk, double Pb, int N, double X1, double X2,
 
         // Standard states: each titanate pure and in its own equilibrium
         // order at Tk. Hematite needs none: its activity is 1 when pure.
-        const double RT = mul(R, Tk);
         double* const titanateActivity[4] = {nullptr, &aIlm, &aGkl, &aPph};
+        PureTitanates& pure = pureTitanates;
+        if (pure.known && SameBits(pure.Tk, Tk)) {
+            for (int k = 1; k <= 3; ++k)
+                *titanateActivity[k] = div(*titanateActivity[k], pure.aPure[k]);
+            Flag = 0;
+            keep(true);
+            return;
+        }
+        double aPure[4] = {};
+        const double RT = mul(R, Tk);
         for (int k = 1; k <= 3; ++k) {
             for (int j = 1; j <= 3; ++j) {
                 P(2 + j) = j == k ? 1.0 : 0.0;
                 S(j) = j == k ? kStartFraction : 0.0;
             }
-            Flag = 0;
-            double ssTol = kStandardStateTol;
-            VarMet(kStandardStateIndex, Tk, Pb, 3, S, FMin, P, ssTol, Flag, objective);
-            // No order for the pure titanate (a fault in the minimiser, which
-            // it has reported): no standard state to refer the activities to.
+            RhombOrderEnergy titanate(P);
+            RhombEquilibriumOrder(titanate, S, Flag);
+            // No order for the pure titanate (a fault, which the search has
+            // reported): no standard state to refer the activities to.
             if (Flag == -1) return;
             const double so = S(k);
-            const double aPure =
+            aPure[k] =
                 mul((1 + so) * (1 + so) / 4, exp(div(kPureOrderingEnergy * (1 - so) * (1 - so), RT)));
-            *titanateActivity[k] = div(*titanateActivity[k], aPure);
+            *titanateActivity[k] = div(*titanateActivity[k], aPure[k]);
+        }
+        if (noFaultBefore && !AbortFlag) {
+            pure.known = true;
+            pure.Tk = Tk;
+            for (int k = 1; k <= 3; ++k) pure.aPure[k] = aPure[k];
         }
         Flag = 0;
+        keep(true);
     });
 }
 

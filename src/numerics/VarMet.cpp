@@ -1,5 +1,6 @@
 #include "numerics/VarMet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CheckedMath.h"
@@ -29,14 +30,50 @@ void RosenbrockTest(Vec<Real> X, double& F, Vec<Real> Grad, int& /*Flag*/) {
     }
 }
 
-void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
-            double& Tol, int& Flag, VarMetObjective objective) {
-    // Fixed work storage: the problems are small (order parameters or the
-    // fractions of one phase), and the rhombohedral oxide calls this four
-    // times per activity evaluation, so nothing is allocated.
-    Array2<Real, 1, VarMetMaxUnknowns, 1, VarMetMaxUnknowns> BINV;
-    Array1<Real, 1, VarMetMaxUnknowns> GR, XOLD, C, T;
-    if (Tol == 0.0) Tol = 1e-6;
+namespace {
+
+// The arithmetic of a block of the minimiser: checked, or plain where the
+// magnitudes of the block's inputs prove that none of its operations can
+// overflow or divide by zero. There every checked operation returns what the
+// plain one returns, so the results are the same bits either way; the plain
+// one saves the tests, which dominate a pass over three unknowns.
+struct CheckedArithmetic {
+    static double mul(double a, double b) { return orva::mul(a, b); }
+    static double div(double a, double b) { return orva::div(a, b); }
+    // What a table of Reals does when v is stored in it.
+    static double stored(double v) { return checked(v); }
+};
+struct PlainArithmetic {
+    static double mul(double a, double b) { return a * b; }
+    static double div(double a, double b) { return a / b; }
+    static double stored(double v) { return v; }
+};
+
+// Largest magnitude among v[0..n-1] (all finite).
+double largest(const double* v, int n) {
+    double m = 0.0;
+    for (int i = 0; i < n; ++i) m = std::max(m, std::fabs(v[i]));
+    return m;
+}
+
+// The minimisation with its work vectors and matrix as plain arrays of the
+// problem's size: Fixed unknowns known when compiling (three), or 0 for
+// any N up to VarMetMaxUnknowns. Every value
+// the tables would have checked on storing is checked here as it is formed,
+// in the same order, so the results and the faults are the same.
+template <int Fixed>
+void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
+              double Tol, int& Flag, VarMetObjective objective) {
+    constexpr int kMax = Fixed > 0 ? Fixed : VarMetMaxUnknowns;
+    const int n = Fixed > 0 ? Fixed : N;
+    // Element i - 1 holds unknown i. BINV the inverse-Hessian estimate, XOLD
+    // the last accepted point (and a work vector of the update), C the
+    // previous gradient and then its change, T the direction and then the
+    // step taken. The objective writes the gradient into GR; g is the copy
+    // a block works on.
+    double BINV[kMax][kMax];
+    double XOLD[kMax], C[kMax], T[kMax], g[kMax];
+    Array1<Real, 1, VarMetMaxUnknowns> GR;
 
     auto evaluate = [&](int mode) {
         Flag = 0;
@@ -45,102 +82,175 @@ void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, V
         else
             RosenbrockTest(X, FMin, GR, Flag);
     };
+    auto readGradient = [&] {
+        for (int i = 0; i < n; ++i) g[i] = GR(i + 1);
+    };
+    auto largestOfBINV = [&] {
+        double m = 0.0;
+        for (int i = 0; i < n; ++i) m = std::max(m, largest(BINV[i], n));
+        return m;
+    };
 
+    // The direction T = -BINV g and its slope GRADPROJ = T.g. With every
+    // input at most 1e100 the products stay below 1e200, T below 3e200 and
+    // the slope below 1e301.
+    double GRADPROJ = 0.0;
+    auto direction = [&](auto arithmetic) {
+        using A = decltype(arithmetic);
+        for (int i = 0; i < n; ++i) {
+            double t = 0.0;
+            for (int j = 0; j < n; ++j) t -= A::mul(BINV[i][j], g[j]);
+            T[i] = A::stored(t);
+            GRADPROJ += A::mul(T[i], g[i]);
+        }
+    };
+    // The step taken and the change of the gradient, and their product D1.
+    // T at most 1e100 and g and C at most 1e100 keep D1 below 1e201.
+    double STEP = 0.0, D1 = 0.0;
+    auto stepTaken = [&](auto arithmetic) {
+        using A = decltype(arithmetic);
+        for (int i = 0; i < n; ++i) {
+            // STEP is at most 0.01: the product needs no test.
+            T[i] = STEP * T[i];
+            C[i] = A::stored(g[i] - C[i]);
+            D1 += A::mul(T[i], C[i]);
+        }
+    };
+    // BINV C (into XOLD) and D2 = 1 + C.BINV C / D1. BINV and C at most
+    // 1e50 and D1 at least 1e-50: XOLD below 1e101, D2 below 1e202.
+    double D2 = 0.0;
+    auto curvature = [&](auto arithmetic) {
+        using A = decltype(arithmetic);
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double s = 0.0;
+            for (int j = 0; j < n; ++j) s += A::mul(BINV[i][j], C[j]);
+            XOLD[i] = A::stored(s);
+        }
+        for (int i = 0; i < n; ++i) sum += A::mul(XOLD[i], C[i]);
+        D2 = 1.0 + A::div(sum, D1);
+    };
+    // The BFGS update of the inverse Hessian. Checked, element by element
+    // in the order of the rows.
+    auto updateChecked = [&] {
+        using A = CheckedArithmetic;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                BINV[i][j] = A::stored(BINV[i][j] - A::div(A::mul(T[i], XOLD[j]) + A::mul(XOLD[i], T[j]) -
+                                                               A::mul(D2, A::mul(T[i], T[j])),
+                                                           D1));
+    };
+    // Plain, with BINV, C and T at most 1e50, D1 at least 1e-50 and D2 at
+    // most 1e100: numerators below 1e201, quotients below 1e251. The update
+    // of element (j, i) is that of (i, j) with the factors of each product
+    // and the terms of the sum swapped, the same bits, and BINV starts as
+    // the identity: it stays symmetric, and each pair is formed once.
+    auto updatePlain = [&] {
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j) {
+                BINV[i][j] = BINV[i][j] - (T[i] * XOLD[j] + XOLD[i] * T[j] - D2 * (T[i] * T[j])) / D1;
+                BINV[j][i] = BINV[i][j];
+            }
+    };
+
+    evaluate(-1);
+    if (Flag == -1) return;
+    double F = FMin;
+    int GRADCOUNT = 1;
+    evaluate(0);
+    int ILAST = GRADCOUNT;
+    int COUNT = 0;
+    do {
+        if (ILAST == GRADCOUNT) {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) BINV[i][j] = i == j ? 1.0 : 0.0;
+        }
+        // The gradient now in GR: that of the last accepted point, or of the
+        // last trial of a line search that accepted none.
+        readGradient();
+        for (int i = 0; i < n; ++i) {
+            XOLD[i] = X(i + 1);
+            C[i] = g[i];
+        }
+        GRADPROJ = 0.0;
+        if (largestOfBINV() <= 1e100 && largest(g, n) <= 1e100)
+            direction(PlainArithmetic{});
+        else
+            direction(CheckedArithmetic{});
+        checked(GRADPROJ);
+        if (GRADPROJ > 0.0) {
+            // Not a descent direction: start again from the identity.
+            ILAST = GRADCOUNT;
+            COUNT = 0;
+        } else {
+            STEP = 0.01;
+            bool ACCEPT = false;
+            do {
+                COUNT = 0;
+                for (int i = 0; i < n; ++i) {
+                    // STEP is at most 0.01: the product needs no test.
+                    X(i + 1) = XOLD[i] + STEP * T[i];
+                    if (std::fabs(XOLD[i] - X(i + 1)) < Tol) ++COUNT;
+                }
+                if (COUNT < n) {
+                    evaluate(-1);
+                    ACCEPT = Flag == 0 && FMin <= F + GRADPROJ * STEP * Tol;
+                    if (!ACCEPT) STEP = 0.3 * STEP;
+                }
+            } while (COUNT != n && !ACCEPT);
+            if (COUNT < n) {
+                F = FMin;
+                evaluate(0);
+                ++GRADCOUNT;
+                readGradient();
+                D1 = 0.0;
+                if (largest(T, n) <= 1e100 && largest(g, n) <= 1e100 && largest(C, n) <= 1e100)
+                    stepTaken(PlainArithmetic{});
+                else
+                    stepTaken(CheckedArithmetic{});
+                checked(D1);
+                if (D1 > 0.0) {
+                    const bool small =
+                        largestOfBINV() <= 1e50 && largest(C, n) <= 1e50 && D1 >= 1e-50;
+                    if (small)
+                        curvature(PlainArithmetic{});
+                    else
+                        curvature(CheckedArithmetic{});
+                    if (small && largest(T, n) <= 1e50 && std::fabs(D2) <= 1e100)
+                        updatePlain();
+                    else
+                        updateChecked();
+                } else {
+                    ILAST = GRADCOUNT;
+                }
+            } else if (ILAST < GRADCOUNT) {
+                // No step moved a component by Tol: one more pass from the
+                // identity before giving up.
+                COUNT = 0;
+                ILAST = GRADCOUNT;
+            }
+        }
+    } while (!(COUNT == n && ILAST == GRADCOUNT));
+    FMin = F;
+    for (int i = 0; i < n; ++i) {
+        X(i + 1) = XOLD[i];
+        if (std::fabs(X(i + 1)) < 1e-7) X(i + 1) = 0.0;
+    }
+    Flag = 0;
+}
+
+}  // namespace
+
+void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
+            double& Tol, int& Flag, VarMetObjective objective) {
+    if (Tol == 0.0) Tol = 1e-6;
     Trapped(
         [&] {
             if (N < 1 || N > VarMetMaxUnknowns) RaiseSubscriptFault();
-            evaluate(-1);
-            if (Flag == -1) return;
-            double F = FMin;
-            int GRADCOUNT = 1;
-            evaluate(0);
-            int ILAST = GRADCOUNT;
-            int COUNT = 0;
-            do {
-                if (ILAST == GRADCOUNT) {
-                    for (int i = 1; i <= N; ++i)
-                        for (int j = 1; j <= N; ++j) BINV(i, j) = i == j ? 1.0 : 0.0;
-                }
-                for (int i = 1; i <= N; ++i) {
-                    XOLD(i) = X(i);
-                    C(i) = GR(i);
-                }
-                double GRADPROJ = 0.0;
-                for (int i = 1; i <= N; ++i) {
-                    double t = 0.0;
-                    for (int j = 1; j <= N; ++j) t -= mul(BINV(i, j), GR(j));
-                    T(i) = t;
-                    GRADPROJ += mul(T(i), GR(i));
-                }
-                checked(GRADPROJ);
-                if (GRADPROJ > 0.0) {
-                    // Not a descent direction: start again from the identity.
-                    ILAST = GRADCOUNT;
-                    COUNT = 0;
-                } else {
-                    double STEP = 0.01;
-                    bool ACCEPT = false;
-                    do {
-                        COUNT = 0;
-                        for (int i = 1; i <= N; ++i) {
-                            X(i) = XOLD(i) + mul(STEP, T(i));
-                            if (std::fabs(XOLD(i) - X(i)) < Tol) ++COUNT;
-                        }
-                        if (COUNT < N) {
-                            evaluate(-1);
-                            ACCEPT = Flag == 0 && FMin <= F + GRADPROJ * STEP * Tol;
-                            if (!ACCEPT) STEP = 0.3 * STEP;
-                        }
-                    } while (COUNT != N && !ACCEPT);
-                    if (COUNT < N) {
-                        F = FMin;
-                        evaluate(0);
-                        ++GRADCOUNT;
-                        double D1 = 0.0;
-                        for (int i = 1; i <= N; ++i) {
-                            T(i) = STEP * T(i);
-                            C(i) = GR(i) - C(i);
-                            D1 += mul(T(i), C(i));
-                        }
-                        checked(D1);
-                        if (D1 > 0.0) {
-                            // BFGS update of the inverse Hessian.
-                            double sum = 0.0;
-                            for (int i = 1; i <= N; ++i) {
-                                double s = 0.0;
-                                for (int j = 1; j <= N; ++j) s += mul(BINV(i, j), C(j));
-                                XOLD(i) = s;
-                            }
-                            for (int i = 1; i <= N; ++i) sum += mul(XOLD(i), C(i));
-                            double D2 = 1.0 + div(sum, D1);
-                            // The update is symmetric in i and j to the last
-                            // bit (its products and sums commute), and the
-                            // estimate starts as the identity: each pair is
-                            // computed once.
-                            for (int i = 1; i <= N; ++i)
-                                for (int j = i; j <= N; ++j) {
-                                    BINV(i, j) = BINV(i, j) - div(mul(T(i), XOLD(j)) + mul(XOLD(i), T(j)) -
-                                                                      mul(D2, mul(T(i), T(j))),
-                                                                  D1);
-                                    BINV(j, i) = BINV(i, j);
-                                }
-                        } else {
-                            ILAST = GRADCOUNT;
-                        }
-                    } else if (ILAST < GRADCOUNT) {
-                        // No step moved a component by Tol: one more pass
-                        // from the identity before giving up.
-                        COUNT = 0;
-                        ILAST = GRADCOUNT;
-                    }
-                }
-            } while (!(COUNT == N && ILAST == GRADCOUNT));
-            FMin = F;
-            for (int i = 1; i <= N; ++i) {
-                X(i) = XOLD(i);
-                if (std::fabs(X(i)) < 1e-7) X(i) = 0.0;
-            }
-            Flag = 0;
+            if (N == 3)
+                minimise<3>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
+            else
+                minimise<0>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
         },
         [&](const Fault& f) {
             Flag = -1;

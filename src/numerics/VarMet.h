@@ -3,10 +3,9 @@
 // backtracking line search (first step 0.01, shortened by 0.3) with an
 // Armijo-type test chooses the step.
 //
-// The objective comes as a callback. The callers choose it by Index: 6 or 12
-// the ordering energy of the rhombohedral oxide, any other index the
-// unmixing objective of that phase, 0 the built-in test objective (passed
-// when no objective is given).
+// The objective comes as a callback: the unmixing test's objective of the
+// phase whose number it passes as Index, or, when no objective is given,
+// the built-in test objective (Index 0).
 #pragma once
 
 #include "common/Arrays.h"

@@ -51,6 +51,7 @@ struct StepSeen {
     // printed masses and compositions) and the liquid do not account for,
     // beyond what the printed digits allow; empty when all balance.
     std::string unbalanced;
+    bool problemPhases;  // written with unresolved problem phases
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -144,7 +145,8 @@ protected:
             OutputResults(Text, step);
             const double Tk = step.CurrentT;
             if (RunHistory.CallCount < 2) return;  // the heads
-            StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text)};
+            StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text),
+                       Text.find("PROBLEM PHASES:") != std::string::npos};
             for (int i = 1; i <= 15; ++i) {
                 s.heldMass += ComponentMoles(i) * MnrlMW(i);
                 s.bulkMass += BulkComponents(i) * MnrlMW(i);
@@ -299,6 +301,34 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  {46.0, 0.8, 10.5, 1.2, 0.25, 9.8, 0.17, 18.0, 9.0, 1.5, 0.1, 0.08, 0.2, 0.0, 0.0}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The non-ideal rhombohedral oxide in a water-rich rhyolite, buffered on
+// quartz-fayalite-magnetite at 2 kbar, where ilmenite saturates near 660 C.
+// The oxide's cation order was once found short of its energy's minimum, so
+// its activities jumped as its composition moved: the composition search
+// asked its question, and the supersaturated oxide stayed a problem phase
+// while the ideal ilmenite-hematite took its place.
+TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
+    IdealModel(RhombOxidePhase) = false;
+    OxygenBuffer = "Q-Fa-Mt";
+    PStart = PStop = 2000.0;
+    TStart = 850.0 + 273.15;
+    TStop = 650.0 + 273.15;
+    TInc = -10.0;
+    const double rhyolite[] = {72.3, 0.1, 12.8, 0.3, 0.0, 0.6, 0.05, 0.1, 0.6, 3.9, 4.6, 0.0, 5.0, 0.0, 0.0};
+    for (int i = 1; i <= 15; ++i) LiquidWt(i) = rhyolite[i - 1];
+    Run();
+    EXPECT_EQ(goOn.Questions(), 0);
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, 650.0, 1e-9);
+    ExpectEveryStepWhole();
+    for (const StepSeen& s : steps) {
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(HemIlmPhase), 0u) << "at " << s.T;
+    }
+    EXPECT_EQ(steps.back().phases.count(RhombOxidePhase), 1u);
+}
 
 }  // namespace
 }  // namespace orva

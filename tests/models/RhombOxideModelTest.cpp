@@ -9,7 +9,6 @@
 #include "common/Fault.h"
 #include "common/Flags.h"
 #include "models/RhombOxideOrdering.h"
-#include "numerics/VarMet.h"
 #include "support/Fixtures.h"
 
 namespace orva {
@@ -57,20 +56,27 @@ double orderingEnergy(double T, const double X[4], const double s[4], double gra
     return 1000 * G;
 }
 
-// The order of pure titanate k at T as the model finds it for its standard
-// state: from 0.9, with the coarse tolerance 0.01.
-double standardStateOrder(int k, double T) {
+// The equilibrium order of a composition, searched from 90% of full order
+// as the model searches it.
+void equilibriumOrder(double T, double X1, double X2, double X3, double s[4], int& flag) {
     RhombParams P;
-    FillRhombParams(P, T, k == 1, k == 2, k == 3);
+    FillRhombParams(P, T, X1, X2, X3);
+    RhombOrderEnergy energy(P);
     Array1<Real, 1, 3> S;
-    S(k) = 0.9;
-    double fmin = 0, tol = 0.01;
+    S(1) = 0.9 * X1;
+    S(2) = 0.9 * X2;
+    S(3) = 0.9 * X3;
+    RhombEquilibriumOrder(energy, S, flag);
+    for (int i = 1; i <= 3; ++i) s[i] = S(i);
+}
+
+// The order of pure titanate k at T, its standard state.
+double standardStateOrder(int k, double T) {
+    double s[4];
     int flag = 0;
-    auto objective = [](int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad,
-                        Vec<Real> Params, int, int& f) { RhombOrder(X, F, Grad, Params, f); };
-    VarMet(6, T, 1000.0, 3, S, fmin, P, tol, flag, objective);
+    equilibriumOrder(T, k == 1, k == 2, k == 3, s, flag);
     EXPECT_EQ(flag, 0);
-    return S(k);
+    return s[k];
 }
 
 // Activity of a pure titanate at order s: the divalent cation on A,
@@ -107,10 +113,10 @@ TEST_F(ActRhombOxideTest, EdgeCases) {
     const Case cases[] = {
         {"pure hematite: disordered, hematite 1, titanates 0", 6, 1200, 0, 0, 0, 0,
          0, 0, 0, 0, 0, 0, 1, 0},
-        {"pure ilmenite: near 1, hematite 0", 6, 1000, 1, 0, 0, 0,
-         N, 0, 0, 1, 0, 0, 0, 0.02},
-        {"pure geikielite", 6, 1200, 0, 1, 0, 0, 0, N, 0, 0, 1, 0, 0, 0.02},
-        {"pure pyrophanite", 6, 1400, 0, 0, 1, 0, 0, 0, N, 0, 0, 1, 0, 0.02},
+        {"pure ilmenite: 1 to rounding, hematite 0", 6, 1000, 1, 0, 0, 0,
+         N, 0, 0, 1, 0, 0, 0, 1e-15},
+        {"pure geikielite", 6, 1200, 0, 1, 0, 0, 0, N, 0, 0, 1, 0, 0, 1e-15},
+        {"pure pyrophanite", 6, 1400, 0, 0, 1, 0, 0, 0, N, 0, 0, 1, 0, 1e-15},
         {"Hem-Ilm join: Mg and Mn absent and unordered", 12, 1300, 0.4, 0, 0, 0,
          N, 0, 0, N, 0, 0, N, 0},
         {"negative fraction: no order, no activity", 6, 1200, 0.5, -0.1, 0.2, -1,
@@ -142,37 +148,110 @@ TEST_F(ActRhombOxideTest, EdgeCases) {
 TEST_F(ActRhombOxideTest, TitanatesAreReferredToTheirOrderedPureEndMembers) {
     // Each titanate's activity is the activity at the order found, divided by
     // the pure titanate's activity in its own order at the same T; hematite
-    // is never divided.
+    // is never divided. To the last bit, on every call: the pure titanates
+    // are found once per temperature, so the table visits temperatures
+    // again, after others and right after themselves, twice over.
     struct Case {
         const char* what;
         double T, X1, X2, X3;
     };
     const Case cases[] = {
         {"four species", 1200, 0.3, 0.2, 0.1},
+        {"four species, another composition", 1200, 0.2, 0.1, 0.3},
         {"titanate rich", 1000, 0.55, 0.25, 0.15},
         {"no hematite", 1100, 0.5, 0.25, 0.25},
         {"pure ilmenite", 1000, 1, 0, 0},
+        {"ilmenite-hematite", 1000, 0.8, 0, 0},
         {"pure geikielite", 1300, 0, 1, 0},
+        {"four species again", 1200, 0.3, 0.2, 0.1},
         {"pure pyrophanite", 900, 0, 0, 1},
     };
-    for (const auto& c : cases) {
-        Result r = act(c.T, c.X1, c.X2, c.X3);
-        ASSERT_EQ(r.flag, 0) << c.what;
-        AtOrder a = atOrder(c.T, c.X1, c.X2, c.X3, r.s1, r.s2, r.s3);
-        const double aPure[4] = {0, orderedPureActivity(standardStateOrder(1, c.T), c.T),
-                                 orderedPureActivity(standardStateOrder(2, c.T), c.T),
-                                 orderedPureActivity(standardStateOrder(3, c.T), c.T)};
-        EXPECT_DOUBLE_EQ(r.aIlm, a.aIlm / aPure[1]) << c.what;
-        EXPECT_DOUBLE_EQ(r.aGkl, a.aGkl / aPure[2]) << c.what;
-        EXPECT_DOUBLE_EQ(r.aPph, a.aPph / aPure[3]) << c.what;
-        EXPECT_EQ(r.aHem, a.aHem) << c.what;
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (const auto& c : cases) {
+            Result r = act(c.T, c.X1, c.X2, c.X3);
+            ASSERT_EQ(r.flag, 0) << c.what;
+            AtOrder a = atOrder(c.T, c.X1, c.X2, c.X3, r.s1, r.s2, r.s3);
+            const double aPure[4] = {0, orderedPureActivity(standardStateOrder(1, c.T), c.T),
+                                     orderedPureActivity(standardStateOrder(2, c.T), c.T),
+                                     orderedPureActivity(standardStateOrder(3, c.T), c.T)};
+            EXPECT_EQ(r.aIlm, a.aIlm / aPure[1]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aGkl, a.aGkl / aPure[2]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aPph, a.aPph / aPure[3]) << c.what << ", pass " << pass;
+            EXPECT_EQ(r.aHem, a.aHem) << c.what << ", pass " << pass;
+        }
     }
 }
 
+// The model's answer built from its parts: the composition's equilibrium
+// order, the activities at that order, the titanates divided by their
+// ordered pure end-members.
+Result minimisedAnew(double T, double X1, double X2, double X3) {
+    Result r;
+    double s[4];
+    equilibriumOrder(T, X1, X2, X3, s, r.flag);
+    r.s1 = s[1];
+    r.s2 = s[2];
+    r.s3 = s[3];
+    if (r.flag == -1) return r;  // only outside the solution in these tests
+    AtOrder a = atOrder(T, X1, X2, X3, r.s1, r.s2, r.s3);
+    r.aIlm = a.aIlm / orderedPureActivity(standardStateOrder(1, T), T);
+    r.aGkl = a.aGkl / orderedPureActivity(standardStateOrder(2, T), T);
+    r.aPph = a.aPph / orderedPureActivity(standardStateOrder(3, T), T);
+    r.aHem = a.aHem;
+    return r;
+}
+
+// The outcomes of recent compositions are kept: asked again, soon or after
+// many others have pushed them out, the model gives the bits a new
+// minimisation gives, and nothing for a composition it failed on. The
+// inputs differ from each other in one value each, so an outcome given back
+// for the wrong inputs shows.
+TEST_F(ActRhombOxideTest, AnOutcomeAskedForAgainIsTheSameBits) {
+    struct Input {
+        const char* what;
+        int index;
+        double T, X1, X2, X3;
+    };
+    const Input inputs[] = {
+        {"four species", 6, 1111.5, 0.3, 0.2, 0.1},
+        {"X3 one step on", 6, 1111.5, 0.3, 0.2, 0.1000001},
+        {"X2 one step on", 6, 1111.5, 0.3, 0.2000001, 0.1},
+        {"X1 one step on", 6, 1111.5, 0.3000001, 0.2, 0.1},
+        {"T one step on", 6, 1111.5000001, 0.3, 0.2, 0.1},
+        {"Hem-Ilm join", 12, 1111.5, 0.4, 0, 0},
+        {"the same inputs for phase 6", 6, 1111.5, 0.4, 0, 0},
+        {"negative fraction: a failure", 6, 1111.5, 0.5, -0.1, 0.2},
+    };
+    constexpr int kInputs = sizeof(inputs) / sizeof(inputs[0]);
+    Result anew[kInputs];
+    for (int i = 0; i < kInputs; ++i) {
+        const Input& in = inputs[i];
+        anew[i] = minimisedAnew(in.T, in.X1, in.X2, in.X3);
+    }
+    ASSERT_EQ(anew[0].flag, 0);
+    ASSERT_EQ(anew[kInputs - 1].flag, -1);
+
+    auto same = [](const Result& a, const Result& b) {
+        return a.flag == b.flag && SameBits(a.s1, b.s1) && SameBits(a.s2, b.s2) &&
+               SameBits(a.s3, b.s3) && SameBits(a.aIlm, b.aIlm) && SameBits(a.aGkl, b.aGkl) &&
+               SameBits(a.aPph, b.aPph) && SameBits(a.aHem, b.aHem);
+    };
+    // Between two visits, 0 to 60 other compositions.
+    for (int others : {0, 0, 3, 20, 60}) {
+        for (int i = 0; i < kInputs; ++i) {
+            for (int k = 0; k < others; ++k) act(1111.75, 0.005 * (k + 1), 0.1, 0.1);
+            const Input& in = inputs[i];
+            Result again = act(in.T, in.X1, in.X2, in.X3, in.index);
+            EXPECT_TRUE(same(again, anew[i])) << in.what << " after " << others << " others";
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 TEST_F(ActRhombOxideTest, PureTitanatesOrderAsTheEnergyRequires) {
-    // At a pure titanate RT ln gamma reduces to W (1 - s)^2, and the orders
-    // found for the activity (tolerance 1e-4) and for the standard state
-    // (0.01) both lie near the energy's minimum, so the activity is near 1.
+    // At a pure titanate RT ln gamma reduces to W (1 - s)^2, and the order
+    // found, for the activity and for the standard state alike, is the root
+    // of the energy's derivative: the activity is 1 to rounding.
     for (double T : {900.0, 1200.0, 1500.0}) {
         const double sEq = pureTitanateEquilibrium(T);
         for (int k = 1; k <= 3; ++k) {
@@ -180,9 +259,8 @@ TEST_F(ActRhombOxideTest, PureTitanatesOrderAsTheEnergyRequires) {
             Result r = act(T, X[1], X[2], X[3]);
             ASSERT_EQ(r.flag, 0);
             const double s[4] = {0, r.s1, r.s2, r.s3};
-            EXPECT_NEAR(s[k], sEq, 2e-3) << "T " << T << " titanate " << k;
-            // The standard state's coarse tolerance stops the search early.
-            EXPECT_NEAR(standardStateOrder(k, T), sEq, 0.05) << "T " << T << " titanate " << k;
+            EXPECT_NEAR(s[k], sEq, 1e-13) << "T " << T << " titanate " << k;
+            EXPECT_EQ(standardStateOrder(k, T), s[k]) << "T " << T << " titanate " << k;
             for (int j = 1; j <= 3; ++j) {
                 if (j != k) {
                     EXPECT_EQ(s[j], 0.0);
@@ -192,66 +270,20 @@ TEST_F(ActRhombOxideTest, PureTitanatesOrderAsTheEnergyRequires) {
             const double ak[4] = {0, a.aIlm, a.aGkl, a.aPph};
             EXPECT_NEAR(ak[k], orderedPureActivity(s[k], T), 1e-14);
             const double rk[4] = {0, r.aIlm, r.aGkl, r.aPph};
-            EXPECT_NEAR(rk[k], 1.0, 0.02);
+            EXPECT_NEAR(rk[k], 1.0, 1e-14);
             EXPECT_EQ(r.aHem, 0.0);
         }
     }
-}
-
-// Equilibrium order of the present titanates to full precision: Newton steps
-// on the analytic gradient with a Hessian from its central differences.
-void polishOrder(double T, const double X[4], double s[4]) {
-    int idx[3], n = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (X[i] > RhombPresentFraction) idx[n++] = i;
-    for (int it = 0; it < 50; ++it) {
-        double g[4];
-        orderingEnergy(T, X, s, g);
-        double norm = 0;
-        for (int a = 0; a < n; ++a) norm = std::max(norm, std::fabs(g[idx[a]]));
-        if (norm < 1e-8) return;
-        double H[3][4] = {};
-        const double h = 1e-7;
-        for (int b = 0; b < n; ++b) {
-            double sp[4] = {s[0], s[1], s[2], s[3]}, sm[4] = {s[0], s[1], s[2], s[3]};
-            sp[idx[b]] += h;
-            sm[idx[b]] -= h;
-            double gp[4], gm[4];
-            orderingEnergy(T, X, sp, gp);
-            orderingEnergy(T, X, sm, gm);
-            for (int a = 0; a < n; ++a) H[a][b] = (gp[idx[a]] - gm[idx[a]]) / (2 * h);
-        }
-        for (int a = 0; a < n; ++a) H[a][3] = -g[idx[a]];
-        // Gaussian elimination with partial pivoting on n x n.
-        for (int p = 0; p < n; ++p) {
-            int best = p;
-            for (int a = p + 1; a < n; ++a)
-                if (std::fabs(H[a][p]) > std::fabs(H[best][p])) best = a;
-            for (int b = 0; b < 4; ++b) std::swap(H[p][b], H[best][b]);
-            for (int a = p + 1; a < n; ++a) {
-                double f = H[a][p] / H[p][p];
-                for (int b = p; b < 4; ++b) H[a][b] -= f * H[p][b];
-            }
-        }
-        double d[3];
-        for (int p = n - 1; p >= 0; --p) {
-            double v = H[p][3];
-            for (int b = p + 1; b < n; ++b) v -= H[p][b] * d[b];
-            d[p] = v / H[p][p];
-        }
-        for (int a = 0; a < n; ++a) s[idx[a]] += d[a];
-    }
-    ADD_FAILURE() << "order did not converge";
 }
 
 TEST_F(ActRhombOxideTest, RTlnAIsTheChemicalPotentialOfTheOrderingEnergy) {
     // Wherever the order is stationary, RT ln a of each end-member (before
     // the titanates are referred to their pure end-members) is the
     // derivative of the total ordering energy n g(n / sum n) in its amount,
-    // at fixed order. Checked at the equilibrium order the minimiser finds
-    // (polished to full precision) and at full disorder, always stationary.
-    // A single mistyped coefficient of the activity polynomials, or of the
-    // energy, breaks it.
+    // at fixed order. Checked at the equilibrium order the model finds and
+    // at full disorder, always stationary. A single mistyped coefficient of
+    // the activity polynomials, or of the energy, breaks it, and so does an
+    // order short of the minimum.
     struct Case {
         const char* what;
         int index;
@@ -271,17 +303,14 @@ TEST_F(ActRhombOxideTest, RTlnAIsTheChemicalPotentialOfTheOrderingEnergy) {
         Result r = act(c.T, c.X1, c.X2, c.X3, c.index);
         ASSERT_EQ(r.flag, 0) << c.what;
         const double X[4] = {0, c.X1, c.X2, c.X3};
-        const double found[4] = {0, r.s1, r.s2, r.s3};
-        double sEq[4] = {0, r.s1, r.s2, r.s3};
-        if (c.ordered) polishOrder(c.T, X, sEq);
+        const double sEq[4] = {0, r.s1, r.s2, r.s3};
         for (int i = 1; i <= 3; ++i) {
-            if (c.ordered) {
-                EXPECT_NEAR(found[i], sEq[i], 2e-3) << c.what << ": the minimiser's order, s" << i;
-            } else {
-                EXPECT_LT(found[i], 1e-3) << c.what << ": the minimiser's order, s" << i;
-            }
             if (X[i] == 0.0) {
-                EXPECT_EQ(found[i], 0.0) << c.what;
+                EXPECT_EQ(sEq[i], 0.0) << c.what;
+            } else if (c.ordered) {
+                EXPECT_GT(sEq[i], 0.5 * X[i]) << c.what << ": s" << i;
+            } else {
+                EXPECT_LT(sEq[i], 1e-12) << c.what << ": s" << i;
             }
         }
 
@@ -312,6 +341,24 @@ TEST_F(ActRhombOxideTest, RTlnAIsTheChemicalPotentialOfTheOrderingEnergy) {
     }
 }
 
+TEST_F(ActRhombOxideTest, TheSearchStaysShortOfFullOrder) {
+    // A composition met on a ferrobasalt run at 1075 C, 1 kbar, where the
+    // pyrophanite is a trace and its equilibrium order lies close to full
+    // order, s3 = X3, which empties its B site: a search that lands there
+    // faults on the logarithm of 0. The search keeps every step inside.
+    const double X1 = 0.86508465091675657, X2 = 0.12699719191650513, X3 = 0.00039623302094530768;
+    Result r = act(1348.1500000000001, X1, X2, X3);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_FALSE(AbortFlag);
+    const double X[4] = {0, X1, X2, X3}, s[4] = {0, r.s1, r.s2, r.s3};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_GE(s[i], 0.0) << i;
+        EXPECT_LT(s[i], X[i]) << i;
+    }
+    for (double a : {r.aIlm, r.aGkl, r.aPph, r.aHem}) EXPECT_TRUE(std::isfinite(a) && a > 0);
+}
+
 TEST_F(ActRhombOxideTest, OverflowIsTrappedAndKeepsWhatWasWritten) {
     // At 1 K the ilmenite coefficient of pure hematite, exp(22000 J / RT),
     // overflows after the order and hematite's activity are written.
@@ -334,16 +381,22 @@ TEST_F(ActRhombOxideTest, OverflowIsTrappedAndKeepsWhatWasWritten) {
 }
 
 TEST_F(ActRhombOxideTest, FailedPureTitanateOrderIsAFailure) {
-    // At an absurd temperature the minimiser's own arithmetic overflows on
-    // the first pure titanate (its gradient is ~RT); hematite alone needs no
-    // minimisation and gets its activity first. Without a standard state the
+    // At an absurd temperature the gradient of the ordering energy of the
+    // first pure titanate (some 3 RT) overflows; hematite alone needs no
+    // search and gets its activity first. Without a standard state the
     // titanate activities are meaningless: Flag -1.
-    Result r = act(1e300, 0, 0, 0);
-    EXPECT_EQ(r.flag, -1);
-    EXPECT_EQ(r.aHem, 1.0);
-    EXPECT_TRUE(AbortFlag);
-    ASSERT_EQ(hostScript.messages.size(), 1u);
-    EXPECT_EQ(hostScript.messages[0].text, "Overflow error in subroutine VarMet.\n   ....Aborting");
+    // Nothing of a failed search is kept: asked again, the model fails and
+    // reports again.
+    for (size_t attempt = 1; attempt <= 2; ++attempt) {
+        AbortFlag = false;
+        Result r = act(1e307, 0, 0, 0);
+        EXPECT_EQ(r.flag, -1);
+        EXPECT_EQ(r.aHem, 1.0);
+        EXPECT_TRUE(AbortFlag);
+        ASSERT_EQ(hostScript.messages.size(), attempt);
+        EXPECT_EQ(hostScript.messages.back().text,
+                  "Overflow error in subroutine RhombEquilibriumOrder.\n   ....Aborting");
+    }
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "common/CheckedMath.h"
+#include "common/ErrorTrap.h"
 
 #include "common/Flags.h"
 #include "support/Fixtures.h"
@@ -123,6 +128,188 @@ TEST_F(VarMetTest, FaultInTheObjectiveIsReportedAndSetsAbort) {
     ASSERT_EQ(hostScript.messages.size(), 1u);
     EXPECT_EQ(hostScript.messages[0].text,
               "Invalid procedure call or argument error in subroutine VarMet.\n   ....Aborting");
+}
+
+// The minimiser as the algorithm states it, every operation checked and
+// every vector a table of Reals: the reference for the one in the program,
+// which works on plain arrays and skips the tests where the magnitudes prove
+// them needless. Same trajectory, same results, same faults.
+void referenceVarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
+                     double& Tol, int& Flag, VarMetObjective objective) {
+    Array2<Real, 1, VarMetMaxUnknowns, 1, VarMetMaxUnknowns> BINV;
+    Array1<Real, 1, VarMetMaxUnknowns> GR, XOLD, C, T;
+    if (Tol == 0.0) Tol = 1e-6;
+    auto evaluate = [&](int mode) {
+        Flag = 0;
+        objective(Index, Tk, Pb, N, X, FMin, GR, Params, mode, Flag);
+    };
+    Trapped(
+        [&] {
+            evaluate(-1);
+            if (Flag == -1) return;
+            double F = FMin;
+            int GRADCOUNT = 1;
+            evaluate(0);
+            int ILAST = GRADCOUNT;
+            int COUNT = 0;
+            do {
+                if (ILAST == GRADCOUNT)
+                    for (int i = 1; i <= N; ++i)
+                        for (int j = 1; j <= N; ++j) BINV(i, j) = i == j ? 1.0 : 0.0;
+                for (int i = 1; i <= N; ++i) {
+                    XOLD(i) = X(i);
+                    C(i) = GR(i);
+                }
+                double GRADPROJ = 0.0;
+                for (int i = 1; i <= N; ++i) {
+                    double t = 0.0;
+                    for (int j = 1; j <= N; ++j) t -= mul(BINV(i, j), GR(j));
+                    T(i) = t;
+                    GRADPROJ += mul(T(i), GR(i));
+                }
+                checked(GRADPROJ);
+                if (GRADPROJ > 0.0) {
+                    ILAST = GRADCOUNT;
+                    COUNT = 0;
+                    continue;
+                }
+                double STEP = 0.01;
+                bool ACCEPT = false;
+                do {
+                    COUNT = 0;
+                    for (int i = 1; i <= N; ++i) {
+                        X(i) = XOLD(i) + mul(STEP, T(i));
+                        if (std::fabs(XOLD(i) - X(i)) < Tol) ++COUNT;
+                    }
+                    if (COUNT < N) {
+                        evaluate(-1);
+                        ACCEPT = Flag == 0 && FMin <= F + GRADPROJ * STEP * Tol;
+                        if (!ACCEPT) STEP = 0.3 * STEP;
+                    }
+                } while (COUNT != N && !ACCEPT);
+                if (COUNT < N) {
+                    F = FMin;
+                    evaluate(0);
+                    ++GRADCOUNT;
+                    double D1 = 0.0;
+                    for (int i = 1; i <= N; ++i) {
+                        T(i) = STEP * T(i);
+                        C(i) = GR(i) - C(i);
+                        D1 += mul(T(i), C(i));
+                    }
+                    checked(D1);
+                    if (D1 > 0.0) {
+                        for (int i = 1; i <= N; ++i) {
+                            double s = 0.0;
+                            for (int j = 1; j <= N; ++j) s += mul(BINV(i, j), C(j));
+                            XOLD(i) = s;
+                        }
+                        double sum = 0.0;
+                        for (int i = 1; i <= N; ++i) sum += mul(XOLD(i), C(i));
+                        const double D2 = 1.0 + div(sum, D1);
+                        for (int i = 1; i <= N; ++i)
+                            for (int j = 1; j <= N; ++j)
+                                BINV(i, j) = BINV(i, j) - div(mul(T(i), XOLD(j)) + mul(XOLD(i), T(j)) -
+                                                                  mul(D2, mul(T(i), T(j))),
+                                                              D1);
+                    } else {
+                        ILAST = GRADCOUNT;
+                    }
+                } else if (ILAST < GRADCOUNT) {
+                    COUNT = 0;
+                    ILAST = GRADCOUNT;
+                }
+            } while (!(COUNT == N && ILAST == GRADCOUNT));
+            FMin = F;
+            for (int i = 1; i <= N; ++i) {
+                X(i) = XOLD(i);
+                if (std::fabs(X(i)) < 1e-7) X(i) = 0.0;
+            }
+            Flag = 0;
+        },
+        [&](const Fault& f) {
+            Flag = -1;
+            ReportFault(f, "VarMet.");
+        });
+}
+
+// A convex quadratic in n unknowns, scale 0.5 (x - c)' A (x - c) with a
+// fixed, coupled A and c_j = 0.1 j unit; scale and unit put the minimiser's
+// numbers where its tests switch. Points farther than 1e3 units from the
+// origin are refused, as an objective refuses points outside its domain.
+// Records every point it is asked for.
+struct Recorded {
+    int n;
+    double scale, unit;
+    std::vector<std::vector<double>> points = {};
+    void operator()(int, double, double, int, Vec<Real> X, double& F, Vec<Real> Grad, Vec<Real>, int mode,
+                    int& flag) {
+        std::vector<double> p;
+        for (int i = 1; i <= n; ++i) p.push_back(X(i));
+        p.push_back(mode);
+        points.push_back(p);
+        for (int i = 1; i <= n; ++i)
+            if (std::fabs(X(i)) > 1e3 * unit) {
+                flag = -1;
+                return;
+            }
+        double f = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            double g = 0.0;
+            for (int j = 1; j <= n; ++j) {
+                const double a = i == j ? 2.0 + i : 0.5 / (i + j);
+                g += a * (X(j) - 0.1 * j * unit);
+            }
+            f += 0.5 * (X(i) - 0.1 * i * unit) * g;
+            Grad(i) = scale * g;
+        }
+        F = scale * f;
+    }
+};
+
+TEST_F(VarMetTest, TakesTheStatedAlgorithmsPathToTheLastBit) {
+    struct Case {
+        const char* what;
+        int n;
+        double scale, unit, tol;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"three unknowns, ordinary numbers", 3, 1.0, 1.0, 1e-6, false},
+        {"three unknowns, gradients near 1e120: checked direction, update", 3, 1e120, 1.0, 1e-6, false},
+        {"three unknowns, unknowns near 1e-55: curvature below 1e-50", 3, 1.0, 1e-55, 1e-200, false},
+        {"five unknowns, ordinary numbers", 5, 1.0, 1.0, 1e-6, false},
+        {"five unknowns, gradients near 1e120", 5, 1e120, 1.0, 1e-6, false},
+        {"three unknowns, gradients near 1e160: the slope overflows", 3, 1e160, 1.0, 1e-6, true},
+    };
+    size_t reports = 0;
+    for (const auto& c : cases) {
+        Recorded mine{c.n, c.scale, c.unit}, ref{c.n, c.scale, c.unit};
+        Array1<Real, 1, 5> x, xr;
+        for (int i = 1; i <= c.n; ++i) x(i) = xr(i) = (0.9 - 0.2 * i) * c.unit;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, fminr = 0, tol = c.tol, tolr = c.tol;
+        int flag = 0, flagr = 0;
+        VarMet(9, 1300, 1000, c.n, x, fmin, params, tol, flag, mine);
+        referenceVarMet(9, 1300, 1000, c.n, xr, fminr, params, tolr, flagr, ref);
+        EXPECT_EQ(flag, flagr) << c.what;
+        EXPECT_EQ(fmin, fminr) << c.what;
+        for (int i = 1; i <= c.n; ++i) EXPECT_EQ(x(i), xr(i)) << c.what << ", x" << i;
+        EXPECT_GT(ref.points.size(), c.overflows ? 1u : 20u) << c.what;
+        EXPECT_TRUE(mine.points == ref.points)
+            << c.what << ": " << mine.points.size() << " points against " << ref.points.size();
+        if (c.overflows) {
+            EXPECT_EQ(flag, -1) << c.what;
+            ASSERT_EQ(hostScript.messages.size(), reports + 2);
+            EXPECT_EQ(hostScript.messages[reports].text,
+                      "Overflow error in subroutine VarMet.\n   ....Aborting");
+            EXPECT_EQ(hostScript.messages[reports + 1].text, hostScript.messages[reports].text);
+            reports += 2;
+        } else {
+            EXPECT_EQ(flag, 0) << c.what;
+            EXPECT_EQ(hostScript.messages.size(), reports) << c.what;
+        }
+    }
 }
 
 }  // namespace
