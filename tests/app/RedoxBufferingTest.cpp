@@ -111,6 +111,38 @@ TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
     EXPECT_EQ(logfS2, 0.0);
 }
 
+// A liquid that crystallisation has all but stripped of its iron (or of its
+// silica) has no ferric-ferrous ratio left to hold: the buffered step leaves
+// it as it is, silently, instead of telling the user to check the inputs.
+TEST_F(RedoxBufferingTest, ABufferedLiquidWithoutIronOrSilicaIsLeftAlone) {
+    struct Case {
+        const char* what;
+        double sio2, fe2o3, feo;  // g
+    };
+    const Case cases[] = {
+        {"under 0.01 g of iron oxide", 20.0, 0.004, 0.006},
+        {"under 0.01 g of silica", 0.005, 0.2, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OxygenBuffer = "Q-Fa-Mt";
+        EnterBasalt(0.0);
+        LiquidWt(SiO2Oxide) = c.sio2;
+        LiquidWt(Fe2O3Oxide) = c.fe2o3;
+        LiquidWt(FeOOxide) = c.feo;
+        const double b4 = BulkComponents(Fe2O3Liquid), mass = SystemMass;
+        hostScript.messages.clear();
+        double o2 = 0.0, logfO2 = 0.0, logfS2 = 0.0;
+        RedoxBuffering(o2, logfO2, logfS2, X);
+        EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
+        EXPECT_EQ(double(LiquidWt(Fe2O3Oxide)), c.fe2o3);
+        EXPECT_EQ(double(LiquidWt(FeOOxide)), c.feo);
+        EXPECT_EQ(double(BulkComponents(Fe2O3Liquid)), b4);
+        EXPECT_EQ(o2, 0.0);
+        EXPECT_EQ(SystemMass, mass);
+    }
+}
+
 TEST_F(RedoxBufferingTest, OxidationBeyondTheFe2SiO4AddsSixteenGramsPerMole) {
     OxygenBuffer = "Hm-Mt";
     EnterBasalt(0.0);

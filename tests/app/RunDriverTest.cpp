@@ -377,6 +377,10 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         {"matter created", OlivinePhase, 0.2, "hold", false},
         {"the second liquid's runaway", Liquid2Phase, -0.5, "gives Liquid2 a negative mass", true},
         {"matter lost from the books", 0, 0.0, " g where the masses entered, added and removed come to 99.", false},
+        // A mass far beyond the system's is an iteration that ran away, not
+        // a mass to quote as if it were one.
+        {"an iteration that ran away", OlivinePhase, -5.6e7, "diverged: it ended with -", false},
+        {"the minimiser's own runaway", -1, 0.0, "diverged: a sixteenth phase qualified.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,6 +393,11 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
         script = [&c](int call) {
             NPhases = 0;
             if (call < 2) return;
+            if (c.phase == -1) {
+                EquilibriumRanAway = true;
+                RunawayCause = "a sixteenth phase qualified";
+                return;
+            }
             if (c.phase == 0) {
                 // The phases still hold the bulk; the books do not.
                 for (int i = 1; i <= 15; ++i) {
@@ -419,6 +428,38 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
             << m.text;
         EXPECT_EQ(m.icon, MsgIcon::Warning);
         EXPECT_FALSE(RunFiles.Output.IsOpen());
+        AbortFlag = false;
+        EquilibriumRanAway = false;
+    }
+}
+
+// A step that breaks after one with almost no liquid left is, most often,
+// the few grams of liquid carrying every phase's potential: the message
+// says so, with the last written step's liquid and system masses, rather
+// than leaving the user to suspect the inputs.
+TEST_F(RunDriverTest, ABrokenStepWithTheLiquidNearlyUsedUpSaysSo) {
+    for (const double liquidShare : {0.03, 0.5}) {
+        SCOPED_TRACE(liquidShare);
+        calls.clear();
+        runHost.messages.clear();
+        script = [liquidShare](int) { KeepLiquidFraction(liquidShare); };
+        RunEngine.StepWholeness = [this](double, const MassBooks&) {
+            return calls.size() < 2 ? std::string() : std::string("it broke");
+        };
+        Crystallize();
+        EXPECT_TRUE(AbortFlag);
+        ASSERT_FALSE(runHost.messages.empty());
+        const std::string& text = runHost.messages.back().text;
+        if (liquidShare < 0.05) {
+            EXPECT_EQ(text.rfind("The liquid is nearly used up: at 1200.00 \xC2\xB0" "C only ", 0), 0u) << text;
+            EXPECT_NE(text.find(" g was liquid, and with so little liquid left the next equilibrium could not be "
+                                "found (it broke)"),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(text.rfind("it broke", 0), 0u) << text;
+        }
+        EXPECT_NE(text.find("The step is not written and the calculation stops."), std::string::npos);
         AbortFlag = false;
     }
 }

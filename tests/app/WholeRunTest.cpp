@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -52,6 +53,10 @@ struct StepSeen {
     // beyond what the printed digits allow; empty when all balance.
     std::string unbalanced;
     bool problemPhases;  // written with unresolved problem phases
+    // The listed phase furthest from saturation, and its affinity (J).
+    int worstPhase = 0;
+    double worstAffinity = 0.0;
+    std::map<int, double> mass;  // g, of each listed phase
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -142,11 +147,22 @@ protected:
     void Run() {
         UpdatePhaseConstants();
         RunEngine.OutputResults = [this](std::string& Text, StepRecord& step) {
+            // The writer marks each listed phase not evaluated once its line
+            // is made: the affinities are read before.
+            int worstPhase = 0;
+            double worstAffinity = 0.0;
+            for (int i = 1; i <= NPhases; ++i) {
+                const int p = PhaseList(i);
+                if (std::fabs(PhaseAffinity(p)) > std::fabs(worstAffinity)) {
+                    worstPhase = p;
+                    worstAffinity = PhaseAffinity(p);
+                }
+            }
             OutputResults(Text, step);
             const double Tk = step.CurrentT;
             if (RunHistory.CallCount < 2) return;  // the heads
             StepSeen s{Tk - 273.15, EquilibriumConverged, {}, 0.0, 0.0, ReportBalance(Text),
-                       Text.find("PROBLEM PHASES:") != std::string::npos};
+                       Text.find("PROBLEM PHASES:") != std::string::npos, 0, 0.0, {}};
             for (int i = 1; i <= 15; ++i) {
                 s.heldMass += ComponentMoles(i) * MnrlMW(i);
                 s.bulkMass += BulkComponents(i) * MnrlMW(i);
@@ -155,8 +171,11 @@ protected:
             for (int i = 1; i <= NPhases; ++i) {
                 const int p = PhaseList(i);
                 s.phases.insert(p);
-                for (int j = 1; j <= NComponents(p); ++j) s.heldMass += ComponentMoles(++k) * PhaseCompMW(p, j);
+                for (int j = 1; j <= NComponents(p); ++j) s.mass[p] += ComponentMoles(++k) * PhaseCompMW(p, j);
+                s.heldMass += s.mass[p];
             }
+            s.worstPhase = worstPhase;
+            s.worstAffinity = worstAffinity;
             steps.push_back(s);
         };
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
@@ -198,6 +217,26 @@ protected:
             }
         }
         EXPECT_GT(compared, 0);
+    }
+
+    // The run ended at its stop temperature T1 (degrees C) with every step
+    // whole, every listed phase at equilibrium with the liquid (within
+    // 100 J), no message but the closing one and no question asked twice.
+    void ExpectItsStopReachedWholeAndSaturated(double T1) {
+        EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+        ASSERT_FALSE(steps.empty());
+        EXPECT_NEAR(steps.back().T, T1, 1e-9);
+        ExpectEveryStepWhole();
+        for (const StepSeen& s : steps)
+            EXPECT_LE(std::fabs(s.worstAffinity), 100.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+        std::map<std::string, int> asked;
+        for (const auto& m : goOn.messages) {
+            if (m.buttons == MsgButtons::YesNo) {
+                EXPECT_EQ(++asked[m.text], 1) << m.text;
+            } else {
+                EXPECT_EQ(m.text, "Execution completed!");
+            }
+        }
     }
 
     test::GoOnHost goOn;
@@ -328,6 +367,91 @@ TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
         EXPECT_EQ(s.phases.count(HemIlmPhase), 0u) << "at " << s.T;
     }
     EXPECT_EQ(steps.back().phases.count(RhombOxidePhase), 1u);
+}
+
+// Each model option a petrologist turns on for better results, on a
+// ferrobasalt whose runs once stopped early with it: a diverged iteration
+// (olivine or spinel of negative mass), a failed cation-order search as
+// ilmenite saturates. The run reaches its stop with every step whole, every
+// saturated phase at equilibrium with the liquid, no fault and at most one
+// question per phase.
+struct OptionCase {
+    const char* name;
+    std::vector<double> oxides;  // wt%
+    double P, T0, T1, step;     // bar, degrees C
+    const char* buffer;
+    std::function<void()> choose;  // the option, as the options dialog sets it
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelOption : public WholeRunTest, public ::testing::WithParamInterface<OptionCase> {};
+
+const std::vector<double> kFerrobasalt = {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.20, 6.6, 10.4, 2.6, 0.30, 0.20, 0.0, 0.0, 0.0};
+
+TEST_P(ModelOption, ReachesItsStopWithEveryStepWholeAndSaturated) {
+    const OptionCase& c = GetParam();
+    c.choose();
+    OxygenBuffer = c.buffer;
+    PStart = PStop = c.P;
+    TStart = c.T0 + 273.15;
+    TStop = c.T1 + 273.15;
+    TInc = c.step;
+    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
+    Run();
+    ExpectItsStopReachedWholeAndSaturated(c.T1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ferrobasalt, ModelOption,
+    ::testing::Values(
+        OptionCase{"NonIdealSpinelOneBar", kFerrobasalt, 1.0, 1250.0, 1000.0, -5.0, "Q-Fa-Mt",
+                   [] { IdealModel(SpinelPhase) = false; }},
+        OptionCase{"EightComponentPyroxeneOneBar", kFerrobasalt, 1.0, 1250.0, 1100.0, -5.0, "Q-Fa-Mt",
+                   [] {
+                       PyxModel = 3;
+                       IdealModel(HiCaPyroxenePhase) = false;
+                   }},
+        OptionCase{"NonIdealSpinelAndRhombOxideOneKbar", kFerrobasalt, 1000.0, 1250.0, 1050.0, -5.0, "Q-Fa-Mt",
+                   [] {
+                       IdealModel(SpinelPhase) = false;
+                       IdealModel(RhombOxidePhase) = false;
+                   }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A hydrous high-alumina basalt at 5 kbar with the second liquid allowed:
+// the liquid's unmixing test once took the logarithm of zero and stopped
+// the run at 1200 degrees, and made spinel come and go on successive steps.
+// The second liquid never forms here, so the run is the one made without
+// it: the same phases at every step, the same masses to the printed digit.
+TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
+    const std::vector<double> highAluminaBasalt = {50.6, 0.95, 18.4, 1.5, 0.0, 7.3,  0.16, 6.4,
+                                                   11.0, 2.9,  0.5,  0.15, 4.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < highAluminaBasalt.size(); ++i) LiquidWt(int(i) + 1) = highAluminaBasalt[i];
+    OxygenBuffer = "Ni-NiO";
+    PStart = PStop = 5000.0;
+    TStart = 1250.0 + 273.15;
+    TStop = 1150.0 + 273.15;
+    TInc = -10.0;
+    PhaseExcluded(Liquid2Phase) = false;
+    Run();
+    ExpectItsStopReachedWholeAndSaturated(1150.0);
+    const std::vector<StepSeen> allowed = steps;
+
+    // A run leaves its last liquid in the oxide boxes, where the next run
+    // starts: the same magma is entered again.
+    for (std::size_t i = 0; i < highAluminaBasalt.size(); ++i) LiquidWt(int(i) + 1) = highAluminaBasalt[i];
+    steps.clear();
+    goOn.messages.clear();
+    PhaseExcluded(Liquid2Phase) = true;
+    Run();
+    ASSERT_EQ(steps.size(), allowed.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(allowed[k].phases, steps[k].phases) << "at " << steps[k].T;
+        for (const auto& [p, g] : steps[k].mass)
+            EXPECT_NEAR(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g, 0.005)
+                << PhaseName(p).trimmed() << " at " << steps[k].T;
+    }
 }
 
 }  // namespace
