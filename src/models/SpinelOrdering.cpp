@@ -1,6 +1,8 @@
 #include "models/SpinelOrdering.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
@@ -17,6 +19,16 @@ constexpr double kGasConstant = 0.001987;
 // value, or below 1e-12 in absolute terms (for variables near zero).
 constexpr double kRelativeTolerance = 1e-6;
 constexpr double kAbsoluteTolerance = 1e-12;
+
+// The shares of a step the damped sweeps take, in turn, after the plain
+// sweeps have not settled, and the sweeps allowed to each.
+constexpr double kDampedShares[] = {0.5, 0.2, 0.05};
+constexpr int kDampedSweeps = 100;
+// Newton steps on the sweep's fixed point, the relative difference step of
+// its Jacobian, and the halvings allowed to a step.
+constexpr int kNewtonSteps = 30;
+constexpr double kNewtonStep = 1e-7;
+constexpr int kNewtonHalvings = 30;
 
 // Below this the quadratic's leading coefficient is treated as zero.
 constexpr double kSmallLeading = 1e-16;
@@ -79,9 +91,9 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                 sFe3 = 0.0;
             }
 
-            int n = 0;
-            bool converged = false;
-            while (!converged && n <= 100) {
+            // One Gauss-Seidel sweep of the three exchanges; each variable
+            // moves the share omega of the way to its new value.
+            auto sweep = [&](double omega) {
                 const double oldMg = sMg, oldAl = sAl, oldFe3 = sFe3;
 
                 // Mg-Fe2+ exchange: TetFe2 OctMg = K1 TetMg OctFe2, times 8.
@@ -101,6 +113,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                     double c = Xmg * (2.0 * Xti - Xmg + 2.0 * S) - mul(mul(K1, Xmg), 2.0 - Xmg - 2.0 * S);
                     sMg = exchangeRoot(a, b, c);
                 }
+                sMg = oldMg + omega * (sMg - oldMg);
 
                 if (pureSpinel) {
                     // Mg-Al exchange: TetAl OctMg = K TetMg OctAl with sMg = 2 sAl - 1.
@@ -120,6 +133,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                     double c = XAl * (F - mul(K2, E));
                     sAl = exchangeRoot(a, b, c);
                 }
+                sAl = oldAl + omega * (sAl - oldAl);
 
                 if (pureMgFerrite) {
                     // Mg-Fe3+ exchange: TetFe3 OctMg = K TetMg OctFe3 with sMg = 2 sFe3 - 1.
@@ -138,10 +152,118 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                     double c = Xfe3 * (F - mul(K4, E));
                     sFe3 = exchangeRoot(a, b, c);
                 }
+                sFe3 = oldFe3 + omega * (sFe3 - oldFe3);
+                return settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
+            };
 
+            int n = 0;
+            bool converged = false;
+            while (!converged && n <= 100) {
+                converged = sweep(1.0);
                 n = n + 1;
-                converged = settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
             }
+            // In a nearly Fe2+-free spinel the plain sweeps can swing
+            // between two states for good; the composition search then sees
+            // an activity that jumps with the last sweep, and fails. The
+            // settled state is the fixed point of a sweep: Newton steps on
+            // sweep(s) - s find it, each step shortened until it keeps every
+            // site fraction non-negative and brings the sweep's change down.
+            auto inside = [&](const double* v) {
+                const double tet[] = {Xmg + v[0], Xti - Xmg / 2.0 - v[0] / 2.0 + v[1] + sCr + v[2], XAl - v[1],
+                                      Xfe3 - v[2]};
+                const double oct[] = {Xmg - v[0], 2.0 - Xmg + v[0] - 2.0 * v[1] - 2.0 * sCr - 2.0 * v[2],
+                                      XAl + v[1], Xfe3 + v[2]};
+                for (double t : tet)
+                    if (!(t >= 0.0)) return false;
+                for (double o : oct)
+                    if (!(o >= 0.0)) return false;
+                return true;
+            };
+            // The sweep from v; its result in g.
+            auto sweepFrom = [&](const double* v, double* g) {
+                sMg = v[0];
+                sAl = v[1];
+                sFe3 = v[2];
+                sweep(1.0);
+                g[0] = sMg;
+                g[1] = sAl;
+                g[2] = sFe3;
+            };
+            auto change = [](const double* v, const double* g) {
+                double sum = 0.0;
+                for (int i = 0; i < 3; ++i) sum += (g[i] - v[i]) * (g[i] - v[i]);
+                return std::sqrt(sum);
+            };
+            const bool general = !pureSpinel && !pureMgChromite && !pureMgFerrite;
+            if (!converged && general) {
+                double v[3] = {sMg, sAl, sFe3}, g[3];
+                for (int it = 0; it < kNewtonSteps && !converged && inside(v); ++it) {
+                    sweepFrom(v, g);
+                    if (settled(g[0], v[0]) && settled(g[1], v[1]) && settled(g[2], v[2])) {
+                        converged = true;
+                        break;
+                    }
+                    // J = d sweep / d v - I, by forward differences.
+                    double J[3][4];
+                    bool differenced = true;
+                    for (int j = 0; j < 3 && differenced; ++j) {
+                        double w[3] = {v[0], v[1], v[2]}, gw[3];
+                        const double h = kNewtonStep * std::max(std::fabs(v[j]), 1e-3);
+                        w[j] += h;
+                        differenced = inside(w);
+                        if (!differenced) break;
+                        sweepFrom(w, gw);
+                        for (int i = 0; i < 3; ++i) J[i][j] = (gw[i] - g[i]) / h - (i == j ? 1.0 : 0.0);
+                    }
+                    if (!differenced) break;
+                    for (int i = 0; i < 3; ++i) J[i][3] = v[i] - g[i];
+                    // Gaussian elimination with partial pivoting.
+                    bool singular = false;
+                    for (int c = 0; c < 3 && !singular; ++c) {
+                        int pivot = c;
+                        for (int r = c + 1; r < 3; ++r)
+                            if (std::fabs(J[r][c]) > std::fabs(J[pivot][c])) pivot = r;
+                        if (!(std::fabs(J[pivot][c]) > 1e-300)) singular = true;
+                        if (singular) break;
+                        for (int k = 0; k < 4; ++k) std::swap(J[c][k], J[pivot][k]);
+                        for (int r = c + 1; r < 3; ++r) {
+                            const double m = J[r][c] / J[c][c];
+                            for (int k = c; k < 4; ++k) J[r][k] -= m * J[c][k];
+                        }
+                    }
+                    if (singular) break;
+                    double d[3];
+                    for (int r = 2; r >= 0; --r) {
+                        double sum = J[r][3];
+                        for (int k = r + 1; k < 3; ++k) sum -= J[r][k] * d[k];
+                        d[r] = sum / J[r][r];
+                    }
+                    const double before = change(v, g);
+                    bool stepped = false;
+                    for (int halving = 0; halving < kNewtonHalvings && !stepped; ++halving) {
+                        const double share = std::ldexp(1.0, -halving);
+                        double w[3] = {v[0] + share * d[0], v[1] + share * d[1], v[2] + share * d[2]}, gw[3];
+                        if (!inside(w)) continue;
+                        sweepFrom(w, gw);
+                        if (change(w, gw) < before) {
+                            for (int i = 0; i < 3; ++i) v[i] = w[i];
+                            stepped = true;
+                        }
+                    }
+                    if (!stepped) break;
+                }
+                // The state is the last sweep's: from the fixed point when
+                // one was found, else from where the steps ended.
+                if (!converged) {
+                    sMg = v[0];
+                    sAl = v[1];
+                    sFe3 = v[2];
+                    converged = sweep(1.0);
+                }
+            }
+            for (const double omega : kDampedShares)
+                for (int damped = 0; !converged && damped < kDampedSweeps; ++damped) converged = sweep(omega);
+
             // A run that has not settled in 101 sweeps is not a failure: the
             // last sweep's state stands, and nothing tells the caller.
 

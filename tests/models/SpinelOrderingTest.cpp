@@ -131,6 +131,10 @@ TEST_F(SpinelOrderingTest, OrderedStateMinimisesTheOrderingEnergy) {
         {"MgAl2O4: Mg and Al trade places", 1300, {1.0, 0.0, 0.0, 0.0}, Freedom::MgAlLine},
         {"MgAl2O4: Mg and Al trade places", 1800, {1.0, 0.0, 0.0, 0.0}, Freedom::MgAlLine},
         {"MgFe2O4: Mg and Fe3+ trade places", 1300, {1.0, 0.0, 0.0, 1.0}, Freedom::MgFe3Line},
+        // Nearly Fe2+-free aluminous spinels of a tholeiite's composition
+        // search, where the plain sweeps swing between two states for good.
+        {"Mg-Al spinel, a little Cr and Fe3+", 1208.15, {0.9703, 0.0917, 0.0002, 0.0416}, Freedom::All},
+        {"Mg-Al spinel, a little Ti and Fe3+", 1208.15, {0.9986, 0.0141, 0.0466, 0.0569}, Freedom::All},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " at " << c.Tk << " K");
@@ -226,7 +230,10 @@ TEST_F(SpinelOrderingTest, PureFeEndmembersOrderAsTheirOwnExchangesSay) {
 // A composition whose Gauss-Seidel sweeps creep (this one still moves sMg by
 // ~1e-7 per sweep at the 101st): the last sweep's state is returned as a
 // success, close to the equilibrium though not within the tolerance.
-TEST_F(SpinelOrderingTest, SweepLimitIsSilent) {
+// An Mg-ferrite-rich spinel whose plain sweeps have not settled after their
+// limit: the halved steps that follow settle it, and nothing tells the
+// caller either way.
+TEST_F(SpinelOrderingTest, ASolveTheSweepsCannotSettleIsSettledSilently) {
     const Composition x{0.7, 0.0, 0.0, 0.7};
     Ordering o = order(1000, x);
     EXPECT_EQ(o.flag, 0);
@@ -236,8 +243,7 @@ TEST_F(SpinelOrderingTest, SweepLimitIsSilent) {
     double slope = (orderingEnergy(1000, x, o.s.sMg + h, o.s.sAl, o.s.sFe3) -
                     orderingEnergy(1000, x, o.s.sMg - h, o.s.sAl, o.s.sFe3)) /
                    (2 * h);
-    EXPECT_NEAR(slope, 0.0, 1e-3);
-    EXPECT_GT(std::fabs(slope), 1e-6);  // not settled
+    EXPECT_NEAR(slope, 0.0, 1e-5);
 }
 
 // Near absolute zero the Fe2+-Fe3+ exchange constant of magnetite overflows.
