@@ -264,7 +264,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             for (const double omega : kDampedShares)
                 for (int damped = 0; !converged && damped < kDampedSweeps; ++damped) converged = sweep(omega);
 
-            // A run that has not settled in 101 sweeps is not a failure: the
+            // A solve that has not settled even so is not a failure: the
             // last sweep's state stands, and nothing tells the caller.
 
             // The pure Mg end-members hold no Fe2+: their sweeps set sMg from

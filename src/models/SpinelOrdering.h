@@ -12,7 +12,10 @@
 
 namespace orva {
 
-// At most this many sweeps; reaching the limit is not a failure.
+// At most this many plain sweeps. A solve they leave unsettled goes on with
+// Newton steps on the sweep's fixed point and then with damped sweeps;
+// reaching the end of those too is not a failure: the last sweep's state
+// stands.
 inline constexpr int OrderSpinelSweepLimit = 101;
 
 // The eleven site fractions, tetrahedral per the one site, octahedral per
