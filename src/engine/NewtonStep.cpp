@@ -10,6 +10,7 @@
 #include "common/MinimiserOutcome.h"
 #include "common/DatabaseTables.h"
 #include "common/Progress.h"
+#include "common/RunOptions.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
 #include "numerics/BrentMinimization.h"
@@ -42,6 +43,55 @@ constexpr double kLeastLiquidShare = 0.1;
 // Beyond a target norm of 1/(1 + kRelativeShare) mol the convergence test
 // scales with the size of the system (see ConvergenceTolerance).
 constexpr double kRelativeShare = 0.1;
+
+// The quadrilateral pyroxene's four end-members are dependent: 2 di + fs
+// holds the same matter as 2 hd + cen, and its model gives the same
+// pyroxene whichever way the amounts are split between the two. Along this
+// direction neither the mass balance nor the phase's Gibbs energy changes,
+// so its curvature is only the noise of the differences, and the low-Ca
+// pyroxene's enstatite, taken from the polymorph of lowest energy while the
+// model's activities refer to clinoenstatite (as does ferrosilite's standard
+// state, rewritten by the model), gives the quadratic model a slope there:
+// the step then runs off along it by millions of moles. One more constraint
+// row holds such a phase's amounts in the proportions of its composition
+// along that direction: sum_j (d_j - d.X) n_j = 0 with d the direction and X
+// the phase's mole fractions.
+constexpr double kReciprocalDirection[] = {0.0, 2.0, -2.0, -1.0, 1.0};
+
+bool hasDependentEndmembers(int p) {
+    if (PyxModel != 2 || (p != LowCaPyroxenePhase && p != HiCaPyroxenePhase) || NComponents(p) != 4) return false;
+    for (int j = 1; j <= 4; ++j)
+        if (PhaseCompX(p, j) == 0.0) return false;
+    return true;
+}
+
+int dependentEndmemberRows() {
+    int rows = 0;
+    for (int ip = 1; ip <= NPhases; ++ip)
+        if (hasDependentEndmembers(PhaseList(ip))) ++rows;
+    return rows;
+}
+
+// Fills the rows after the mass balance and the bound rows, and their
+// columns of the transpose.
+void addDependentEndmemberRows(MinimiserWork& w, int firstRow) {
+    int row = firstRow, k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        const int nc = w.LayoutCount(ip);
+        if (hasDependentEndmembers(p)) {
+            double dX = 0.0;
+            for (int j = 1; j <= nc; ++j) dX = checked(dX + mul(kReciprocalDirection[j], PhaseCompX(p, j)));
+            ++row;
+            for (int j = 1; j <= nc; ++j) {
+                w.MatrixC(row, k + j) = kReciprocalDirection[j] - dX;
+                w.MatrixCT(k + j, row) = kReciprocalDirection[j] - dX;
+            }
+            w.RHS(row) = 0.0;
+        }
+        k += nc;
+    }
+}
 
 enum class Clip { A, B };
 
@@ -156,7 +206,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
 
     // Constraints: mass balance of the liquid components, then one row
     // per liquid component held at its bound.
-    w.m = NLiquidComponents + w.Nconstraints;
+    w.m = NLiquidComponents + w.Nconstraints + dependentEndmemberRows();
     const int m = w.m;
     w.Lambda.redim(0, n);
     w.MatrixC.redim(0, m, 0, n);
@@ -165,6 +215,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
     for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
     MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint, w.Nhat);
+    addDependentEndmemberRows(w, NLiquidComponents + w.Nconstraints);
 
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.
