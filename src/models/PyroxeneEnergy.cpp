@@ -625,6 +625,23 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // Mg fraction of M2 would be negative under the first logarithm
             // for every pyroxene with 0 < X7 < 1.
             double s2 = X7 == 0 ? 0.0 : -std::min(X7, 2 + X3 - X4 - 2 * X5 + X6 - X7) + kS2StartOffset;
+            double s2FirstStep = kS2FirstStep;
+            // That start assumes M1 can hold all the Fe2+. With more than one
+            // Fe2+ per formula unit (a pyroxene richer than Fs50) Mg on M1
+            // would be negative there, and where M2 holds almost no Mg and
+            // Fe2+ the first step leaves the site fractions; a secant step
+            // can leave them too. Each would take the logarithm of a
+            // negative fraction. Such a pyroxene starts a quarter of the way
+            // into the interval of S2 in which all four Mg and Fe2+
+            // fractions are positive, steps by a quarter of it, and a secant
+            // step that would leave the interval goes half way to its end.
+            const double lowS2 = std::max(-X7, X3 + X4 + X6 - X7 - 2 * (1 - X2 - X5));
+            const double highS2 = std::min(X7, 2 * X2 - X7);
+            const bool s2Interval = X7 != 0 && highS2 > lowS2;
+            if (s2Interval && !(s2 > lowS2 && s2 + s2FirstStep < highS2)) {
+                s2FirstStep = (highS2 - lowS2) / 4;
+                s2 = lowS2 + s2FirstStep;
+            }
             double s1 = 0.0;
             double prevS2 = 0.0, prevF2 = 0.0;
             bool first = true;
@@ -643,7 +660,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
-                    s2 += kS2FirstStep;
+                    s2 += s2FirstStep;
                     first = false;
                     continue;
                 }
@@ -651,6 +668,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 prevS2 = s2;
                 prevF2 = f;
                 s2 -= div(f, slope);
+                if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
             }
