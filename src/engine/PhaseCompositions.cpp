@@ -332,7 +332,13 @@ bool searchBranch(int m, double Tk, double Pb, const Vector& Y, Branch& b) {
     for (int j = 1; j <= NComponents(m); ++j) X(j) = div(X(j), sum);
     startInsideModel(m, Tk, Pb, X);
     int n = 0;
+    // A side of the gap may hold no equal-affinity composition at this
+    // liquid: a failed search here is an answer, not a fault of the model.
+    // The caller tries its next start and then keeps a listed phase's last
+    // evaluation or leaves the phase not formed, so the search asks nothing.
+    QuietFailedSearch = true;
     FindComponents(m, Tk, Pb, n, A, X, XFree);
+    QuietFailedSearch = false;
     if (HaltFlag || AbortFlag || PhaseAffinity(m) == AffinityNotEvaluated) return false;
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
