@@ -305,6 +305,14 @@ void startInsideModel(int i, double Tk, double Pb, Vector& X) {
     }
 }
 
+// Whether each phase of phase i's pair takes a search of its own (see
+// settlePair). Under the eight-component pyroxene model it does not: its
+// search ends, from either side's starts, on compositions whose affinities
+// lie tens or hundreds of kilojoules from those of its neighbours (a
+// high-Ca pyroxene written 17 kJ supersaturated beside a low-Ca one 760 kJ
+// undersaturated), so the pair keeps the unmixing test's compositions.
+bool searchesEachSide(int i) { return !(isPyroxene(i) && PyxModel == 3); }
+
 // One branch of a pair of phases that share a model with a miscibility gap
 // (plagioclase and alkali feldspar, low- and high-Ca pyroxene): an
 // equal-affinity composition of one phase's model and its affinity.
@@ -704,7 +712,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // last trial is installed.
                     if (PhaseAffinity(i) == AffinityNotEvaluated) {
                         restoreOrClear(i, before);
-                        if (partner != 0) {
+                        if (partner != 0 && searchesEachSide(i)) {
                             // The partner may still have its own branch.
                             settlePair(i, partner, Tk, Pb, nullptr, X, 0, G0, A, before, partnerBefore);
                             if (HaltFlag) return;
@@ -712,6 +720,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                                 report("");
                                 return;
                             }
+                            if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                        } else if (partner != 0) {
+                            restoreOrClear(partner, partnerBefore);
                             if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                         }
                         continue;
@@ -728,7 +739,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 // Liquid2), so the partner gets no evaluation of its own.
                 if (takesUnmixingTest(i)) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
-                    if (partner != 0) {
+                    if (partner != 0 && searchesEachSide(i)) {
                         // The reference: the search's composition and
                         // affinity, or for a phase under a simple model (no
                         // search) its estimate, an equal-affinity composition
