@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1000.0,
                                "Ni-NiO",
                                {54.5, 1.0, 17.5, 1.5, 0.02, 6.2, 0.15, 5.0, 8.6, 3.2, 0.8, 0.2, 3.5, 0.0, 0.0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace orva
