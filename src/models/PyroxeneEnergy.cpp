@@ -625,23 +625,18 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // Mg fraction of M2 would be negative under the first logarithm
             // for every pyroxene with 0 < X7 < 1.
             double s2 = X7 == 0 ? 0.0 : -std::min(X7, 2 + X3 - X4 - 2 * X5 + X6 - X7) + kS2StartOffset;
-            double s2FirstStep = kS2FirstStep;
-            // That start assumes M1 can hold all the Fe2+. With more than one
-            // Fe2+ per formula unit (a pyroxene richer than Fs50) Mg on M1
-            // would be negative there, and where M2 holds almost no Mg and
-            // Fe2+ the first step leaves the site fractions; a secant step
-            // can leave them too. Each would take the logarithm of a
-            // negative fraction. Such a pyroxene starts a quarter of the way
-            // into the interval of S2 in which all four Mg and Fe2+
-            // fractions are positive, steps by a quarter of it, and a secant
-            // step that would leave the interval goes half way to its end.
+            // A secant step can leave the interval of S2 in which the four
+            // Mg and Fe2+ fractions of M1 and M2 are positive (a pyroxene with
+            // more than one Fe2+ per formula unit, or with almost no Mg and
+            // Fe2+ on M2), and the next evaluation would take the logarithm
+            // of a negative fraction. Such a step goes half way to the end of
+            // the interval instead. (Moving the start into the interval as
+            // well let the composition searches into compositions where
+            // they failed, and asked the user about them, in runs that went
+            // through before.)
             const double lowS2 = std::max(-X7, X3 + X4 + X6 - X7 - 2 * (1 - X2 - X5));
             const double highS2 = std::min(X7, 2 * X2 - X7);
             const bool s2Interval = X7 != 0 && highS2 > lowS2;
-            if (s2Interval && !(s2 > lowS2 && s2 + s2FirstStep < highS2)) {
-                s2FirstStep = (highS2 - lowS2) / 4;
-                s2 = lowS2 + s2FirstStep;
-            }
             double s1 = 0.0;
             double prevS2 = 0.0, prevF2 = 0.0;
             bool first = true;
@@ -660,7 +655,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
-                    s2 += s2FirstStep;
+                    s2 += kS2FirstStep;
                     first = false;
                     continue;
                 }
