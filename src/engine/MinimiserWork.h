@@ -20,7 +20,9 @@ inline constexpr int MaxBoundRows = NLiquidComponents;  // one per liquid compon
 
 struct MinimiserWork {
     // Number of unknowns (the liquid components, then the end-members of the
-    // listed phases) and of constraint rows (NLiquidComponents + Nconstraints).
+    // listed phases) and of constraint rows (NLiquidComponents + Nconstraints
+    // and, in a Newton step, the rows that hold pyroxenes in their
+    // composition).
     int n = NLiquidComponents;
     int m = NLiquidComponents;
 

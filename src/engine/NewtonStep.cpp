@@ -10,6 +10,7 @@
 #include "common/MinimiserOutcome.h"
 #include "common/DatabaseTables.h"
 #include "common/Progress.h"
+#include "common/RunOptions.h"
 #include "engine/SolutionHessian.h"
 #include "engine/Unknowns.h"
 #include "numerics/BrentMinimization.h"
@@ -42,6 +43,72 @@ constexpr double kLeastLiquidShare = 0.1;
 // Beyond a target norm of 1/(1 + kRelativeShare) mol the convergence test
 // scales with the size of the system (see ConvergenceTolerance).
 constexpr double kRelativeShare = 0.1;
+
+// A pyroxene under the quadrilateral or eight-component model keeps its
+// amounts in the proportions of its composition within a step: one
+// constraint row per end-member present but one, X_r n_j - X_j n_r = 0 with r
+// the most abundant. Its composition is the equal-affinity composition
+// against the current liquid, and the step changes only its amount; the
+// next evaluation gives it the composition of the new liquid.
+//
+// Left free, the end-members' amounts come to stand in other proportions:
+// the step's model extrapolates the potentials of the composition linearly
+// to those proportions, and where they lie across the miscibility gap (a
+// low-Ca pyroxene holding its amounts in the proportions of the augite
+// beside it) the iteration settles on a point that is no equilibrium,
+// converged with the phase hundreds of joules from saturation. The
+// quadrilateral model's four end-members are moreover dependent (2 di + fs
+// holds the matter of 2 hd + cen, and its model gives the same pyroxene
+// whichever way the amounts are split between them): along that direction
+// the step's model is flat, or, with the low-Ca pyroxene's enstatite taken
+// from another polymorph than the model's, unbounded, and the step runs off
+// along it by millions of moles.
+bool heldInComposition(int p) {
+    return PyxModel > 1 && (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase);
+}
+
+// The most abundant end-member of listed phase p, and how many rows hold it.
+int compositionRows(int p, int nc, int& r) {
+    r = 0;
+    int present = 0;
+    for (int j = 1; j <= nc; ++j) {
+        if (PhaseCompX(p, j) == 0.0) continue;
+        ++present;
+        if (r == 0 || std::fabs(static_cast<double>(PhaseCompX(p, j))) > std::fabs(static_cast<double>(PhaseCompX(p, r))))
+            r = j;
+    }
+    return present > 1 ? present - 1 : 0;
+}
+
+int compositionRowCount(const MinimiserWork& w) {
+    int rows = 0, r = 0;
+    for (int ip = 1; ip <= NPhases; ++ip)
+        if (heldInComposition(PhaseList(ip))) rows += compositionRows(PhaseList(ip), w.LayoutCount(ip), r);
+    return rows;
+}
+
+// Fills the rows after the mass balance and the bound rows, and their
+// columns of the transpose.
+void addCompositionRows(MinimiserWork& w, int firstRow) {
+    int row = firstRow, k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        const int nc = w.LayoutCount(ip);
+        int r = 0;
+        if (heldInComposition(p) && compositionRows(p, nc, r) > 0) {
+            for (int j = 1; j <= nc; ++j) {
+                if (j == r || PhaseCompX(p, j) == 0.0) continue;
+                ++row;
+                w.MatrixC(row, k + j) = PhaseCompX(p, r);
+                w.MatrixC(row, k + r) = -PhaseCompX(p, j);
+                w.MatrixCT(k + j, row) = PhaseCompX(p, r);
+                w.MatrixCT(k + r, row) = -PhaseCompX(p, j);
+                w.RHS(row) = 0.0;
+            }
+        }
+        k += nc;
+    }
+}
 
 enum class Clip { A, B };
 
@@ -141,8 +208,65 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
     return true;
 }
 
+// The same for a pyroxene under the quadrilateral or eight-component model,
+// whose first end-member may count negative: a step that takes its amount
+// below kLeastLiquidShare of what it holds is cut back likewise. The
+// quadratic model of a phase just added is that of one mole of it (its
+// amount is no guide to its curvature yet), so a phase added far from
+// saturation draws matter from its neighbours by whole moles, and a
+// pyroxene beside it is driven far below nothing; clipped as a whole to a
+// trace, it would take its matter out of the system, and the liquid it
+// leaves is no longer in any balance.
+bool keepPyroxenesInTrustRegion(MinimiserWork& w) {
+    double tau = 1.0;
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        const int nc = w.LayoutCount(ip);
+        if (heldInComposition(p)) {
+            double start = 0.0, target = 0.0;
+            for (int j = 1; j <= nc; ++j) {
+                start += w.NhatOld(k + j);
+                target += ComponentMoles(k + j);
+            }
+            if (start > 0.0 && target < kLeastLiquidShare * start)
+                tau = std::min(tau, div((1.0 - kLeastLiquidShare) * start, start - target));
+        }
+        k += nc;
+    }
+    if (tau >= 1.0) return false;
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    return true;
+}
+
+// The amounts of a pyroxene held in its composition are spread by its
+// composition, which the evaluation at the top of the iteration may have
+// changed, before the step, as a change of layout does; the mass-balance
+// rows of the step restore the balance.
+void keepPyroxeneAmountsInComposition(MinimiserWork& w) {
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        const int nc = w.LayoutCount(ip);
+        if (heldInComposition(p) && nc == NComponents(p)) {
+            double sNhat = 0.0, sTarget = 0.0;
+            for (int j = 1; j <= nc; ++j) {
+                sNhat += w.Nhat(k + j);
+                sTarget += ComponentMoles(k + j);
+            }
+            if (sNhat > 0.0 && sTarget > 0.0)
+                for (int j = 1; j <= nc; ++j) {
+                    w.Nhat(k + j) = mul(sNhat, PhaseCompX(p, j));
+                    ComponentMoles(k + j) = mul(sTarget, PhaseCompX(p, j));
+                }
+        }
+        k += nc;
+    }
+}
+
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
+    keepPyroxeneAmountsInComposition(w);
     for (int i = 1; i <= n; ++i) w.NhatOld(i) = ComponentMoles(i);
     if (w.Count == 1) w.FarFromEquilibrium = false;
     if (n == NLiquidComponents) {
@@ -153,9 +277,10 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     }
     ++Calls.NewtonIterations;
 
-    // Constraints: mass balance of the liquid components, then one row
-    // per liquid component held at its bound.
-    w.m = NLiquidComponents + w.Nconstraints;
+    // Constraints: mass balance of the liquid components, one row per
+    // liquid component held at its bound, then the rows that hold pyroxenes
+    // in their composition.
+    w.m = NLiquidComponents + w.Nconstraints + compositionRowCount(w);
     const int m = w.m;
     w.Lambda.redim(0, n);
     w.MatrixC.redim(0, m, 0, n);
@@ -164,6 +289,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
     for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
     MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
+    addCompositionRows(w, NLiquidComponents + w.Nconstraints);
 
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.
@@ -202,7 +328,9 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         }
         w.NormNmN = sqrt(d2);
         w.TargetNorm = sqrt(t2);
-        if (keepLiquidInTrustRegion(w) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+        const bool liquidCut = keepLiquidInTrustRegion(w);
+        const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
+        if ((liquidCut || pyroxeneCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
     }
 
     // Ratio test: the largest step that keeps every liquid component present

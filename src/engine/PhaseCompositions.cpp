@@ -59,19 +59,35 @@ void clearRows(int i) {
     }
 }
 
+bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhase; }
+
+// Standard-state G of end-member j of phase i. The pyroxene models give
+// ferrosilite no standard state of their own: its activity is that of the
+// reciprocal reaction fs = 2 hd - 2 di + cen, referred to the same
+// combination of standard states, which the model writes over the
+// database's ferrosilite until the next Gibbs call. Read from the table, the
+// first evaluation after a Gibbs call would pair the database's value (some
+// 10 kJ away) with the model's activity, and the end-member's potential
+// would jump by that much between two evaluations at the same composition.
+double endmemberG0(int i, int j) {
+    const int s = PhaseCompIndex(i, j);
+    if (s == FerrosiliteSpecies && isPyroxene(i) && PyxModel > 1)
+        return checked(mul(2.0, EndmemberG0(HedenbergiteSpecies) - EndmemberG0(DiopsideSpecies)) +
+                       EndmemberG0(ClinoenstatiteSpecies));
+    return EndmemberG0(s);
+}
+
 // A pure (or near-pure) phase in end-member c: its standard-state
 // properties in c's own slot.
 void writePure(int i, int c) {
     const int s = PhaseCompIndex(i, c);
     PhaseCompX(i, c) = 1.0;
-    PhaseCompMu(i, c) = EndmemberG0(s);
+    PhaseCompMu(i, c) = endmemberG0(i, c);
     PhaseCompH(i, c) = EndmemberH0(s);
     PhaseCompS(i, c) = EndmemberS0(s);
     PhaseCompV(i, c) = EndmemberV0(s);
     PhaseCompCp(i, c) = EndmemberCp0(s);
 }
-
-bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhase; }
 
 // Phases whose composition comes from the equal-affinity search.
 bool takesComponentSearch(int i) {
@@ -185,6 +201,346 @@ void restoreOrClear(int i, const SavedEvaluation& e) {
     }
 }
 
+// Standard states and end-member affinities of phase i against the
+// liquid. An end-member that needs a liquid component absent from the bulk
+// cannot form: affinity 0, left out of the usable list. Returns how many can.
+int endmemberAffinities(int i, Vector& G0, Vector& A, Array1<int, 1, MaxPhaseComponents>& usable) {
+    G0.clear();
+    A.clear();
+    usable.clear();
+    int N = 0;
+    for (int j = 1; j <= NComponents(i); ++j) {
+        G0(j) = endmemberG0(i, j);
+        double Aj = G0(j);
+        bool canForm = true;
+        for (int l = 1; l <= NLiquidComponents; ++l) {
+            const double nu = EndmemberStoich(i, j, l);
+            if (nu == 0.0) continue;
+            if (BulkComponents(l) <= kAbsentFromBulk) {
+                Aj = 0.0;
+                canForm = false;
+                break;
+            }
+            Aj = checked(Aj - mul(nu, LiquidMu(l)));
+        }
+        A(j) = Aj;
+        if (canForm) usable(++N) = j;
+    }
+    return N;
+}
+
+// The phase's mole fractions from the n variables of its composition search
+// (the last end-member takes the rest). The quadrilateral pyroxene's four
+// fractions di, hd, en, fs come from its two variables; n becomes 3.
+void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
+    X.clear();
+    double sum = 0.0;
+    for (int j = 1; j <= n; ++j) {
+        X(j) = XFree(j);
+        sum = checked(sum + XFree(j));
+    }
+    X(n + 1) = 1.0 - sum;
+    if (isPyroxene(i) && PyxModel == 2) {
+        const double R1 = XFree(1), R2 = XFree(2);
+        const double t1 = (R1 + R2) / 2.0;
+        const double t2 = (R1 + 2.0 * (1.0 - R1 - R2)) / 2.0;
+        const double t3 = 1.0 - t1 - t2;
+        const double t4 = div(t2, t2 + t3);
+        X(1) = mul(2.0 * t1, t4);
+        X(2) = mul(2.0 * t1, 1.0 - t4);
+        X(3) = mul(1.0 - 2.0 * t1, t4);
+        X(4) = 1.0 - X(1) - X(2) - X(3);
+        n = 3;
+    }
+}
+
+// The rows of a solution phase at composition X with the activities act:
+// fractions, potentials, partial entropies where the end-member is present,
+// and the standard-state properties.
+void writeSolutionRows(int i, const Vector& X, const Vector& G0, const Vector& act, double Tk) {
+    const double RT = mul(R, Tk);
+    for (int j = 1; j <= NComponents(i); ++j) {
+        const int s = PhaseCompIndex(i, j);
+        PhaseCompX(i, j) = X(j);
+        if (act(j) > kNoActivity && X(j) != 0.0) {
+            const double lnA = ln(act(j));
+            PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
+            PhaseCompS(i, j) = checked(EndmemberS0(s) - mul(R, lnA));
+        }
+        PhaseCompG0(i, j) = G0(j);
+        PhaseCompH(i, j) = EndmemberH0(s);
+        PhaseCompV(i, j) = EndmemberV0(s);
+        PhaseCompCp(i, j) = EndmemberCp0(s);
+    }
+}
+
+// The pyroxene model cannot be evaluated near the edges of its composition
+// space: with almost no Mg and Fe2+ on M2 (a pyroxene all but saturated in
+// Ca) or almost no Fe2+ its order parameter steps out of the site
+// fractions. A composition search that starts there fails at once; its
+// start is moved toward the middle of the quadrilateral (equal shares of
+// di, hd, en and fs) until the model can evaluate it.
+void startInsideModel(int i, double Tk, double Pb, Vector& X) {
+    if (!isPyroxene(i) || PyxModel == 1) return;
+    constexpr double kShares[] = {0.02, 0.05, 0.1, 0.2, 0.5};
+    const int nc = NComponents(i);
+    const int fs = PyxModel == 2 ? 4 : 8, en = PyxModel == 2 ? 3 : 7;
+    Vector act, trial = X;
+    int flag = 0;
+    PhaseActivity(i, Tk, Pb, trial, nc, act, flag);
+    if (flag == 0) return;
+    for (const double t : kShares) {
+        trial = X;
+        for (int j = 1; j <= nc; ++j) {
+            const double middle = (j == 1 || j == 2 || j == en || j == fs) ? 0.25 : 0.0;
+            trial(j) = (1.0 - t) * X(j) + t * middle;
+        }
+        flag = 0;
+        Vector x = trial;
+        PhaseActivity(i, Tk, Pb, x, nc, act, flag);
+        if (flag == 0) {
+            X = trial;
+            return;
+        }
+    }
+}
+
+// Whether each phase of phase i's pair takes a search of its own (see
+// settlePair). Under the eight-component pyroxene model it does not: its
+// search ends, from either side's starts, on compositions whose affinities
+// lie tens or hundreds of kilojoules from those of its neighbours (a
+// high-Ca pyroxene written 17 kJ supersaturated beside a low-Ca one 760 kJ
+// undersaturated), so the pair keeps the unmixing test's compositions.
+bool searchesEachSide(int i) { return !(isPyroxene(i) && PyxModel == 3); }
+
+// One branch of a pair of phases that share a model with a miscibility gap
+// (plagioclase and alkali feldspar, low- and high-Ca pyroxene): an
+// equal-affinity composition of one phase's model and its affinity.
+struct Branch {
+    Vector x;
+    double affinity = 0.0;
+};
+
+// The equal-affinity composition of phase m from the start Y. False when the
+// phase cannot form or the search fails (HaltFlag or AbortFlag may then be
+// set: the caller tests them).
+bool searchBranch(int m, double Tk, double Pb, const Vector& Y, Branch& b) {
+    Vector G0, A, X, XFree;
+    Array1<int, 1, MaxPhaseComponents> usable;
+    if (isPyroxene(m)) NComponents(m) = PyxModel == 2 ? 4 : 8;
+    const int N = endmemberAffinities(m, G0, A, usable);
+    if (N < 2) return false;
+    double sum = 0.0;
+    for (int k = 1; k <= N; ++k) {
+        const int j = usable(k);
+        X(j) = Y(j);
+        sum = checked(sum + Y(j));
+    }
+    if (!(sum > 0.0)) return false;
+    for (int j = 1; j <= NComponents(m); ++j) X(j) = div(X(j), sum);
+    startInsideModel(m, Tk, Pb, X);
+    int n = 0;
+    // A side of the gap may hold no equal-affinity composition at this
+    // liquid: a failed search here is an answer, not a fault of the model.
+    // The caller tries its next start and then keeps a listed phase's last
+    // evaluation or leaves the phase not formed, so the search asks nothing.
+    QuietFailedSearch = true;
+    FindComponents(m, Tk, Pb, n, A, X, XFree);
+    QuietFailedSearch = false;
+    if (HaltFlag || AbortFlag || PhaseAffinity(m) == AffinityNotEvaluated) return false;
+    b.x.clear();
+    fractionsFromSearch(m, n, XFree, b.x);
+    b.affinity = PhaseAffinity(m);
+    if (isPyroxene(m) && PyxModel == 3) {
+        NComponents(LowCaPyroxenePhase) = 7;
+        NComponents(HiCaPyroxenePhase) = 7;
+    }
+    return true;
+}
+
+// Writes branch b as phase m's composition and affinity.
+void writeBranch(int m, const Branch& b, double Tk, double Pb) {
+    Vector G0, A, act;
+    Array1<int, 1, MaxPhaseComponents> usable;
+    endmemberAffinities(m, G0, A, usable);
+    clearRows(m);
+    int flag = 0;
+    Vector x = b.x;
+    PhaseActivity(m, Tk, Pb, x, NComponents(m), act, flag);
+    writeSolutionRows(m, b.x, G0, act, Tk);
+    PhaseAffinity(m) = b.affinity;
+}
+
+double squaredDistance(const Vector& a, const Vector& b) {
+    double d = 0.0;
+    for (int j = 1; j <= MaxPhaseComponents; ++j) d = checked(d + mul(a(j) - b(j), a(j) - b(j)));
+    return d;
+}
+
+// Two equal-affinity compositions closer than this (squared distance of the
+// fractions) are one branch.
+constexpr double kSameBranch = 1e-4;
+
+// How calcic a composition of the pair is: di + hd (the Ca on M2) of a
+// pyroxene, an + ab of a feldspar. The more calcic branch is the high-Ca
+// pyroxene or the plagioclase.
+double calcic(const Vector& x) { return x(1) + x(2); }
+constexpr double kCalcicHalf = 0.5;
+
+bool savedCompositionUsable(const SavedEvaluation& e) {
+    if (!e.saved || e.affinity == AffinityNotEvaluated) return false;
+    double sum = 0.0;
+    for (int j = 1; j <= MaxPhaseComponents; ++j) {
+        if (!std::isfinite(e.x[j])) return false;
+        sum += std::fabs(e.x[j]);
+    }
+    return sum > 0.0;
+}
+
+Vector savedComposition(const SavedEvaluation& e) {
+    Vector x;
+    for (int j = 1; j <= MaxPhaseComponents; ++j) x(j) = e.x[j];
+    return x;
+}
+
+// A start on the other side of the gap, made from composition x: its Fe/Mg
+// (pyroxenes) or an/ab (feldspars) ratio kept, its Ca on M2 (di + hd) or
+// an + ab set to the given share.
+Vector sideStart(int i, const Vector& xIn, double share) {
+    Vector x = xIn, y;
+    if (isPyroxene(i)) {
+        // Fold fs into the first two variables: X1 = di - 2 fs, X2 = hd + 2 fs,
+        // X7 = en + fs (Mg and Fe2+ on M2).
+        const int en = PyxModel == 2 ? 3 : 7, fs = PyxModel == 2 ? 4 : 8;
+        double X1 = x(1) - 2.0 * x(fs), X2 = x(2) + 2.0 * x(fs);
+        double others = 0.0;  // the eight-component model's Al, Fe3+, Ti and Na end-members
+        for (int j = 3; j <= 6 && PyxModel == 3; ++j) others += x(j);
+        const double ca = X1 + X2;
+        const double feShare = X2 / std::max(2.0 - ca - others, 1e-9);
+        const double ca2 = share * (1.0 - others);
+        X2 = feShare * (2.0 - ca2 - others);
+        const double X7 = 1.0 - others - ca2;
+        X1 = ca2 - X2;
+        if (PyxModel == 2) {
+            // The four quadrilateral fractions of (X1, X2), as the search
+            // gives them.
+            Vector v;
+            v(1) = X1;
+            v(2) = X2;
+            int n = 2;
+            fractionsFromSearch(i, n, v, y);
+        } else {
+            y = x;
+            y(1) = X1;
+            y(2) = X2;
+            y(en) = X7;
+            y(fs) = 0.0;
+        }
+        return y;
+    }
+    // Feldspars: an, ab, or.
+    const double anab = x(1) + x(2);
+    const double anShare = anab > 0.0 ? x(1) / anab : 0.5;
+    y(1) = share * anShare;
+    y(2) = share * (1.0 - anShare);
+    y(3) = 1.0 - share;
+    return y;
+}
+
+// Shares of the two sides' starts: a typical augite and pigeonite, a
+// plagioclase and an alkali feldspar.
+constexpr double kCalcicStart[] = {0.8, 0.95};  // pyroxene, feldspar
+constexpr double kOtherStart[] = {0.1, 0.3};
+
+// The compositions of a pair of phases that share a model with a
+// miscibility gap. The unmixing test gives the second phase the composition
+// furthest below the tangent plane of the reference and as its affinity that
+// of one end-member there. That is the partner's affinity only where the
+// search of the tangent plane ended on an equal-affinity composition inside
+// the composition space; where it ends on a boundary (an end-member at 0),
+// or returns near the reference when there is no gap, the partner is
+// written kilojoules supersaturated or undersaturated while it is neither.
+// Which phase gets the reference depends on that stray composition too, so
+// that a listed phase's composition, and the meaning of its amounts, can
+// jump from one side of the gap to the other between two iterations.
+//
+// Here each phase of the pair takes an equal-affinity composition of its own
+// model on its own side of the gap: the high-Ca pyroxene or the plagioclase
+// on the calcic side (di + hd, or an + ab, at least one half), the low-Ca
+// pyroxene or the alkali feldspar on the other. Its search starts from the
+// first at hand of: its own composition (a listed phase keeps its branch),
+// the reference (the search of phase i), the second composition of the
+// unmixing test, and a start made from the reference with the calcium of
+// its side; a search that ends on the other side tries the next. A phase
+// with no composition on its side is not formed; a listed one keeps its last
+// evaluation, as after a failed search, for its branch can vanish at the
+// wild liquid of an iteration far from equilibrium and come back at the
+// next.
+void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& Xref, int nIndependent,
+                Vector& G0, Vector& A, const SavedEvaluation& before, const SavedEvaluation& partnerBefore) {
+    const bool pyroxene = isPyroxene(i);
+    const int calcicPhase = pyroxene ? HiCaPyroxenePhase : PlagioclasePhase;
+    const int otherPhase = pyroxene ? LowCaPyroxenePhase : AlkaliFeldsparPhase;
+    const int kind = pyroxene ? 0 : 1;
+    auto savedOf = [&](int q) -> const SavedEvaluation& { return q == i ? before : partnerBefore; };
+    auto interrupted = [] { return HaltFlag || AbortFlag; };
+    auto onSide = [&](int q, const Vector& x) { return (calcic(x) >= kCalcicHalf) == (q == calcicPhase); };
+    auto ownStart = [&](int q) {
+        const SavedEvaluation& own = savedOf(q);
+        return savedCompositionUsable(own) && onSide(q, savedComposition(own));
+    };
+
+    // The unmixing test writes both phases' rows: it runs before anything
+    // is written here, and only where a side has no start of its own.
+    bool haveSecond = false;
+    Vector second;
+    const bool calcicStarted = ownStart(calcicPhase) || (ref && onSide(calcicPhase, ref->x));
+    const bool otherStarted = ownStart(otherPhase) || (ref && onSide(otherPhase, ref->x));
+    if (ref && !PhaseExcluded(m) && !(calcicStarted && otherStarted)) {
+        double G = 0.0, Dist = 0.0;
+        int unmixFlag = 0;
+        PhaseUnmixing(i, Tk, Pb, Xref, second, G, nIndependent, Dist, G0, A, unmixFlag);
+        if (interrupted()) return;
+        haveSecond = true;
+    }
+
+    for (const int q : {calcicPhase, otherPhase}) {
+        if (q == m && PhaseExcluded(m)) {
+            clearRows(q);
+            PhaseAffinity(q) = AffinityNotEvaluated;
+            continue;
+        }
+        Vector tried[4];
+        int nTried = 0;
+        bool settled = false;
+        Branch b;
+        auto attempt = [&](const Vector& start, bool isRef) {
+            if (settled || interrupted()) return;
+            for (int k = 0; k < nTried; ++k)
+                if (squaredDistance(tried[k], start) <= kSameBranch) return;
+            if (nTried < 4) tried[nTried++] = start;
+            if (isRef && q == i)
+                b = *ref;
+            else if (!searchBranch(q, Tk, Pb, start, b))
+                return;
+            settled = onSide(q, b.x);
+        };
+        if (ownStart(q)) attempt(savedComposition(savedOf(q)), false);
+        if (ref && onSide(q, ref->x)) attempt(ref->x, true);
+        if (haveSecond && onSide(q, second)) attempt(second, false);
+        if (ref) attempt(sideStart(i, ref->x, q == calcicPhase ? kCalcicStart[kind] : kOtherStart[kind]), false);
+        if (interrupted()) return;
+        if (settled) {
+            writeBranch(q, b, Tk, Pb);
+        } else if (savedOf(q).saved) {
+            restoreOrClear(q, savedOf(q));
+        } else {
+            clearRows(q);
+            PhaseAffinity(q) = AffinityNotEvaluated;
+        }
+    }
+}
+
 }  // namespace
 
 void PhaseCompositions(int Phase, double Tk, double Pb) {
@@ -257,24 +613,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 // End-member affinities against the liquid; an end-member
                 // needing a liquid component absent from the bulk cannot form.
                 const int nc = NComponents(i);
-                int N = 0;
-                for (int j = 1; j <= nc; ++j) {
-                    G0(j) = EndmemberG0(PhaseCompIndex(i, j));
-                    double Aj = G0(j);
-                    bool canForm = true;
-                    for (int l = 1; l <= NLiquidComponents; ++l) {
-                        const double nu = EndmemberStoich(i, j, l);
-                        if (nu == 0.0) continue;
-                        if (BulkComponents(l) <= kAbsentFromBulk) {
-                            Aj = 0.0;
-                            canForm = false;
-                            break;
-                        }
-                        Aj = checked(Aj - mul(nu, LiquidMu(l)));
-                    }
-                    A(j) = Aj;
-                    if (canForm) usable(++N) = j;
-                }
+                const int N = endmemberAffinities(i, G0, A, usable);
 
                 // No end-member can form: the phase stays not evaluated.
                 if (N == 0) continue;
@@ -357,6 +696,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // another meaning, from one iteration to the next.
                     if (warmStartUsable(i, before, X))
                         for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
+                    startInsideModel(i, Tk, Pb, X);
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
@@ -372,32 +712,22 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // last trial is installed.
                     if (PhaseAffinity(i) == AffinityNotEvaluated) {
                         restoreOrClear(i, before);
-                        if (partner != 0) {
+                        if (partner != 0 && searchesEachSide(i)) {
+                            // The partner may still have its own branch.
+                            settlePair(i, partner, Tk, Pb, nullptr, X, 0, G0, A, before, partnerBefore);
+                            if (HaltFlag) return;
+                            if (AbortFlag) {
+                                report("");
+                                return;
+                            }
+                            if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                        } else if (partner != 0) {
                             restoreOrClear(partner, partnerBefore);
                             if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                         }
                         continue;
                     }
-                    double sum = 0.0;
-                    for (int j = 1; j <= n; ++j) {
-                        X(j) = XFree(j);
-                        sum = checked(sum + XFree(j));
-                    }
-                    X(n + 1) = 1.0 - sum;
-                    if (isPyroxene(i) && PyxModel == 2) {
-                        // The quadrilateral fractions di, hd, en, fs from the
-                        // two variables of the search.
-                        const double R1 = XFree(1), R2 = XFree(2);
-                        const double t1 = (R1 + R2) / 2.0;
-                        const double t2 = (R1 + 2.0 * (1.0 - R1 - R2)) / 2.0;
-                        const double t3 = 1.0 - t1 - t2;
-                        const double t4 = div(t2, t2 + t3);
-                        X(1) = mul(2.0 * t1, t4);
-                        X(2) = mul(2.0 * t1, 1.0 - t4);
-                        X(3) = mul(1.0 - 2.0 * t1, t4);
-                        X(4) = 1.0 - X(1) - X(2) - X(3);
-                        n = 3;
-                    }
+                    fractionsFromSearch(i, n, XFree, X);
                     if (isPyroxene(i) && PyxModel == 3) {
                         NComponents(LowCaPyroxenePhase) = 7;
                         NComponents(HiCaPyroxenePhase) = 7;
@@ -409,9 +739,33 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 // Liquid2), so the partner gets no evaluation of its own.
                 if (takesUnmixingTest(i)) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
-                    double G = 0.0, Dist = 0.0;
-                    int unmixFlag = 0;
-                    PhaseUnmixing(i, Tk, Pb, X, X2, G, nIndependent, Dist, G0, A, unmixFlag);
+                    if (partner != 0 && searchesEachSide(i)) {
+                        // The reference: the search's composition and
+                        // affinity, or for a phase under a simple model (no
+                        // search) its estimate, an equal-affinity composition
+                        // of that model.
+                        Branch ref;
+                        ref.x = X;
+                        ref.affinity = PhaseAffinity(i);
+                        if (!searched) {
+                            flag = 0;
+                            PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
+                            affinityFromActivities();
+                            ref.affinity = PhaseAffinity(i);
+                        }
+                        const bool haveRef = ref.affinity != AffinityNotEvaluated;
+                        settlePair(i, partner, Tk, Pb, haveRef ? &ref : nullptr, X, nIndependent, G0, A, before,
+                                   partnerBefore);
+                        if (HaltFlag) return;
+                        if (AbortFlag) {
+                            report("");
+                            return;
+                        }
+                    } else {
+                        double G = 0.0, Dist = 0.0;
+                        int unmixFlag = 0;
+                        PhaseUnmixing(i, Tk, Pb, X, X2, G, nIndependent, Dist, G0, A, unmixFlag);
+                    }
                     if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                     continue;
                 }
@@ -420,19 +774,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 flag = 0;
                 PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                 affinityFromActivities();
-                for (int j = 1; j <= NComponents(i); ++j) {
-                    const int s = PhaseCompIndex(i, j);
-                    PhaseCompX(i, j) = X(j);
-                    if (act(j) > kNoActivity && X(j) != 0.0) {
-                        const double lnA = ln(act(j));
-                        PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
-                        PhaseCompS(i, j) = checked(EndmemberS0(s) - mul(R, lnA));
-                    }
-                    PhaseCompG0(i, j) = G0(j);
-                    PhaseCompH(i, j) = EndmemberH0(s);
-                    PhaseCompV(i, j) = EndmemberV0(s);
-                    PhaseCompCp(i, j) = EndmemberCp0(s);
-                }
+                writeSolutionRows(i, X, G0, act, Tk);
             }
         },
         [&](const Fault& fault) { report(fault.text()); });

@@ -625,6 +625,18 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // Mg fraction of M2 would be negative under the first logarithm
             // for every pyroxene with 0 < X7 < 1.
             double s2 = X7 == 0 ? 0.0 : -std::min(X7, 2 + X3 - X4 - 2 * X5 + X6 - X7) + kS2StartOffset;
+            // A secant step can leave the interval of S2 in which the four
+            // Mg and Fe2+ fractions of M1 and M2 are positive (a pyroxene with
+            // more than one Fe2+ per formula unit, or with almost no Mg and
+            // Fe2+ on M2), and the next evaluation would take the logarithm
+            // of a negative fraction. Such a step goes half way to the end of
+            // the interval instead. (Moving the start into the interval as
+            // well let the composition searches into compositions where
+            // they failed, and asked the user about them, in runs that went
+            // through before.)
+            const double lowS2 = std::max(-X7, X3 + X4 + X6 - X7 - 2 * (1 - X2 - X5));
+            const double highS2 = std::min(X7, 2 * X2 - X7);
+            const bool s2Interval = X7 != 0 && highS2 > lowS2;
             double s1 = 0.0;
             double prevS2 = 0.0, prevF2 = 0.0;
             bool first = true;
@@ -651,6 +663,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 prevS2 = s2;
                 prevF2 = f;
                 s2 -= div(f, slope);
+                if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
             }

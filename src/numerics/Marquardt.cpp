@@ -345,6 +345,28 @@ bool fit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double
                         if (base(r) != 0.0 && ahead(r) != 0.0)
                             Jac(r, i) = (ahead(r) - base(r)) / kJacobianStep;
                 }
+                // A variable that may be negative (the pyroxenes' di - 2 fs)
+                // has no boundary at zero: its activities go smoothly
+                // through it, and a zero column would hold it at zero for
+                // the rest of the fit, however far its solution lies
+                // beyond. It gets central differences of the residuals.
+                for (int i = 1; i <= NP - 1; ++i) {
+                    const double x = Params(i);
+                    if (code(i) == 0.0 || !(lower(i) < 0.0) || std::fabs(x) > 2.0 * kJacobianStep) continue;
+                    ParamVector shifted, below, above;
+                    for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
+                    int belowFlag = 0, aboveFlag = 0;
+                    shifted(i) = x - kJacobianStep;
+                    MarquardtResiduals(NR, NP, below, shifted, belowFlag, Phase, EndAffinity, Tk, Pb,
+                                       activity);
+                    shifted(i) = x + kJacobianStep;
+                    MarquardtResiduals(NR, NP, above, shifted, aboveFlag, Phase, EndAffinity, Tk, Pb,
+                                       activity);
+                    if (belowFlag == -1 || aboveFlag == -1) continue;
+                    for (int r = 1; r <= NR; ++r)
+                        if (below(r) != 0.0 && above(r) != 0.0)
+                            Jac(r, i) = (above(r) - below(r)) / (2.0 * kJacobianStep);
+                }
                 for (int p = 1; p <= NP; ++p) g(p) = 0.0;
                 for (int k = 1; k <= np2; ++k) JTJ(k) = 0.0;
                 for (int r = 1; r <= NR; ++r) {

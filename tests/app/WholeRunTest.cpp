@@ -63,7 +63,7 @@ struct StepSeen {
 // composition entries in slot order.
 struct ReportedPhase {
     int phase;
-    double mass;
+    double affinity, mass;
     std::vector<double> x;
 };
 
@@ -74,7 +74,9 @@ std::vector<ReportedPhase> ReportedPhases(const std::string& text) {
     std::istringstream in(text.substr(start));
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("TRACE ELEMENT", 0) == 0 || line.rfind("PROBLEM PHASES", 0) == 0) break;
+        if (line.rfind("TRACE ELEMENT", 0) == 0 || line.rfind("PROBLEM PHASES", 0) == 0 ||
+            line.rfind("UNDERSATURATED", 0) == 0)
+            break;
         if (line.size() < 17 || line[0] != '\t') continue;
         const std::string name = line.substr(1, 15);
         int p = 0;
@@ -83,8 +85,11 @@ std::vector<ReportedPhase> ReportedPhases(const std::string& text) {
         if (p == 0) continue;
         std::istringstream fields(line.substr(16));
         double affinity = 0.0, mass = 0.0, total = 0.0;
-        fields >> affinity >> mass >> total;
-        ReportedPhase r{p, mass, {}};
+        std::string affinityText;
+        fields >> affinityText >> mass >> total;
+        affinityText.erase(std::remove(affinityText.begin(), affinityText.end(), ','), affinityText.end());
+        affinity = std::stod(affinityText);
+        ReportedPhase r{p, affinity, mass, {}};
         std::string rest;
         std::getline(fields, rest);
         static const std::regex entry(R"(:\s*(-?[0-9]+\.[0-9]+))");
@@ -368,6 +373,78 @@ TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
     }
     EXPECT_EQ(steps.back().phases.count(RhombOxidePhase), 1u);
 }
+
+// The pairs of phases that share a model with a miscibility gap, as the
+// options dialog sets them: the two pyroxenes under the quadrilateral model
+// (the high-Ca pyroxene no longer under the simple one) and the two
+// feldspars under the ternary model. The pyroxene run stopped on a phase of
+// negative mass once the pyroxenes appeared, the feldspar run asked about
+// the plagioclase and wrote the alkali feldspar as a problem phase: the
+// unmixing test's second composition was written as the partner's, with an
+// affinity kilojoules from its own, and the quadrilateral pyroxene's
+// dependent end-members let a step run off by millions of moles. Both reach
+// their stop temperature without a question, every step whole, and every
+// saturated phase at equilibrium.
+struct PairCase {
+    const char* name;
+    int pyxModel;
+    bool feldspars;
+    double P, T0, T1;
+    const char* buffer;
+    std::vector<double> oxides;  // wt%
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelPairs : public WholeRunTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(ModelPairs, ReachTheStopWithEveryPhaseAtEquilibrium) {
+    const PairCase& c = GetParam();
+    PyxModel = c.pyxModel;
+    IdealModel(HiCaPyroxenePhase) = c.pyxModel == 1;
+    IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = !c.feldspars;
+    OxygenBuffer = c.buffer;
+    PStart = PStop = c.P;
+    TStart = c.T0 + 273.15;
+    TStop = c.T1 + 273.15;
+    TInc = -10.0;
+    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
+    Run();
+    EXPECT_EQ(goOn.Questions(), 0);
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    ExpectEveryStepWhole();
+    bool pairSeen = false;
+    for (const StepSeen& s : steps) {
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_LE(std::fabs(s.worstAffinity), 100.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+        const int pair = c.feldspars ? PlagioclasePhase : HiCaPyroxenePhase;
+        pairSeen = pairSeen || s.phases.count(pair) > 0;
+    }
+    EXPECT_TRUE(pairSeen) << "the pair never crystallised";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ModelPairs,
+    ::testing::Values(PairCase{"QuadrilateralPyroxenesFerrobasalt",
+                               2,
+                               false,
+                               1.0,
+                               1200.0,
+                               1120.0,
+                               "Q-Fa-Mt",
+                               {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.2, 6.6, 10.4, 2.6, 0.3, 0.2, 0.0, 0.0, 0.0}},
+                      PairCase{"TernaryFeldsparsHydrousAndesite",
+                               1,
+                               true,
+                               2000.0,
+                               1100.0,
+                               1000.0,
+                               "Ni-NiO",
+                               {54.5, 1.0, 17.5, 1.5, 0.02, 6.2, 0.15, 5.0, 8.6, 3.2, 0.8, 0.2, 3.5, 0.0, 0.0}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 
 // Each model option a petrologist turns on for better results, on a
 // ferrobasalt whose runs once stopped early with it: a diverged iteration
