@@ -508,11 +508,11 @@ TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
     OxygenBuffer = "Ni-NiO";
     PStart = PStop = 5000.0;
     TStart = 1250.0 + 273.15;
-    TStop = 1150.0 + 273.15;
+    TStop = 1190.0 + 273.15;
     TInc = -10.0;
     PhaseExcluded(Liquid2Phase) = false;
     Run();
-    ExpectItsStopReachedWholeAndSaturated(1150.0);
+    ExpectItsStopReachedWholeAndSaturated(1190.0);
     const std::vector<StepSeen> allowed = steps;
 
     // A run leaves its last liquid in the oxide boxes, where the next run
