@@ -50,6 +50,25 @@ double exchangeRoot(double a, double b, double c) {
     return div(-b - sqrt(std::fabs(d)), mul(2.0, a));
 }
 
+// The site fractions of composition x at the ordering variables given.
+SpinelSiteFractions siteFractions(const SpinelComposition& x, double sMg, double sAl, double sCr, double sFe3) {
+    const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
+    const double XAl = 1.0 - Xcr - Xti - Xfe3;
+    SpinelSiteFractions f;
+    f.TetMg = (Xmg + sMg) / 2.0;
+    f.TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
+    f.TetAl = XAl - sAl;
+    f.TetFe3 = Xfe3 - sFe3;
+    f.TetCr = Xcr - sCr;
+    f.OctMg = (Xmg - sMg) / 4.0;
+    f.OctFe2 = (2.0 - Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0;
+    f.OctAl = (XAl + sAl) / 2.0;
+    f.OctFe3 = (Xfe3 + sFe3) / 2.0;
+    f.OctTi = Xti / 2.0;
+    f.OctCr = (Xcr + sCr) / 2.0;
+    return f;
+}
+
 }  // namespace
 
 void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
@@ -169,14 +188,10 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             // sweep(s) - s find it, each step shortened until it keeps every
             // site fraction non-negative and brings the sweep's change down.
             auto inside = [&](const double* v) {
-                const double tet[] = {Xmg + v[0], Xti - Xmg / 2.0 - v[0] / 2.0 + v[1] + sCr + v[2], XAl - v[1],
-                                      Xfe3 - v[2]};
-                const double oct[] = {Xmg - v[0], 2.0 - Xmg + v[0] - 2.0 * v[1] - 2.0 * sCr - 2.0 * v[2],
-                                      XAl + v[1], Xfe3 + v[2]};
-                for (double t : tet)
-                    if (!(t >= 0.0)) return false;
-                for (double o : oct)
-                    if (!(o >= 0.0)) return false;
+                const SpinelSiteFractions t = siteFractions(x, v[0], v[1], sCr, v[2]);
+                for (double fraction : {t.TetMg, t.TetFe2, t.TetAl, t.TetFe3, t.TetCr, t.OctMg, t.OctFe2, t.OctAl,
+                                        t.OctFe3, t.OctTi, t.OctCr})
+                    if (!(fraction >= 0.0)) return false;
                 return true;
             };
             // The sweep from v; its result in g.
@@ -280,17 +295,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             else if (pureMgFerrite)
                 sMg = 2.0 * sFe3 - 1.0;
 
-            f.TetMg = (Xmg + sMg) / 2.0;
-            f.TetFe2 = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr + sFe3;
-            f.TetAl = XAl - sAl;
-            f.TetFe3 = Xfe3 - sFe3;
-            f.TetCr = Xcr - sCr;
-            f.OctMg = (Xmg - sMg) / 4.0;
-            f.OctFe2 = (2.0 - Xmg + sMg - 2.0 * sAl - 2.0 * sCr - 2.0 * sFe3) / 4.0;
-            f.OctAl = (XAl + sAl) / 2.0;
-            f.OctFe3 = (Xfe3 + sFe3) / 2.0;
-            f.OctTi = Xti / 2.0;
-            f.OctCr = (Xcr + sCr) / 2.0;
+            f = siteFractions(x, sMg, sAl, sCr, sFe3);
         },
         [&](const Fault&) { Flag = -1; });
 }
