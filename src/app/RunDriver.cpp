@@ -1,7 +1,10 @@
 #include "app/RunDriver.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/AssimilationStep.h"
 #include "app/MeltingPrepass.h"
@@ -55,13 +58,42 @@ constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
 // A liquid of less than this share of the system's mass is nearly used up.
-constexpr double NearlyNoLiquid = 0.05;
+constexpr double NearlyNoLiquid = 0.10;
 
 void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
         RunEngine.CalcStablePhases(Tk, Pb);
     else
         CalcStablePhases(Tk, Pb);
+}
+
+// The buffer holds the liquid that the step writes, not only the one it
+// starts from: the buffering at the top of the step sets the last step's
+// liquid to the buffer at this step's conditions, and the equilibrium then
+// moves ferric and ferrous iron between the liquid and the solids (spinel,
+// rhombohedral oxide, the pyroxenes). So a buffered step's equilibrium is
+// that of a system open to oxygen: at each Newton iteration the bulk's
+// ferric iron moves by what the current liquid lacks of the buffer's, and
+// the converged liquid lies on the buffer with the solids in equilibrium
+// with it.
+void exchangeWithBuffer(Vec<Real> LiquidMoles) {
+    Array1<Real, 1, NOxides> grams;
+    ComponentsToOxideWt(LiquidMoles, grams);
+    double logfO2 = 0.0, o2 = 0.0;
+    CarryFerricChange(BufferLiquid(grams, logfO2), o2);
+}
+
+// One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
+// run's buffer, closed without one.
+void stepEquilibrium() {
+    if (RunEngine.CalcStablePhases)
+        RunEngine.CalcStablePhases(CurrentT, CurrentP);
+    else if (OxygenBuffer != "Absent" && !(std::getenv("ORVA_DIAG_CLOSED") && CurrentT < 1108 + 273.15)) {
+        const auto exchange = [](Vec<Real> LiquidMoles) { exchangeWithBuffer(LiquidMoles); };
+        CalcStablePhases(CurrentT, CurrentP, exchange);
+    }
+    else
+        CalcStablePhases(CurrentT, CurrentP);
 }
 
 // The step's record, its quantities derived once from the engine's tables,
@@ -102,9 +134,19 @@ double bulkMass() {
 
 // The run's books: what it has booked into the system less what it booked
 // out, and what it took in (g).
+// The oxygen a buffered step's equilibrium has exchanged so far and the
+// run has not yet booked (g): the bulk's change since the step's start,
+// which only the exchange moves.
+double exchangeNotBooked(const RunState& run) {
+    double grams = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i)
+        grams = add(grams, mul(sub(BulkComponents(i), run.StepStartBulk(i)), MnrlMW(i)));
+    return grams;
+}
+
 MassBooks massBooks(const RunState& run) {
     MassBooks books;
-    books.TakenIn = run.MassEntered;
+    books.TakenIn = add(run.MassEntered, exchangeNotBooked(run));
     if (AssimilateFlag) books.TakenIn = add(add(books.TakenIn, LiquidAddedTotal), SolidAddedTotal);
     books.Held = sub(books.TakenIn, run.MassFractionated);
     if (AssimilateFlag) books.Held = sub(books.Held, MassEruptedTotal);
@@ -178,6 +220,7 @@ void setUpRun(RunState& run) {
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
     run.MassEntered = bulkMass();
+    run.StepStartBulk = BulkComponents;
     run.MassFractionated = 0.0;
 }
 
@@ -219,52 +262,221 @@ std::string brokenStepFault(const RunState& run) {
     return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT, books) : StepWholenessFault(CurrentT, books);
 }
 
+// The step's equilibrium liquid: its mass (g) and its SiO2 and FeO + Fe2O3
+// (wt%).
+struct LiquidState {
+    double mass = 0.0, silica = 0.0, iron = 0.0;
+};
+
+LiquidState equilibriumLiquid() {
+    Array1<Real, 1, NOxides> grams;
+    ComponentsToOxideWt(ComponentMoles, grams);
+    LiquidState l;
+    for (int i = 1; i <= NOxides; ++i) l.mass += grams(i);
+    if (l.mass > 0.0) {
+        l.silica = 100.0 * grams(SiO2Oxide) / l.mass;
+        l.iron = 100.0 * (grams(FeOOxide) + grams(Fe2O3Oxide)) / l.mass;
+    }
+    return l;
+}
+
+// The liquid model describes silicate liquids. Where its minimum runs off
+// to a melt of iron oxides with a little silica, the model is extrapolated
+// far outside the compositions it was made from, and no magma holds such a
+// liquid.
+constexpr double IronOxideMeltSilica = 30.0;  // wt% SiO2, at most
+constexpr double IronOxideMeltIron = 45.0;    // wt% FeO + Fe2O3, at least
+// Between two written steps a liquid changes little: its SiO2 does not move
+// by this much (wt%) while both liquids are more than a small share of the
+// system, and in an equilibrium run cooled at constant pressure without a
+// fluid or an assimilant the liquid does not grow by more than this share of
+// the system. A step whose equilibrium does so has found a state on another
+// branch of the liquid model's surface, not the continuation of the last.
+constexpr double LiquidSilicaLeap = 15.0;
+constexpr double LeapLiquidShare = 0.02;
+constexpr double LiquidGrowthShare = 0.01;
+
+bool ironOxideMelt(const LiquidState& l) {
+    return l.mass > 0.0 && l.silica < IronOxideMeltSilica && l.iron > IronOxideMeltIron;
+}
+
+bool liquidLeapt(const RunState& run, const LiquidState& l) {
+    if (run.WrittenSteps == 0 || AssimilateFlag || !(SystemMass > 0.0)) return false;
+    if (l.mass > LeapLiquidShare * SystemMass && run.WrittenLiquidMass > LeapLiquidShare * run.WrittenSystemMass &&
+        std::fabs(l.silica - run.WrittenLiquidSilica) > LiquidSilicaLeap)
+        return true;
+    bool fluid = false;
+    for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
+    const bool closedCooling = !FractionateFlag && IsobaricFlag && !fluid && CurrentT < run.WrittenT &&
+                               CurrentP == run.WrittenP;
+    return closedCooling && l.mass - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass;
+}
+
+
+// A step whose liquid the model cannot describe is not written: the run
+// stops and says so.
+bool liquidDescribed() {
+    const LiquidState l = equilibriumLiquid();
+    if (!ironOxideMelt(l)) return true;
+    AbortFlag = true;
+    MsgBox("The liquid has left the compositions the liquid model describes: at " +
+               Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C the equilibrium liquid, " +
+               Format(l.mass, "fixed") + " g of the system's " + Format(SystemMass, "fixed") + " g, holds " +
+               Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
+               " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid." + CRLF +
+               "The step is not written and the calculation stops.",
+           MsgButtons::OK, MsgIcon::Warning);
+    return false;
+}
+
+// The step's state beside the engine's tables: the bulk that a buffered
+// equilibrium changes, and T and P that a constrained path moves.
+struct StepState {
+    AssemblageSnapshot state;
+    Array1<Real, 1, NLiquidComponents> bulk;
+    double T = 0.0, P = 0.0;
+
+    static StepState Take() {
+        StepState t;
+        t.state = AssemblageSnapshot::Take();
+        t.bulk = BulkComponents;
+        t.T = CurrentT;
+        t.P = CurrentP;
+        return t;
+    }
+    void Restore() const {
+        state.Restore();
+        BulkComponents = bulk;
+        CurrentT = T;
+        CurrentP = P;
+    }
+};
+
+// The equilibrium left a phase unsettled: one outside the assemblage
+// supersaturated beyond the problem-phase test's limit (a phase the call
+// removed and could not take back), or it did not converge.
+bool stepUnsettled() {
+    if (!EquilibriumConverged) return true;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (PhaseAffinity(i) < ProblemAffinity && !PhaseExcluded(i)) return true;
+    return false;
+}
+
+// How good a state the step holds, best first.
+enum class StepGrade { Sound, Unsettled, Leapt, Broken };
+
+StepGrade gradeStep(const RunState& run) {
+    if (!brokenStepFault(run).empty()) return StepGrade::Broken;
+    const LiquidState l = equilibriumLiquid();
+    if (ironOxideMelt(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
+    return stepUnsettled() ? StepGrade::Unsettled : StepGrade::Sound;
+}
+
 // Iterating from the previous step's assemblage can run away: a phase that
 // leaves the assemblage, or a composition search that fails on the way,
 // sends the Newton iterations into negative amounts, most often close to
-// the solidus where few grams of liquid carry many phases. Before such a
-// step is refused it is tried again, first from the previous step's
-// assemblage in 2, 4 and then 8 shorter steps (the temperature, pressure
-// and path target moved a part of the way at a time, each part resuming the
-// last), then from the liquid alone at the step's conditions, as every step
-// of a fractional run starts (where a second try would repeat the first).
-// Only the step's own conditions are written.
-void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
-    if (FractionateFlag || brokenStepFault(run).empty()) return;
+// the solidus where few grams of liquid carry many phases; it can land on
+// another branch of the liquid model's surface (above), or end with a phase
+// it removed and could not take back. Before such a step is refused or
+// written it is tried again: first once more from where it ended (a phase
+// removed in one call can return in the next), then from the previous
+// step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
+// pressure and path target moved a part of the way at a time, each part
+// resuming the last), then from the liquid alone at the step's conditions,
+// as every step of a fractional run starts (where a second try would repeat
+// the first). A buffered step that none of these makes whole is tried once
+// more closed to oxygen, whole and from the liquid alone, as the buffering at
+// its top left the system. Only the step's own conditions are written; a
+// step that finds no sound state keeps the best it met, the first of its
+// grade.
+constexpr int AgainFromHere = -1;
+constexpr int FromTheLiquid = 0;
+
+bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open) {
     const double T = run.StepStartT, P = run.StepStartP;
-    const AssemblageSnapshot target = before;  // the step's conditions and path targets
-    if (before.nPhases > 0 && run.WrittenSteps > 0) {
-        for (const int parts : {2, 4, 8}) {
-            before.Restore();
-            for (int k = 1; k <= parts; ++k) {
-                const double f = static_cast<double>(k) / parts;
-                CurrentT = run.WrittenT + f * (T - run.WrittenT);
-                CurrentP = run.WrittenP + f * (P - run.WrittenP);
-                SystemEnthalpy = run.WrittenEnthalpy + f * (target.systemEnthalpy - run.WrittenEnthalpy);
-                SystemEntropy = run.WrittenEntropy + f * (target.systemEntropy - run.WrittenEntropy);
-                SystemVolume = run.WrittenVolume + f * (target.systemVolume - run.WrittenVolume);
-                if (k == parts) {
-                    CurrentT = T;
-                    CurrentP = P;
-                    SystemEnthalpy = target.systemEnthalpy;
-                    SystemEntropy = target.systemEntropy;
-                    SystemVolume = target.systemVolume;
-                }
-                calcStablePhases(CurrentT, CurrentP);
-                DoEvents();
-                if (HaltFlag || AbortFlag) return;
-                if (!brokenStepFault(run).empty()) break;
-                if (k == parts) return;
-            }
+    if (parts != AgainFromHere) {
+        before.Restore();
+        BulkComponents = run.StepStartBulk;
+    }
+    if (parts == FromTheLiquid) {
+        NPhases = 0;
+        for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
+    }
+    if (parts < 1) parts = 1;
+    for (int k = 1; k <= parts; ++k) {
+        const double f = static_cast<double>(k) / parts;
+        CurrentT = run.WrittenT + f * (T - run.WrittenT);
+        CurrentP = run.WrittenP + f * (P - run.WrittenP);
+        SystemEnthalpy = run.WrittenEnthalpy + f * (before.systemEnthalpy - run.WrittenEnthalpy);
+        SystemEntropy = run.WrittenEntropy + f * (before.systemEntropy - run.WrittenEntropy);
+        SystemVolume = run.WrittenVolume + f * (before.systemVolume - run.WrittenVolume);
+        if (k == parts) {
+            CurrentT = T;
+            CurrentP = P;
+            SystemEnthalpy = before.systemEnthalpy;
+            SystemEntropy = before.systemEntropy;
+            SystemVolume = before.systemVolume;
+        }
+        if (open)
+            stepEquilibrium();
+        else
+            calcStablePhases(CurrentT, CurrentP);
+        DoEvents();
+        if (HaltFlag || AbortFlag || !brokenStepFault(run).empty()) return false;
+    }
+    return true;
+}
+
+void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
+    StepGrade best = gradeStep(run);
+    if (best == StepGrade::Sound) return;
+    const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
+    const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
+    bool onceMore = false;
+    struct Try {
+        int parts;
+        bool open;
+    };
+    std::vector<Try> tries;
+    if (best != StepGrade::Broken) tries.push_back({AgainFromHere, true});
+    // A step that only left a phase unsettled is worth the one try more.
+    if (best == StepGrade::Unsettled) onceMore = true;
+    if (!FractionateFlag && !onceMore) {
+        if (resumes)
+            for (const int parts : {2, 4, 8}) tries.push_back({parts, true});
+        tries.push_back({FromTheLiquid, true});
+    }
+    if (buffered && !onceMore) {
+        if (resumes) tries.push_back({1, false});
+        tries.push_back({FromTheLiquid, false});
+    }
+    StepState kept = StepState::Take();
+    for (const Try& t : tries) {
+        // Closed to oxygen only once nothing open was whole.
+        if (!t.open && best != StepGrade::Broken) break;
+        const bool whole = tryStep(run, before, t.parts, t.open);
+        if (HaltFlag || AbortFlag) return;
+        const StepGrade grade = whole ? gradeStep(run) : StepGrade::Broken;
+        if (std::getenv("ORVA_DEBUG_RETRY"))
+            fprintf(stderr, "retry T=%.1f first %d try parts %d open %d grade %d fault %s\n", CurrentT - 273.15, int(best), t.parts, int(t.open), int(grade), brokenStepFault(run).c_str());
+        if (grade == StepGrade::Sound) return;
+        if (grade < best) {
+            best = grade;
+            kept = StepState::Take();
+        } else if (t.parts == AgainFromHere) {
+            kept.Restore();
         }
     }
-    target.Restore();
-    CurrentT = T;
-    CurrentP = P;
-    NPhases = 0;
-    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
-    calcStablePhases(CurrentT, CurrentP);
-    DoEvents();
+    kept.Restore();
+}
+
+// The oxygen the step's equilibrium exchanged with the buffer, in the
+// step's O2 and the run's books: Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 moves half
+// a mole of O2 per mole of the bulk's Fe2O3.
+void bookOxygenExchange(RunState& run) {
+    run.O2Added = add(run.O2Added, sub(BulkComponents(Fe2O3Liquid), run.StepStartBulk(Fe2O3Liquid)) / 2.0);
+    run.MassEntered = add(run.MassEntered, exchangeNotBooked(run));
+    run.StepStartBulk = BulkComponents;
 }
 
 // The end of a run that reached its loop: files closed, the user's
@@ -285,28 +497,34 @@ void runSteps(RunState& run) {
         if (HaltFlag) break;
         showStepState();
 
-        // The oxygen the buffer exchanges enters or leaves the system.
+        // The oxygen the buffer exchanges enters or leaves the system: at
+        // the top of the step for the last step's liquid, then during the
+        // equilibrium (stepEquilibrium), booked once the step's state is
+        // final.
         const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
         run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
+        run.StepStartBulk = BulkComponents;
         UpdateDisplay();
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
         run.PathTarget = PathQuantity();
         const AssemblageSnapshot before = AssemblageSnapshot::Take();
-        calcStablePhases(CurrentT, CurrentP);
+        stepEquilibrium();
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
         // hold an intermediate point, which must not be written as a result.
         if (HaltFlag || AbortFlag) break;
-        recoverBrokenEquilibrium(run, before);
+        retryUnsoundStep(run, before);
         if (HaltFlag || AbortFlag) break;
+        bookOxygenExchange(run);
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
         if (!StepIsWhole(run, CurrentT)) break;
+        if (!liquidDescribed()) break;
 
         outputResults(run, run.ProblemFlag);
         ++run.WrittenSteps;
@@ -316,6 +534,7 @@ void runSteps(RunState& run) {
         run.WrittenEntropy = SystemEntropy;
         run.WrittenVolume = SystemVolume;
         run.WrittenLiquidMass = LiquidMass;
+        run.WrittenLiquidSilica = equilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
         UpdateDisplay();
         if (!EquilibriumConverged) {

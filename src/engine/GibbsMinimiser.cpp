@@ -442,7 +442,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 
 }  // namespace
 
-void CalcStablePhases(double& Tk, double& Pb) {
+void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
     EquilibriumRanAway = false;
@@ -451,6 +451,7 @@ void CalcStablePhases(double& Tk, double& Pb) {
     PathTarget = 0.0;
     PathResidual = 0.0;
     MinimiserWork w;
+    w.Exchange = Exchange;
     KeepListedOnFailedSearch = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     KeepListedOnFailedSearch = false;

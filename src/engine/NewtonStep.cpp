@@ -277,6 +277,13 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     }
     ++Calls.NewtonIterations;
 
+    // A system open to oxygen: the bulk's ferric iron follows the liquid
+    // toward the buffer before the mass balance is set up. Only once the
+    // damped iterations of the cycle are over: while they take a small part
+    // of each step, the liquid lags the bulk, and moving the bulk by what the
+    // lagging liquid lacks at every iteration would overshoot many times.
+    if (w.Exchange && w.Count > kDampedIterations) w.Exchange(w.Nhat);
+
     // Constraints: mass balance of the liquid components, one row per
     // liquid component held at its bound, then the rows that hold pyroxenes
     // in their composition.
