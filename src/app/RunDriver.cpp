@@ -1,8 +1,7 @@
 #include "app/RunDriver.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,28 +71,74 @@ void calcStablePhases(double& Tk, double& Pb) {
 // liquid to the buffer at this step's conditions, and the equilibrium then
 // moves ferric and ferrous iron between the liquid and the solids (spinel,
 // rhombohedral oxide, the pyroxenes). So a buffered step's equilibrium is
-// that of a system open to oxygen: at each Newton iteration the bulk's
-// ferric iron moves by what the current liquid lacks of the buffer's, and
-// the converged liquid lies on the buffer with the solids in equilibrium
-// with it.
-void exchangeWithBuffer(Vec<Real> LiquidMoles) {
-    Array1<Real, 1, NOxides> grams;
-    ComponentsToOxideWt(LiquidMoles, grams);
-    double logfO2 = 0.0, o2 = 0.0;
-    CarryFerricChange(BufferLiquid(grams, logfO2), o2);
-}
+// that of a system open to oxygen: each time the assemblage has converged,
+// the bulk's ferric iron is moved toward what puts the converged liquid on
+// the buffer, and the equilibrium converges again (CalcStablePhases), until
+// the liquid lies within BufferTolerance of the buffer.
+//
+// x, the mol of Fe2O3 reduced in the system in this equilibrium, is the
+// root of g(x), the liquid's log fO2 less the buffer's, which falls as x
+// grows. The first move is what the liquid alone would need; the solids
+// take up part of any change, so from then on secants through the last two
+// rounds, each move kept within a few times what the liquid needs.
+constexpr double BufferTolerance = 0.02;  // log units
+constexpr double MostMovePerNeed = 8.0;
+
+class BufferExchange {
+public:
+    bool operator()(Vec<Real> LiquidMoles) {
+        // A liquid whose ferrous or ferric component is at its floor, or
+        // that holds too little iron or silica for a ratio, has nothing the
+        // buffer can hold.
+        for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
+            if (!(LiquidMoles(i) > LeastRedoxComponent)) return false;
+        Array1<Real, 1, NOxides> grams;
+        ComponentsToOxideWt(LiquidMoles, grams);
+        double own = 0.0, buffer = 0.0;
+        if (!LiquidLogfO2(grams, own)) return false;
+        const double need = BufferLiquid(grams, buffer);
+        const double g = own - buffer;
+        if (std::fabs(g) <= BufferTolerance || need == 0.0) return false;
+        double move = need;
+        if (rounds_ > 0 && g != lastG_) {
+            const double slope = (x_ - lastX_) / (g - lastG_);
+            if (std::isfinite(slope) && slope < 0.0) move = -g * slope;
+        }
+        move = std::clamp(move, -MostMovePerNeed * std::fabs(need), MostMovePerNeed * std::fabs(need));
+        // Half of what the system holds of the exchange's reactants at most.
+        const double most = move > 0.0 ? 0.5 * std::min(double(BulkComponents(SiO2Liquid)), double(BulkComponents(Fe2O3Liquid)))
+                                        : 0.5 * BulkComponents(Fe2SiO4Liquid);
+        move = std::clamp(move, -most, most);
+        const double b4 = BulkComponents(Fe2O3Liquid);
+        double o2 = 0.0;
+        CarryFerricChange(move, o2);
+        if (o2 == 0.0) return false;
+        lastX_ = x_;
+        lastG_ = g;
+        x_ += b4 - BulkComponents(Fe2O3Liquid);
+        ++rounds_;
+        return true;
+    }
+
+private:
+    // A liquid component below this (mol) counts as absent: the floor the
+    // minimiser holds an exhausted component at is 1e-8.
+    static constexpr double LeastRedoxComponent = 1e-7;
+    int rounds_ = 0;
+    double x_ = 0.0, lastX_ = 0.0, lastG_ = 0.0;
+};
 
 // One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
 // run's buffer, closed without one.
 void stepEquilibrium() {
-    if (RunEngine.CalcStablePhases)
+    if (RunEngine.CalcStablePhases) {
         RunEngine.CalcStablePhases(CurrentT, CurrentP);
-    else if (OxygenBuffer != "Absent" && !(std::getenv("ORVA_DIAG_CLOSED") && CurrentT < 1108 + 273.15)) {
-        const auto exchange = [](Vec<Real> LiquidMoles) { exchangeWithBuffer(LiquidMoles); };
+    } else if (OxygenBuffer != "Absent") {
+        BufferExchange exchange;
         CalcStablePhases(CurrentT, CurrentP, exchange);
-    }
-    else
+    } else {
         CalcStablePhases(CurrentT, CurrentP);
+    }
 }
 
 // The step's record, its quantities derived once from the engine's tables,
@@ -135,13 +180,13 @@ double bulkMass() {
 // The run's books: what it has booked into the system less what it booked
 // out, and what it took in (g).
 // The oxygen a buffered step's equilibrium has exchanged so far and the
-// run has not yet booked (g): the bulk's change since the step's start,
-// which only the exchange moves.
+// run has not yet booked (g): Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 moves the
+// bulk's Fe2O3 by a mole for each half mole of O2, and nothing else moves
+// it during a step. Only that change is booked: any other change of the
+// bulk is one the books do not hold.
 double exchangeNotBooked(const RunState& run) {
-    double grams = 0.0;
-    for (int i = 1; i <= NLiquidComponents; ++i)
-        grams = add(grams, mul(sub(BulkComponents(i), run.StepStartBulk(i)), MnrlMW(i)));
-    return grams;
+    const double oxygen = MnrlMW(Fe2O3Liquid) + MnrlMW(SiO2Liquid) - MnrlMW(Fe2SiO4Liquid);  // g per mol
+    return mul(sub(BulkComponents(Fe2O3Liquid), run.StepStartBulk(Fe2O3Liquid)), oxygen);
 }
 
 MassBooks massBooks(const RunState& run) {
@@ -330,11 +375,16 @@ bool liquidDescribed() {
 }
 
 // The step's state beside the engine's tables: the bulk that a buffered
-// equilibrium changes, and T and P that a constrained path moves.
+// equilibrium changes, T and P that a constrained path moves, and how the
+// equilibrium that left it ended.
 struct StepState {
     AssemblageSnapshot state;
     Array1<Real, 1, NLiquidComponents> bulk;
     double T = 0.0, P = 0.0;
+    int unconvergedCycles = 0;
+    bool converged = true, ranAway = false, targetMissed = false;
+    std::string runawayCause;
+    double target = 0.0, residual = 0.0;
 
     static StepState Take() {
         StepState t;
@@ -342,6 +392,13 @@ struct StepState {
         t.bulk = BulkComponents;
         t.T = CurrentT;
         t.P = CurrentP;
+        t.unconvergedCycles = UnconvergedCycles;
+        t.converged = EquilibriumConverged;
+        t.ranAway = EquilibriumRanAway;
+        t.runawayCause = RunawayCause;
+        t.targetMissed = PathTargetMissed;
+        t.target = PathTarget;
+        t.residual = PathResidual;
         return t;
     }
     void Restore() const {
@@ -349,6 +406,13 @@ struct StepState {
         BulkComponents = bulk;
         CurrentT = T;
         CurrentP = P;
+        UnconvergedCycles = unconvergedCycles;
+        EquilibriumConverged = converged;
+        EquilibriumRanAway = ranAway;
+        RunawayCause = runawayCause;
+        PathTargetMissed = targetMissed;
+        PathTarget = target;
+        PathResidual = residual;
     }
 };
 
@@ -375,12 +439,10 @@ StepGrade gradeStep(const RunState& run) {
 // Iterating from the previous step's assemblage can run away: a phase that
 // leaves the assemblage, or a composition search that fails on the way,
 // sends the Newton iterations into negative amounts, most often close to
-// the solidus where few grams of liquid carry many phases; it can land on
-// another branch of the liquid model's surface (above), or end with a phase
-// it removed and could not take back. Before such a step is refused or
-// written it is tried again: first once more from where it ended (a phase
-// removed in one call can return in the next), then from the previous
-// step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
+// the solidus where few grams of liquid carry many phases; or it lands on
+// another branch of the liquid model's surface (above). Before such a step
+// is refused or written it is tried again: a leap first once more from
+// where it ended, then from the previous step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
 // pressure and path target moved a part of the way at a time, each part
 // resuming the last), then from the liquid alone at the step's conditions,
 // as every step of a fractional run starts (where a second try would repeat
@@ -429,36 +491,37 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
 
 void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
     StepGrade best = gradeStep(run);
-    if (best == StepGrade::Sound) return;
+    // A step that converged to a state of its own branch, or did not converge
+    // and left a phase unsettled, is written as it is, said so in its block.
+    if (best == StepGrade::Sound || best == StepGrade::Unsettled) return;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
     const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
-    bool onceMore = false;
     struct Try {
         int parts;
         bool open;
     };
     std::vector<Try> tries;
-    if (best != StepGrade::Broken) tries.push_back({AgainFromHere, true});
-    // A step that only left a phase unsettled is worth the one try more.
-    if (best == StepGrade::Unsettled) onceMore = true;
-    if (!FractionateFlag && !onceMore) {
+    if (best == StepGrade::Leapt) tries.push_back({AgainFromHere, true});
+    if (!FractionateFlag) {
         if (resumes)
             for (const int parts : {2, 4, 8}) tries.push_back({parts, true});
         tries.push_back({FromTheLiquid, true});
     }
-    if (buffered && !onceMore) {
+    if (buffered) {
         if (resumes) tries.push_back({1, false});
         tries.push_back({FromTheLiquid, false});
     }
     StepState kept = StepState::Take();
+    struct Quiet {
+        Quiet() { RetryingStep = true; }
+        ~Quiet() { RetryingStep = false; }
+    } quiet;
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) break;
         const bool whole = tryStep(run, before, t.parts, t.open);
         if (HaltFlag || AbortFlag) return;
         const StepGrade grade = whole ? gradeStep(run) : StepGrade::Broken;
-        if (std::getenv("ORVA_DEBUG_RETRY"))
-            fprintf(stderr, "retry T=%.1f first %d try parts %d open %d grade %d fault %s\n", CurrentT - 273.15, int(best), t.parts, int(t.open), int(grade), brokenStepFault(run).c_str());
         if (grade == StepGrade::Sound) return;
         if (grade < best) {
             best = grade;
@@ -564,7 +627,11 @@ void runSteps(RunState& run) {
         } else if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) {
             break;
         }
-        if (StopTests(run.StepStartT, run.StepStartP)) break;
+        if (StopTests(run.StepStartT, run.StepStartP)) {
+            const std::string note = StopNote(run.StepStartT, run.StepStartP);
+            if (!note.empty()) MsgBox(note, MsgButtons::OK, MsgIcon::Information);
+            break;
+        }
     }
 }
 

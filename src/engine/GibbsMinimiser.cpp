@@ -399,6 +399,16 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
+            if (outcome == CycleOutcome::Unchanged && w.Exchange && w.Exchanges < MaxOxygenExchanges &&
+                w.Exchange(ComponentMoles)) {
+                // The bulk's ferric iron moved toward the buffer: the same
+                // assemblage converges again on the moved bulk, with whole
+                // steps from the converged point, before anything else.
+                ++w.Exchanges;
+                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                w.Count = kDampedIterations + 1;
+                continue;
+            }
             if (outcome == CycleOutcome::Unchanged) {
                 if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
                     finish(w, Tk, Pb);

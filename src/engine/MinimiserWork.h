@@ -80,8 +80,10 @@ struct MinimiserWork {
     // (or was 0: no constraint).
     bool PathSettled = false;
 
-    // The call's exchange of oxygen with a buffer (empty: a closed system).
+    // The call's exchange of oxygen with a buffer (empty: a closed system)
+    // and the times it has moved the bulk.
     OxygenExchange Exchange;
+    int Exchanges = 0;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;

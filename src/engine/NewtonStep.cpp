@@ -31,7 +31,6 @@ constexpr double kPredictedChange = 1e-5;    // J
 constexpr int kAlwaysSearch = 36;            // iterations of a cycle that always search
 constexpr double kLeastCapForSearch = 0.001;
 constexpr double kSearchTolerance = 1e-6;
-constexpr int kDampedIterations = 15;
 constexpr double kDampingDivisor = 61.0;
 constexpr double kConvergenceFactor = 1e-5;
 // Trust region of the liquid: one quadratic step may take a liquid component
@@ -276,13 +275,6 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         return;
     }
     ++Calls.NewtonIterations;
-
-    // A system open to oxygen: the bulk's ferric iron follows the liquid
-    // toward the buffer before the mass balance is set up. Only once the
-    // damped iterations of the cycle are over: while they take a small part
-    // of each step, the liquid lags the bulk, and moving the bulk by what the
-    // lagging liquid lacks at every iteration would overshoot many times.
-    if (w.Exchange && w.Count > kDampedIterations) w.Exchange(w.Nhat);
 
     // Constraints: mass balance of the liquid components, one row per
     // liquid component held at its bound, then the rows that hold pyroxenes
