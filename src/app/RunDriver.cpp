@@ -441,16 +441,17 @@ StepGrade gradeStep(const RunState& run) {
 // sends the Newton iterations into negative amounts, most often close to
 // the solidus where few grams of liquid carry many phases; or it lands on
 // another branch of the liquid model's surface (above). Before such a step
-// is refused or written it is tried again: a leap first once more from
-// where it ended, then from the previous step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
+// is refused or written it is tried again: a broken step from the previous
+// step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
 // pressure and path target moved a part of the way at a time, each part
 // resuming the last), then from the liquid alone at the step's conditions,
 // as every step of a fractional run starts (where a second try would repeat
-// the first). A buffered step that none of these makes whole is tried once
-// more closed to oxygen, whole and from the liquid alone, as the buffering at
-// its top left the system. Only the step's own conditions are written; a
-// step that finds no sound state keeps the best it met, the first of its
-// grade.
+// the first); a leap once more from where it ended, in two halves from the
+// last step and from the liquid alone. A buffered step that none of these
+// makes whole is tried once more closed to oxygen, whole and from the
+// liquid alone, as the buffering at its top left the system. Only the
+// step's own conditions are written; a step that finds no sound state keeps
+// the best it met, the first of its grade.
 constexpr int AgainFromHere = -1;
 constexpr int FromTheLiquid = 0;
 
@@ -501,8 +502,13 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         bool open;
     };
     std::vector<Try> tries;
-    if (best == StepGrade::Leapt) tries.push_back({AgainFromHere, true});
-    if (!FractionateFlag) {
+    if (best == StepGrade::Leapt) {
+        // A leap: once more from where it ended, in halves from the last
+        // step, and from the liquid alone.
+        tries.push_back({AgainFromHere, true});
+        if (resumes) tries.push_back({2, true});
+        if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
+    } else if (!FractionateFlag) {
         if (resumes)
             for (const int parts : {2, 4, 8}) tries.push_back({parts, true});
         tries.push_back({FromTheLiquid, true});

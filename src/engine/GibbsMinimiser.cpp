@@ -400,10 +400,12 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
             if (outcome == CycleOutcome::Unchanged && w.Exchange && w.Exchanges < MaxOxygenExchanges &&
-                w.Exchange(ComponentMoles)) {
+                !w.LastCycleCapped && w.Exchange(ComponentMoles)) {
                 // The bulk's ferric iron moved toward the buffer: the same
                 // assemblage converges again on the moved bulk, with whole
-                // steps from the converged point, before anything else.
+                // steps from the converged point, before anything else. A
+                // cycle that ran out of iterations has no converged liquid to
+                // move the bulk by.
                 ++w.Exchanges;
                 for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
                 w.Count = kDampedIterations + 1;

@@ -617,5 +617,37 @@ INSTANTIATE_TEST_SUITE_P(
         BufferedCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+
+// Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
+// with the non-ideal spinel, once wrote its last few grams of liquid as a
+// melt of iron oxides: 20 % SiO2 and 30 % FeO + Fe2O3 from one 5-degree
+// step to the next, three log units above the buffer. The liquid written
+// stays a silicate liquid that continues the last step's; the run reaches
+// its stop or ends with a message about its liquid.
+TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
+    const std::vector<double> basanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < basanite.size(); ++i) LiquidWt(int(i) + 1) = basanite[i];
+    OxygenBuffer = "Q-Fa-Mt";
+    IdealModel(SpinelPhase) = false;
+    PStart = PStop = 1.0;
+    TStart = 1300.0 + 273.15;
+    TStop = 950.0 + 273.15;
+    TInc = -5.0;
+    Run();
+    ASSERT_GT(steps.size(), 60u);
+    const StepSeen* last = nullptr;
+    for (const StepSeen& s : steps) {
+        const bool counted = s.liquidMass >= 0.02 * s.systemMass;
+        if (counted) EXPECT_FALSE(s.silica < 30.0 && s.iron > 45.0) << "an iron oxide melt at " << s.T;
+        if (counted && last) EXPECT_LE(std::fabs(s.silica - last->silica), 15.0) << "the liquid leapt at " << s.T;
+        last = counted ? &s : nullptr;
+    }
+    if (goOn.status != " Finding stable assemblage... Done.") {
+        ASSERT_FALSE(goOn.messages.empty());
+        const std::string& m = goOn.messages.back().text;
+        EXPECT_TRUE(m.rfind("The liquid is nearly used up", 0) == 0 || m.rfind("The liquid has left", 0) == 0) << m;
+    }
+}
+
 }  // namespace
 }  // namespace orva
