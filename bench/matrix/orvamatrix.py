@@ -90,7 +90,10 @@ def write_orv(c, path):
     sol = assim.get("solid", [0] * 15)
     for k in range(15):
         lines[4 + k] = "%-6s,  %s,  %s,  %s" % (OXIDES[k], fmt(comp[k]), fmt(liq[k]), fmt(sol[k]))
-    state = {"ideal": {}, "exclude": {}, "pyx": 1}
+    # The activity models start from the program's defaults (every phase on
+    # its ideal model but olivine and the low-Ca pyroxene; the template file
+    # has the non-ideal spinel), and the options change them.
+    state = {"ideal": {p: p not in (1, 4) for p in range(1, 39)}, "exclude": {}, "pyx": 1}
     for o in c["options"]:
         OPTIONS[o](state)
     for p, v in state["exclude"].items():
