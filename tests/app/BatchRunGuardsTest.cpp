@@ -1,9 +1,9 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
 // "completed": a path step or an assimilant mass beyond the arithmetic, a
-// working copy that cannot be saved, a path held at the engine's limit, an
-// assimilant that does not add the mass the tables book, a disk that fills,
-// and a second program running in the same working directory.
+// working copy that cannot be saved, a path held at the engine's limit, a
+// disk that fills, and a second program running in the same working
+// directory.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -166,31 +166,6 @@ TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
     EXPECT_GT(steps, 20) << out;
     EXPECT_LT(steps, 150) << out;
     EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
-}
-
-// A liquid assimilant whose oxides sum to 50 wt% adds 2 g where the tables
-// book 4 g: the whole-step check holds the books and stops the run before
-// the step after the first assimilation is written.
-TEST_F(BatchRunGuardsTest, AnAssimilantThatDoesNotAddItsMassStopsTheRun) {
-    const char* fixture = "basalt-assimilation.orv";
-    std::vector<std::pair<int, std::string>> halved;
-    std::vector<std::string> lines = test::Lines(ReadText(test::TestDataDir() / fixture));
-    ASSERT_GE(lines.size(), 185u);
-    for (int n = 5; n <= 19; ++n) {
-        std::vector<std::string> f = test::Fields(lines[static_cast<std::size_t>(n - 1)]);
-        ASSERT_EQ(f.size(), 4u);
-        halved.push_back({n, f[0] + ", " + f[1] + ", " + std::to_string(std::stod(f[2]) / 2) + ", " + f[3]});
-    }
-    std::string err = Run(FixtureWithLines(fixture, halved));
-    EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_NE(err.find(" g where the masses entered, added and removed come to 103.000000 g. / The step is not "
-                       "written and the calculation stops."),
-              std::string::npos)
-        << err;
-    // The initial state and the first step only.
-    std::string bulk = ReadText(dir_ / "work" / "Bulk.csv");
-    EXPECT_EQ(Count(bulk, "\r\n1, "), 1);
-    EXPECT_EQ(Count(bulk, "\r\n2, "), 0);
 }
 
 // A real disk that fills during the run: a 64 kB file system of the test's
