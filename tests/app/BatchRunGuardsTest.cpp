@@ -3,7 +3,8 @@
 // "completed": a path step or an assimilant mass beyond the arithmetic, a
 // working copy that cannot be saved, a path held at the engine's limit, a
 // disk that fills, and a second program running in the same working
-// directory.
+// directory; and a path whose pressure sits at its stop while its
+// temperature moves on, which must run to its end.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
 #include "support/PrivateMount.h"
 #include "support/TestFiles.h"
@@ -166,6 +168,36 @@ TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
     EXPECT_GT(steps, 20) << out;
     EXPECT_LT(steps, 150) << out;
     EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
+}
+
+// Isochoric cooling of the fractionating basalt from 1150 to 1030 °C,
+// starting at 300 bar with its pressure stop at 1 bar: the pressure falls
+// to 1 bar, its stop and the engine's limit, within three steps, and the
+// equilibria miss their volume from there on while the temperature goes on
+// falling 5 °C a step. A path that still moves is not stalled: the run
+// reaches its stop temperature.
+TEST_F(BatchRunGuardsTest, AnIsochoricCoolingWhosePressureReachesItsStopRunsToItsStopTemperature) {
+    std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
+                                           {{2, " 1423.15,      300,          1303.15,     -5"},
+                                            {3, " 1,            0,            0"},
+                                            {61, "Isobaric       ,            False"},
+                                            {64, "Isochoric      ,            True,         0,            0"}}));
+    EXPECT_EQ(Rc("run"), 0) << err;
+    EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
+    EXPECT_EQ(err.find("The path cannot reach its stop"), std::string::npos) << err;
+    const std::vector<std::string> rows = test::Lines(ReadText(dir_ / "work" / "Bulk.csv"));
+    // The engine's secant leaves every other step a few bar above the limit.
+    int atTheLimit = 0;
+    std::vector<std::string> last;
+    for (const std::string& line : rows) {
+        std::vector<std::string> f = test::Fields(line);
+        if (!test::IsStepRow(f)) continue;
+        last = f;
+        atTheLimit += std::stod(f[2]) < 5.0;
+    }
+    ASSERT_GE(last.size(), 3u);
+    EXPECT_EQ(last[1], "1030.00");
+    EXPECT_GT(atTheLimit, StalledPathSteps);
 }
 
 // A real disk that fills during the run: a 64 kB file system of the test's
