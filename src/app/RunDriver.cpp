@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/AssimilationStep.h"
 #include "app/MeltingPrepass.h"
@@ -521,6 +522,25 @@ void Fractionate(const StepRecord& Step) {
 
 bool MeltingPrePass(RunState& run) { return MeltingPrePass(run.ReportText, calcStablePhases); }
 
+namespace {
+
+// What a full disk left in the result files: all four cut back to the last
+// step they hold whole, or, where the system refused that too, where each
+// file that could not be cut back ends.
+std::string cutBackText(const std::vector<UncutFile>& uncut) {
+    if (uncut.empty()) return "The result files are cut back to the last step they all hold whole; the calculation stops.";
+    auto step = [](int label) { return "step " + std::to_string(label); };
+    const std::string whole = RunFiles.WholeStep >= 0 ? step(RunFiles.WholeStep) : "the start of the run";
+    std::string text;
+    for (const UncutFile& f : uncut)
+        text += std::string(f.name) + " could not be cut back (" + f.failure + "): it ends " +
+                (f.endsWithWholeStep ? "with " : "inside ") + step(RunFiles.StepWritten) + "." + CRLF;
+    if (uncut.size() == 4) return text + "The calculation stops.";
+    return text + "The other result files are cut back to " + whole +
+           ", the last step all four held whole; the calculation stops.";
+}
+
+}  // namespace
 
 void Crystallize() {
     RunState run;
@@ -535,12 +555,10 @@ void Crystallize() {
                 // is dropped.
                 std::string failedName, failure;
                 const bool refused = RunFiles.WriteFailure(failedName, failure);
-                RunFiles.CutBack(!refused);
+                const std::vector<UncutFile> uncut = RunFiles.CutBack(!refused);
                 RunFiles.Close();
                 if (refused)
-                    MsgBox("I/O error: " + failedName + " " + failure + CRLF +
-                               "The result files are cut back to the last step they all hold whole; "
-                               "the calculation stops.",
+                    MsgBox("I/O error: " + failedName + " " + failure + CRLF + cutBackText(uncut),
                            MsgButtons::OK, MsgIcon::None);
                 else
                     MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",
