@@ -802,6 +802,65 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     EXPECT_EQ(MassEruptedTotal, 12.0);
 }
 
+// The run's books hold every assimilation step to the masses it adds and
+// erupts: a recharge with the magma as entered (99.92 wt%) and a solid
+// assimilant of 99.5 wt%, 5 g and 3 g in and 4 g out per step, passes the
+// real check at every step; a mixing that loses a milligram (injected
+// through the engine service, which is handed the mixed bulk) is caught at
+// that step, which is not written.
+TEST_F(RunDriverTest, TheBooksCatchAMixingThatLosesMass) {
+    for (const double lost : {0.0, 0.001}) {
+        SCOPED_TRACE(lost);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        AbortFlag = false;
+        const double morb[15] = {50.5, 1.6, 15.3, 1.2, 0.05, 8.9, 0.17, 7.6, 11.4, 2.7, 0.15, 0.15, 0.2, 0.0, 0.0};
+        for (int i = 1; i <= 15; ++i) LiquidWt(i) = LiqAssimOxides(i) = morb[i - 1];
+        AssimilateFlag = true;
+        AssimSteps = 3;
+        MassEruptedPerStep = 4.0;
+        LiqAssimMass = 5.0;
+        SolAssimMass = 3.0;
+        LiqAssimT = 1473.15;
+        SolAssimT = 773.15;
+        SolAssimOxides.clear();
+        SolAssimOxides(SiO2Oxide) = 99.5;  // quartz as analysed
+        TStop = 1073.15;
+        BulkTrace.fill(1.0);
+        RunEngine.StepWholeness = {};
+        // One liquid that holds the bulk it is handed.
+        script = [](int) {
+            NPhases = 0;
+            for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+        };
+        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
+            if (calls.size() == 2) BulkComponents(SiO2Liquid) = BulkComponents(SiO2Liquid) - lost / MnrlMW(SiO2Liquid);
+            engine(Tk, Pb);
+        };
+        Crystallize();
+        if (lost == 0.0) {
+            EXPECT_EQ(calls.size(), 4u);
+            EXPECT_TRUE(Completed());
+            EXPECT_EQ(outputs.size(), 5u);
+            continue;
+        }
+        // The broken step is tried once more from the liquid alone, which
+        // the books refuse as well.
+        EXPECT_EQ(calls.size(), 4u);
+        EXPECT_EQ(outputs.size(), 3u);  // the heads and two steps
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_FALSE(Completed());
+        ASSERT_FALSE(runHost.messages.empty());
+        // 100 g + 2 x (5 + 3 - 4) g.
+        EXPECT_NE(runHost.messages.back().text.find(" holds 107.99"), std::string::npos) << runHost.messages.back().text;
+        EXPECT_NE(runHost.messages.back().text.find(" g where the masses entered, added and removed come to 108.0000"),
+                  std::string::npos)
+            << runHost.messages.back().text;
+    }
+    AssimilateFlag = false;
+}
+
 TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
     // Olivine saturating at 1500 K, 26.85 K above the start.
     FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
