@@ -483,8 +483,10 @@ bool PathStalled(RunState& run) {
     else if (run.StepsMissingTarget >= StalledPathSteps)
         text = std::string("The equilibrium does not reach the path's ") +
                (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and " + which;
-    else
-        text = static_cast<char>(std::toupper(static_cast<unsigned char>(which[0]))) + which.substr(1);
+    else {
+        text = which;
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
     AbortFlag = true;
     MsgBox(text + CRLF + "The path cannot reach its stop; the calculation stops!", MsgButtons::OK,
            MsgIcon::Warning);
