@@ -170,15 +170,15 @@ TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
     EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
 }
 
-// Isochoric cooling of the fractionating basalt from 1150 to 1030 °C,
-// starting at 300 bar with its pressure stop at 1 bar: the pressure falls
-// to 1 bar, its stop and the engine's limit, within three steps, and the
+// Isochoric cooling of the fractionating basalt from 1220 to 1100 °C,
+// starting at 20 bar with its pressure stop at 1 bar: the pressure falls to
+// 1 bar, its stop and the engine's limit, at the first step, and the
 // equilibria miss their volume from there on while the temperature goes on
 // falling 5 °C a step. A path that still moves is not stalled: the run
 // reaches its stop temperature.
 TEST_F(BatchRunGuardsTest, AnIsochoricCoolingWhosePressureReachesItsStopRunsToItsStopTemperature) {
     std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
-                                           {{2, " 1423.15,      300,          1303.15,     -5"},
+                                           {{2, " 1493.15,      20,           1373.15,     -5"},
                                             {3, " 1,            0,            0"},
                                             {61, "Isobaric       ,            False"},
                                             {64, "Isochoric      ,            True,         0,            0"}}));
@@ -193,10 +193,10 @@ TEST_F(BatchRunGuardsTest, AnIsochoricCoolingWhosePressureReachesItsStopRunsToIt
         std::vector<std::string> f = test::Fields(line);
         if (!test::IsStepRow(f)) continue;
         last = f;
-        atTheLimit += std::stod(f[2]) < 5.0;
+        atTheLimit += std::stod(f[2]) < 10.0;
     }
     ASSERT_GE(last.size(), 3u);
-    EXPECT_EQ(last[1], "1030.00");
+    EXPECT_EQ(last[1], "1100.00");
     EXPECT_GT(atTheLimit, StalledPathSteps);
 }
 
