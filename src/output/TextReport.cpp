@@ -1,5 +1,8 @@
 #include "output/TextReport.h"
 
+#include <string>
+#include <string_view>
+
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
@@ -98,7 +101,12 @@ void WriteOpening(ResultFile& f) {
 }
 
 std::string StepFailedLine(const std::string& faultText) {
-    return "STEP FAILED: " + faultText + " error; the run stops here.";
+    // A fault's text names the fault ("Overflow") or is a description that
+    // says error already ("Device I/O error").
+    const std::string_view tail = "error";
+    const bool saysError = faultText.size() >= tail.size() &&
+                           faultText.compare(faultText.size() - tail.size(), tail.size(), tail) == 0;
+    return "STEP FAILED: " + faultText + (saysError ? "" : " error") + "; the run stops here.";
 }
 
 std::string ConstraintsLines(const StepRecord& s) {
