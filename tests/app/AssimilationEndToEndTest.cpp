@@ -20,32 +20,7 @@ namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Fields;
 using test::ReadText;
-
-struct Table {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;  // the lines that start with a step number
-    std::size_t column(const std::string& name) const {
-        for (std::size_t k = 0; k < header.size(); ++k)
-            if (header[k] == name) return k;
-        ADD_FAILURE() << "no column " << name;
-        return 0;
-    }
-    double number(std::size_t row, const std::string& name) const { return std::stod(rows[row].at(column(name))); }
-};
-
-Table ReadTable(const fs::path& p) {
-    Table t;
-    const std::vector<std::string> lines = test::Lines(ReadText(p));
-    if (lines.empty()) return t;
-    t.header = Fields(lines[0]);
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        std::vector<std::string> f = Fields(lines[k]);
-        if (test::IsStepRow(f)) t.rows.push_back(f);
-    }
-    return t;
-}
 
 TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption) {
 #ifdef ORVA_BATCH_PATH
@@ -65,8 +40,8 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
 
     // Three assimilation steps: four equilibria, the fourth pass ending the run.
-    const Table bulk = ReadTable(dir / "Bulk.csv");
-    const Table liquid = ReadTable(dir / "Liquid.csv");
+    const test::ResultTable bulk = test::ReadResultTable(ReadText(dir / "Bulk.csv"));
+    const test::ResultTable liquid = test::ReadResultTable(ReadText(dir / "Liquid.csv"));
     ASSERT_EQ(bulk.rows.size(), 5u);
     ASSERT_EQ(liquid.rows.size(), 5u);
 
@@ -79,16 +54,16 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
 
     double mass = 100.0, Tk = 1513.15, sr = srMagma;
     for (std::size_t k = 1; k < bulk.rows.size(); ++k) {
-        SCOPED_TRACE("step " + bulk.rows[k][0]);
-        EXPECT_EQ(bulk.rows[k][3], Format(mass, "fixed")) << "system mass";
-        EXPECT_EQ(bulk.rows[k][1], Format(Tk - 273.15, "fixed")) << "temperature";
-        EXPECT_EQ(liquid.rows[k][liquid.column("87/86Sr")], Format(sr, "##.000000"));
+        SCOPED_TRACE("step " + bulk.at(k, "Step"));
+        EXPECT_EQ(bulk.at(k, "Mass (g)"), Format(mass, "fixed")) << "system mass";
+        EXPECT_EQ(bulk.at(k, "T (\xB0" "C)"), Format(Tk - 273.15, "fixed")) << "temperature";
+        EXPECT_EQ(liquid.at(k, "87/86Sr"), Format(sr, "##.000000"));
         const double steps = double(k - 1);
         EXPECT_EQ(liquid.number(k, "Mass Liq Ass"), ML * steps);
         EXPECT_EQ(liquid.number(k, "Mass Sol Ass"), MS * steps);
         EXPECT_EQ(liquid.number(k, "Mass Erupted"), ME * steps);
         // The bulk's columns keep the initial magma's ratio.
-        EXPECT_EQ(bulk.rows[k][bulk.column("87Sr/86Sr")], Format(srMagma, "##.000000"));
+        EXPECT_EQ(bulk.at(k, "87Sr/86Sr"), Format(srMagma, "##.000000"));
 
         // The next step: erupt, then mix in both assimilants.
         const double left = mass - ME;
