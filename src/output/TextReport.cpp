@@ -212,12 +212,13 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition) {
 }
 
 std::string SaturatedPhasesHeader(const StepRecord& s) {
-    double solidMass = SystemMass - s.LiquidMass;
-    double solidVolume = SystemVolume - LiquidVolume;  // J/bar
+    // The density is the solids' mass over their volume as it stands (the
+    // record's SolidDensity, which "Solids.csv" writes, is 0 for solids of
+    // next to no volume).
     std::string t = std::string(CRLF) + CRLF + "SATURATED PHASES:" + CRLF;
-    t += std::string(TAB) + "   BULK MASS: " + fixed(solidMass) + " g" + "   BULK VOLUME: " +
-         fixed(mul(solidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " + fixed(div(solidMass, solidVolume) * 0.1) +
-         " g/cm3" + CRLF;
+    t += std::string(TAB) + "   BULK MASS: " + fixed(s.SolidMass) + " g" + "   BULK VOLUME: " +
+         fixed(mul(s.SolidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " +
+         fixed(div(s.SolidMass, s.SolidVolume) * 0.1) + " g/cm3" + CRLF;
     t += std::string(TAB) + "PHASE            AFFINITY    MASS  TOTAL MASS  COMPOSITION";
     return t;
 }

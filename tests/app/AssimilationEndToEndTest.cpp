@@ -26,30 +26,6 @@ namespace fs = std::filesystem;
 using test::Fields;
 using test::ReadText;
 
-struct Table {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;  // the lines that start with a step number
-    std::size_t column(const std::string& name) const {
-        for (std::size_t k = 0; k < header.size(); ++k)
-            if (header[k] == name) return k;
-        ADD_FAILURE() << "no column " << name;
-        return 0;
-    }
-    double number(std::size_t row, const std::string& name) const { return std::stod(rows[row].at(column(name))); }
-};
-
-Table ReadTable(const fs::path& p) {
-    Table t;
-    const std::vector<std::string> lines = test::Lines(ReadText(p));
-    if (lines.empty()) return t;
-    t.header = Fields(lines[0]);
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        std::vector<std::string> f = Fields(lines[k]);
-        if (test::IsStepRow(f)) t.rows.push_back(f);
-    }
-    return t;
-}
-
 // One run of the saved-input file by orva-batch into dir: its exit status,
 // standard error in err.
 int RunBatch(const fs::path& input, const fs::path& dir, std::string& err) {
@@ -78,8 +54,8 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
     EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
 
     // Three assimilation steps: four equilibria, the fourth pass ending the run.
-    const Table bulk = ReadTable(dir / "Bulk.csv");
-    const Table liquid = ReadTable(dir / "Liquid.csv");
+    const test::ResultTable bulk = test::ReadResultTable(ReadText(dir / "Bulk.csv"));
+    const test::ResultTable liquid = test::ReadResultTable(ReadText(dir / "Liquid.csv"));
     ASSERT_EQ(bulk.rows.size(), 5u);
     ASSERT_EQ(liquid.rows.size(), 5u);
 
@@ -92,16 +68,16 @@ TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption)
 
     double mass = 100.0, Tk = 1513.15, sr = srMagma;
     for (std::size_t k = 1; k < bulk.rows.size(); ++k) {
-        SCOPED_TRACE("step " + bulk.rows[k][0]);
-        EXPECT_EQ(bulk.rows[k][3], Format(mass, "fixed")) << "system mass";
-        EXPECT_EQ(bulk.rows[k][1], Format(Tk - 273.15, "fixed")) << "temperature";
-        EXPECT_EQ(liquid.rows[k][liquid.column("87/86Sr")], Format(sr, "##.000000"));
+        SCOPED_TRACE("step " + bulk.at(k, "Step"));
+        EXPECT_EQ(bulk.at(k, "Mass (g)"), Format(mass, "fixed")) << "system mass";
+        EXPECT_EQ(bulk.at(k, "T (\xB0" "C)"), Format(Tk - 273.15, "fixed")) << "temperature";
+        EXPECT_EQ(liquid.at(k, "87/86Sr"), Format(sr, "##.000000"));
         const double steps = double(k - 1);
         EXPECT_EQ(liquid.number(k, "Mass Liq Ass"), ML * steps);
         EXPECT_EQ(liquid.number(k, "Mass Sol Ass"), MS * steps);
         EXPECT_EQ(liquid.number(k, "Mass Erupted"), ME * steps);
         // The bulk's columns keep the initial magma's ratio.
-        EXPECT_EQ(bulk.rows[k][bulk.column("87Sr/86Sr")], Format(srMagma, "##.000000"));
+        EXPECT_EQ(bulk.at(k, "87Sr/86Sr"), Format(srMagma, "##.000000"));
 
         // The next step: erupt, then mix in both assimilants.
         const double left = mass - ME;
@@ -187,20 +163,20 @@ TEST(AssimilationEndToEndTest, AssimilantsAsEnteredAddWhatTheRunBooks) {
         ASSERT_EQ(RunBatch(dir / "in.orv", dir / "work", err), 0) << err;
         EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
 
-        const Table bulk = ReadTable(dir / "work" / "Bulk.csv");
-        const Table liquid = ReadTable(dir / "work" / "Liquid.csv");
-        const Table solids = ReadTable(dir / "work" / "Solids.csv");
+        const test::ResultTable bulk = test::ReadResultTable(ReadText(dir / "work" / "Bulk.csv"));
+        const test::ResultTable liquid = test::ReadResultTable(ReadText(dir / "work" / "Liquid.csv"));
+        const test::ResultTable solids = test::ReadResultTable(ReadText(dir / "work" / "Solids.csv"));
         // The initial state, the first equilibrium and six assimilation steps.
         ASSERT_EQ(bulk.rows.size(), 8u);
         ASSERT_EQ(liquid.rows.size(), 8u);
         ASSERT_EQ(solids.rows.size(), 7u);  // the initial state's line holds its 0 alone
         const std::string report = ReadText(dir / "work" / "Output.txt");
         for (std::size_t k = 1; k < bulk.rows.size(); ++k) {
-            SCOPED_TRACE("step " + bulk.rows[k][0]);
-            const double system = std::stod(bulk.rows[k][3]);
-            ASSERT_EQ(solids.rows[k - 1][0], bulk.rows[k][0]);
-            const double solid = std::stod(solids.rows[k - 1][3]);
-            EXPECT_NEAR(std::stod(liquid.rows[k][3]) + solid, system, 0.0101);
+            SCOPED_TRACE("step " + bulk.at(k, "Step"));
+            const double system = std::stod(bulk.at(k, "Mass (g)"));
+            ASSERT_EQ(solids.at(k - 1, "Step"), bulk.at(k, "Step"));
+            const double solid = std::stod(solids.at(k - 1, "Mass (g)"));
+            EXPECT_NEAR(std::stod(liquid.at(k, "Mass (g)")) + solid, system, 0.0101);
             const double steps = double(k - 1);
             EXPECT_NEAR(liquid.number(k, "Mass Liq Ass"), c.ML * steps, 1e-9);
             EXPECT_NEAR(liquid.number(k, "Mass Sol Ass"), c.MS * steps, 1e-9);
@@ -210,7 +186,7 @@ TEST(AssimilationEndToEndTest, AssimilantsAsEnteredAddWhatTheRunBooks) {
             EXPECT_NEAR(system, 100.0 + (c.ML + c.MS - c.ME) * steps, 0.0051);
             if (k >= 2) {
                 // The step's block in the report says what came and went.
-                const std::size_t at = report.find("Step: " + bulk.rows[k][0] + " ");
+                const std::size_t at = report.find("Step: " + bulk.at(k, "Step") + " ");
                 ASSERT_NE(at, std::string::npos);
                 const std::string block = report.substr(at, report.find("Step: ", at + 1) - at);
                 for (const auto& [what, mass] : {std::pair{"MASS LIQUID ADDED THIS STEP: ", c.ML},
