@@ -607,6 +607,9 @@ void MainForm::Form_Load() {
     // become it, so that the next start is quiet.
     if (firstStart) SaveData();
     showCurrentState();
+    // A message of the start-up took the keyboard; the splash takes it back,
+    // so that Return confirms it.
+    if (splash_) splash_->TakeKeyboard();
 }
 
 void MainForm::InitiallizeForm() {
