@@ -1,9 +1,10 @@
 // What a user types is what runs: a command reached without leaving the box
-// being edited (a button's Alt key, Esc, a menu item chosen by its keys)
-// checks and stores the box first, in the main window and in every window
-// with buttons of its own. A good entry is what the command uses; a bad one
-// gives its message and the command does not run. Keys are pressed through
-// the window system's key handling, as a user's are.
+// being edited (a button's Alt key, Esc, a menu item) checks and stores the
+// box first, in the main window and in every window with buttons of its own.
+// A good entry is what the command uses; a bad one gives its message and the
+// command does not run. Keys are pressed through the window system's key
+// handling, as a user's are. (Return on a default button: the program's
+// boxes take Return themselves; tests/common/gui/WindowKeysFormTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -74,9 +75,9 @@ protected:
     test::ModalAnswers answers;
 };
 
-// The main window's buttons by their Alt keys. The run's checks come before
-// any computation, and all oxides at 0 stop it at the latest at "There are
-// no elements entered!", so no case can start a run.
+// The main window's buttons by their Alt keys. The Execute cases start from
+// no oxides, so that Execute, whatever T it reads, stops at its checks (at
+// the latest at "There are no elements entered!") and starts no run.
 TEST_F(KeyboardCommandsTest, MainWindowButtonsUseTheTypedValue) {
     const double siO2 = LiquidWt(SiO2Oxide);
     double others = 0.0;
