@@ -321,6 +321,7 @@ bool searchesEachSide(int i) { return !(isPyroxene(i) && PyxModel == 3); }
 struct Branch {
     Vector x;
     double affinity = 0.0;
+    int nIndependent = 0;  // the search's count of independent fractions
 };
 
 // The start of phase m's search from composition Y: the fractions of the
@@ -363,6 +364,7 @@ bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& 
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
     b.affinity = PhaseAffinity(m);
+    b.nIndependent = n;
     if (isPyroxene(m) && PyxModel == 3) {
         NComponents(LowCaPyroxenePhase) = 7;
         NComponents(HiCaPyroxenePhase) = 7;
@@ -370,15 +372,24 @@ bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& 
     return true;
 }
 
-// The composition search of the phase being evaluated, made before its pair
-// is settled: its start (before startInsideModel) and its outcome. The
-// search is a function of its start at one liquid, so a search of that
-// phase from the same start, bit for bit, would repeat it.
+// The composition searches of the phase being evaluated made before its
+// pair is settled (from its estimate or its own composition): each start
+// (before startInsideModel) and outcome. A search is a function of its start
+// at one liquid, so a search of that phase from the same start, bit for bit,
+// would repeat one of them.
 struct OwnSearch {
-    bool made = false;
-    Vector start;
-    bool found = false;
-    Branch result;
+    struct Known {
+        Vector start;
+        bool found = false;
+        Branch result;
+    };
+    int made = 0;
+    Known known[2];
+
+    void add(const Vector& start, bool found, const Branch& result) {
+        if (made < 2) known[made++] = Known{start, found, result};
+    }
+    const Known* find(const Vector& start) const;
 };
 
 bool sameBits(const Vector& a, const Vector& b) {
@@ -387,6 +398,12 @@ bool sameBits(const Vector& a, const Vector& b) {
             std::bit_cast<std::uint64_t>(static_cast<double>(b(j))))
             return false;
     return true;
+}
+
+const OwnSearch::Known* OwnSearch::find(const Vector& start) const {
+    for (int k = 0; k < made; ++k)
+        if (sameBits(known[k].start, start)) return &known[k];
+    return nullptr;
 }
 
 // Writes branch b as phase m's composition and affinity.
@@ -417,6 +434,12 @@ constexpr double kSameBranch = 1e-4;
 // pyroxene or the plagioclase.
 double calcic(const Vector& x) { return x(1) + x(2); }
 constexpr double kCalcicHalf = 0.5;
+
+// Whether composition x lies on phase q's side of its pair's gap.
+bool onOwnSide(int q, const Vector& x) {
+    const bool calcicSide = calcic(x) >= kCalcicHalf;
+    return calcicSide == (q == HiCaPyroxenePhase || q == PlagioclasePhase);
+}
 
 bool savedCompositionUsable(const SavedEvaluation& e) {
     if (!e.saved || e.affinity == AffinityNotEvaluated) return false;
@@ -514,8 +537,8 @@ constexpr double kOtherStart[] = {0.1, 0.3};
 // next evaluation of all phases settles it again. The unmixing test, which
 // gives a start only, is made when a phase's search comes to need that
 // start (it writes both phases' rows, and every phase settled here is
-// written afterwards). ownSearch is phase i's own search: an attempt of
-// phase i from the start that search took is that search.
+// written afterwards). ownSearch holds phase i's own searches: an attempt
+// of phase i from the start one of them took is that search.
 void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& Xref, int nIndependent,
                 Vector& G0, Vector& A, const SavedEvaluation& before, const SavedEvaluation& partnerBefore,
                 const OwnSearch& ownSearch, bool settlePartner) {
@@ -571,9 +594,10 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
             } else {
                 Vector X, AX;
                 if (!branchStart(q, start, X, AX)) return;
-                if (q == i && ownSearch.made && sameBits(X, ownSearch.start)) {
-                    if (!ownSearch.found) return;
-                    b = ownSearch.result;
+                const OwnSearch::Known* known = q == i ? ownSearch.find(X) : nullptr;
+                if (known) {
+                    if (!known->found) return;
+                    b = known->result;
                 } else if (!searchBranchFrom(q, Tk, Pb, X, AX, b)) {
                     return;
                 }
@@ -770,23 +794,56 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // another meaning, from one iteration to the next.
                     if (warmStartUsable(i, before, X))
                         for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
-                    own.made = true;
-                    own.start = X;
-                    startInsideModel(i, Tk, Pb, X);
-                    flag = 0;
-                    PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
-                    affinityFromActivities();
-                    QuietFailedSearch = before.saved;
-                    FindComponents(i, Tk, Pb, n, A, X, XFree);
-                    QuietFailedSearch = false;
-                    if (HaltFlag) return;
-                    if (AbortFlag) {
-                        report("");
-                        return;
+                    // A listed phase of a pair evaluated on its own, its
+                    // partner left as it stands, settles from its own
+                    // composition first: that is the first start its pair
+                    // tries, and a search from it that ends on its own side
+                    // of the gap is its result, whatever the search below
+                    // would find. That search is made only when this one
+                    // does not settle it.
+                    if (partner != 0 && searchesEachSide(i) && !settlePartner && savedCompositionUsable(before) &&
+                        onOwnSide(i, savedComposition(before))) {
+                        Vector XOwn, AOwn;
+                        if (branchStart(i, savedComposition(before), XOwn, AOwn)) {
+                            Branch b;
+                            const bool found = searchBranchFrom(i, Tk, Pb, XOwn, AOwn, b);
+                            if (HaltFlag) return;
+                            if (AbortFlag) {
+                                report("");
+                                return;
+                            }
+                            own.add(XOwn, found, b);
+                            if (found && onOwnSide(i, b.x)) {
+                                writeBranch(i, b, Tk, Pb);
+                                if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                                continue;
+                            }
+                        }
+                    }
+                    // The search from the start, unless it was just made
+                    // from the same start.
+                    const Vector refStart = X;
+                    const OwnSearch::Known* known = own.find(refStart);
+                    if (known) {
+                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+                    } else {
+                        startInsideModel(i, Tk, Pb, X);
+                        flag = 0;
+                        PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
+                        affinityFromActivities();
+                        QuietFailedSearch = before.saved;
+                        FindComponents(i, Tk, Pb, n, A, X, XFree);
+                        QuietFailedSearch = false;
+                        if (HaltFlag) return;
+                        if (AbortFlag) {
+                            report("");
+                            return;
+                        }
                     }
                     // A failed search found no composition: nothing of its
                     // last trial is installed.
                     if (PhaseAffinity(i) == AffinityNotEvaluated) {
+                        if (!known) own.add(refStart, false, Branch{});
                         restoreOrClear(i, before);
                         if (partner != 0 && searchesEachSide(i)) {
                             // The partner may still have its own branch.
@@ -804,10 +861,17 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         }
                         continue;
                     }
-                    fractionsFromSearch(i, n, XFree, X);
-                    own.found = true;
-                    own.result.x = X;
-                    own.result.affinity = PhaseAffinity(i);
+                    if (known) {
+                        X = known->result.x;
+                        n = known->result.nIndependent;
+                    } else {
+                        fractionsFromSearch(i, n, XFree, X);
+                        Branch found;
+                        found.x = X;
+                        found.affinity = PhaseAffinity(i);
+                        found.nIndependent = n;
+                        own.add(refStart, true, found);
+                    }
                     if (isPyroxene(i) && PyxModel == 3) {
                         NComponents(LowCaPyroxenePhase) = 7;
                         NComponents(HiCaPyroxenePhase) = 7;
