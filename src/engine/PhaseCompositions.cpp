@@ -435,8 +435,9 @@ constexpr double kSameBranch = 1e-4;
 double calcic(const Vector& x) { return x(1) + x(2); }
 constexpr double kCalcicHalf = 0.5;
 
-// Whether composition x lies on phase q's side of its pair's gap.
-bool onOwnSide(int q, const Vector& x) {
+// Whether composition x lies on phase q's side of its pair's gap: the
+// high-Ca pyroxene and the plagioclase on the calcic side.
+bool onSideOf(int q, const Vector& x) {
     const bool calcicSide = calcic(x) >= kCalcicHalf;
     return calcicSide == (q == HiCaPyroxenePhase || q == PlagioclasePhase);
 }
@@ -548,7 +549,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
     const int kind = pyroxene ? 0 : 1;
     auto savedOf = [&](int q) -> const SavedEvaluation& { return q == i ? before : partnerBefore; };
     auto interrupted = [] { return HaltFlag || AbortFlag; };
-    auto onSide = [&](int q, const Vector& x) { return (calcic(x) >= kCalcicHalf) == (q == calcicPhase); };
+    auto onSide = [](int q, const Vector& x) { return onSideOf(q, x); };
     auto ownStart = [&](int q) {
         const SavedEvaluation& own = savedOf(q);
         return savedCompositionUsable(own) && onSide(q, savedComposition(own));
@@ -802,7 +803,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // would find. That search is made only when this one
                     // does not settle it.
                     if (partner != 0 && searchesEachSide(i) && !settlePartner && savedCompositionUsable(before) &&
-                        onOwnSide(i, savedComposition(before))) {
+                        onSideOf(i, savedComposition(before))) {
                         Vector XOwn, AOwn;
                         if (branchStart(i, savedComposition(before), XOwn, AOwn)) {
                             Branch b;
@@ -813,7 +814,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                                 return;
                             }
                             own.add(XOwn, found, b);
-                            if (found && onOwnSide(i, b.x)) {
+                            if (found && onSideOf(i, b.x)) {
                                 writeBranch(i, b, Tk, Pb);
                                 if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                                 continue;
