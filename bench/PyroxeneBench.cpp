@@ -1,6 +1,7 @@
-// ActPyx under the eight-component option on a typical augite, as the
-// composition search calls it through the dispatcher's conversion, and its
-// two parts: the order solve and the energy model.
+// ActPyx on a typical augite under the eight-component and the
+// quadrilateral options, as the composition search calls it through the
+// dispatcher's conversion, and its two parts: the order solve and the energy
+// model.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +77,49 @@ void BM_GibbsCpxExAugite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GibbsCpxExAugite);
+
+// The quadrilateral model's augite (di, hd, en, fs) as the composition
+// search passes it: the two folded variables, X3..X6 zero.
+void BM_ActPyxQuadrilateralAugite(benchmark::State& state) {
+    fillStandardStates();
+    NComponents(HiCaPyroxenePhase) = 4;
+    Array1<Real, 1, 15> x, act;
+    x(1) = 0.57;
+    x(2) = 0.26;
+    for (auto _ : state) {
+        int flag = 0;
+        PyroxeneQuadrilateralActivities(1400, 1, x, 2, act, flag);
+        benchmark::DoNotOptimize(flag);
+        benchmark::DoNotOptimize(act(1));
+    }
+}
+BENCHMARK(BM_ActPyxQuadrilateralAugite);
+
+void BM_GibbsCpxExQuadrilateral(benchmark::State& state) {
+    fillStandardStates();
+    const PyroxeneComposition X{0.57, 0.26, 0, 0, 0, 0, 0.17};
+    const PyroxeneOrder S{0, 0.05};
+    PyroxeneEnergyTerms E;
+    for (auto _ : state) {
+        int flag = 0;
+        GibbsCpxEx(1400, 1, X, S, E, flag);
+        benchmark::DoNotOptimize(E.G);
+    }
+}
+BENCHMARK(BM_GibbsCpxExQuadrilateral);
+
+void BM_CpxOrderSolveQuadrilateral(benchmark::State& state) {
+    fillStandardStates();
+    const PyroxeneComposition X{0.57, 0.26, 0, 0, 0, 0, 0.17};
+    PyroxeneOrder S;
+    PyroxeneSites sites;
+    for (auto _ : state) {
+        int flag = 0;
+        CpxOrderSolve(1400, 1, X, S, sites, flag);
+        benchmark::DoNotOptimize(S.S2);
+    }
+}
+BENCHMARK(BM_CpxOrderSolveQuadrilateral);
 
 void BM_ActOpx(benchmark::State& state) {
     MachinePrecision();

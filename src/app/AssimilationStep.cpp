@@ -8,6 +8,7 @@
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
+#include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/Host.h"
@@ -24,6 +25,23 @@ namespace {
 std::string celsiusText(double Tk) {
     std::string s = NumberText(Tk - ZeroCelsius);
     return s[0] == ' ' ? s.substr(1) : s;
+}
+
+// The mass of the system's bulk composition (g).
+double bulkMass() {
+    double mass = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) mass = add(mass, mul(BulkComponents(i), MnrlMW(i)));
+    return mass;
+}
+
+// The grams that massAdded grams of an assimilant bring per unit of its
+// entered oxides: massAdded over their sum. Zero when none is added (its
+// composition may then be empty).
+double gramsPerEnteredUnit(double massAdded, const Array1<Real, 1, NOxides>& oxides) {
+    if (!(massAdded > 0.0)) return 0.0;
+    double total = 0.0;
+    for (int i = 1; i <= NOxides; ++i) total = add(total, oxides(i));
+    return div(massAdded, total);
 }
 
 void erupt(double r) {
@@ -62,23 +80,32 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
         return true;
     }
 
-    // The eruption takes magma of the bulk composition, so it changes no
-    // concentration, only amounts.
+    // The eruption takes MassEruptedPerStep grams of magma of the bulk
+    // composition, so it changes no concentration, only amounts. Its share
+    // is taken of the mass the bulk composition holds, which the books
+    // follow; the engine's SystemMass is that of its last iterate.
     if (MassEruptedPerStep > 0.0) {
-        if (SystemMass <= MassEruptedPerStep) {
+        const double mass = bulkMass();
+        if (SystemMass <= MassEruptedPerStep || mass <= MassEruptedPerStep) {
             MsgBox("Mass remaining is less than required eruption mass, calculation aborting...", MsgButtons::OK,
                    MsgIcon::Warning);
             HaltFlag = true;
             return true;
         }
-        erupt(div(MassEruptedPerStep, SystemMass));
+        erupt(div(MassEruptedPerStep, mass));
     }
 
-    // The new system's oxides (g): what is left plus the two assimilants,
-    // whose oxides are wt%, i.e. g per 100 g.
+    // The new system's oxides (g): what is left plus ML grams of the liquid
+    // and MS grams of the solid assimilant. Each assimilant's composition is
+    // scaled to 100 wt% as it is mixed in, as the magma's is at run start:
+    // an analysis sums to 98-101 %, and what is typed into the assimilant
+    // boxes is kept as typed, while the user asked for ML and MS grams, the
+    // totals book them and the assimilants' H, S and V are per 100 g.
+    const double liquidScale = gramsPerEnteredUnit(ML, LiqAssimOxides);
+    const double solidScale = gramsPerEnteredUnit(MS, SolAssimOxides);
     ComponentsToOxideWt(BulkComponents, LiquidWt);
     for (int i = 1; i <= NOxides; ++i)
-        LiquidWt(i) = add(add(mul(ML, LiqAssimOxides(i)) / 100.0, LiquidWt(i)), mul(MS, SolAssimOxides(i)) / 100.0);
+        LiquidWt(i) = add(add(mul(liquidScale, LiqAssimOxides(i)), LiquidWt(i)), mul(solidScale, SolAssimOxides(i)));
 
     UpdateDisplay();
     OxideWtToMoles(LiquidWt, OxideMoles);

@@ -10,7 +10,10 @@
 // The assimilants are defined per 100 g of initial magma (masses in g per
 // step; H, S, V per 100 g of assimilant); the step reads them from the
 // assimilant tables and recomputes their properties at the new pressure when
-// the pressure moves.
+// the pressure moves. Each step adds exactly the masses given, of each
+// assimilant's composition scaled to 100 wt% (entered compositions need not
+// sum to 100), and the eruption removes exactly its mass of the bulk: the
+// system holds what the run's totals book.
 #pragma once
 
 #include "common/Arrays.h"

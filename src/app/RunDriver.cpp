@@ -1,6 +1,7 @@
 #include "app/RunDriver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -730,18 +731,23 @@ bool PathStalled(RunState& run) {
     const bool tMoved = t > run.TReached, pMoved = p > run.PReached;
     if (tMoved) run.TReached = t;
     if (pMoved) run.PReached = p;
+    // A path goes on while any of T and P still goes further toward its
+    // stop. One that has come to its stop (or starts there) moves no
+    // further without ending the run, so it neither holds the run nor
+    // counts against it: an isochoric cooling whose pressure has fallen to
+    // its stop at 1 bar goes on to its stop temperature.
     run.StepsWithoutProgress = tMoved || pMoved ? 0 : run.StepsWithoutProgress + 1;
 
     // On the isenthalpic, isentropic and isochoric paths the engine moves T
     // (P on the isochoric path) until the system's H, S or V meets the target
     // it was handed. It holds that variable within its range, and at the
-    // limit the target is not met; a path whose pressure still moves (a
-    // decompression) goes on while its temperature does not.
+    // limit the target is not met. Both only tell the user why a path that
+    // no longer moves stopped.
     const bool solvesT = IsenthalpicFlag || IsentropicFlag;
     const bool solvedMoved = solvesT ? tMoved : pMoved;
     const double target = run.PathTarget;
     const bool missed = target != 0.0 && !(std::fabs(PathQuantity() - target) <= PathTolerance());
-    run.StepsMissingTarget = missed && !solvedMoved ? run.StepsMissingTarget + 1 : 0;
+    run.StepsMissingTarget = missed ? run.StepsMissingTarget + 1 : 0;
     // The limit the solved variable has been held at since it last moved on.
     if (solvedMoved) run.HeldAtLimit = false;
     if (solvesT ? CurrentT == PathLowestT || CurrentT == PathHighestT
@@ -749,22 +755,29 @@ bool PathStalled(RunState& run) {
         run.HeldAtLimit = true;
         run.Limit = solvesT ? CurrentT : CurrentP;
     }
-    if (run.StepsMissingTarget < StalledPathSteps && run.StepsWithoutProgress < StalledPathSteps) return false;
+    if (run.StepsWithoutProgress < StalledPathSteps) return false;
 
-    const std::string notMoved =
-        " has not moved toward its stop in " + std::to_string(StalledPathSteps) + " steps...";
+    // The variables the message may name: those short of their stops.
+    const bool tShort = run.TReached < std::fabs(TStop - TStart);
+    const bool pShort = run.PReached < std::fabs(PStop - PStart);
+    const std::string notMoved = " moved toward its stop in " + std::to_string(StalledPathSteps) + " steps...";
+    const std::string neither = "neither the temperature nor the pressure has" + notMoved;
+    const std::string which = tShort == pShort ? neither
+                              : tShort         ? "the temperature has not" + notMoved
+                                               : "the pressure has not" + notMoved;
     std::string text;
-    if (run.HeldAtLimit && solvesT)
-        text = "The temperature is held at the limit of " + Format(run.Limit - ZeroCelsius, "fixed") +
-               " \xC2\xB0" "C and" + notMoved;
-    else if (run.HeldAtLimit)
-        text = "The pressure is held at the limit of " + Format(run.Limit, "fixed") + " bar and" + notMoved;
+    if (run.HeldAtLimit && (solvesT ? tShort : pShort))
+        text = (solvesT ? "The temperature is held at the limit of " + Format(run.Limit - ZeroCelsius, "fixed") +
+                              " \xC2\xB0" "C and has not"
+                        : "The pressure is held at the limit of " + Format(run.Limit, "fixed") + " bar and has not") +
+               notMoved;
     else if (run.StepsMissingTarget >= StalledPathSteps)
         text = std::string("The equilibrium does not reach the path's ") +
-               (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and the " +
-               (solvesT ? "temperature" : "pressure") + notMoved;
-    else
-        text = "Neither the temperature nor the pressure" + notMoved;
+               (IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume") + ", and " + which;
+    else {
+        text = which;
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
     AbortFlag = true;
     MsgBox(text + CRLF + "The path cannot reach its stop; the calculation stops!", MsgButtons::OK,
            MsgIcon::Warning);
@@ -802,6 +815,26 @@ void Fractionate(const StepRecord& Step) {
 
 bool MeltingPrePass(RunState& run) { return MeltingPrePass(run.ReportText, calcStablePhases); }
 
+namespace {
+
+// What a full disk left in the result files: all four cut back to the last
+// step they hold whole, or, where the system refused that too, where each
+// file that could not be cut back ends.
+std::string cutBackText(const std::vector<UncutFile>& uncut) {
+    if (uncut.empty()) return "The result files are cut back to the last step they all hold whole; the calculation stops.";
+    auto step = [](int label) { return "step " + std::to_string(label); };
+    const std::string whole = RunFiles.WholeStep >= 0 ? step(RunFiles.WholeStep) : "the start of the run";
+    std::string text;
+    for (const UncutFile& f : uncut)
+        text += std::string(f.name) + " could not be cut back (" + f.failure + "): it ends " +
+                (f.endsWithWholeStep ? "with " : "inside ") + step(RunFiles.StepWritten) + "." + CRLF;
+    if (uncut.size() == 4) return text + "The calculation stops.";
+    return text + "The other result files are cut back to " + whole +
+           ", the last step all four held whole; the calculation stops.";
+}
+
+}  // namespace
+
 void Crystallize() {
     RunState run;
     Trapped([&run] { crystallizeBody(run); },
@@ -815,12 +848,10 @@ void Crystallize() {
                 // is dropped.
                 std::string failedName, failure;
                 const bool refused = RunFiles.WriteFailure(failedName, failure);
-                RunFiles.CutBack(!refused);
+                const std::vector<UncutFile> uncut = RunFiles.CutBack(!refused);
                 RunFiles.Close();
                 if (refused)
-                    MsgBox("I/O error: " + failedName + " " + failure + CRLF +
-                               "The result files are cut back to the last step they all hold whole; "
-                               "the calculation stops.",
+                    MsgBox("I/O error: " + failedName + " " + failure + CRLF + cutBackText(uncut),
                            MsgButtons::OK, MsgIcon::None);
                 else
                     MsgBox(fault.text() + " error in subroutine Crystallize" + CRLF + "Try modifying input parameters",

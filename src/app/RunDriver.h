@@ -70,9 +70,9 @@ struct RunState {
     // from their start toward their stop (K, bar) and the steps since either
     // last went further; the target of H, S or V the engine was handed for
     // this step (0: none), and the steps in a row whose equilibrium missed
-    // it while the variable the engine solves for (T, or P at fixed V) did
-    // not go further; whether that variable has been held at the limit of
-    // the engine's range (Limit, K or bar) since it last went further.
+    // it; whether the variable the engine solves for (T, or P at fixed V)
+    // has been held at the limit of the engine's range (Limit, K or bar)
+    // since it last went further.
     double TReached = -DBL_MAX;
     double PReached = -DBL_MAX;
     int StepsWithoutProgress = 0;
@@ -82,10 +82,10 @@ struct RunState {
     double Limit = 0.0;
 };
 
-// A path that has made no progress toward its stop, or whose equilibria
-// have missed its target of H, S or V (the engine holding T or P at the
-// limit of its range), for this many steps in a row cannot reach its stop:
-// the run stops.
+// A path on which neither T nor P has gone further toward its stop for this
+// many steps in a row cannot reach its stop: the run stops. A variable that
+// has come to its own stop goes no further without ending the run, so only
+// the other one can keep the path going.
 inline constexpr int StalledPathSteps = 20;
 
 // The two heavy calls of a step. The run calls the minimiser and the results
@@ -132,8 +132,11 @@ bool OxideTotalQuestion(RunState& run);
 double PathQuantity();
 
 // After a step's output: true, with a message and AbortFlag, when the path
-// has stalled (StalledPathSteps). An assimilation run ends by its own count
-// of steps and is not judged.
+// has stalled (StalledPathSteps). The message names what holds it: the
+// variable the engine solves for held at the limit of its range short of
+// its stop, a target of H, S or V that the equilibria miss, or the
+// variables short of their stops that do not move. An assimilation run ends
+// by its own count of steps and is not judged.
 bool PathStalled(RunState& run);
 
 // Fractionation: the liquid of the step's record becomes the new system; an

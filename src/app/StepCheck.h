@@ -22,9 +22,10 @@ inline constexpr double StepSumsMassTolerance = 1e-4;
 // assimilants), less what left it (the magma erupted, the solids
 // fractionated), as the run and its tables count them; and the mass the
 // books took in (entered and added), against which they are held to
-// StepMassTolerance: a small share of each addition that is not there (an
-// assimilant given to four decimals) does not add up to a failure over a
-// long run, while one that is missing does.
+// StepMassTolerance. The assimilation step adds and erupts exactly what the
+// totals book, so only the rounding of the arithmetic and of the molar
+// masses (parts in 1e10) separates the two, while an addition that goes
+// missing does not pass.
 struct MassBooks {
     double Held = 0.0;
     double TakenIn = 0.0;

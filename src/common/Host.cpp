@@ -18,6 +18,7 @@ public:
 
 SilentHost silentHost;
 Host* currentHost = &silentHost;
+long messagesShown = 0;
 
 }  // namespace
 
@@ -26,8 +27,11 @@ Host& host() { return *currentHost; }
 void SetHost(Host* h) { currentHost = h ? h : &silentHost; }
 
 MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    ++messagesShown;
     return host().MessageBox(text, buttons, icon);
 }
+
+long MessagesShown() { return messagesShown; }
 
 void Beep() { host().Beep(); }
 

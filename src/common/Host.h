@@ -137,4 +137,9 @@ void Beep();
 void SetStatus(const std::string& text);
 void DoEvents();
 
+// How many message boxes MsgBox has put up so far. A window that runs an
+// input box's check for a command compares it before and after the check to
+// learn whether the check spoke to the user.
+long MessagesShown();
+
 }  // namespace orva

@@ -1,6 +1,8 @@
 #include "engine/PhaseCompositions.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/Arrays.h"
@@ -319,17 +321,19 @@ bool searchesEachSide(int i) { return !(isPyroxene(i) && PyxModel == 3); }
 struct Branch {
     Vector x;
     double affinity = 0.0;
+    int nIndependent = 0;  // the search's count of independent fractions
 };
 
-// The equal-affinity composition of phase m from the start Y. False when the
-// phase cannot form or the search fails (HaltFlag or AbortFlag may then be
-// set: the caller tests them).
-bool searchBranch(int m, double Tk, double Pb, const Vector& Y, Branch& b) {
-    Vector G0, A, X, XFree;
+// The start of phase m's search from composition Y: the fractions of the
+// end-members that can form, scaled to a sum of 1, and the end-member
+// affinities. False when fewer than two can form or none of them is in Y.
+bool branchStart(int m, const Vector& Y, Vector& X, Vector& A) {
+    Vector G0;
     Array1<int, 1, MaxPhaseComponents> usable;
     if (isPyroxene(m)) NComponents(m) = PyxModel == 2 ? 4 : 8;
     const int N = endmemberAffinities(m, G0, A, usable);
     if (N < 2) return false;
+    X.clear();
     double sum = 0.0;
     for (int k = 1; k <= N; ++k) {
         const int j = usable(k);
@@ -338,6 +342,15 @@ bool searchBranch(int m, double Tk, double Pb, const Vector& Y, Branch& b) {
     }
     if (!(sum > 0.0)) return false;
     for (int j = 1; j <= NComponents(m); ++j) X(j) = div(X(j), sum);
+    return true;
+}
+
+// The equal-affinity composition of phase m from the start X that
+// branchStart formed, with its end-member affinities A. False when the
+// search fails (HaltFlag or AbortFlag may then be set: the caller tests
+// them).
+bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& b) {
+    Vector XFree;
     startInsideModel(m, Tk, Pb, X);
     int n = 0;
     // A side of the gap may hold no equal-affinity composition at this
@@ -351,11 +364,46 @@ bool searchBranch(int m, double Tk, double Pb, const Vector& Y, Branch& b) {
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
     b.affinity = PhaseAffinity(m);
+    b.nIndependent = n;
     if (isPyroxene(m) && PyxModel == 3) {
         NComponents(LowCaPyroxenePhase) = 7;
         NComponents(HiCaPyroxenePhase) = 7;
     }
     return true;
+}
+
+// The composition searches of the phase being evaluated made before its
+// pair is settled (from its estimate or its own composition): each start
+// (before startInsideModel) and outcome. A search is a function of its start
+// at one liquid, so a search of that phase from the same start, bit for bit,
+// would repeat one of them.
+struct OwnSearch {
+    struct Known {
+        Vector start;
+        bool found = false;
+        Branch result;
+    };
+    int made = 0;
+    Known known[2];
+
+    void add(const Vector& start, bool found, const Branch& result) {
+        if (made < 2) known[made++] = Known{start, found, result};
+    }
+    const Known* find(const Vector& start) const;
+};
+
+bool sameBits(const Vector& a, const Vector& b) {
+    for (int j = 1; j <= MaxPhaseComponents; ++j)
+        if (std::bit_cast<std::uint64_t>(static_cast<double>(a(j))) !=
+            std::bit_cast<std::uint64_t>(static_cast<double>(b(j))))
+            return false;
+    return true;
+}
+
+const OwnSearch::Known* OwnSearch::find(const Vector& start) const {
+    for (int k = 0; k < made; ++k)
+        if (sameBits(known[k].start, start)) return &known[k];
+    return nullptr;
 }
 
 // Writes branch b as phase m's composition and affinity.
@@ -386,6 +434,13 @@ constexpr double kSameBranch = 1e-4;
 // pyroxene or the plagioclase.
 double calcic(const Vector& x) { return x(1) + x(2); }
 constexpr double kCalcicHalf = 0.5;
+
+// Whether composition x lies on phase q's side of its pair's gap: the
+// high-Ca pyroxene and the plagioclase on the calcic side.
+bool onSideOf(int q, const Vector& x) {
+    const bool calcicSide = calcic(x) >= kCalcicHalf;
+    return calcicSide == (q == HiCaPyroxenePhase || q == PlagioclasePhase);
+}
 
 bool savedCompositionUsable(const SavedEvaluation& e) {
     if (!e.saved || e.affinity == AffinityNotEvaluated) return false;
@@ -476,62 +531,101 @@ constexpr double kOtherStart[] = {0.1, 0.3};
 // evaluation, as after a failed search, for its branch can vanish at the
 // wild liquid of an iteration far from equilibrium and come back at the
 // next.
+//
+// With settlePartner false only phase i is settled and the partner m keeps
+// its rows as they stand: the minimiser's iterations evaluate the listed
+// phases alone, and read nothing of a phase that is not listed until the
+// next evaluation of all phases settles it again. The unmixing test, which
+// gives a start only, is made when a phase's search comes to need that
+// start (it writes both phases' rows, and every phase settled here is
+// written afterwards). ownSearch holds phase i's own searches: an attempt
+// of phase i from the start one of them took is that search.
 void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& Xref, int nIndependent,
-                Vector& G0, Vector& A, const SavedEvaluation& before, const SavedEvaluation& partnerBefore) {
+                Vector& G0, Vector& A, const SavedEvaluation& before, const SavedEvaluation& partnerBefore,
+                const OwnSearch& ownSearch, bool settlePartner) {
     const bool pyroxene = isPyroxene(i);
     const int calcicPhase = pyroxene ? HiCaPyroxenePhase : PlagioclasePhase;
     const int otherPhase = pyroxene ? LowCaPyroxenePhase : AlkaliFeldsparPhase;
     const int kind = pyroxene ? 0 : 1;
     auto savedOf = [&](int q) -> const SavedEvaluation& { return q == i ? before : partnerBefore; };
     auto interrupted = [] { return HaltFlag || AbortFlag; };
-    auto onSide = [&](int q, const Vector& x) { return (calcic(x) >= kCalcicHalf) == (q == calcicPhase); };
+    auto onSide = [](int q, const Vector& x) { return onSideOf(q, x); };
     auto ownStart = [&](int q) {
         const SavedEvaluation& own = savedOf(q);
         return savedCompositionUsable(own) && onSide(q, savedComposition(own));
     };
 
-    // The unmixing test writes both phases' rows: it runs before anything
-    // is written here, and only where a side has no start of its own.
-    bool haveSecond = false;
-    Vector second;
+    // The unmixing test, only where a side has no start of its own.
     const bool calcicStarted = ownStart(calcicPhase) || (ref && onSide(calcicPhase, ref->x));
     const bool otherStarted = ownStart(otherPhase) || (ref && onSide(otherPhase, ref->x));
-    if (ref && !PhaseExcluded(m) && !(calcicStarted && otherStarted)) {
+    const bool unmixingTest = ref && !PhaseExcluded(m) && !(calcicStarted && otherStarted);
+    bool unmixed = false;
+    Vector second;
+    auto unmix = [&] {
+        if (unmixed) return;
+        unmixed = true;
         double G = 0.0, Dist = 0.0;
         int unmixFlag = 0;
         PhaseUnmixing(i, Tk, Pb, Xref, second, G, nIndependent, Dist, G0, A, unmixFlag);
-        if (interrupted()) return;
-        haveSecond = true;
-    }
+    };
 
-    for (const int q : {calcicPhase, otherPhase}) {
-        if (q == m && PhaseExcluded(m)) {
-            clearRows(q);
-            PhaseAffinity(q) = AffinityNotEvaluated;
-            continue;
-        }
+    // What each phase comes to; both are written once both are decided,
+    // after the unmixing test (which writes both) wherever it came.
+    struct Outcome {
+        bool decided = false;
+        bool settled = false;
+        Branch b;
+    };
+    Outcome outcome[2];
+    const int pairOf[2] = {calcicPhase, otherPhase};
+    for (int side = 0; side < 2; ++side) {
+        const int q = pairOf[side];
+        if (q == m && (!settlePartner || PhaseExcluded(m))) continue;
         Vector tried[4];
         int nTried = 0;
         bool settled = false;
-        Branch b;
+        Branch& b = outcome[side].b;
         auto attempt = [&](const Vector& start, bool isRef) {
             if (settled || interrupted()) return;
             for (int k = 0; k < nTried; ++k)
                 if (squaredDistance(tried[k], start) <= kSameBranch) return;
             if (nTried < 4) tried[nTried++] = start;
-            if (isRef && q == i)
+            if (isRef && q == i) {
                 b = *ref;
-            else if (!searchBranch(q, Tk, Pb, start, b))
-                return;
+            } else {
+                Vector X, AX;
+                if (!branchStart(q, start, X, AX)) return;
+                const OwnSearch::Known* known = q == i ? ownSearch.find(X) : nullptr;
+                if (known) {
+                    if (!known->found) return;
+                    b = known->result;
+                } else if (!searchBranchFrom(q, Tk, Pb, X, AX, b)) {
+                    return;
+                }
+            }
             settled = onSide(q, b.x);
         };
         if (ownStart(q)) attempt(savedComposition(savedOf(q)), false);
         if (ref && onSide(q, ref->x)) attempt(ref->x, true);
-        if (haveSecond && onSide(q, second)) attempt(second, false);
+        if (unmixingTest && !settled && !interrupted()) {
+            unmix();
+            if (interrupted()) return;
+            if (onSide(q, second)) attempt(second, false);
+        }
         if (ref) attempt(sideStart(i, ref->x, q == calcicPhase ? kCalcicStart[kind] : kOtherStart[kind]), false);
         if (interrupted()) return;
-        if (settled) {
-            writeBranch(q, b, Tk, Pb);
+        outcome[side].decided = true;
+        outcome[side].settled = settled;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const int q = pairOf[side];
+        if (q == m && settlePartner && PhaseExcluded(m)) {
+            clearRows(q);
+            PhaseAffinity(q) = AffinityNotEvaluated;
+        } else if (!outcome[side].decided) {
+            continue;
+        } else if (outcome[side].settled) {
+            writeBranch(q, outcome[side].b, Tk, Pb);
         } else if (savedOf(q).saved) {
             restoreOrClear(q, savedOf(q));
         } else {
@@ -572,6 +666,11 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 SavedEvaluation before, partnerBefore;
                 save(i, before);
                 if (partner != 0) save(partner, partnerBefore);
+                // Evaluated on its own (the minimiser's iterations evaluate
+                // the listed phases one by one), a phase of a pair settles
+                // its partner only when the partner is listed too.
+                const bool settlePartner = partner != 0 && (first != last || isListed(partner));
+                OwnSearch own;
 
                 // Clear the phase's rows; the pyroxenes and the spinel get
                 // their activity model's component count back.
@@ -696,25 +795,61 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // another meaning, from one iteration to the next.
                     if (warmStartUsable(i, before, X))
                         for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
-                    startInsideModel(i, Tk, Pb, X);
-                    flag = 0;
-                    PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
-                    affinityFromActivities();
-                    QuietFailedSearch = before.saved;
-                    FindComponents(i, Tk, Pb, n, A, X, XFree);
-                    QuietFailedSearch = false;
-                    if (HaltFlag) return;
-                    if (AbortFlag) {
-                        report("");
-                        return;
+                    // A listed phase of a pair evaluated on its own, its
+                    // partner left as it stands, settles from its own
+                    // composition first: that is the first start its pair
+                    // tries, and a search from it that ends on its own side
+                    // of the gap is its result, whatever the search below
+                    // would find. That search is made only when this one
+                    // does not settle it.
+                    if (partner != 0 && searchesEachSide(i) && !settlePartner && savedCompositionUsable(before) &&
+                        onSideOf(i, savedComposition(before))) {
+                        Vector XOwn, AOwn;
+                        if (branchStart(i, savedComposition(before), XOwn, AOwn)) {
+                            Branch b;
+                            const bool found = searchBranchFrom(i, Tk, Pb, XOwn, AOwn, b);
+                            if (HaltFlag) return;
+                            if (AbortFlag) {
+                                report("");
+                                return;
+                            }
+                            own.add(XOwn, found, b);
+                            if (found && onSideOf(i, b.x)) {
+                                writeBranch(i, b, Tk, Pb);
+                                if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
+                                continue;
+                            }
+                        }
+                    }
+                    // The search from the start, unless it was just made
+                    // from the same start.
+                    const Vector refStart = X;
+                    const OwnSearch::Known* known = own.find(refStart);
+                    if (known) {
+                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+                    } else {
+                        startInsideModel(i, Tk, Pb, X);
+                        flag = 0;
+                        PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
+                        affinityFromActivities();
+                        QuietFailedSearch = before.saved;
+                        FindComponents(i, Tk, Pb, n, A, X, XFree);
+                        QuietFailedSearch = false;
+                        if (HaltFlag) return;
+                        if (AbortFlag) {
+                            report("");
+                            return;
+                        }
                     }
                     // A failed search found no composition: nothing of its
                     // last trial is installed.
                     if (PhaseAffinity(i) == AffinityNotEvaluated) {
+                        if (!known) own.add(refStart, false, Branch{});
                         restoreOrClear(i, before);
                         if (partner != 0 && searchesEachSide(i)) {
                             // The partner may still have its own branch.
-                            settlePair(i, partner, Tk, Pb, nullptr, X, 0, G0, A, before, partnerBefore);
+                            settlePair(i, partner, Tk, Pb, nullptr, X, 0, G0, A, before, partnerBefore, own,
+                                       settlePartner);
                             if (HaltFlag) return;
                             if (AbortFlag) {
                                 report("");
@@ -722,12 +857,22 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                             }
                             if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                         } else if (partner != 0) {
-                            restoreOrClear(partner, partnerBefore);
+                            if (settlePartner) restoreOrClear(partner, partnerBefore);
                             if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
                         }
                         continue;
                     }
-                    fractionsFromSearch(i, n, XFree, X);
+                    if (known) {
+                        X = known->result.x;
+                        n = known->result.nIndependent;
+                    } else {
+                        fractionsFromSearch(i, n, XFree, X);
+                        Branch found;
+                        found.x = X;
+                        found.affinity = PhaseAffinity(i);
+                        found.nIndependent = n;
+                        own.add(refStart, true, found);
+                    }
                     if (isPyroxene(i) && PyxModel == 3) {
                         NComponents(LowCaPyroxenePhase) = 7;
                         NComponents(HiCaPyroxenePhase) = 7;
@@ -755,7 +900,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         }
                         const bool haveRef = ref.affinity != AffinityNotEvaluated;
                         settlePair(i, partner, Tk, Pb, haveRef ? &ref : nullptr, X, nIndependent, G0, A, before,
-                                   partnerBefore);
+                                   partnerBefore, own, settlePartner);
                         if (HaltFlag) return;
                         if (AbortFlag) {
                             report("");

@@ -175,10 +175,14 @@ void ResultFile::Flush() {
 
 bool ResultFile::CutBack() {
     pending_.clear();
-    int rc = fd_ >= 0 ? ::ftruncate(fd_, static_cast<off_t>(mark_))
-                      : path_.empty() ? 0 : ::truncate(path_.c_str(), static_cast<off_t>(mark_));
+    if (!PastMark()) return true;
+    const int refused = ResultFileCutBackErrorForTests ? ResultFileCutBackErrorForTests(nameOf(path_)) : 0;
+    int rc = refused != 0 ? (errno = refused, -1)
+             : fd_ >= 0   ? ::ftruncate(fd_, static_cast<off_t>(mark_))
+             : path_.empty() ? 0
+                             : ::truncate(path_.c_str(), static_cast<off_t>(mark_));
     if (rc != 0) {
-        fail(errno);
+        cutBackFailure_ = systemText(errno);
         return false;
     }
     written_ = mark_;
@@ -193,10 +197,12 @@ void ResultFile::Forget() {
     written_ = mark_ = 0;
     lineOpen_ = false;
     failure_.clear();
+    cutBackFailure_.clear();
 }
 
 bool ResultFiles::RemovePrevious(const std::string& dir, std::string& failedName, std::string& failure) {
     for (ResultFile* f : {&Output, &Liquid, &Solids, &Bulk}) f->Forget();
+    WholeStep = StepWritten = -1;
     for (const char* name : {OutputFileName, LiquidTableFileName, SolidsTableFileName, BulkTableFileName}) {
         std::string path = (std::filesystem::path(dir) / name).string();
         // unlink, not a recursive remove: a folder in a file's place is left
@@ -237,12 +243,14 @@ bool ResultFiles::Close() {
     return Bulk.Close() && ok;
 }
 
-void ResultFiles::Flush() {
+void ResultFiles::Flush(int step) {
+    if (step >= 0) StepWritten = step;
     Output.Flush();
     Liquid.Flush();
     Solids.Flush();
     Bulk.Flush();
     for (ResultFile* f : {&Output, &Liquid, &Solids, &Bulk}) f->Mark();
+    if (step >= 0) WholeStep = step;
 }
 
 bool ResultFiles::WriteFailure(std::string& failedName, std::string& failure) const {
@@ -260,11 +268,17 @@ bool ResultFiles::WriteFailure(std::string& failedName, std::string& failure) co
     return false;
 }
 
-void ResultFiles::CutBack(bool tablesOnly) {
-    if (!tablesOnly) Output.CutBack();
-    Liquid.CutBack();
-    Solids.CutBack();
-    Bulk.CutBack();
+std::vector<UncutFile> ResultFiles::CutBack(bool tablesOnly) {
+    std::vector<UncutFile> uncut;
+    const std::pair<ResultFile*, const char*> files[] = {{&Output, OutputFileName},
+                                                         {&Liquid, LiquidTableFileName},
+                                                         {&Solids, SolidsTableFileName},
+                                                         {&Bulk, BulkTableFileName}};
+    for (const auto& [file, name] : files) {
+        if (tablesOnly && file == &Output) continue;
+        if (!file->CutBack()) uncut.push_back({name, file->CutBackFailure(), file->Failure().empty()});
+    }
+    return uncut;
 }
 
 }  // namespace orva

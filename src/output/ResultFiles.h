@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orva {
 
@@ -56,13 +57,18 @@ public:
     // this length.
     void Mark() { mark_ = written_; }
     // Drops what is not yet handed to the system and cuts the file back to
-    // its mark. Cutting needs no room on the disk. False with the failure
-    // kept when the system refuses.
+    // its mark (a file that holds nothing past it is left alone). Cutting
+    // needs no room on the disk. False when the system refuses: the file
+    // then ends where its last write ended, and CutBackFailure says why.
     bool CutBack();
+    // True when the system holds bytes of this file past its mark.
+    bool PastMark() const { return written_ > mark_; }
 
     // The system's description of the first write it refused; empty while
     // every write has gone through.
     const std::string& Failure() const { return failure_; }
+    // The system's description of the last cut-back it refused.
+    const std::string& CutBackFailure() const { return cutBackFailure_; }
 
     // Closes the file and drops what is known of it (its mark, a refused
     // write): a new run begins.
@@ -79,6 +85,16 @@ private:
     std::uint64_t mark_ = 0;
     bool lineOpen_ = false;
     std::string failure_;
+    std::string cutBackFailure_;
+};
+
+// A result file that could not be cut back: its name, the system's
+// description, and whether it ends with the whole of the step being written
+// (else inside it, where the system refused a write).
+struct UncutFile {
+    const char* name;
+    std::string failure;
+    bool endsWithWholeStep;
 };
 
 struct ResultFiles {
@@ -99,14 +115,21 @@ struct ResultFiles {
     // WriteFailure) when the system refused the last writes or the close.
     bool Close();
     // Hands all four files' writes to the system; when all went through,
-    // they hold whole steps and each is marked there.
-    void Flush();
+    // they hold whole steps and each is marked there. step labels the step
+    // these writes belong to (the number its block and rows carry); a
+    // negative one (writes of no step) leaves the labels below as they are.
+    void Flush(int step = -1);
+    // The step the four files last held whole (-1: none yet) and the step
+    // whose writes were handed over last.
+    int WholeStep = -1;
+    int StepWritten = -1;
     // The first file, in the order of Open, that the system refused to
     // write: its name and the system's description. False when none.
     bool WriteFailure(std::string& failedName, std::string& failure) const;
     // Cuts each file back to the end of the last step all four hold whole
-    // (their marks); with tablesOnly, the report is left as it stands.
-    void CutBack(bool tablesOnly = false);
+    // (their marks); with tablesOnly, the report is left as it stands. The
+    // files the system would not cut back, in the order of Open.
+    std::vector<UncutFile> CutBack(bool tablesOnly = false);
 };
 
 // The files of the current run.
@@ -118,6 +141,9 @@ inline ResultFiles RunFiles;
 inline std::function<std::uint64_t(const std::string& name)> ResultFileRoomForTests;
 // Tests only: called after each result file is opened, with its name.
 inline std::function<void(const std::string& name)> ResultFileOpenedForTests;
+// Tests only: when set, the error (an errno value; 0: none) with which the
+// system refuses to cut back the result file of the given name.
+inline std::function<int(const std::string& name)> ResultFileCutBackErrorForTests;
 
 // UTF-8 text in code page 1252. Characters the code page lacks become "?";
 // a byte that does not begin a valid UTF-8 sequence is taken as a code-page

@@ -1,7 +1,6 @@
 #include "output/ResultTables.h"
 
-#include <cmath>
-#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -20,10 +19,86 @@ namespace orva {
 
 namespace {
 
-// A value that is not known yet (the initial rows).
-constexpr const char* Unknown = " -----";
-
 std::string fixed(double v) { return Format(v, "fixed"); }
+
+// One field of a row: a value of the step's record, or one the engine's
+// tables hold for the step as it is printed, in the column's display
+// pattern. Anything derived from the engine's tables is the record's
+// (DeriveStepQuantities); a field only converts units.
+using Field = std::string (*)(const StepRecord&);
+
+// A scalar column of "Liquid.csv" or "Bulk.csv": its title, its field in
+// the initial row and its field in a step's row.
+struct Column {
+    const char* title;
+    Field initial;
+    Field step;
+};
+
+// A scalar column of "Solids.csv", which has no initial row: the line "0"
+// stands in its place.
+struct SolidsColumn {
+    const char* title;
+    Field step;
+};
+
+// The initial rows' field of a value that only an equilibrium gives.
+std::string unknown(const StepRecord&) { return " -----"; }
+
+std::string stepLabel(const StepRecord& s) { return std::to_string(s.StepLabel); }
+std::string celsius(const StepRecord& s) { return fixed(s.CurrentT - ZeroCelsius); }
+std::string bars(const StepRecord& s) { return fixed(s.CurrentP); }
+// The initial rows' mass: the starting liquid, which is all the system.
+std::string startingMass(const StepRecord& s) { return fixed(s.LiquidMass); }
+std::string oxygenBuffer(const StepRecord&) { return OxygenBuffer; }
+
+// Volumes are held in J/bar: 1 J/bar = 10 cm3.
+constexpr Column LiquidColumns[] = {
+    {"Step", stepLabel, stepLabel},
+    {"T (°C)", celsius, celsius},
+    {"P (bars)", bars, bars},
+    {"Mass (g)", startingMass, [](const StepRecord& s) { return Format(s.LiquidMass, "###.0000"); }},
+    {"Volume (cm3)", unknown, [](const StepRecord&) { return Format(mul(LiquidVolume, 10.0), "###.0000"); }},
+    {"Density (g/cm3)", unknown, [](const StepRecord& s) { return Format(s.LiquidDensity, "###.0000"); }},
+    {"Log Viscosity (poise)", unknown, [](const StepRecord& s) { return fixed(s.LiquidLnViscosity / Ln10Rounded); }},
+    {"Free Energy (J)", unknown, [](const StepRecord&) { return Format(LiquidGibbs, "Fixed"); }},
+    {"Enthalpy (J)", unknown, [](const StepRecord&) { return fixed(LiquidEnthalpy); }},
+    {"Entropy (J/K)", unknown, [](const StepRecord&) { return Format(LiquidEntropy, "###.0000"); }},
+    {"Heat Capacity (J/K)", unknown, [](const StepRecord&) { return fixed(LiquidHeatCapacity); }},
+    {"log f(O2)", unknown, [](const StepRecord& s) { return fixed(s.ReportLogfO2); }},
+    {"log f(S2)", unknown, [](const StepRecord& s) { return fixed(s.ReportLogfS2); }},
+};
+
+constexpr SolidsColumn SolidsColumns[] = {
+    {"Step", stepLabel},
+    {"Temp (°C)", celsius},
+    {"P (bars)", bars},
+    {"Mass (g)", [](const StepRecord& s) { return Format(s.SolidMass, "###.0000"); }},
+    {"Volume (cm3)", [](const StepRecord& s) { return Format(mul(s.SolidVolume, 10.0), "###.0000"); }},
+    {"Density (g/cm3)", [](const StepRecord& s) { return fixed(s.SolidDensity); }},
+    {"Free Energy (J)", [](const StepRecord& s) { return fixed(s.SolidG); }},
+    {"Enthalpy (J)", [](const StepRecord& s) { return fixed(s.SolidEnthalpy); }},
+    {"Entropy (J/K)", [](const StepRecord& s) { return Format(s.SolidEntropy, "###.0000"); }},
+    {"Cp (J/K)", [](const StepRecord& s) { return fixed(s.SolidCp); }},
+};
+
+constexpr Column BulkColumns[] = {
+    {"Step", stepLabel, stepLabel},
+    {"T (°C)", celsius, celsius},
+    {"P (bars)", bars, bars},
+    {"Mass (g)", startingMass, [](const StepRecord&) { return fixed(SystemMass); }},
+    {"Volume (cm3)", unknown, [](const StepRecord&) { return fixed(mul(SystemVolume, 10.0)); }},
+    {"Density (g/cm3)", unknown, [](const StepRecord& s) { return fixed(s.SystemDensity); }},
+    {"Free energy (J)", unknown, [](const StepRecord&) { return fixed(SystemG); }},
+    {"Enthalpy(J)", unknown, [](const StepRecord&) { return fixed(SystemEnthalpy); }},
+    {"Entropy(J/K)", unknown, [](const StepRecord&) { return fixed(SystemEntropy); }},
+    {"Heat Capacity (J/K)", unknown, [](const StepRecord&) { return fixed(SystemCp); }},
+    {"log f(O2)", unknown, [](const StepRecord& s) { return fixed(s.ReportLogfO2); }},
+    {"log f(S2)", unknown, [](const StepRecord& s) { return fixed(s.ReportLogfS2); }},
+    {"O2 Buffer", oxygenBuffer, oxygenBuffer},
+    // O2Added is in moles of O2 (32 g/mol).
+    {"O2 added (g)", unknown, [](const StepRecord& s) { return Format(mul(s.O2Added, 32.0), "0.00000"); }},
+};
 
 // One table line built from scalars, group members and lone separators.
 class CsvLine {
@@ -50,8 +125,19 @@ private:
     std::string line_;
 };
 
-void scalars(CsvLine& l, std::initializer_list<const char*> texts) {
-    for (const char* t : texts) l.scalar(t);
+// The scalar columns' titles, their initial fields, their fields in a step's
+// row.
+template <class Columns>
+void titles(CsvLine& l, const Columns& columns) {
+    for (const auto& c : columns) l.scalar(c.title);
+}
+template <class Columns>
+void initialFields(CsvLine& l, const Columns& columns, const StepRecord& s) {
+    for (const auto& c : columns) l.scalar(c.initial(s));
+}
+template <class Columns>
+void stepFields(CsvLine& l, const Columns& columns, const StepRecord& s) {
+    for (const auto& c : columns) l.scalar(c.step(s));
 }
 
 // The groups that "Liquid.csv" and "Bulk.csv" share after their scalars:
@@ -102,7 +188,6 @@ const char* const BulkIsotopeTitles[5] = {"87Sr/86Sr", "143Nd/144Nd", "206Pb/204
 }  // namespace
 
 void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
-    std::string step = std::to_string(s.StepLabel);
     auto liquidOxide = [&](int i) { return double(s.LiquidOxideGrams(i)); };
     Vec<Real> trace = s.LiquidTrace;
     auto liquidTrace = [&](int e) { return double(trace(e)); };
@@ -113,20 +198,18 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     auto initialIsotope = [](int k) { return double(IsotopeRatio(0, k)); };
 
     CsvLine lh;
-    scalars(lh, {"Step", "T (°C)", "P (bars)", "Mass (g)", "Volume (cm3)", "Density (g/cm3)", "Log Viscosity (poise)",
-                 "Free Energy (J)", "Enthalpy (J)", "Entropy (J/K)", "Heat Capacity (J/K)", "log f(O2)", "log f(S2)"});
+    titles(lh, LiquidColumns);
     headerGroups(lh, [](int k) { return IsotopeName(k); });
     writeHeaderLine(files.Liquid, lh);
     CsvLine lr;
-    lr.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(s.LiquidMass));
-    for (int k = 0; k < 9; ++k) lr.scalar(Unknown);
+    initialFields(lr, LiquidColumns, s);
     commonGroups(lr, liquidOxide, "fixed", liquidTrace, liquidIsotope);
     files.Liquid.WriteLine(lr.str());
 
+    // Line 2 has an empty field under each scalar title.
     CsvLine sh1, sh2;
-    scalars(sh1, {"Step", "Temp (°C)", "P (bars)", "Mass (g)", "Volume (cm3)", "Density (g/cm3)", "Free Energy (J)",
-                  "Enthalpy (J)", "Entropy (J/K)", "Cp (J/K)"});
-    for (int k = 0; k < 10; ++k) sh2.lone();
+    titles(sh1, SolidsColumns);
+    for (std::size_t k = 0; k < std::size(SolidsColumns); ++k) sh2.lone();
     for (int p = 1; p < Liquid2Phase; ++p) {
         if (!hasSolidsColumns(p)) continue;
         RunHistory.SolidsColumns(p) = NComponents(p);
@@ -139,37 +222,18 @@ void WriteTableHeaders(ResultFiles& files, const StepRecord& s) {
     files.Solids.WriteLine("0");
 
     CsvLine bh;
-    scalars(bh, {"Step", "T (°C)", "P (bars)", "Mass (g)", "Volume (cm3)", "Density (g/cm3)", "Free energy (J)",
-                 "Enthalpy(J)", "Entropy(J/K)", "Heat Capacity (J/K)", "log f(O2)", "log f(S2)", "O2 Buffer",
-                 "O2 added (g)"});
+    titles(bh, BulkColumns);
     headerGroups(bh, [](int k) { return std::string(BulkIsotopeTitles[k]); });
     writeHeaderLine(files.Bulk, bh);
     CsvLine br;
-    br.scalar(step).scalar(fixed(s.CurrentT - ZeroCelsius)).scalar(fixed(s.CurrentP)).scalar(fixed(s.LiquidMass));
-    for (int k = 0; k < 8; ++k) br.scalar(Unknown);
-    br.scalar(OxygenBuffer).scalar(Unknown);
+    initialFields(br, BulkColumns, s);
     commonGroups(br, liquidOxide, "fixed", liquidTrace, initialIsotope);
     files.Bulk.WriteLine(br.str());
 }
 
 void WriteTableRows(ResultFiles& files, const StepRecord& s) {
-    std::string step = std::to_string(s.StepLabel);
-    std::string T = fixed(s.CurrentT - ZeroCelsius);
-    std::string P = fixed(s.CurrentP);
-
-    // Volumes are held in J/bar: 1 J/bar = 10 cm3, so g per J/bar x 0.1 is
-    // g/cm3.
     CsvLine l;
-    l.scalar(step).scalar(T).scalar(P);
-    l.scalar(Format(s.LiquidMass, "###.0000"));
-    l.scalar(Format(mul(LiquidVolume, 10.0), "###.0000"));
-    l.scalar(Format(div(s.LiquidMass, LiquidVolume) * 0.1, "###.0000"));
-    l.scalar(fixed(s.LiquidLnViscosity / Ln10Rounded));
-    l.scalar(Format(LiquidGibbs, "Fixed"));
-    l.scalar(fixed(LiquidEnthalpy));
-    l.scalar(Format(LiquidEntropy, "###.0000"));
-    l.scalar(fixed(LiquidHeatCapacity));
-    l.scalar(fixed(s.ReportLogfO2)).scalar(fixed(s.ReportLogfS2));
+    stepFields(l, LiquidColumns, s);
     Vec<Real> trace = s.LiquidTrace;
     Vec<Real> isotope = s.LiquidIsotope;
     commonGroups(
@@ -177,18 +241,8 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
         [&](int k) { return double(isotope(k)); });
     files.Liquid.WriteLine(l.str());
 
-    double solidMass = SystemMass - s.LiquidMass;
-    double solidVolume = SystemVolume - LiquidVolume;
     CsvLine sr;
-    sr.scalar(step).scalar(T).scalar(P);
-    sr.scalar(Format(solidMass, "###.0000"));
-    sr.scalar(Format(mul(solidVolume, 10.0), "###.0000"));
-    // Solids of (next to) no volume have no density to speak of.
-    sr.scalar(fixed(std::fabs(solidVolume) >= 0.0001 ? div(solidMass, solidVolume) * 0.1 : 0.0));
-    sr.scalar(fixed(SystemG - LiquidGibbs));
-    sr.scalar(fixed(SystemEnthalpy - LiquidEnthalpy));
-    sr.scalar(Format(SystemEntropy - LiquidEntropy, "###.0000"));
-    sr.scalar(fixed(SystemCp - LiquidHeatCapacity));
+    stepFields(sr, SolidsColumns, s);
     for (int p = 1; p < Liquid2Phase; ++p) {
         if (!hasSolidsColumns(p)) continue;
         // The header's component columns, whatever the phase's count now
@@ -198,20 +252,12 @@ void WriteTableRows(ResultFiles& files, const StepRecord& s) {
         const int columns = RunHistory.SolidsColumns(p);
         sr.member(fixed(PhaseTotalMass(p)));
         for (int j = 1; j <= columns; ++j)
-            sr.member(j <= NComponents(p) ? Format(AssemblageFraction(p, j), "0.0000") : std::string(Unknown));
+            sr.member(j <= NComponents(p) ? Format(AssemblageFraction(p, j), "0.0000") : unknown(s));
     }
     files.Solids.WriteLine(sr.str());
 
     CsvLine b;
-    b.scalar(step).scalar(T).scalar(P);
-    b.scalar(fixed(SystemMass));
-    b.scalar(fixed(mul(SystemVolume, 10.0)));
-    b.scalar(fixed(div(SystemMass, SystemVolume) * 0.1));
-    b.scalar(fixed(SystemG)).scalar(fixed(SystemEnthalpy)).scalar(fixed(SystemEntropy)).scalar(fixed(SystemCp));
-    b.scalar(fixed(s.ReportLogfO2)).scalar(fixed(s.ReportLogfS2));
-    b.scalar(OxygenBuffer);
-    // O2Added is in moles of O2 (32 g/mol).
-    b.scalar(Format(mul(s.O2Added, 32.0), "0.00000"));
+    stepFields(b, BulkColumns, s);
     commonGroups(
         b, [&](int i) { return div(100.0 * s.BulkOxideGrams(i), SystemMass); }, "fixed",
         [](int e) { return double(BulkTrace(e)); }, [](int k) { return double(IsotopeRatio(0, k)); });

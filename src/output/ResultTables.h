@@ -8,6 +8,10 @@
 // lone separator follows the oxide, trace-element and isotope groups.
 // "Solids.csv" has one group per phase 1..37 that is not excluded, present
 // or not, and no lone separators.
+//
+// Each table's scalar columns are one list (LiquidColumns, SolidsColumns,
+// BulkColumns) of {title, field in the initial row, field in a step's row},
+// from which the header, the initial row and the step rows are written.
 #pragma once
 
 #include "output/ResultFiles.h"

@@ -205,7 +205,7 @@ void writeCall(std::string& Text, StepRecord& s, bool& opened) {
         writeBlockText(Text, opened);
         WriteRunHeaderTraceLists(RunFiles.Output, s);
         WriteTableHeaders(RunFiles, s);
-        RunFiles.Flush();
+        RunFiles.Flush(s.StepLabel);
         return;
     }
 
@@ -224,7 +224,7 @@ void writeCall(std::string& Text, StepRecord& s, bool& opened) {
     // The pane also lists the undersaturated minerals; the file does not.
     Text += UndersaturatedBlock(undersaturatedPhases());
     if (s.ProblemFlag != 0) {
-        RunFiles.Flush();
+        RunFiles.Flush(s.StepLabel);
         return;
     }
 
@@ -235,7 +235,7 @@ void writeCall(std::string& Text, StepRecord& s, bool& opened) {
     WriteTraceElementReport(RunFiles.Output, s);
     RecordIsotopeHistory(s.LiquidIsotope);
     WriteTableRows(RunFiles, s);
-    RunFiles.Flush();
+    RunFiles.Flush(s.StepLabel);
     // The plots in the order AFM, mass of solids, spider, isotopes.
     DrawAFMPlot();
     DrawMassSolidsPlot(s.PlotTStart, s.PlotTEnd, s.TInc);

@@ -1,5 +1,7 @@
 #include "output/StepRecord.h"
 
+#include <cmath>
+
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
 #include "common/DatabaseTables.h"
@@ -50,6 +52,24 @@ void viscosities(StepRecord& s) {
     }
 }
 
+// The densities and the solids' sums, the solids being the system less the
+// liquid. Volumes are held in J/bar: 1 J/bar = 10 cm3, so g per J/bar x 0.1
+// is g/cm3. A liquid or a system of no volume keeps a density of 0: the text
+// report divides by the same volume first, and its fault ends the step
+// before any table row is written. Solids of (next to) no volume have no
+// density to speak of: 0.
+void densitiesAndSolids(StepRecord& s) {
+    if (LiquidVolume != 0.0) s.LiquidDensity = div(s.LiquidMass, LiquidVolume) * 0.1;
+    if (SystemVolume != 0.0) s.SystemDensity = div(SystemMass, SystemVolume) * 0.1;
+    s.SolidMass = SystemMass - s.LiquidMass;
+    s.SolidVolume = SystemVolume - LiquidVolume;
+    s.SolidDensity = std::fabs(s.SolidVolume) >= 0.0001 ? div(s.SolidMass, s.SolidVolume) * 0.1 : 0.0;
+    s.SolidG = SystemG - LiquidGibbs;
+    s.SolidEnthalpy = SystemEnthalpy - LiquidEnthalpy;
+    s.SolidEntropy = SystemEntropy - LiquidEntropy;
+    s.SolidCp = SystemCp - LiquidHeatCapacity;
+}
+
 }  // namespace
 
 void DeriveStepQuantities(StepRecord& s) {
@@ -62,7 +82,10 @@ void DeriveStepQuantities(StepRecord& s) {
     ComponentsToOxideWt(BulkComponents, s.BulkOxideGrams);
     reportLogfO2(s, laterCall);
     reportLogfS2(s, laterCall);
-    if (laterCall) viscosities(s);
+    if (laterCall) {
+        viscosities(s);
+        densitiesAndSolids(s);
+    }
 }
 
 }  // namespace orva

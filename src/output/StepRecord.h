@@ -3,7 +3,9 @@
 // tables. The run derives them once, before anything is written
 // (DeriveStepQuantities), keeps the liquid's for its own next moves
 // (fractionation, the next step's redox buffering) and hands the record to
-// the writer, which only formats it.
+// the writer, which only formats it, beside the values the engine's tables
+// hold as they are printed (a column's field may convert units, nothing
+// more).
 #pragma once
 
 #include <string>
@@ -37,6 +39,12 @@ struct StepRecord {
     double LiquidLnViscosity = 0.0;   // ln(poise)
     std::string ViscosityMethod;
     double EffectiveLnViscosity = 0.0;
+    // The step's densities (g/cm3) and the solids' sums: the system less the
+    // liquid (mass g, volume J/bar, G J, H J, S J/K, Cp J/K).
+    double LiquidDensity = 0.0;
+    double SystemDensity = 0.0;
+    double SolidMass = 0.0, SolidVolume = 0.0, SolidDensity = 0.0;
+    double SolidG = 0.0, SolidEnthalpy = 0.0, SolidEntropy = 0.0, SolidCp = 0.0;
 
     // Formed by the writer as it goes.
     int StepLabel = 0;  // CallCount - 1
@@ -51,7 +59,8 @@ struct StepRecord {
 // the solids' (SolidComponents) and the system's (BulkComponents) oxide
 // grams and, except for the run's initial state (StepNumber still 0), the
 // liquid's log f(O2) and log f(S2) when its iron and sulfur allow them, its
-// viscosity and the effective viscosity of the crystal-bearing magma.
+// viscosity and the effective viscosity of the crystal-bearing magma, the
+// densities and the solids' sums.
 // Changes no shared table but the standard states, which the log f(O2)
 // evaluates at the step's T and P. Faults pass to the caller.
 void DeriveStepQuantities(StepRecord& s);

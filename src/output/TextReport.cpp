@@ -1,5 +1,8 @@
 #include "output/TextReport.h"
 
+#include <string>
+#include <string_view>
+
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
 #include "common/CheckedMath.h"
@@ -98,7 +101,12 @@ void WriteOpening(ResultFile& f) {
 }
 
 std::string StepFailedLine(const std::string& faultText) {
-    return "STEP FAILED: " + faultText + " error; the run stops here.";
+    // A fault's text names the fault ("Overflow") or is a description that
+    // says error already ("Device I/O error").
+    const std::string_view tail = "error";
+    const bool saysError = faultText.size() >= tail.size() &&
+                           faultText.compare(faultText.size() - tail.size(), tail.size(), tail) == 0;
+    return "STEP FAILED: " + faultText + (saysError ? "" : " error") + "; the run stops here.";
 }
 
 std::string ConstraintsLines(const StepRecord& s) {
@@ -204,12 +212,13 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition) {
 }
 
 std::string SaturatedPhasesHeader(const StepRecord& s) {
-    double solidMass = SystemMass - s.LiquidMass;
-    double solidVolume = SystemVolume - LiquidVolume;  // J/bar
+    // The density is the solids' mass over their volume as it stands (the
+    // record's SolidDensity, which "Solids.csv" writes, is 0 for solids of
+    // next to no volume).
     std::string t = std::string(CRLF) + CRLF + "SATURATED PHASES:" + CRLF;
-    t += std::string(TAB) + "   BULK MASS: " + fixed(solidMass) + " g" + "   BULK VOLUME: " +
-         fixed(mul(solidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " + fixed(div(solidMass, solidVolume) * 0.1) +
-         " g/cm3" + CRLF;
+    t += std::string(TAB) + "   BULK MASS: " + fixed(s.SolidMass) + " g" + "   BULK VOLUME: " +
+         fixed(mul(s.SolidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " +
+         fixed(div(s.SolidMass, s.SolidVolume) * 0.1) + " g/cm3" + CRLF;
     t += std::string(TAB) + "PHASE            AFFINITY    MASS  TOTAL MASS  COMPOSITION";
     return t;
 }

@@ -24,7 +24,7 @@ inline constexpr const char* ReportBanner =
 void WriteOpening(ResultFile& f);
 
 // The line that closes the block of a call that a fault ended, with the
-// fault's text ("Division by zero"); no CR LF.
+// fault's text ("Division by zero", "Device I/O error"); no CR LF.
 std::string StepFailedLine(const std::string& faultText);
 
 // The constraints line and the redox line, each ending in CR LF.

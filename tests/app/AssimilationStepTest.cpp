@@ -44,6 +44,14 @@ protected:
         OxideWtToMoles(basalt, OxideMoles);
         MolesComponents(OxideMoles, LiquidMoles);
         ASSERT_FALSE(AbortFlag);
+        // 100 g as the components weigh it (the oxides' grams differ from
+        // their components' by the rounding of the molar masses, 1e-7 g).
+        double mass = 0.0;
+        for (int i = 1; i <= 15; ++i) mass += LiquidMoles(i) * MnrlMW(i);
+        for (int i = 1; i <= 15; ++i) {
+            basalt(i) = basalt(i) * 100.0 / mass;
+            LiquidMoles(i) = LiquidMoles(i) * 100.0 / mass;
+        }
         for (int i = 1; i <= 15; ++i) BulkComponents(i) = ComponentMoles(i) = LiquidMoles(i);
         for (int i = 16; i <= MaxUnknowns; ++i) ComponentMoles(i) = 0.001 * i;
         SystemMass = 100.0;
@@ -98,23 +106,37 @@ protected:
     double preMix = 0.0;
 };
 
+double BulkMass() {
+    double mass = 0.0;
+    for (int i = 1; i <= 15; ++i) mass += BulkComponents(i) * MnrlMW(i);
+    return mass;
+}
+
 // The eruption scales the system by 1 - 10/100, then 5 g of each assimilant
 // come in: oxides, masses and totals as worked by hand; every unknown of
-// ComponentMoles is scaled.
+// ComponentMoles is scaled. The rhyolite's oxides sum to 99.47 wt%: its
+// 5 g are 5 g of that composition scaled to 100 %.
 TEST_F(AssimilationStepTest, EruptionThenAdditionByHand) {
+    double rhyolite = 0.0;
+    for (int i = 1; i <= 15; ++i) rhyolite += LiqAssimOxides(i);
+    ASSERT_NEAR(rhyolite, 99.47, 1e-9);
+    ASSERT_NEAR(BulkMass(), 100.0, 1e-9);
     ASSERT_FALSE(step());
     EXPECT_EQ(count, 1);
-    EXPECT_DOUBLE_EQ(preMix, 90.0);
-    EXPECT_DOUBLE_EQ(SystemMass, 100.0);
-    EXPECT_DOUBLE_EQ(SystemEnthalpy, -1.35e6);  // isobaric: scaled, nothing added
-    EXPECT_DOUBLE_EQ(SystemEntropy, 162.0);
-    EXPECT_DOUBLE_EQ(SystemVolume, 3.42);
-    for (int i = 16; i <= MaxUnknowns; ++i) EXPECT_DOUBLE_EQ(ComponentMoles(i), 0.9 * 0.001 * i) << i;
+    EXPECT_NEAR(preMix, 90.0, 1e-9);
+    // The components weigh what the oxides added weigh, but for the
+    // rounding of their molar masses (a few 1e-10 of the mass).
+    EXPECT_NEAR(SystemMass, 100.0, 1e-9);
+    EXPECT_NEAR(BulkMass(), 100.0, 1e-7);
+    EXPECT_NEAR(SystemEnthalpy, -1.35e6, 1e-6);  // isobaric: scaled, nothing added
+    EXPECT_NEAR(SystemEntropy, 162.0, 1e-9);
+    EXPECT_NEAR(SystemVolume, 3.42, 1e-12);
+    for (int i = 16; i <= MaxUnknowns; ++i) EXPECT_NEAR(ComponentMoles(i), 0.9 * 0.001 * i, 1e-15) << i;
 
     Array1<Real, 1, 15> grams;
     ComponentsToOxideWt(BulkComponents, grams);
     for (int i = 1; i <= 15; ++i) {
-        double expected = 0.9 * basalt(i) + 0.05 * LiqAssimOxides(i) + 0.05 * SolAssimOxides(i);
+        double expected = 0.9 * basalt(i) + 5.0 * LiqAssimOxides(i) / rhyolite + 0.05 * SolAssimOxides(i);
         EXPECT_NEAR(grams(i), expected, 1e-9) << i;
         EXPECT_NEAR(LiquidWt(i), expected, 1e-9) << i;
     }
@@ -127,8 +149,63 @@ TEST_F(AssimilationStepTest, EruptionThenAdditionByHand) {
     EXPECT_EQ(LiquidMass, 77.0);
 
     ASSERT_FALSE(step());
-    EXPECT_DOUBLE_EQ(SystemMass, 100.0);
+    EXPECT_NEAR(SystemMass, 100.0, 1e-7);
+    EXPECT_NEAR(BulkMass(), 100.0, 1e-7);
     EXPECT_EQ(MassEruptedTotal, 20.0);
+}
+
+// Entered compositions seldom sum to 100 wt% (analyses sum to 98-101 %,
+// and the assimilant boxes keep what is typed): whatever the sums, each
+// step adds the masses the run books, in the proportions entered. An
+// assimilant that is not added may be empty.
+TEST_F(AssimilationStepTest, AnAssimilantAddsItsMassWhateverItsOxidesSumTo) {
+    struct Case {
+        const char* what;
+        double liquidSum, solidSum;  // the scale of the entered oxides, per cent
+        double ML, MS, ME;
+    } cases[] = {
+        {"a pelite melt and a plagioclase as analysed", 98.45, 99.2, 5.0, 2.0, 0.0},
+        {"over 100 %, with an eruption", 101.0, 100.8, 4.0, 2.0, 3.0},
+        {"recharge of the magma as entered", 99.92, 0.0, 5.0, 0.0, 5.0},
+        {"half the oxides typed", 50.0, 100.0, 4.0, 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        count = 0;
+        LiquidAddedTotal = SolidAddedTotal = MassEruptedTotal = 0.0;
+        double liquidTotal = 0.0;
+        for (int i = 1; i <= 15; ++i) liquidTotal += test::kRhyolite.wt[std::size_t(i - 1)];
+        for (int i = 1; i <= 15; ++i)
+            LiqAssimOxides(i) = test::kRhyolite.wt[std::size_t(i - 1)] * c.liquidSum / liquidTotal;
+        // The fixture's solid, 60 SiO2, 25 Al2O3 and 15 CaO, scaled.
+        SolAssimOxides.clear();
+        SolAssimOxides(SiO2Oxide) = 0.60 * c.solidSum;
+        SolAssimOxides(Al2O3Oxide) = 0.25 * c.solidSum;
+        SolAssimOxides(CaOOxide) = 0.15 * c.solidSum;
+        LiqAssimMass = c.ML;
+        SolAssimMass = c.MS;
+        MassEruptedPerStep = c.ME;
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            Array1<Real, 1, 15> before;
+            ComponentsToOxideWt(BulkComponents, before);
+            const double mass = BulkMass();
+            ASSERT_FALSE(step());
+            EXPECT_NEAR(BulkMass(), mass - c.ME + c.ML + c.MS, 1e-7);
+            EXPECT_NEAR(SystemMass, BulkMass(), 1e-7);
+            Array1<Real, 1, 15> after;
+            ComponentsToOxideWt(BulkComponents, after);
+            const double kept = 1.0 - c.ME / mass;
+            for (int i = 1; i <= 15; ++i) {
+                const double added = c.ML * LiqAssimOxides(i) / c.liquidSum +
+                                     (c.solidSum > 0.0 ? c.MS * SolAssimOxides(i) / c.solidSum : 0.0);
+                EXPECT_NEAR(after(i), kept * before(i) + added, 1e-9) << i;
+            }
+        }
+        EXPECT_EQ(LiquidAddedTotal, 3 * c.ML);
+        EXPECT_EQ(SolidAddedTotal, 3 * c.MS);
+        EXPECT_EQ(MassEruptedTotal, 3 * c.ME);
+    }
 }
 
 // Concentrations mix by mass; each isotope ratio mixes weighted by mass times
@@ -145,10 +222,12 @@ TEST_F(AssimilationStepTest, TraceAndIsotopeMixingByHand) {
     for (int r = 2; r <= 4; ++r) EXPECT_NEAR(LiquidIsotope(r), ((0.703 + r) * 9.0 + (0.710 + r) * 5.0) / 14.0, 1e-13);
     for (int e = 1; e <= 40; ++e) EXPECT_EQ(SystemTrace(e), LiquidTrace(e)) << e;
 
-    // The next step starts from the mixed system: 0.9 x 205 + 20 + 5.
+    // The next step starts from the mixed system: 0.9 x 205 + 20 + 5 (the
+    // mixed bulk weighs 100 g but for the rounding of the molar masses, and
+    // the eruption takes its 10 g of what the bulk weighs).
     const double ratio = LiquidIsotope(0);
     ASSERT_FALSE(step());
-    EXPECT_NEAR(LiquidTrace(Sr), 209.5, 1e-12);
+    EXPECT_NEAR(LiquidTrace(Sr), 209.5, 1e-10);
     EXPECT_NEAR(LiquidIsotope(0), (ratio * 184.5 + 0.710 * 20.0 + 0.720 * 5.0) / 209.5, 1e-14);
 }
 
@@ -220,7 +299,7 @@ TEST_F(AssimilationStepTest, ConstrainedPathsAddToTheirTarget) {
     VInc = 0.05;
     const double V = SystemVolume;
     ASSERT_FALSE(step());
-    EXPECT_NEAR(SystemVolume, 0.9 * V + 0.05 * 4.2 + 0.05 * 3.6, 1e-12);
+    EXPECT_NEAR(SystemVolume, 0.9 * V + 0.05 * 4.2 + 0.05 * 3.6, 1e-10);
     EXPECT_NEAR(CurrentT, T - (T - 1073.15) / 20.0 - 10.0, 1e-9);
     EXPECT_NEAR(CurrentP, 2000.0 - 4.2 / 20.0 * 500.0, 1e-9);
     // A guess below 1 bar falls back halfway to 2000 bar per J/bar of VInc.

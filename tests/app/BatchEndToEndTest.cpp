@@ -37,21 +37,11 @@ namespace orva {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Fields;
 using test::Lines;
 using test::ReadText;
 
 std::string DataFile(const std::string& name) { return (test::TestDataDir() / name).string(); }
 
-// Table rows: the lines whose first field is a step number.
-std::vector<std::vector<std::string>> Rows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : Lines(text)) {
-        std::vector<std::string> f = Fields(line);
-        if (test::IsStepRow(f)) rows.push_back(f);
-    }
-    return rows;
-}
 
 struct BatchCase {
     const char* fixture;
@@ -61,12 +51,13 @@ void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.fixture; }
 
 class BatchEndToEndTest : public ::testing::TestWithParam<BatchCase> {};
 
-// The Solids.csv columns: phase name of each column from the first header
-// line; the phase's mass is the first column of its group.
-std::vector<std::pair<std::string, std::size_t>> PhaseMassColumns(const std::string& header) {
+// The Solids.csv phases, each with its mass column: the phase's name heads
+// every column of its group, after the scalar columns, and its mass is the
+// first.
+std::vector<std::pair<std::string, std::size_t>> PhaseMassColumns(const test::ResultTable& solids) {
     std::vector<std::pair<std::string, std::size_t>> cols;
-    std::vector<std::string> f = Fields(header);
-    for (std::size_t k = 10; k < f.size(); ++k)
+    const std::vector<std::string>& f = solids.header;
+    for (std::size_t k = solids.scalarTitles().size(); k < f.size(); ++k)
         if (!f[k].empty() && (cols.empty() || cols.back().first != f[k])) cols.push_back({f[k], k});
     return cols;
 }
@@ -96,35 +87,35 @@ TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
     const int kSteps = 5;
     EXPECT_EQ(steps, kSteps) << out;
 
-    auto liquid = Rows(ReadText(dir / "Liquid.csv"));
-    auto bulk = Rows(ReadText(dir / "Bulk.csv"));
-    std::string solidsText = ReadText(dir / "Solids.csv");
-    auto solids = Rows(solidsText);
-    ASSERT_EQ(liquid.size(), kSteps + 1u);  // the initial state and each step
-    ASSERT_EQ(bulk.size(), kSteps + 1u);
-    ASSERT_EQ(solids.size(), kSteps + 0u);  // each step (the initial line holds "0" alone)
+    const test::ResultTable liquid = test::ReadResultTable(ReadText(dir / "Liquid.csv"));
+    const test::ResultTable bulk = test::ReadResultTable(ReadText(dir / "Bulk.csv"));
+    const test::ResultTable solids = test::ReadResultTable(ReadText(dir / "Solids.csv"));
+    ASSERT_EQ(liquid.rows.size(), kSteps + 1u);  // the initial state and each step
+    ASSERT_EQ(bulk.rows.size(), kSteps + 1u);
+    ASSERT_EQ(solids.rows.size(), kSteps + 0u);  // each step (the initial line holds "0" alone)
     int blocks = 0;
     for (const std::string& line : Lines(ReadText(dir / "Output.txt"))) blocks += line.rfind("TEMPERATURE: ", 0) == 0;
     EXPECT_EQ(blocks, kSteps);
 
-    for (std::size_t k = 1; k < liquid.size(); ++k) {
-        SCOPED_TRACE("step " + liquid[k][0]);
-        EXPECT_EQ(liquid[k][1], Format(1320.0 - 40.0 * double(k - 1), "fixed"));
-        EXPECT_EQ(liquid[k][2], "1000.00");
+    const std::string mass = "Mass (g)";
+    for (std::size_t k = 1; k < liquid.rows.size(); ++k) {
+        SCOPED_TRACE("step " + liquid.at(k, "Step"));
+        EXPECT_EQ(liquid.at(k, "T (\xB0" "C)"), Format(1320.0 - 40.0 * double(k - 1), "fixed"));
+        EXPECT_EQ(liquid.at(k, "P (bars)"), "1000.00");
         // The liquid's mass never rises.
-        EXPECT_LE(std::stod(liquid[k][3]), std::stod(liquid[k - 1][3]) + 1e-4);
+        EXPECT_LE(liquid.number(k, mass), liquid.number(k - 1, mass) + 1e-4);
     }
     // Above the liquidus at the first step, well below it at the last.
-    EXPECT_EQ(liquid[1][3], Format(std::stod(bulk[1][3]), "###.0000"));
-    EXPECT_LT(std::stod(liquid.back()[3]), std::stod(liquid.front()[3]) - 0.5) << "nothing crystallised";
+    EXPECT_EQ(liquid.at(1, mass), Format(bulk.number(1, mass), "###.0000"));
+    EXPECT_LT(liquid.number(kSteps, mass), liquid.number(0, mass) - 0.5) << "nothing crystallised";
 
     // The order in which the solids appear: a basalt at 1 kbar starts with
     // olivine, spinel or plagioclase, and no pyroxene appears before them.
-    auto cols = PhaseMassColumns(Lines(solidsText)[0]);
+    auto cols = PhaseMassColumns(solids);
     std::vector<std::string> order;
-    for (std::size_t k = 0; k < solids.size(); ++k)
+    for (const std::vector<std::string>& row : solids.rows)
         for (const auto& [name, col] : cols)
-            if (col < solids[k].size() && std::stod(solids[k][col]) > 0.0 &&
+            if (col < row.size() && std::stod(row[col]) > 0.0 &&
                 std::find(order.begin(), order.end(), name) == order.end())
                 order.push_back(name);
     ASSERT_FALSE(order.empty());

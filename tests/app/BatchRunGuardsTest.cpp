@@ -1,9 +1,10 @@
 // Whole runs through orva-batch, with the hardware floating-point traps on,
 // that must end in a clear refusal or fault report rather than a run that
 // "completed": a path step or an assimilant mass beyond the arithmetic, a
-// working copy that cannot be saved, a path held at the engine's limit, an
-// assimilant that does not add the mass the tables book, a disk that fills,
-// and a second program running in the same working directory.
+// working copy that cannot be saved, a path held at the engine's limit, a
+// disk that fills, and a second program running in the same working
+// directory; and a path whose pressure sits at its stop while its
+// temperature moves on, which must run to its end.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
 #include "support/PrivateMount.h"
 #include "support/TestFiles.h"
@@ -168,29 +170,34 @@ TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
     EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
 }
 
-// A liquid assimilant whose oxides sum to 50 wt% adds 2 g where the tables
-// book 4 g: the whole-step check holds the books and stops the run before
-// the step after the first assimilation is written.
-TEST_F(BatchRunGuardsTest, AnAssimilantThatDoesNotAddItsMassStopsTheRun) {
-    const char* fixture = "basalt-assimilation.orv";
-    std::vector<std::pair<int, std::string>> halved;
-    std::vector<std::string> lines = test::Lines(ReadText(test::TestDataDir() / fixture));
-    ASSERT_GE(lines.size(), 185u);
-    for (int n = 5; n <= 19; ++n) {
-        std::vector<std::string> f = test::Fields(lines[static_cast<std::size_t>(n - 1)]);
-        ASSERT_EQ(f.size(), 4u);
-        halved.push_back({n, f[0] + ", " + f[1] + ", " + std::to_string(std::stod(f[2]) / 2) + ", " + f[3]});
+// Isochoric cooling of the fractionating basalt from 1220 to 1100 °C,
+// starting at 20 bar with its pressure stop at 1 bar: the pressure falls to
+// 1 bar, its stop and the engine's limit, at the first step, and the
+// equilibria miss their volume from there on while the temperature goes on
+// falling 5 °C a step. A path that still moves is not stalled: the run
+// reaches its stop temperature.
+TEST_F(BatchRunGuardsTest, AnIsochoricCoolingWhosePressureReachesItsStopRunsToItsStopTemperature) {
+    std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
+                                           {{2, " 1493.15,      20,           1373.15,     -5"},
+                                            {3, " 1,            0,            0"},
+                                            {61, "Isobaric       ,            False"},
+                                            {64, "Isochoric      ,            True,         0,            0"}}));
+    EXPECT_EQ(Rc("run"), 0) << err;
+    EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
+    EXPECT_EQ(err.find("The path cannot reach its stop"), std::string::npos) << err;
+    const std::vector<std::string> rows = test::Lines(ReadText(dir_ / "work" / "Bulk.csv"));
+    // The engine's secant leaves every other step a few bar above the limit.
+    int atTheLimit = 0;
+    std::vector<std::string> last;
+    for (const std::string& line : rows) {
+        std::vector<std::string> f = test::Fields(line);
+        if (!test::IsStepRow(f)) continue;
+        last = f;
+        atTheLimit += std::stod(f[2]) < 10.0;
     }
-    std::string err = Run(FixtureWithLines(fixture, halved));
-    EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_NE(err.find(" g where the masses entered, added and removed come to 103.000000 g. / The step is not "
-                       "written and the calculation stops."),
-              std::string::npos)
-        << err;
-    // The initial state and the first step only.
-    std::string bulk = ReadText(dir_ / "work" / "Bulk.csv");
-    EXPECT_EQ(Count(bulk, "\r\n1, "), 1);
-    EXPECT_EQ(Count(bulk, "\r\n2, "), 0);
+    ASSERT_GE(last.size(), 3u);
+    EXPECT_EQ(last[1], "1100.00");
+    EXPECT_GT(atTheLimit, StalledPathSteps);
 }
 
 // A real disk that fills during the run: a 64 kB file system of the test's

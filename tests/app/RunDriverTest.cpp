@@ -555,16 +555,15 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
 
 // A path that cannot move any more stops after StalledPathSteps steps with a
 // message saying why, instead of writing the same state until the run's step
-// count overflows; a path that still moves toward its stop goes on.
+// count overflows. A path goes on while T or P still moves toward a stop it
+// has not reached; one that sits at its own stop holds nothing up.
 TEST_F(RunDriverTest, APathThatCannotMoveStops) {
     using test::Path;
-    const std::string limitT =
-        "The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved toward its stop in 20 "
-        "steps...\r\nThe path cannot reach its stop; the calculation stops!";
+    const std::string cannot = "\r\nThe path cannot reach its stop; the calculation stops!";
     struct Case {
         const char* what;
         Path path;
-        double PStop, PInc, SInc, VInc;
+        double PStop, PInc, SInc, VInc, TInc;
         std::function<void(int call, double& Tk, double& Pb)> engine;
         std::size_t calls;    // 0: the run goes on to its stop
         std::string message;  // the stop's message
@@ -572,40 +571,64 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         // The engine holds T at its lowest, 773.15 K, from the third step on;
         // its secant leaves every other step 5.34 K above it, as the real
         // engine does, so that no step repeats the one before.
-        {"isentropic, T held at the engine's limit", Path::Isentropic, 1000, 0, -1, 0,
+        {"isentropic, T held at the engine's limit", Path::Isentropic, 1000, 0, -1, 0, 0,
          [](int call, double& Tk, double&) {
              if (call >= 3) Tk = PathLowestT + (call % 2 == 0 ? 5.34 : 0.0);
              if (call >= 3) SystemEntropy = SystemEntropy + 1.0;
          },
-         23, limitT},
-        // A decompression: P moves on, but T stays put and the equilibrium
-        // misses its entropy.
-        {"isentropic decompression, T stuck off its target", Path::Isentropic, 1, -2, -1, 0,
+         23,
+         "The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved toward its stop in 20 "
+         "steps..." + cannot},
+        // A decompression whose T stays put and misses its entropy: the
+        // pressure still moves toward its stop and takes the run there.
+        {"isentropic decompression, T stuck off its target", Path::Isentropic, 1, -20, -1, 0, 0,
          [](int call, double& Tk, double&) {
              if (call >= 3) {
                  Tk = 1200.0;
                  SystemEntropy = SystemEntropy + 1.0;
              }
          },
-         23,
-         "The equilibrium does not reach the path's entropy, and the temperature has not moved toward its stop in "
-         "20 steps...\r\nThe path cannot reach its stop; the calculation stops!"},
+         0, ""},
         // The same decompression with the target met: T may rise while
         // crystallisation releases heat; the pressure takes the run to its end.
-        {"isentropic decompression, T rising on its target", Path::Isentropic, 1, -20, 0, 0,
+        {"isentropic decompression, T rising on its target", Path::Isentropic, 1, -20, 0, 0, 0,
          [](int call, double& Tk, double&) {
              if (call >= 2) Tk = 1400.0 + call;
          },
          0, ""},
-        // At fixed volume the engine holds P at 1 bar; T does not move.
-        {"isochoric, P held at the engine's limit", Path::Isochoric, 1, 0, 0, 0.1,
+        // Isochoric cooling: the engine holds P at 1 bar, its own stop, and
+        // misses the volume, while T falls 5 K a step to its stop.
+        {"isochoric cooling, P held at its stop", Path::Isochoric, 1, 0, 0, 0, -5,
+         [](int call, double&, double& Pb) {
+             if (call >= 2) Pb = PathLowestP + (call % 2 == 0 ? 3.4 : 0.0);
+             if (call >= 2) SystemVolume = SystemVolume + 1.0;
+         },
+         0, ""},
+        // The same with T at a standstill: nothing short of its stop moves.
+        {"isochoric, P held at its stop and T standing", Path::Isochoric, 1, 0, 0, 0.1, 0,
          [](int call, double&, double& Pb) {
              if (call >= 2) Pb = PathLowestP + (call % 2 == 0 ? 0.5 : 0.0);
              if (call >= 2) SystemVolume = SystemVolume + 1.0;
          },
          23,
-         "The pressure is held at the limit of 1.00 bar and has not moved toward its stop in 20 steps...\r\n"
-         "The path cannot reach its stop; the calculation stops!"},
+         "The equilibrium does not reach the path's volume, and the temperature has not moved toward its stop in 20 "
+         "steps..." + cannot},
+        // At a fixed pressure (at its stop from the start) the temperature
+        // alone can hold the path, swinging about a point on its target.
+        {"isentropic at fixed P, T swinging on its target", Path::Isentropic, 1000, 0, -1, 0, 0,
+         [](int call, double& Tk, double&) {
+             if (call >= 3) Tk = 1300.0 + (call % 2 == 0 ? 0.5 : 0.0);
+         },
+         23, "The temperature has not moved toward its stop in 20 steps..." + cannot},
+        // Both short of their stops and neither moving.
+        {"isentropic decompression, T and P swinging", Path::Isentropic, 1, -20, -1, 0, 0,
+         [](int call, double& Tk, double& Pb) {
+             if (call >= 3) {
+                 Tk = 1300.0 + (call % 2 == 0 ? 0.5 : 0.0);
+                 Pb = 900.0 + (call % 2 == 0 ? 0.5 : 0.0);
+             }
+         },
+         23, "Neither the temperature nor the pressure has moved toward its stop in 20 steps..." + cannot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -616,7 +639,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         test::SetPath(c.path);
         TStart = 1473.15;
         TStop = 673.15;
-        TInc = 0.0;
+        TInc = c.TInc;
         PStart = 1000.0;
         PStop = c.PStop;
         PInc = c.PInc;
@@ -635,6 +658,10 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
             EXPECT_GT(calls.size(), std::size_t(StalledPathSteps));
             EXPECT_TRUE(Completed());
             EXPECT_FALSE(AbortFlag);
+            // A path that follows T runs to its stop temperature.
+            if (c.TInc != 0.0) {
+                EXPECT_NEAR(calls.back().T, TStop, 1e-9);
+            }
         } else {
             EXPECT_EQ(calls.size(), c.calls);
             EXPECT_EQ(outputs.size(), c.calls + 1);  // every step is written, the last included
@@ -773,6 +800,65 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     EXPECT_EQ(LiquidAddedTotal, 15.0);
     EXPECT_EQ(SolidAddedTotal, 9.0);
     EXPECT_EQ(MassEruptedTotal, 12.0);
+}
+
+// The run's books hold every assimilation step to the masses it adds and
+// erupts: a recharge with the magma as entered (99.92 wt%) and a solid
+// assimilant of 99.5 wt%, 5 g and 3 g in and 4 g out per step, passes the
+// real check at every step; a mixing that loses a milligram (injected
+// through the engine service, which is handed the mixed bulk) is caught at
+// that step, which is not written.
+TEST_F(RunDriverTest, TheBooksCatchAMixingThatLosesMass) {
+    for (const double lost : {0.0, 0.001}) {
+        SCOPED_TRACE(lost);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        AbortFlag = false;
+        const double morb[15] = {50.5, 1.6, 15.3, 1.2, 0.05, 8.9, 0.17, 7.6, 11.4, 2.7, 0.15, 0.15, 0.2, 0.0, 0.0};
+        for (int i = 1; i <= 15; ++i) LiquidWt(i) = LiqAssimOxides(i) = morb[i - 1];
+        AssimilateFlag = true;
+        AssimSteps = 3;
+        MassEruptedPerStep = 4.0;
+        LiqAssimMass = 5.0;
+        SolAssimMass = 3.0;
+        LiqAssimT = 1473.15;
+        SolAssimT = 773.15;
+        SolAssimOxides.clear();
+        SolAssimOxides(SiO2Oxide) = 99.5;  // quartz as analysed
+        TStop = 1073.15;
+        BulkTrace.fill(1.0);
+        RunEngine.StepWholeness = {};
+        // One liquid that holds the bulk it is handed.
+        script = [](int) {
+            NPhases = 0;
+            for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+        };
+        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
+            if (calls.size() == 2) BulkComponents(SiO2Liquid) = BulkComponents(SiO2Liquid) - lost / MnrlMW(SiO2Liquid);
+            engine(Tk, Pb);
+        };
+        Crystallize();
+        if (lost == 0.0) {
+            EXPECT_EQ(calls.size(), 4u);
+            EXPECT_TRUE(Completed());
+            EXPECT_EQ(outputs.size(), 5u);
+            continue;
+        }
+        // The broken step is tried once more from the liquid alone, which
+        // the books refuse as well.
+        EXPECT_EQ(calls.size(), 4u);
+        EXPECT_EQ(outputs.size(), 3u);  // the heads and two steps
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_FALSE(Completed());
+        ASSERT_FALSE(runHost.messages.empty());
+        // 100 g + 2 x (5 + 3 - 4) g.
+        EXPECT_NE(runHost.messages.back().text.find(" holds 107.99"), std::string::npos) << runHost.messages.back().text;
+        EXPECT_NE(runHost.messages.back().text.find(" g where the masses entered, added and removed come to 108.0000"),
+                  std::string::npos)
+            << runHost.messages.back().text;
+    }
+    AssimilateFlag = false;
 }
 
 TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {

@@ -1,6 +1,7 @@
-// What a real run leaves in its folder when the disk fills or the program is
-// killed while it starts: the basalt cooled fractionally at 1 kbar in 40 °C
-// steps, through the real engine and results writer, in this process.
+// What a real run leaves in its folder when the disk fills (and the system
+// refuses to cut the files back) or the program is killed while it starts:
+// the basalt cooled fractionally at 1 kbar in 40 °C steps, through the real
+// engine and results writer, in this process.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,7 @@ protected:
         RunEngine = {};
         ResultFileRoomForTests = nullptr;
         ResultFileOpenedForTests = nullptr;
+        ResultFileCutBackErrorForTests = nullptr;
         fs::current_path(cwd_);
         SetHost(&hostScript);
         fs::remove_all(dir_);
@@ -114,6 +117,50 @@ TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
             EXPECT_EQ(ReadText(dir_ / kResultFiles[k]), whole[k].substr(0, sizes[2][k])) << kResultFiles[k];
         EXPECT_FALSE(RunFiles.Output.IsOpen());
     }
+}
+
+// The disk fills while Bulk.csv takes the third step, and the system
+// refuses to cut back the report and Liquid.csv as well (EIO): the message
+// says which files could not be cut back and where each ends, and the files
+// are as it says. The report's failed step is closed by its failure line,
+// which names the fault once.
+TEST_F(RunFilesTest, ACutBackTheSystemRefusesIsToldAsItIs) {
+    std::vector<std::array<std::uintmax_t, 4>> sizes;
+    RunEngine.OutputResults = [&](std::string& Text, StepRecord& step) {
+        OutputResults(Text, step);
+        std::array<std::uintmax_t, 4> s{};
+        for (std::size_t k = 0; k < kResultFiles.size(); ++k) s[k] = fs::file_size(dir_ / kResultFiles[k]);
+        sizes.push_back(s);
+    };
+    Run();
+    ASSERT_GE(sizes.size(), 5u);
+    std::array<std::string, 4> whole;
+    for (std::size_t k = 0; k < kResultFiles.size(); ++k) whole[k] = ReadText(dir_ / kResultFiles[k]);
+
+    const std::uintmax_t room = sizes[2][3] + (sizes[3][3] - sizes[2][3]) / 2;
+    ResultFileRoomForTests = [&](const std::string& name) { return name == "Bulk.csv" ? room : UINT64_MAX; };
+    ResultFileCutBackErrorForTests = [](const std::string& name) {
+        return name == "Output.txt" || name == "Liquid.csv" ? EIO : 0;
+    };
+    RunEngine = {};
+    Run();
+    ResultFileRoomForTests = nullptr;
+    ResultFileCutBackErrorForTests = nullptr;
+
+    EXPECT_EQ(goOn.status, " Calculation aborted.");
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text,
+              "I/O error: Bulk.csv No space left on device\r\n"
+              "Output.txt could not be cut back (Input/output error): it ends with step 3.\r\n"
+              "Liquid.csv could not be cut back (Input/output error): it ends with step 3.\r\n"
+              "The other result files are cut back to step 2, the last step all four held whole; the calculation "
+              "stops.");
+    // The report holds the third step's block, closed by its failure line.
+    EXPECT_EQ(ReadText(dir_ / "Output.txt"),
+              whole[0].substr(0, sizes[3][0]) + "\r\nSTEP FAILED: Device I/O error; the run stops here.\r\n");
+    EXPECT_EQ(ReadText(dir_ / "Liquid.csv"), whole[1].substr(0, sizes[3][1]));
+    EXPECT_EQ(ReadText(dir_ / "Solids.csv"), whole[2].substr(0, sizes[2][2]));
+    EXPECT_EQ(ReadText(dir_ / "Bulk.csv"), whole[3].substr(0, sizes[2][3]));
 }
 
 // A run whose fault comes before its files are open (a magma whose oxides

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "SaturationFixture.h"
+#include "common/CallCounters.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
 #include "database/PhaseOptions.h"
+#include "engine/AssemblageSnapshot.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
 
@@ -438,6 +441,95 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     EXPECT_NEAR(sum5, 1.0, 1e-9);
     // The composition richer in di + hd is the high-Ca pyroxene.
     EXPECT_GE(PhaseCompX(HiCaPyroxenePhase, 1) + PhaseCompX(HiCaPyroxenePhase, 2), PhaseCompX(LowCaPyroxenePhase, 1) + PhaseCompX(LowCaPyroxenePhase, 2));
+}
+
+TEST_F(BasaltSaturation, QuadrilateralPyroxenesKeepTheirEqualAffinityCompositions) {
+    // Settling the pair, the unmixing test (which writes both pyroxenes'
+    // rows at its own compositions) can come after one pyroxene is decided,
+    // when only the other side lacks a start. Each pyroxene formed is
+    // written with its own equal-affinity composition all the same. The fit
+    // holds di, hd and en at the phase's affinity; ferrosilite's potential
+    // is their reciprocal combination, referred to clinoenstatite where the
+    // low-Ca pyroxene's en slot holds the polymorph of lowest energy.
+    PyxModel = 2;
+    IdealModel(HiCaPyroxenePhase) = false;
+    UpdatePhaseConstants();
+    for (const double tc : {1000.0, 1050.0, 1100.0, 1300.0, 1350.0}) {
+        const double T = 273.15 + tc;
+        Gibbs(T, Pb);
+        u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+        PhaseCompositions(0, T, Pb);
+        EXPECT_FALSE(AbortFlag) << tc;
+        for (const int p : {LowCaPyroxenePhase, HiCaPyroxenePhase}) {
+            if (PhaseAffinity(p) == AffinityNotEvaluated) continue;
+            double sum = 0;
+            for (int j = 1; j <= 4; ++j) sum += PhaseCompX(p, j);
+            EXPECT_NEAR(sum, 1.0, 1e-9) << tc << " " << PhaseName(p).str();
+            for (int j = 1; j <= 3; ++j) {
+                if (PhaseCompX(p, j) == 0.0 || PhaseCompMu(p, j) == 0.0) continue;
+                EXPECT_NEAR(RowAffinity(p, j), PhaseAffinity(p), 5.0)
+                    << tc << " " << PhaseName(p).str() << " end-member " << j;
+            }
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
+    // The minimiser's iterations evaluate the listed phases one by one. A
+    // quadrilateral pyroxene evaluated on its own then leaves a partner that
+    // is not listed as it stands (nothing reads it before the next sweep of
+    // all phases), and its own composition and affinity are those it gets
+    // with the partner listed and settled beside it.
+    const double T = 1373.15;  // 1100 C
+    Gibbs(T, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+    PyxModel = 2;
+    IdealModel(HiCaPyroxenePhase) = false;
+    UpdatePhaseConstants();
+    PhaseCompositions(0, T, Pb);
+    ASSERT_NE(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
+    ASSERT_NE(PhaseAffinity(HiCaPyroxenePhase), AffinityNotEvaluated);
+    // The liquid moves a little, as between two iterations.
+    for (int l = 1; l <= 15; ++l) LiquidMu(l) = LiquidMu(l) + 20.0 * std::sin(l);
+    KeepListedOnFailedSearch = true;
+    const AssemblageSnapshot start = AssemblageSnapshot::Take();
+
+    struct Evaluation {
+        double affinity;
+        double x[5];
+        double mu[5];
+        std::uint64_t activityCalls;
+    };
+    auto evaluateHighCa = [&](bool partnerListed) {
+        start.Restore();
+        NPhases = partnerListed ? 2 : 1;
+        PhaseList(1) = HiCaPyroxenePhase;
+        PhaseList(2) = partnerListed ? LowCaPyroxenePhase : 0;
+        if (!partnerListed) Scribble(LowCaPyroxenePhase, 7.0);
+        Calls = CallCounters{};
+        PhaseCompositions(HiCaPyroxenePhase, T, Pb);
+        Evaluation e{double(PhaseAffinity(HiCaPyroxenePhase)), {}, {}, Calls.GetActivity};
+        for (int j = 1; j <= 4; ++j) {
+            e.x[j] = PhaseCompX(HiCaPyroxenePhase, j);
+            e.mu[j] = PhaseCompMu(HiCaPyroxenePhase, j);
+        }
+        return e;
+    };
+    const Evaluation alone = evaluateHighCa(false);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, j), 7.0) << "partner untouched, slot " << j;
+    EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
+    const Evaluation paired = evaluateHighCa(true);
+    EXPECT_NE(PhaseAffinity(LowCaPyroxenePhase), double(start.affinity(LowCaPyroxenePhase))) << "partner settled";
+    KeepListedOnFailedSearch = false;
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_NE(alone.affinity, double(start.affinity(HiCaPyroxenePhase))) << "evaluated at the new liquid";
+    EXPECT_EQ(alone.affinity, paired.affinity);
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(alone.x[j], paired.x[j]) << "slot " << j;
+        EXPECT_EQ(alone.mu[j], paired.mu[j]) << "slot " << j;
+    }
+    EXPECT_LT(alone.activityCalls, paired.activityCalls);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 //   orva_gui_driver check <png> <min width> <min height>
 //   orva_gui_driver splash-keyboard
 //       the splash has the keyboard when it comes up, and Return confirms it
+//   orva_gui_driver splash-first-start
+//       the first start's message comes up over the splash with the
+//       keyboard and Return closes it; the splash then has the keyboard
+//       again, and Return confirms it
 //   orva_gui_driver quit-during-run
 //       a long run, the close box pressed in its middle and the quit
 //       question answered OK: the program must end by itself, with no file
@@ -347,6 +351,62 @@ int splashKeyboard() {
     return 0;
 }
 
+// The first start, without a working copy: the message that says so comes
+// up over the splash. Each Return is delivered where the keyboard is: the
+// first must close the message, the second confirm the splash.
+int splashFirstStart() {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return fail("no scratch directory");
+    const std::string dir = scratch.path().toStdString();
+    MainForm form(dir);
+    QString message;
+    bool messageHadKeyboard = false;
+    QElapsedTimer clock;
+    clock.start();
+    auto* answer = new QTimer(&form);
+    answer->setInterval(50);
+    QObject::connect(answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !message.isEmpty()) return;
+        QWidget* focus = QApplication::focusWidget();
+        const bool hasKeyboard = QApplication::activeWindow() == box && focus && box->isAncestorOf(focus);
+        // The window system may take a moment to hand it the keyboard.
+        if (!hasKeyboard && clock.elapsed() < 5000) return;
+        message = box->text();
+        messageHadKeyboard = hasKeyboard;
+        std::fprintf(stderr, "message: %s; keyboard: %s\n", qPrintable(message), hasKeyboard ? "yes" : "no");
+        if (!hasKeyboard) {
+            box->reject();
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &press);
+    });
+    answer->start();
+    form.Form_Load();
+    answer->stop();
+    if (!message.startsWith(QStringLiteral("RESET.ORV file not found"))) return fail("no first-start message");
+    if (!messageHadKeyboard) return fail("the message did not have the keyboard");
+    if (QApplication::activeModalWidget()) return fail("Return did not close the message");
+    QWidget* s = splash();
+    if (!s) return fail("no splash");
+    auto* ok = s->findChild<QPushButton*>("cmndOK");
+    // The keyboard comes back as the window system reports it.
+    QElapsedTimer wait;
+    wait.start();
+    while ((QApplication::activeWindow() != s || QApplication::focusWidget() != ok) && wait.elapsed() < 2000) settle(50);
+    std::fprintf(stderr, "active window: %s, focus: %s\n",
+                 QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none",
+                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
+    if (QApplication::activeWindow() != s || QApplication::focusWidget() != ok)
+        return fail("the splash does not have the keyboard after the message");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    settle(200);
+    if (!form.isVisible() || splash()) return fail("Return did not confirm the splash");
+    return 0;
+}
+
 int check(const QString& path, int minWidth, int minHeight) {
     QImage img(path);
     if (img.isNull()) return fail("cannot read " + path.toStdString());
@@ -379,10 +439,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orva"));
     if (argc < 2) return fail("no mode");
     const std::string mode = argv[1];
-    answerBoxes();
+    // The first start's message is answered from the keyboard by its test.
+    if (mode != "splash-first-start") answerBoxes();
     if (mode == "shot" && argc == 4) return shot(argv[2], QString::fromLocal8Bit(argv[3]));
     if (mode == "quit-during-run" && argc == 2) return quitDuringRun();
     if (mode == "splash-keyboard" && argc == 2) return splashKeyboard();
+    if (mode == "splash-first-start" && argc == 2) return splashFirstStart();
     if (mode == "check" && argc == 5) return check(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     return fail("bad arguments");
 }

@@ -20,7 +20,7 @@ for setting in "1 1280x1024" "2 1920x1080"; do
     read -r scale screen <<<"$setting"
     shots="$out/scale-$scale"
     mkdir -p "$shots" "$work/$scale"
-    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
+    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "$(dirname "$0")/own-display.sh" "${screen}x24" \
         "$driver" shot "$work/$scale" "$shots/main"
     for shot in "$shots"/main-*.png; do
         QT_QPA_PLATFORM=offscreen "$driver" check "$shot" $((500 * scale)) $((400 * scale))

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Fault.h"
 #include "support/TestFiles.h"
@@ -133,6 +137,67 @@ TEST(ResultFiles, AFullDiskCutsEveryFileBackToTheLastWholeStep) {
         files.Close();
         ResultFileRoomForTests = nullptr;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(test::ReadText(dir / names[k]), stepText(1, names[k]) + "\r\n") << names[k];
+        fs::remove_all(dir);
+    }
+}
+
+// A full disk whose cut-back the system refuses too (EIO): the files that
+// could not be cut back are named with the system's reason and with where
+// each ends, whole after the step being written or inside it; the others
+// are cut back. A file that holds nothing past its mark needs no cutting.
+TEST(ResultFiles, ACutBackTheSystemRefusesNamesTheFilesLeftLonger) {
+    const char* const names[] = {"Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv"};
+    auto stepText = [](int step, const char* name) {
+        return std::string(name) + " step " + std::to_string(step) + std::string(300, '.') + "\r\n";
+    };
+    struct Case {
+        const char* failing;              // the file the disk refuses in step 2
+        std::vector<std::string> refused;  // the files whose cut-back the system refuses
+        std::vector<std::pair<std::string, bool>> uncut;  // named, and whether whole
+    } cases[] = {
+        {"Bulk.csv", {"Liquid.csv"}, {{"Liquid.csv", true}}},
+        {"Bulk.csv", {"Bulk.csv"}, {{"Bulk.csv", false}}},
+        {"Liquid.csv", {"Output.txt", "Liquid.csv", "Solids.csv"}, {{"Output.txt", true}, {"Liquid.csv", false}}},
+        {"Output.txt", {"Liquid.csv", "Solids.csv", "Bulk.csv"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " full");
+        fs::path dir = test::ScratchDir("orva-resultfiles-uncut-");
+        ResultFiles files;
+        std::string failedName, failure;
+        ASSERT_TRUE(files.Open(dir.string(), failedName, failure)) << failure;
+        ResultFile* byName[] = {&files.Output, &files.Liquid, &files.Solids, &files.Bulk};
+        for (int k = 0; k < 4; ++k) byName[k]->Write(stepText(1, names[k]));
+        files.Flush(1);
+        ResultFileRoomForTests = [&](const std::string& name) {
+            return name == c.failing ? stepText(1, c.failing).size() + 100 : UINT64_MAX;
+        };
+        ResultFileCutBackErrorForTests = [&](const std::string& name) {
+            return std::find(c.refused.begin(), c.refused.end(), name) != c.refused.end() ? EIO : 0;
+        };
+        for (int k = 0; k < 4; ++k) byName[k]->Write(stepText(2, names[k]));
+        EXPECT_THROW(files.Flush(2), Fault);
+        EXPECT_EQ(files.WholeStep, 1);
+        EXPECT_EQ(files.StepWritten, 2);
+        const std::vector<UncutFile> uncut = files.CutBack();
+        files.Close();
+        ResultFileRoomForTests = nullptr;
+        ResultFileCutBackErrorForTests = nullptr;
+
+        ASSERT_EQ(uncut.size(), c.uncut.size());
+        for (std::size_t k = 0; k < uncut.size(); ++k) {
+            EXPECT_EQ(uncut[k].name, c.uncut[k].first);
+            EXPECT_EQ(uncut[k].failure, "Input/output error");
+            EXPECT_EQ(uncut[k].endsWithWholeStep, c.uncut[k].second);
+        }
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(names[k]);
+            std::string expected = stepText(1, names[k]);
+            auto named = std::find_if(c.uncut.begin(), c.uncut.end(), [&](const auto& u) { return u.first == names[k]; });
+            if (named != c.uncut.end())
+                expected += named->second ? stepText(2, names[k]) : stepText(2, names[k]).substr(0, 100);
+            EXPECT_EQ(test::ReadText(dir / names[k]), expected);
+        }
         fs::remove_all(dir);
     }
 }

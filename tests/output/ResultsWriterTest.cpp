@@ -255,6 +255,49 @@ std::string oxideHeader() {
            "\tCO2   \tS     \t";
 }
 
+// A table line's fields exactly as written, blanks kept (" -----" and the
+// padded names), split at the separator.
+std::vector<std::string> fieldsAsWritten(const std::string& line, const std::string& sep = ", ") {
+    std::vector<std::string> out;
+    std::size_t b = 0;
+    for (std::size_t e = line.find(sep); e != std::string::npos; e = line.find(sep, b)) {
+        out.push_back(line.substr(b, e - b));
+        b = e + sep.size();
+    }
+    out.push_back(line.substr(b));
+    return out;
+}
+
+// The number of scalar columns of a header line: the fields before the
+// first group, which starts with an empty field.
+std::size_t scalarCount(const std::string& header, const std::string& sep = ", ") {
+    const std::vector<std::string> f = fieldsAsWritten(header, sep);
+    std::size_t n = 0;
+    while (n < f.size() && !f[n].empty()) ++n;
+    return n;
+}
+
+// A line after its first n scalar fields: the groups, each starting with the
+// separator.
+std::string afterScalars(const std::string& line, std::size_t n, const std::string& sep = ", ") {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < n; ++k) at = line.find(sep, at) + sep.size();
+    return line.substr(at);
+}
+
+// The liquid's log f(S2) by the Wallace and Carmichael relation in natural
+// logarithms, from LiquidWt at CurrentT and the liquid's log f(O2).
+double expectedLogfS2(double logfO2) {
+    Array1<Real, 1, 15> moles, X;
+    for (int i = 1; i <= 15; ++i) moles(i) = LiquidWt(i) / OxideMW(i);
+    double sum = 0;
+    for (int i = 1; i <= 15; ++i) sum += moles(i);
+    for (int i = 1; i <= 15; ++i) X(i) = moles(i) / sum;
+    return (std::log(X(15)) + 0.179 * 2.303 * logfO2 - 0.388 * std::log(X(6)) + 17500.0 / CurrentT - 0.744 -
+            1.56 * X(1) - 8.69 * (X(6) + X(4)) - 8.07 * X(9) - 6.37 * (X(11) + X(10))) /
+           (0.3 * 2.303);
+}
+
 // The first call writes the banner, the run header with the starting
 // liquid's grams and its CIPW norm, the trace elements and isotope ratios of
 // the initial magma, and leaves the isotope line open.
@@ -335,12 +378,13 @@ TEST_F(ResultsWriterTest, ScriptedRunWritesStepBlocksInOrder) {
     EXPECT_EQ(file.substr(file.size() - lastRow.size()), lastRow);
 
     // One table row per recorded step, numbered by its label.
-    std::vector<std::string> liquid = lines(flushed("Liquid.csv"));
-    ASSERT_EQ(liquid.size(), 6u);  // header, empty, 0, 1, 3, and "" after the last CR LF
-    EXPECT_EQ(liquid[2].substr(0, 3), "0, ");
-    EXPECT_EQ(liquid[3].substr(0, 3), "1, ");
-    EXPECT_EQ(liquid[4].substr(0, 3), "3, ");
-    EXPECT_EQ(liquid[5], "");
+    const std::string liquidText = flushed("Liquid.csv");
+    ASSERT_EQ(lines(liquidText).size(), 6u);  // header, empty, 0, 1, 3, and "" after the last CR LF
+    const test::ResultTable liquid = test::ReadResultTable(liquidText);
+    ASSERT_EQ(liquid.rows.size(), 3u);
+    EXPECT_EQ(liquid.at(0, "Step"), "0");
+    EXPECT_EQ(liquid.at(1, "Step"), "1");
+    EXPECT_EQ(liquid.at(2, "Step"), "3");
 
     // The plot histories follow the recorded steps: the starting isotope row
     // and one isotope row per recorded step (the problem step adds none),
@@ -490,13 +534,11 @@ TEST_F(ResultsWriterTest, TheLiquidIsTheRecordsNotLiquidWt) {
     ASSERT_GE(l.size(), 11u);
     EXPECT_EQ(l[6].substr(0, 60), "LIQUID:   MASS: 79.00 g   V: 29.00 cm3   DENSITY: 2.72 g/cm3");
     EXPECT_EQ(l[10], "\t50.450\t1.500\t15.000\t1.500\t0.050\t8.500\t0.200\t8.000\t11.000\t2.600\t0.500\t0.150\t0.500\t0.000\t0.050\t");
-    std::vector<std::string> row;
-    for (const std::string& line : lines(flushed("Liquid.csv")))
-        if (test::IsStepRow(test::Fields(line))) row = test::Fields(line);
-    ASSERT_GT(row.size(), 14u);
-    EXPECT_EQ(row[0], "1");
-    EXPECT_EQ(row[3], "79.0000");
-    EXPECT_EQ(row[14], "50.45");
+    const test::ResultTable liquid = test::ReadResultTable(flushed("Liquid.csv"));
+    ASSERT_EQ(liquid.rows.size(), 2u);
+    EXPECT_EQ(liquid.at(1, "Step"), "1");
+    EXPECT_EQ(liquid.at(1, "Mass (g)"), "79.0000");
+    EXPECT_EQ(liquid.at(1, "SiO2  (wt %)"), "50.45");
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(double(LiquidWt(i)), 2.0 * i) << i;
     EXPECT_EQ(double(LiquidMass), 12.0);
 }
@@ -541,15 +583,8 @@ TEST_F(ResultsWriterTest, RedoxIsNotDeterminedWithoutIronOrSulfur) {
     call();
     double logfO2 = 0.0;
     FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, logfO2);
-    Array1<Real, 1, 15> moles, X;
-    for (int i = 1; i <= 15; ++i) moles(i) = LiquidWt(i) / OxideMW(i);
-    double sum = 0;
-    for (int i = 1; i <= 15; ++i) sum += moles(i);
-    for (int i = 1; i <= 15; ++i) X(i) = moles(i) / sum;
-    double logfS2 = (std::log(X(15)) + 0.179 * 2.303 * logfO2 - 0.388 * std::log(X(6)) + 17500.0 / CurrentT - 0.744 -
-                     1.56 * X(1) - 8.69 * (X(6) + X(4)) - 8.07 * X(9) - 6.37 * (X(11) + X(10))) /
-                    (0.3 * 2.303);
-    EXPECT_NE(text.find("   Log f(S2): " + fixed(logfS2) + " (Wallace and Charmichael model)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("   Log f(S2): " + fixed(expectedLogfS2(logfO2)) + " (Wallace and Charmichael model)\r\n"),
+              std::string::npos);
 
     // Too little ferric iron: neither is determined, the tables get 0.00.
     usualStep();
@@ -559,8 +594,12 @@ TEST_F(ResultsWriterTest, RedoxIsNotDeterminedWithoutIronOrSulfur) {
     ComponentMoles(15) = 0.01; // FeS
     call();
     EXPECT_NE(text.find("Log f(O2): Not determined   Log f(S2): Not determined"), std::string::npos);
-    std::vector<std::string> rows = lines(flushed("Bulk.csv"));
-    EXPECT_NE(rows[rows.size() - 2].find(", 0.00, 0.00, Absent, 0.00000, "), std::string::npos);
+    for (const char* table : {"Liquid.csv", "Bulk.csv"}) {
+        const test::ResultTable t = test::ReadResultTable(flushed(table));
+        ASSERT_EQ(t.rows.size(), 4u) << table;
+        EXPECT_EQ(t.at(3, "log f(O2)"), "0.00") << table;
+        EXPECT_EQ(t.at(3, "log f(S2)"), "0.00") << table;
+    }
 }
 
 // The effective viscosity of a magma whose solids fill 1/1.35 of its volume
@@ -688,64 +727,130 @@ TEST_F(ResultsWriterTest, StepNumberStaysAtTheHistoryCapacity) {
 }
 
 // The initial rows of the first call and the rows of a recorded step, field
-// by field.
+// by field: each table's scalar columns in order, found by title, with the
+// initial row's field and the step's exactly as written; then the groups.
 TEST_F(ResultsWriterTest, TableRowsCarryTheStepsQuantities) {
     call();
     usualStep();
     call();
-    std::string oxides, traces, bulkTraces;
+    std::string traces;
     const char* basalt = ", 50.45, 1.50, 15.00, 1.50, 0.05, 8.50, 0.20, 8.00, 11.00, 2.60, 0.50, 0.15, 0.50, 0.00, 0.05, ";
     for (int e = 1; e <= 40; ++e) traces += ", " + Format(1.5 * e, "#####.00000");
     const std::string isotopes = ", , .703500, .512850, 18.500000, 15.600000, 38.400000, ";
-
-    std::vector<std::string> liquid = lines(flushed("Liquid.csv"));
-    ASSERT_EQ(liquid.size(), 5u);
-    EXPECT_EQ(liquid[0].substr(0, 55), "Step, T (\xB0" "C), P (bars), Mass (g), Volume (cm3), Density");
-    EXPECT_NE(liquid[0].find("log f(S2), , SiO2  (wt %), TiO2  (wt %), "), std::string::npos);
-    EXPECT_NE(liquid[0].find("S     (wt %), , Cl, F , Sc, "), std::string::npos);
-    EXPECT_NE(liquid[0].find("Cu, , 87/86Sr, 143/144Nd, 206/204Pb, 207/204Pb, 208/204Pb, "), std::string::npos);
-    std::string unknown;
-    for (int k = 0; k < 9; ++k) unknown += " -----, ";
-    EXPECT_EQ(liquid[2], "0, 1200.00, 1000.00, 100.00, " + unknown + basalt + traces + isotopes);
     double lnEta = 0.0, logfO2 = 0.0;
     std::string method;
     LiquidViscosity(LiquidWt, CurrentT, lnEta, method);
     FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, logfO2);
-    std::string row = "1, 1200.00, 1000.00, 79.0000, 29.0000, 2.7241, " + fixed(lnEta / 2.303) +
-                      ", -1200000.00, -950000.00, 70.0000, 115.00, " + fixed(logfO2) + ", ";
-    EXPECT_EQ(liquid[3].substr(0, row.size()), row);
+    const std::string logfS2 = fixed(expectedLogfS2(logfO2));
+
+    // A scalar column: its title and its fields in the initial row and in
+    // the step's row.
+    struct Column {
+        std::string title, initial, step;
+    };
+    const std::string unknown = " -----";
+    // Every scalar column in order, by title; then each of the two rows
+    // holds the expected fields under the titles and the expected groups
+    // after them.
+    auto expectColumns = [&](const std::string& table, const std::vector<std::string>& rows,
+                             std::size_t initialRow, std::size_t stepRow, const std::vector<Column>& columns) {
+        SCOPED_TRACE(table);
+        const std::vector<std::string> header = fieldsAsWritten(rows[0]);
+        const std::size_t n = scalarCount(rows[0]);
+        std::vector<std::string> titles(header.begin(), header.begin() + std::ptrdiff_t(n)), expected;
+        for (const Column& c : columns) expected.push_back(c.title);
+        ASSERT_EQ(titles, expected);
+        const std::vector<std::string> step = fieldsAsWritten(rows[stepRow]);
+        const std::vector<std::string> initial =
+            initialRow < rows.size() ? fieldsAsWritten(rows[initialRow]) : std::vector<std::string>();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!initial.empty()) {
+                EXPECT_EQ(initial.at(k), columns[k].initial) << columns[k].title;
+            }
+            EXPECT_EQ(step.at(k), columns[k].step) << columns[k].title;
+        }
+    };
+
+    std::vector<std::string> liquid = lines(flushed("Liquid.csv"));
+    ASSERT_EQ(liquid.size(), 5u);
+    expectColumns("Liquid.csv", liquid, 2, 3,
+                  {{"Step", "0", "1"},
+                   {"T (\xB0" "C)", "1200.00", "1200.00"},
+                   {"P (bars)", "1000.00", "1000.00"},
+                   {"Mass (g)", "100.00", "79.0000"},
+                   {"Volume (cm3)", unknown, "29.0000"},
+                   {"Density (g/cm3)", unknown, "2.7241"},
+                   {"Log Viscosity (poise)", unknown, fixed(lnEta / 2.303)},
+                   {"Free Energy (J)", unknown, "-1200000.00"},
+                   {"Enthalpy (J)", unknown, "-950000.00"},
+                   {"Entropy (J/K)", unknown, "70.0000"},
+                   {"Heat Capacity (J/K)", unknown, "115.00"},
+                   {"log f(O2)", unknown, fixed(logfO2)},
+                   {"log f(S2)", unknown, logfS2}});
+    std::size_t n = scalarCount(liquid[0]);
+    const std::string liquidGroups = afterScalars(liquid[0], n);
+    EXPECT_EQ(liquidGroups.substr(0, 30), ", SiO2  (wt %), TiO2  (wt %), ");
+    EXPECT_NE(liquidGroups.find("S     (wt %), , Cl, F , Sc, "), std::string::npos);
+    EXPECT_NE(liquidGroups.find("Cu, , 87/86Sr, 143/144Nd, 206/204Pb, 207/204Pb, 208/204Pb, "), std::string::npos);
+    EXPECT_EQ(afterScalars(liquid[2], n), basalt + traces + isotopes);
     // The step's traces after the balance: C0 / F with F = 79 / 100.
     std::string stepTraces;
     for (int e = 1; e <= 40; ++e) stepTraces += ", " + Format(1.5 * e / 0.79, "#####.00000");
-    EXPECT_EQ(liquid[3].substr(liquid[3].find(", , ")), std::string(", ") + basalt + stepTraces + isotopes);
+    EXPECT_EQ(afterScalars(liquid[3], n), basalt + stepTraces + isotopes);
 
     std::vector<std::string> bulk = lines(flushed("Bulk.csv"));
     ASSERT_EQ(bulk.size(), 5u);
-    EXPECT_NE(bulk[0].find("O2 Buffer, O2 added (g), , SiO2  (wt %)"), std::string::npos);
-    EXPECT_NE(bulk[0].find("Cu, , 87Sr/86Sr, 143Nd/144Nd, 206Pb/204Pb, 207Pb/204Pb, 208Pb/204Pb, "), std::string::npos);
-    unknown.clear();
-    for (int k = 0; k < 8; ++k) unknown += " -----, ";
-    EXPECT_EQ(bulk[2], "0, 1200.00, 1000.00, 100.00, " + unknown + "Absent,  -----, " + basalt + traces + isotopes);
-    row = "1, 1200.00, 1000.00, 100.00, 36.50, 2.74, -1500000.00, -1200000.00, 83.00, 140.00, " + fixed(logfO2) + ", ";
-    EXPECT_EQ(bulk[3].substr(0, row.size()), row);
-    EXPECT_NE(bulk[3].find(", Absent, 0.00000, " + std::string(basalt) + traces + isotopes), std::string::npos);
+    expectColumns("Bulk.csv", bulk, 2, 3,
+                  {{"Step", "0", "1"},
+                   {"T (\xB0" "C)", "1200.00", "1200.00"},
+                   {"P (bars)", "1000.00", "1000.00"},
+                   {"Mass (g)", "100.00", "100.00"},
+                   {"Volume (cm3)", unknown, "36.50"},
+                   {"Density (g/cm3)", unknown, "2.74"},
+                   {"Free energy (J)", unknown, "-1500000.00"},
+                   {"Enthalpy(J)", unknown, "-1200000.00"},
+                   {"Entropy(J/K)", unknown, "83.00"},
+                   {"Heat Capacity (J/K)", unknown, "140.00"},
+                   {"log f(O2)", unknown, fixed(logfO2)},
+                   {"log f(S2)", unknown, logfS2},
+                   {"O2 Buffer", "Absent", "Absent"},
+                   {"O2 added (g)", unknown, "0.00000"}});
+    n = scalarCount(bulk[0]);
+    const std::string bulkGroups = afterScalars(bulk[0], n);
+    EXPECT_EQ(bulkGroups.substr(0, 16), ", SiO2  (wt %), ");
+    EXPECT_NE(bulkGroups.find("Cu, , 87Sr/86Sr, 143Nd/144Nd, 206Pb/204Pb, 207Pb/204Pb, 208Pb/204Pb, "), std::string::npos);
+    EXPECT_EQ(afterScalars(bulk[2], n), basalt + traces + isotopes);
+    EXPECT_EQ(afterScalars(bulk[3], n), basalt + traces + isotopes);
 
+    // Solids.csv has no initial row: the line "0" stands in its place.
     std::vector<std::string> solids = lines(flushed("Solids.csv"));
     ASSERT_EQ(solids.size(), 5u);
-    std::string head = "Step, Temp (\xB0" "C), P (bars), Mass (g), Volume (cm3), Density (g/cm3), Free Energy (J), "
-                       "Enthalpy (J), Entropy (J/K), Cp (J/K), , Olivine        , Olivine        , Olivine        , "
-                       "Plagioclase    , ";
-    EXPECT_EQ(solids[0].substr(0, head.size()), head);
-    head = ", , , , , , , , , , , Mass (g), " + MnrlFormula(ForsteriteSpecies) + ", " + MnrlFormula(FayaliteSpecies) + ", Mass (g), ";
-    EXPECT_EQ(solids[1].substr(0, head.size()), head);
-    EXPECT_EQ(count(solids[0], "Garnet"), 0);  // excluded
     EXPECT_EQ(solids[2], "0");
+    expectColumns("Solids.csv", solids, solids.size(), 3,
+                  {{"Step", "", "1"},
+                   {"Temp (\xB0" "C)", "", "1200.00"},
+                   {"P (bars)", "", "1000.00"},
+                   {"Mass (g)", "", "21.0000"},
+                   {"Volume (cm3)", "", "7.5000"},
+                   {"Density (g/cm3)", "", "2.80"},
+                   {"Free Energy (J)", "", "-300000.00"},
+                   {"Enthalpy (J)", "", "-250000.00"},
+                   {"Entropy (J/K)", "", "13.0000"},
+                   {"Cp (J/K)", "", "25.00"}});
+    n = scalarCount(solids[0]);
+    EXPECT_EQ(afterScalars(solids[0], n).substr(0, 70),
+              ", Olivine        , Olivine        , Olivine        , Plagioclase    , ");
+    std::string heads = ", Mass (g), " + MnrlFormula(ForsteriteSpecies) + ", " + MnrlFormula(FayaliteSpecies) + ", Mass (g), ";
+    std::string empty;  // one empty field under each scalar title
+    for (std::size_t k = 0; k < n; ++k) empty += ", ";
+    EXPECT_EQ(solids[1].substr(0, empty.size()), empty);
+    EXPECT_EQ(afterScalars(solids[1], n).substr(0, heads.size()), heads);
+    EXPECT_EQ(count(solids[0], "Garnet"), 0);  // excluded
     const double fo = 0.85, fa = 0.15;  // the olivine of the usual step
-    EXPECT_EQ(solids[3].substr(0, 75), "1, 1200.00, 1000.00, 21.0000, 7.5000, 2.80, -300000.00, -250000.00, 13.0000");
-    EXPECT_NE(solids[3].find("13.0000, 25.00, , 12.00, " + Format(fo / (fo + fa), "0.0000") + ", " +
-                             Format(fa / (fo + fa), "0.0000") + ", 0.00, 0.0000, 0.0000, "),
-              std::string::npos)  // plagioclase, not present: its total and fractions of nothing
-        << solids[3];
+    // Plagioclase, not present: its total and fractions of nothing.
+    const std::string phases = ", 12.00, " + Format(fo / (fo + fa), "0.0000") + ", " +
+                               Format(fa / (fo + fa), "0.0000") + ", 0.00, 0.0000, 0.0000, ";
+    EXPECT_EQ(afterScalars(solids[3], n).substr(0, phases.size()), phases) << solids[3];
 }
 
 // The liquid's isotope ratios change as the assimilants mix in: "Liquid.csv"
@@ -813,11 +918,11 @@ TEST_P(ResultTablesLayout, RowsHaveTheHeadersFields) {
         if (std::string(name) == "Solids.csv") {
             ASSERT_EQ(l.size(), 5u);
             EXPECT_EQ(count(l[1], sep), headerFields);
-            EXPECT_EQ(l[1].substr(0, 10 * sep.size()), [&] {
-                std::string s;
-                for (int k = 0; k < 10; ++k) s += sep;
-                return s;
-            }());
+            // An empty field under each scalar title, then the phases' groups.
+            const std::size_t scalars = scalarCount(l[0], sep);
+            std::string empty;
+            for (std::size_t k = 0; k < scalars; ++k) empty += sep;
+            EXPECT_EQ(l[1].substr(0, empty.size() + sep.size() + 8), empty + sep + "Mass (g)");
             EXPECT_EQ(l[2], "0");
             rows = {l[3], l[4]};
         } else {

@@ -73,14 +73,18 @@ def read_run(workdir, delimiter, assimilating):
     phases, members, marker, data = rows[0], rows[1], rows[2], rows[3:]
     check(marker == ["0"], "Solids: third line %r" % marker)
     check(len(phases) == len(members), "Solids: header rows of %d and %d fields" % (len(phases), len(members)))
-    check(phases[10] == "" and members[10] == "", "Solids: an empty field before the phases")
+    # The scalar columns end at the empty field that opens the phases' groups;
+    # the second header row is empty under them.
+    scalars = phases.index("")
+    check(members[:scalars + 1] == [""] * (scalars + 1), "Solids: the second header row under the scalars reads %r"
+          % members[:scalars + 1])
     solids = []
     for i, row in enumerate(data):
         where = "Solids row %d" % i
         check(len(row) == len(phases), "%s: %d fields under %d headers" % (where, len(row), len(phases)))
-        values = {h.strip(): number(v, where) for h, v in zip(phases[:10], row[:10])}
+        values = {h.strip(): number(v, where) for h, v in zip(phases[:scalars], row[:scalars])}
         # Each phase: its mass, then mole fractions that sum to 1 (or all 0).
-        c = 11
+        c = scalars + 1
         while c < len(row):
             check(members[c] == "Mass (g)", "%s: column %d is %r, not a phase's mass" % (where, c, members[c]))
             end = c + 1

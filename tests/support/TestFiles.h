@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace orva::test {
@@ -74,6 +76,49 @@ inline std::vector<std::string> Fields(const std::string& line) {
 inline bool IsStepRow(const std::vector<std::string>& fields) {
     return fields.size() > 3 && !fields[0].empty() &&
            fields[0].find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A result table read by its titles, so that a test finds the columns it
+// is about wherever they stand: the fields of the header line (the first)
+// and the rows of the steps (the initial row of "Liquid.csv" and
+// "Bulk.csv" is rows[0]; "Solids.csv"'s line "0" is no row). In
+// "Solids.csv" a phase's name heads its mass column first.
+struct ResultTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+
+    // The first column of that title; a test that asks for a title the
+    // table lacks fails.
+    std::size_t column(const std::string& title) const {
+        for (std::size_t k = 0; k < header.size(); ++k)
+            if (header[k] == title) return k;
+        throw std::out_of_range("no column \"" + title + "\"");
+    }
+    const std::string& at(std::size_t row, const std::string& title) const { return rows.at(row).at(column(title)); }
+    double number(std::size_t row, const std::string& title) const { return std::stod(at(row, title)); }
+    // The scalar columns' titles: those before the first group, which
+    // starts with an empty field.
+    std::vector<std::string> scalarTitles() const {
+        std::vector<std::string> titles;
+        for (const std::string& h : header) {
+            if (h.empty()) break;
+            titles.push_back(h);
+        }
+        return titles;
+    }
+};
+
+// A table's text (comma-separated) as a ResultTable.
+inline ResultTable ReadResultTable(const std::string& text) {
+    ResultTable t;
+    const std::vector<std::string> lines = Lines(text);
+    if (lines.empty()) return t;
+    t.header = Fields(lines[0]);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        std::vector<std::string> f = Fields(lines[k]);
+        if (IsStepRow(f)) t.rows.push_back(std::move(f));
+    }
+    return t;
 }
 
 }  // namespace orva::test

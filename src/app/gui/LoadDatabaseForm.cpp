@@ -85,7 +85,10 @@ void LoadDatabase::Form_Load() {
     LoadDatabaseTables();
     cmndOK_->setEnabled(true);
     cmndOK_->setDefault(true);
-    // The splash takes the keyboard, so that Return (or Space) confirms it.
+    TakeKeyboard();
+}
+
+void LoadDatabase::TakeKeyboard() {
     raise();
     activateWindow();
     cmndOK_->setFocus();

@@ -18,6 +18,10 @@ public:
     // The load handler: shows the splash with the version, runs the table
     // loaders with OK disabled and enables OK when they are done.
     void Form_Load();
+    // The splash takes the keyboard, with the focus on OK, so that Return
+    // confirms it: when it comes up, and again after a message of the
+    // start-up has closed over it.
+    void TakeKeyboard();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

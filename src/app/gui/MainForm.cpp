@@ -58,6 +58,7 @@
 #include "common/TraceTables.h"
 #include "common/gui/ScreenFit.h"
 #include "common/gui/TextRoom.h"
+#include "common/gui/WindowKeys.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultFiles.h"
 #include "output/ResultPlots.h"
@@ -158,7 +159,9 @@ private:
 
 // An input box of the main window: focus selects the whole text; Enter
 // validates (and is swallowed); leaving validates when the user changed the
-// text. A box loses the focus to a message box or a menu without leaving.
+// text. A box loses the focus to a message box or a menu without leaving;
+// the item chosen from the menu, like a button's Alt key, checks the box as
+// leaving does before it acts (common/gui/WindowKeys.h).
 class InputBox : public QLineEdit {
 public:
     InputBox(BoxRef ref, int maxTyped, QWidget* parent) : QLineEdit(parent), ref_(ref) {
@@ -337,6 +340,7 @@ void MainForm::buildOxideFrame(QWidget* client) {
             validateBox(r, KeyEnter);
         };
         box->onLeave = [this](const BoxRef& r) { boxLeft(r); };
+        SetLeaveCheck(box, [this, box] { commandLeaves(box); });
         TextboxOxLiq_[i] = box;
     }
     auto* rule = new QFrame(frame);
@@ -370,6 +374,7 @@ void MainForm::buildIntensiveFrame(QWidget* client) {
             validateBox(r, KeyEnter);
         };
         box->onLeave = [this](const BoxRef& r) { boxLeft(r); };
+        SetLeaveCheck(box, [this, box] { commandLeaves(box); });
         txtbxInput_[k] = box;
         return box;
     };
@@ -523,7 +528,7 @@ void MainForm::buildButtons(QWidget* client) {
 QAction* MainForm::addCommand(QMenu* menu, const char* text, const char* name, void (MainForm::*handler)()) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
     a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    ConnectCommand(a, this, [this, handler] { (this->*handler)(); });
     return a;
 }
 
@@ -538,7 +543,7 @@ void MainForm::buildMenus() {
     auto topItem = [this, bar](const char* text, const char* name, void (MainForm::*handler)()) {
         QAction* a = bar->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        ConnectCommand(a, this, [this, handler] { (this->*handler)(); });
         return a;
     };
 
@@ -607,6 +612,9 @@ void MainForm::Form_Load() {
     // become it, so that the next start is quiet.
     if (firstStart) SaveData();
     showCurrentState();
+    // A message of the start-up took the keyboard; the splash takes it back,
+    // so that Return confirms it.
+    if (splash_) splash_->TakeKeyboard();
 }
 
 void MainForm::InitiallizeForm() {
@@ -1038,6 +1046,11 @@ void MainForm::boxLeft(const BoxRef& box) {
     QTimer::singleShot(0, this, [this] { settleEntries(); });
 }
 
+void MainForm::commandLeaves(InputBox* box) {
+    if (!settleEntries()) return;
+    if (box->isEnabled() && box->isModified()) validateBox(box->ref(), KeyLeave);
+}
+
 bool MainForm::settleEntries() {
     bool quiet = true;
     while (!leftBoxes_.empty()) {
@@ -1185,23 +1198,23 @@ void MainForm::mnuIsotopes_Click() { ShowIsotopes(); }
 void MainForm::MnuAssimilant_Click() { ShowAssimilantForm(this); }
 
 void MainForm::mnuFindLiqudus_Click() {
-    settleEntries();
+    if (!settleEntries()) return;
     const std::string pStart = txtbxInput_[3]->text().toStdString();
     runCommand([&] { FindLiquidusCommand(pStart, LiquidusCaller::Menu); });
 }
 
 void MainForm::mnuFindVapSat_Click() {
-    settleEntries();
+    if (!settleEntries()) return;
     runCommand([] { FindWaterSaturationCommand(); });
 }
 
 void MainForm::mnuCIPW_Click() {
-    settleEntries();
+    if (!settleEntries()) return;
     runCommand([] { CIPWNormCommand(); });
 }
 
 void MainForm::LiquidProperties_Click() {
-    settleEntries();
+    if (!settleEntries()) return;
     runCommand([] { LiquidPropertiesCommand(); });
 }
 

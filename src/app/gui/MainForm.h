@@ -133,6 +133,9 @@ private:
     bool validateBox(const BoxRef& box, int keyCode);
     void boxLeft(const BoxRef& box);
     bool settleEntries();
+    // A command that does not move the focus (an Alt key, a menu item)
+    // leaves `box`: what waits is validated, then the box as leaving it is.
+    void commandLeaves(InputBox* box);
     InputBox* boxFor(const BoxRef& box) const;
 
     // Runs a command that may compute and yield; a quit during its yields

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "common/BoxKeys.h"
+#include "common/gui/WindowKeys.h"
 
 namespace orva {
 
@@ -15,6 +16,8 @@ CalcEntryBoxes::CalcEntryBoxes(QObject* parent) : QObject(parent) {}
 void CalcEntryBoxes::Add(QLineEdit* box, int maxTyped, Check check) {
     boxes_[box] = Entry{maxTyped, std::move(check)};
     box->installEventFilter(this);
+    // A command reached without leaving the box checks it as leaving does.
+    SetLeaveCheck(box, [this, box] { run(box, KeyLeave); });
 }
 
 void CalcEntryBoxes::FocusAndSelect(QLineEdit* box) {

@@ -1,7 +1,9 @@
 // How the calculators' text boxes behave: the focus selects the whole text;
 // Enter runs the box's check and is swallowed; leaving the box for another
-// control of the window runs the check without the key; typing stops at the
-// box's character limit (texts the program writes may be longer).
+// control of the window, or a command reached without leaving it (a
+// button's Alt key, for example; common/gui/WindowKeys.h), runs the check
+// without the key; typing stops at the box's character limit (texts the
+// program writes may be longer).
 #pragma once
 
 #include <QObject>

@@ -194,7 +194,7 @@ void BigDform::CheckInput(int& Cancel) { orva::CheckInput(Boxes(), Cancel); }
 void BigDform::Form_Unload(int& Cancel) { CheckInput(Cancel); }
 
 void BigDform::reject() {
-    ActFromKeyboard(cmdOK_, [this] {
+    ActFromKeyboard(this, [this] {
         int Cancel = 0;
         CheckInput(Cancel);
         if (Cancel == 0) hide();

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <utility>
 
+#include "common/gui/WindowKeys.h"
+
 namespace orva {
 
 EntryBoxFamily::EntryBoxFamily(QObject* parent, Validation validate)
@@ -15,6 +17,10 @@ EntryBoxFamily::EntryBoxFamily(QObject* parent, Validation validate)
 void EntryBoxFamily::Add(int index, QLineEdit* box) {
     boxes_[index] = box;
     box->installEventFilter(this);
+    // A command reached without leaving the box checks it as leaving does.
+    SetLeaveCheck(box, [this, index] {
+        if (!checking_ && boxes_[index]->isModified()) check(index, KeyLeave);
+    });
 }
 
 QLineEdit* EntryBoxFamily::Box(int index) const {

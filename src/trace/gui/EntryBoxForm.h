@@ -3,7 +3,8 @@
 // family's validation; a rejected entry beeps, warns and keeps the focus; an
 // accepted Enter moves on to the box the validation names. Enter inside a box
 // is always consumed by the box, so it never reaches a dialog's default
-// button.
+// button. A command reached without leaving the box (a button's Alt key, for
+// example) runs the leaving validation first (common/gui/WindowKeys.h).
 #pragma once
 
 #include <QObject>

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <string>
 
 #include "app/gui/FormTestSupport.h"
 #include "trace/gui/BigDForm.h"
@@ -68,6 +69,42 @@ TEST_F(LeavingByKeyboard, EscLeavesEveryWindow) {
     ASSERT_TRUE(bigd->isVisible());
     EXPECT_TRUE(escapeLeaves(bigd));
     EXPECT_TRUE(escapeLeaves(coefficients));
+    answers.ExpectAllAnsweredAsExpected();
+}
+
+// Return where no control uses it presses a dialog's default button: from a
+// check box, the windows whose OK is the default button are left.
+TEST_F(LeavingByKeyboard, ReturnPressesTheDefaultButton) {
+    struct Case {
+        const char* window;
+        const char* checkBox;
+    };
+    const Case cases[] = {{"ExcludeForm", "Check1"},
+                          {"OptionsForm", "chkPhase2"},
+                          {"PartitionCoefsForm", "chkDisableBigD"},
+                          {"BigDform", "chkOption1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* w = nullptr;
+        if (std::string(c.window) == "BigDform") {
+            QWidget* coefficients = test::OpenFromMenu(*form, "mnuPartitionCoefs", "PartitionCoefsForm");
+            ASSERT_NE(coefficients, nullptr);
+            coefficients->findChild<QPushButton*>("cmdSetupBigD")->click();
+            coefficients->hide();
+            w = &BigDDialog();
+        } else {
+            for (const test::MenuWindow& o : test::MenuWindows)
+                if (std::string(o.window) == c.window) w = test::OpenFromMenu(*form, o.action, o.window);
+        }
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        auto* box = w->findChild<QWidget*>(QString::fromLatin1(c.checkBox));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        pressKey(box, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible());
+    }
     answers.ExpectAllAnsweredAsExpected();
 }
 
