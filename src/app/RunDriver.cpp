@@ -456,11 +456,21 @@ StepGrade gradeStep(const RunState& run) {
 constexpr int AgainFromHere = -1;
 constexpr int FromTheLiquid = 0;
 
+// The bulk as the step's top left it: the oxygen an earlier try exchanged
+// is taken back along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, the only way it
+// moved the bulk, and nothing else is touched.
+void undoExchange(const RunState& run) {
+    const double x = sub(run.StepStartBulk(Fe2O3Liquid), BulkComponents(Fe2O3Liquid));
+    BulkComponents(Fe2O3Liquid) = run.StepStartBulk(Fe2O3Liquid);
+    BulkComponents(Fe2SiO4Liquid) = sub(BulkComponents(Fe2SiO4Liquid), x);
+    BulkComponents(SiO2Liquid) = add(BulkComponents(SiO2Liquid), x);
+}
+
 bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open) {
     const double T = run.StepStartT, P = run.StepStartP;
     if (parts != AgainFromHere) {
         before.Restore();
-        BulkComponents = run.StepStartBulk;
+        undoExchange(run);
     }
     if (parts == FromTheLiquid) {
         NPhases = 0;
