@@ -83,9 +83,13 @@ std::string bar(double Pb) { return Format(Pb, "fixed") + " bar"; }
 
 std::string StopNote(double StepStartT, double StepStartP) {
     const std::string end = " The calculation ends there.";
-    if (CurrentT < StopFloorT)
+    // Below a floor past the stop is the path's ordinary end; a stop set
+    // below the floor is not reached.
+    if (CurrentT < StopFloorT && TStop < StopFloorT)
         return "The temperature fell to " + celsius(CurrentT) + ", below 0 \xC2\xB0" "C." + end;
-    if (CurrentP < StopFloorP) return "The pressure fell to " + bar(CurrentP) + ", below 1 bar." + end;
+    if (CurrentP < StopFloorP && PStop < StopFloorP)
+        return "The pressure fell to " + bar(CurrentP) + ", below 1 bar." + end;
+    if (CurrentT < StopFloorT || CurrentP < StopFloorP) return "";
     if (AssimilateFlag) return "";
     if (CurrentT == StepStartT && CurrentP == StepStartP && TStart == TStop && PStart == PStop) return "";
     // A run asked for one point (no range of T or P) ends after it by design.

@@ -365,13 +365,19 @@ bool liquidDescribed() {
     const LiquidState l = equilibriumLiquid();
     if (!ironOxideMelt(l)) return true;
     AbortFlag = true;
-    MsgBox("The liquid has left the compositions the liquid model describes: at " +
-               Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C the equilibrium liquid, " +
-               Format(l.mass, "fixed") + " g of the system's " + Format(SystemMass, "fixed") + " g, holds " +
-               Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
-               " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid." + CRLF +
-               "The step is not written and the calculation stops.",
-           MsgButtons::OK, MsgIcon::Warning);
+    const std::string melt = Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
+                             " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid";
+    const std::string at = Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C";
+    std::string text;
+    if (l.mass < NearlyNoLiquid * SystemMass)
+        text = "The liquid is nearly used up: at " + at + " only " + Format(l.mass, "fixed") + " g of the system's " +
+               Format(SystemMass, "fixed") + " g is liquid, and it holds " + melt +
+               ", which the liquid model does not describe.";
+    else
+        text = "The liquid has left the compositions the liquid model describes: at " + at +
+               " the equilibrium liquid, " + Format(l.mass, "fixed") + " g of the system's " +
+               Format(SystemMass, "fixed") + " g, holds " + melt + ".";
+    MsgBox(text + CRLF + "The step is not written and the calculation stops.", MsgButtons::OK, MsgIcon::Warning);
     return false;
 }
 
@@ -536,8 +542,13 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) break;
-        const bool whole = tryStep(run, before, t.parts, t.open);
-        if (HaltFlag || AbortFlag) return;
+        bool whole = tryStep(run, before, t.parts, t.open);
+        if (HaltFlag) return;
+        if (AbortFlag) {
+            // A fault on the way ended this try alone.
+            AbortFlag = false;
+            whole = false;
+        }
         const StepGrade grade = whole ? gradeStep(run) : StepGrade::Broken;
         if (grade == StepGrade::Sound) return;
         if (grade < best) {

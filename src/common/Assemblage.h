@@ -38,10 +38,6 @@ inline bool KeepListedOnFailedSearch = false;
 // Set by PhaseCompositions for the search of such a listed phase: a failure
 // there keeps the phase as it was, so the search asks the user nothing.
 inline bool QuietFailedSearch = false;
-// Set by the run driver while it tries a step again (its retries of a step
-// that broke or left its path): a composition search that fails on the way
-// asks nothing, the try being judged by the state it ends in.
-inline bool RetryingStep = false;
 
 // The assemblage: phases besides the liquid, in the order they were added.
 inline int NPhases = 0;

@@ -159,7 +159,10 @@ TEST_F(PathStepTest, StopNoteSaysWhyARunEndedShortOfItsStop) {
         {"a step that moved nothing", 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1300, 1000,
          "The last step moved neither"},
         {"a run of one point", 1473.15, 1473.15, 1000, 1000, 1473.15, 1000, 1473.15, 1000, ""},
-        {"below 0 degrees", 1473.15, 200, 1000, 1000, 280, 1000, 273.0, 1000, "The temperature fell to -0.15"},
+        {"below 0 degrees with the stop below it", 1473.15, 200, 1000, 1000, 280, 1000, 273.0, 1000,
+         "The temperature fell to -0.15"},
+        {"a decompression that passes its stop of 1 bar below it", 1473.15, 1273.15, 5000, 1, 1400, 50, 1399, -50,
+         ""},
         {"held temperature left", 1473.15, 1473.15, 1000, 3000, 1473.15, 1000, 1474.15, 1100,
          "The temperature moved to 1201.00 \xC2\xB0" "C, away from the 1200.00"},
     };
