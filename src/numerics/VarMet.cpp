@@ -63,7 +63,7 @@ double largest(const double* v, int n) {
 // in the same order, so the results and the faults are the same.
 template <int Fixed>
 void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
-              double Tol, int& Flag, VarMetObjective objective) {
+              double Tol, int& Flag, VarMetObjective objective, double FirstStep) {
     constexpr int kMax = Fixed > 0 ? Fixed : VarMetMaxUnknowns;
     const int n = Fixed > 0 ? Fixed : N;
     // Element i - 1 holds unknown i. BINV the inverse-Hessian estimate, XOLD
@@ -110,7 +110,7 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
     auto stepTaken = [&](auto arithmetic) {
         using A = decltype(arithmetic);
         for (int i = 0; i < n; ++i) {
-            // STEP is at most 0.01: the product needs no test.
+            // STEP is at most 1: the product needs no test.
             T[i] = STEP * T[i];
             C[i] = A::stored(g[i] - C[i]);
             D1 += A::mul(T[i], C[i]);
@@ -183,12 +183,12 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
             ILAST = GRADCOUNT;
             COUNT = 0;
         } else {
-            STEP = 0.01;
+            STEP = FirstStep;
             bool ACCEPT = false;
             do {
                 COUNT = 0;
                 for (int i = 0; i < n; ++i) {
-                    // STEP is at most 0.01: the product needs no test.
+                    // STEP is at most 1: the product needs no test.
                     X(i + 1) = XOLD[i] + STEP * T[i];
                     if (std::fabs(XOLD[i] - X(i + 1)) < Tol) ++COUNT;
                 }
@@ -242,15 +242,16 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
 }  // namespace
 
 void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
-            double& Tol, int& Flag, VarMetObjective objective) {
+            double& Tol, int& Flag, VarMetObjective objective, double FirstStep) {
     if (Tol == 0.0) Tol = 1e-6;
     Trapped(
         [&] {
             if (N < 1 || N > VarMetMaxUnknowns) RaiseSubscriptFault();
+            if (!(FirstStep > 0.0 && FirstStep <= 1.0)) RaiseFault(FaultKind::InvalidCall);
             if (N == 3)
-                minimise<3>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
+                minimise<3>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective, FirstStep);
             else
-                minimise<0>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
+                minimise<0>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective, FirstStep);
         },
         [&](const Fault& f) {
             Flag = -1;

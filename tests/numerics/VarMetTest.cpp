@@ -314,3 +314,53 @@ TEST_F(VarMetTest, TakesTheStatedAlgorithmsPathToTheLastBit) {
 
 }  // namespace
 }  // namespace orva
+
+namespace orva {
+namespace {
+
+// Line searches that try the whole quasi-Newton step first: the coupled
+// quadratic of five unknowns (whose minimum lies at 0.1 j) reached in a
+// fraction of the gradient evaluations that 1 % first steps need, and
+// closer to it, since the search stops only when the whole step moves no
+// unknown by Tol. A first step outside (0, 1] is a fault of the caller.
+TEST_F(VarMetTest, WholeFirstStepsReachTheMinimumInFewerSteps) {
+    struct Run {
+        double firstStep;
+        int gradients = 0;
+        double worst = 0.0;
+    };
+    Run runs[] = {{VarMetFirstStep}, {1.0}};
+    for (auto& r : runs) {
+        Recorded objective{5, 1.0, 1.0};
+        Array1<Real, 1, 5> x;
+        for (int i = 1; i <= 5; ++i) x(i) = 0.9 - 0.2 * i;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, tol = 1e-4;
+        int flag = 0;
+        VarMet(9, 1300, 1000, 5, x, fmin, params, tol, flag, objective, r.firstStep);
+        ASSERT_EQ(flag, 0) << r.firstStep;
+        for (const auto& p : objective.points) r.gradients += p.back() == 0.0;
+        for (int i = 1; i <= 5; ++i) r.worst = std::max(r.worst, std::fabs(x(i) - 0.1 * i));
+    }
+    EXPECT_LT(runs[1].gradients * 4, runs[0].gradients);
+    EXPECT_LT(runs[1].gradients, 25);
+    EXPECT_LT(runs[1].worst, 1e-4);
+    EXPECT_LT(runs[1].worst, runs[0].worst);
+    EXPECT_TRUE(hostScript.messages.empty());
+
+    for (const double bad : {0.0, -1.0, 1.5}) {
+        Recorded objective{3, 1.0, 1.0};
+        Array1<Real, 1, 3> x;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, tol = 1e-4;
+        int flag = 0;
+        VarMet(9, 1300, 1000, 3, x, fmin, params, tol, flag, objective, bad);
+        EXPECT_EQ(flag, -1) << bad;
+        EXPECT_TRUE(objective.points.empty()) << bad;
+    }
+    ASSERT_EQ(hostScript.messages.size(), 3u);
+    EXPECT_EQ(hostScript.messages[0].text, "Invalid procedure call or argument error in subroutine VarMet.\n   ....Aborting");
+}
+
+}  // namespace
+}  // namespace orva
