@@ -108,9 +108,14 @@ bool takesComponentSearch(int i) {
     }
 }
 
-// Phases that take the unmixing test.
+// Phases that take the unmixing test. A phase on an ideal model cannot
+// unmix (its mixing energy is convex), so it takes none: the high-Ca
+// pyroxene left ideal beside a low-Ca pyroxene on the model 2 or 3, which
+// a saved-input file can set, takes the ideal solution's composition, while
+// the low-Ca pyroxene's test still places both.
 bool takesUnmixingTest(int i) {
     if (i == PlagioclasePhase || i == AlkaliFeldsparPhase) return !IdealModel(i);
+    if (i == HiCaPyroxenePhase && IdealModel(i)) return false;
     if (isPyroxene(i)) return PyxModel > 1;
     return i == Liquid2Phase;
 }
