@@ -355,7 +355,22 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         // steps take hundreds, and it ends within the tolerance of the
         // minimum instead of where a 1 % step no longer moves a fraction by
         // the tolerance, some 1e-2 short of it.
-        const double firstStep = slopesFromPotentials(Phase) ? 1.0 : VarMetFirstStep;
+        VarMetSteps steps;
+        // The inverse of the ideal-mixing part of the distance's curvature,
+        // (diag(x) - x x') / RT over the independent fractions: with it the
+        // first steps of a search move each fraction in proportion to
+        // itself, as the logarithmic terms of the energy want, where the
+        // identity would move all by the same amount and, near a fraction
+        // of 1e-5, by too little to leave the start.
+        auto idealMetric = [RT](int nn, Vec<Real> x, Mat<Real> B) {
+            for (int i = 1; i <= nn; ++i)
+                for (int j = i; j <= nn; ++j)
+                    B(i, j) = div((i == j ? static_cast<double>(x(i)) : 0.0) - mul(x(i), x(j)), RT);
+        };
+        if (slopesFromPotentials(Phase)) {
+            steps.FirstStep = 1.0;
+            steps.Metric = idealMetric;
+        }
         bool first = true;
         bool ended = false;
         for (int i = 1; i <= NC && !ended; ++i) {
@@ -371,7 +386,7 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
 
             double FMin = 0.0;
             double tol = kVarMetTolerance;
-            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective, firstStep);
+            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective, steps);
             double s = 0.0;
             for (int k = 1; k <= n; ++k) s = checked(s + X2(k));
             X2(n + 1) = 1.0 - s;
