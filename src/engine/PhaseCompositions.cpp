@@ -705,7 +705,12 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     flag = 0;
                     PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                     affinityFromActivities();
-                    QuietFailedSearch = before.saved;
+                    // A failed search asks nothing for a listed phase (it
+                    // keeps its last evaluation), nor while the second
+                    // liquid is listed: the liquid it has drawn from is then
+                    // no magma's, and the failure says nothing of the
+                    // phase's model.
+                    QuietFailedSearch = before.saved || isListed(Liquid2Phase);
                     FindComponents(i, Tk, Pb, n, A, X, XFree);
                     QuietFailedSearch = false;
                     if (HaltFlag) return;

@@ -482,5 +482,40 @@ TEST_F(BasaltSaturation, AHighCaPyroxeneOnTheIdealModelTakesNoUnmixingTest) {
     }
 }
 
+// A failed composition search asks the user whether to go on, except where
+// the failure says nothing of the phase's model: for a listed phase (which
+// keeps its last evaluation) and while the second liquid is listed, whose
+// cycles draw the liquid to compositions no magma has. Here the non-ideal
+// spinel's search cannot meet the affinities given (its first end-member
+// 30 kJ below the others): it fails, and the spinel is not evaluated.
+TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
+    struct Case {
+        const char* what;
+        int listed;  // 0: the liquid alone
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the liquid alone", 0, true},
+        {"olivine listed", OlivinePhase, true},
+        {"the second liquid listed", Liquid2Phase, false},
+    };
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    for (const auto& c : cases) {
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        if (c.asks) hostScript.Answer(MsgResult::Yes);
+        NPhases = c.listed == 0 ? 0 : 1;
+        PhaseList(1) = c.listed;
+        PhaseCompositions(SpinelPhase, Tk, Pb);
+        int questions = 0;
+        for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
+        EXPECT_EQ(questions, c.asks ? 1 : 0) << c.what;
+        EXPECT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated) << c.what;
+        EXPECT_FALSE(HaltFlag) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace orva
