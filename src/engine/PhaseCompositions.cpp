@@ -108,17 +108,21 @@ bool takesComponentSearch(int i) {
     }
 }
 
-// Phases that take the unmixing test. A phase on an ideal model cannot
-// unmix (its mixing energy is convex), so it takes none: the high-Ca
-// pyroxene left ideal beside a low-Ca pyroxene on the model 2 or 3, which
-// a saved-input file can set, takes the ideal solution's composition, while
-// the low-Ca pyroxene's test still places both.
+// Phases that take the unmixing test, or the search of a pair of phases
+// that share a model with a miscibility gap (settlePair).
 bool takesUnmixingTest(int i) {
     if (i == PlagioclasePhase || i == AlkaliFeldsparPhase) return !IdealModel(i);
-    if (i == HiCaPyroxenePhase && IdealModel(i)) return false;
     if (isPyroxene(i)) return PyxModel > 1;
     return i == Liquid2Phase;
 }
+
+// A phase on an ideal model cannot unmix: its mixing energy is convex. A
+// saved-input file can leave the high-Ca pyroxene ideal beside the pyroxene
+// model 2 or 3 (the dialog never does): evaluated on its own, it takes no
+// unmixing test (under the model 3, whose test places both pyroxenes, it
+// takes the ideal solution's composition instead), while the low-Ca
+// pyroxene's test still places both.
+bool cannotUnmix(int i) { return i == HiCaPyroxenePhase && IdealModel(i); }
 
 // A phase's evaluation as it stood before the current one: what a listed
 // phase keeps when its composition search fails.
@@ -496,12 +500,13 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
     };
 
     // The unmixing test writes both phases' rows: it runs before anything
-    // is written here, and only where a side has no start of its own.
+    // is written here, and only where a side has no start of its own and
+    // phase i can unmix.
     bool haveSecond = false;
     Vector second;
     const bool calcicStarted = ownStart(calcicPhase) || (ref && onSide(calcicPhase, ref->x));
     const bool otherStarted = ownStart(otherPhase) || (ref && onSide(otherPhase, ref->x));
-    if (ref && !PhaseExcluded(m) && !(calcicStarted && otherStarted)) {
+    if (ref && !PhaseExcluded(m) && !cannotUnmix(i) && !(calcicStarted && otherStarted)) {
         double G = 0.0, Dist = 0.0;
         int unmixFlag = 0;
         PhaseUnmixing(i, Tk, Pb, Xref, second, G, nIndependent, Dist, G0, A, unmixFlag);
@@ -746,8 +751,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 }
 
                 // Unmixing test; it writes both partner phases (or
-                // Liquid2), so the partner gets no evaluation of its own.
-                if (takesUnmixingTest(i)) {
+                // Liquid2), so the partner gets no evaluation of its own. A
+                // phase that cannot unmix, where the test alone would place
+                // the pair, takes the solution result below.
+                if (takesUnmixingTest(i) && !(cannotUnmix(i) && !searchesEachSide(i))) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
                     if (partner != 0 && searchesEachSide(i)) {
                         // The reference: the search's composition and

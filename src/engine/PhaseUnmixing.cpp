@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -283,6 +284,7 @@ void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
 
 void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
+    ++Calls.UnmixingTests;
     TrappedReport("PhaseUnmixing.", [&] {
         const double RT = mul(R, Tk);
         const int NC = Phase == Liquid2Phase ? NLiquidComponents : NComponents(Phase);

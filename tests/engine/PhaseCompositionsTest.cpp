@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SaturationFixture.h"
+#include "common/CallCounters.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/Gibbs.h"
@@ -443,41 +444,50 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
 // A saved-input file can set the pyroxene model 2 or 3 and leave the high-Ca
 // pyroxene on its ideal model (the dialog never does). An ideal solution
 // cannot unmix: evaluated on its own (as a listed phase is in every Newton
-// iteration), the high-Ca pyroxene takes its ideal composition, every
-// end-member at the phase's affinity, and takes no unmixing test, which
-// would write the low-Ca pyroxene as its partner.
+// iteration), the high-Ca pyroxene takes no unmixing test, which the same
+// evaluation on the dialog's setting makes. Under the model 2 the pair's
+// own searches place both pyroxenes as before; under the model 3, whose test
+// alone places the pair, the ideal high-Ca pyroxene takes its ideal
+// composition, every end-member at the phase's affinity, and leaves the
+// low-Ca pyroxene as it was.
 TEST_F(BasaltSaturation, AHighCaPyroxeneOnTheIdealModelTakesNoUnmixingTest) {
     const double T = 1373.15;  // 1100 C
     Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     const double rt = R * T;
     for (const int model : {2, 3}) {
-        SCOPED_TRACE(model);
-        PyxModel = model;
-        IdealModel(LowCaPyroxenePhase) = false;
-        IdealModel(HiCaPyroxenePhase) = true;
-        UpdatePhaseConstants();
-        Scribble(LowCaPyroxenePhase, 7.0);
-        PhaseCompositions(HiCaPyroxenePhase, T, Pb);
-        EXPECT_TRUE(hostScript.messages.empty());
-        EXPECT_FALSE(AbortFlag);
-        EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
-        for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, j), 7.0) << j;
-        // The ideal solution's equilibrium: X_j = exp(-A_j / RT) / sum over
-        // the end-members that can form, each at the phase's affinity.
-        const int n = NComponents(HiCaPyroxenePhase);
-        double sum = 0.0, z = 0.0;
-        for (int j = 1; j <= n; ++j) {
-            sum += PhaseCompX(HiCaPyroxenePhase, j);
-            // The end-member's affinity in its pure state.
-            if (PhaseCompX(HiCaPyroxenePhase, j) > 0.0)
-                z += std::exp(-(RowAffinity(HiCaPyroxenePhase, j) - rt * std::log(PhaseCompX(HiCaPyroxenePhase, j))) / rt);
-        }
-        EXPECT_NEAR(sum, 1.0, 1e-9);
-        EXPECT_NEAR(PhaseAffinity(HiCaPyroxenePhase), -rt * std::log(z), 1e-6);
-        for (int j = 1; j <= n; ++j) {
-            if (PhaseCompX(HiCaPyroxenePhase, j) == 0.0) continue;
-            EXPECT_NEAR(RowAffinity(HiCaPyroxenePhase, j), PhaseAffinity(HiCaPyroxenePhase), 1e-6) << j;
+        for (const bool ideal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << (ideal ? ", ideal" : ", the dialog's"));
+            PyxModel = model;
+            IdealModel(LowCaPyroxenePhase) = false;
+            IdealModel(HiCaPyroxenePhase) = ideal;
+            UpdatePhaseConstants();
+            Scribble(LowCaPyroxenePhase, 7.0);
+            const auto tests = Calls.UnmixingTests;
+            PhaseCompositions(HiCaPyroxenePhase, T, Pb);
+            EXPECT_TRUE(hostScript.messages.empty());
+            EXPECT_FALSE(AbortFlag);
+            EXPECT_EQ(Calls.UnmixingTests - tests, ideal ? 0u : 1u);
+            if (!ideal || model == 2) continue;
+            EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
+            for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, j), 7.0) << j;
+            // The ideal solution's equilibrium: X_j = exp(-A_j / RT) / sum
+            // over the end-members that can form, each at the phase's
+            // affinity -RT ln sum exp(-A_j / RT).
+            const int n = NComponents(HiCaPyroxenePhase);
+            double sum = 0.0, z = 0.0;
+            for (int j = 1; j <= n; ++j) {
+                sum += PhaseCompX(HiCaPyroxenePhase, j);
+                // The end-member's affinity in its pure state.
+                if (PhaseCompX(HiCaPyroxenePhase, j) > 0.0)
+                    z += std::exp(-(RowAffinity(HiCaPyroxenePhase, j) - rt * std::log(PhaseCompX(HiCaPyroxenePhase, j))) / rt);
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-9);
+            EXPECT_NEAR(PhaseAffinity(HiCaPyroxenePhase), -rt * std::log(z), 1e-6);
+            for (int j = 1; j <= n; ++j) {
+                if (PhaseCompX(HiCaPyroxenePhase, j) == 0.0) continue;
+                EXPECT_NEAR(RowAffinity(HiCaPyroxenePhase, j), PhaseAffinity(HiCaPyroxenePhase), 1e-6) << j;
+            }
         }
     }
 }
