@@ -54,6 +54,10 @@ OPTIONS = {
     "pyx2": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "pyx3": lambda s: (s.__setitem__("pyx", 3), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "liq2": lambda s: s["exclude"].__setitem__(38, False),
+    # As a saved-input file can set them and the dialog never does: the
+    # pyroxene model 2 or 3 with the high-Ca pyroxene left on its ideal model.
+    "pyx2file": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, True)),
+    "pyx3file": lambda s: (s.__setitem__("pyx", 3), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, True)),
 }
 
 
