@@ -561,10 +561,11 @@ TEST_F(BasaltSaturation, AHighCaPyroxeneOnTheIdealModelTakesNoUnmixingTest) {
             // The dialog's model 3 places its pair by the test; its model 2
             // settles a pyroxene evaluated alone by the pair's own searches,
             // with or without it.
-            if (ideal)
+            if (ideal) {
                 EXPECT_EQ(Calls.UnmixingTests - tests, 0u);
-            else if (model == 3)
+            } else if (model == 3) {
                 EXPECT_EQ(Calls.UnmixingTests - tests, 1u);
+            }
             if (!ideal || model == 2) continue;
             EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
             for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, j), 7.0) << j;
