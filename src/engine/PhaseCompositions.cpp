@@ -256,14 +256,29 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
     }
 }
 
+// An end-member whose activity the model cuts to nothing at a fraction that
+// is not 0 (the orthopyroxene's Cr-Tschermak below its cut-off, where the
+// composition search leaves it at the edge) would be written with a
+// fraction and no chemical potential: the minimiser, which takes the
+// potential of every end-member present, would see it at 0 J/mol, millions
+// of joules above its neighbours, and drive its amount below nothing, the
+// phase's other amounts and the liquid's trace of the element with it.
+// Beside the non-ideal spinel, which draws the liquid's chromium down to
+// traces, that happens at every iteration near the solidus: the Newton
+// iterations swing between two states until their limit, cycle after
+// cycle. There the end-member is written absent, as its activity says. The
+// default models' runs keep the rows as they were.
+bool cutEndmemberAbsent() { return !IdealModel(SpinelPhase); }
+
 // The rows of a solution phase at composition X with the activities act:
 // fractions, potentials, partial entropies where the end-member is present,
 // and the standard-state properties.
 void writeSolutionRows(int i, const Vector& X, const Vector& G0, const Vector& act, double Tk) {
     const double RT = mul(R, Tk);
+    const bool dropCut = cutEndmemberAbsent();
     for (int j = 1; j <= NComponents(i); ++j) {
         const int s = PhaseCompIndex(i, j);
-        PhaseCompX(i, j) = X(j);
+        PhaseCompX(i, j) = dropCut && !(act(j) > kNoActivity) ? 0.0 : static_cast<double>(X(j));
         if (act(j) > kNoActivity && X(j) != 0.0) {
             const double lnA = ln(act(j));
             PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
