@@ -808,7 +808,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // gap (a spinel between a chromite and a Ti-magnetite),
                     // giving the phase another composition, and its amounts
                     // another meaning, from one iteration to the next.
-                    if (warmStartUsable(i, before, X))
+                    const Vector estimate = X;
+                    const bool warm = warmStartUsable(i, before, X);
+                    if (warm)
                         for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
                     // A listed phase of a pair evaluated on its own, its
                     // partner left as it stands, settles from its own
@@ -840,9 +842,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // from the same start.
                     const Vector refStart = X;
                     const OwnSearch::Known* known = own.find(refStart);
-                    if (known) {
-                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
-                    } else {
+                    auto search = [&] {
                         startInsideModel(i, Tk, Pb, X);
                         flag = 0;
                         PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
@@ -850,10 +850,35 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         QuietFailedSearch = before.saved;
                         FindComponents(i, Tk, Pb, n, A, X, XFree);
                         QuietFailedSearch = false;
+                    };
+                    if (known) {
+                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+                    } else {
+                        search();
                         if (HaltFlag) return;
                         if (AbortFlag) {
                             report("");
                             return;
+                        }
+                        // The branch the phase had can vanish as the liquid
+                        // moves (a spinel's Ti-magnetite side of its gap, at
+                        // a liquid that wants an aluminous spinel): the
+                        // search from the phase's own composition then finds
+                        // nothing, while the one from the ideal estimate
+                        // finds the composition the phase now has. A phase
+                        // without a partner (the pairs settle their branches
+                        // below) searches again from the estimate before it
+                        // keeps its last evaluation; kept, a stale affinity
+                        // removes it at the next cycle start and bars it for
+                        // the rest of the step, however supersaturated it is.
+                        if (warm && partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
+                            X = estimate;
+                            search();
+                            if (HaltFlag) return;
+                            if (AbortFlag) {
+                                report("");
+                                return;
+                            }
                         }
                     }
                     // A failed search found no composition: nothing of its

@@ -316,6 +316,39 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// A listed non-ideal spinel searches from its own composition, so that it
+// keeps its branch. Where that branch has gone (here a Ti-magnetite whose
+// liquid now wants an aluminous spinel: end-member affinities of a hydrous
+// basalt at 1050 C, 5 kbar), the search from there finds nothing; the one
+// from the ideal estimate finds the spinel the liquid holds, and that is
+// what the phase gets, not its last evaluation.
+TEST_F(Saturation, ListedSpinelWhoseBranchHasGoneSearchesFromTheEstimate) {
+    const double T = 1323.15;
+    IdealModel(SpinelPhase) = false;
+    const double A[8] = {5377.7008605275769, 71480.540279440582, 21489.755779427709, 14954.838481495157,
+                         14191.82143864152,  3861.5146232005209, 6140.7179033812135, 62666.419701327104};
+    for (int j = 1; j <= 8; ++j) SetEndmemberAffinity(SpinelPhase, j, A[j - 1]);
+    // The last evaluation of the listed phase: four site variables and
+    // hercynite, and an affinity of 243 J.
+    const double last[5] = {0.53389419478863642, 0.013977383095654839, 0.1098618592663225, 0.33017422196177831,
+                            0.012092340887607911};
+    NPhases = 1;
+    PhaseList(1) = SpinelPhase;
+    NComponents(SpinelPhase) = 5;
+    for (int j = 1; j <= 5; ++j) PhaseCompX(SpinelPhase, j) = last[j - 1];
+    PhaseAffinity(SpinelPhase) = 243.0;
+    KeepListedOnFailedSearch = true;
+    PhaseCompositions(SpinelPhase, T, Pb);
+    KeepListedOnFailedSearch = false;
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_NEAR(PhaseAffinity(SpinelPhase), -52.08, 1.0);
+    EXPECT_EQ(NComponents(SpinelPhase), 5);
+    EXPECT_NEAR(PhaseCompX(SpinelPhase, 1), 0.679, 1e-3);  // Mg
+    EXPECT_NEAR(PhaseCompX(SpinelPhase, 4), 0.149, 1e-3);  // Fe3+
+    IdealModel(SpinelPhase) = true;
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 // The orthopyroxene's Cr-Tschermak activity is cut to nothing below a
 // fraction of 2e-5. Where its equal-affinity fraction lies below that, the
 // composition search leaves it at the cut-off, a fraction with no activity:
