@@ -132,6 +132,27 @@ void removeFromPoint(MinimiserWork& w, int i) {
     }
 }
 
+// With cut end-members written absent, an end-member that the last
+// evaluation wrote absent holds nothing in any point vector (the current
+// point, the segment's start and the target). Its column of the mass
+// balance is empty from then on, so an amount left in its unknown would be
+// matter the balance no longer counts, and the step's check, which counts
+// every unknown, would find the system's mass off by it.
+void dropAbsentAmounts(MinimiserWork& w) {
+    if (!CutEndmembersWrittenAbsent()) return;
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        for (int j = 1; j <= w.LayoutCount(ip); ++j) {
+            ++k;
+            if (PhaseCompX(p, j) != 0.0) continue;
+            w.Nhat(k) = 0.0;
+            w.NhatOld(k) = 0.0;
+            ComponentMoles(k) = 0.0;
+        }
+    }
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -261,6 +282,7 @@ void judgePathAfterExit(const MinimiserWork& w) {
 
 // The exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb) {
+    IteratingEquilibrium = false;
     judgePathBeforeExit(w);
     // A liquid alone needs no iteration, whatever a cycle of an assemblage
     // that was later removed came to.
@@ -390,6 +412,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         else
             evaluateAllPhases(Tk, Pb);
         KeepLayout(w);
+        dropAbsentAmounts(w);
 
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
@@ -452,7 +475,9 @@ void CalcStablePhases(double& Tk, double& Pb) {
     PathResidual = 0.0;
     MinimiserWork w;
     KeepListedOnFailedSearch = true;
+    IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
+    IteratingEquilibrium = false;
     KeepListedOnFailedSearch = false;
 }
 

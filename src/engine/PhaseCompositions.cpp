@@ -266,16 +266,18 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
 // Beside the non-ideal spinel, which draws the liquid's chromium down to
 // traces, that happens at every iteration near the solidus: the Newton
 // iterations swing between two states until their limit, cycle after
-// cycle. There the end-member is written absent, as its activity says. The
-// default models' runs keep the rows as they were.
-bool cutEndmemberAbsent() { return !IdealModel(SpinelPhase); }
+// cycle. There, while the minimiser iterates, the end-member is written
+// absent, as its activity says (CutEndmembersWrittenAbsent). The rows of its
+// exit computations, which the results show and the step's mass check
+// reads, keep the fraction beside the amount it holds; the default models'
+// runs keep the rows as they were.
 
 // The rows of a solution phase at composition X with the activities act:
 // fractions, potentials, partial entropies where the end-member is present,
 // and the standard-state properties.
 void writeSolutionRows(int i, const Vector& X, const Vector& G0, const Vector& act, double Tk) {
     const double RT = mul(R, Tk);
-    const bool dropCut = cutEndmemberAbsent();
+    const bool dropCut = CutEndmembersWrittenAbsent();
     for (int j = 1; j <= NComponents(i); ++j) {
         const int s = PhaseCompIndex(i, j);
         PhaseCompX(i, j) = dropCut && !(act(j) > kNoActivity) ? 0.0 : static_cast<double>(X(j));
@@ -651,6 +653,8 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
 }
 
 }  // namespace
+
+bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium && !IdealModel(SpinelPhase); }
 
 void PhaseCompositions(int Phase, double Tk, double Pb) {
     int first = 1, last = NPhaseTypes;

@@ -354,8 +354,9 @@ TEST_F(Saturation, ListedSpinelWhoseBranchHasGoneSearchesFromTheEstimate) {
 // composition search leaves it at the cut-off, a fraction with no activity:
 // its row would hold a fraction and no potential, which the minimiser reads
 // as a potential of 0 J/mol. Beside the non-ideal spinel, which drives the
-// liquid's chromium down to traces, the end-member is written absent; the
-// default models' rows stay as they were written.
+// liquid's chromium down to traces, the end-member is written absent while
+// the minimiser iterates; the default models' rows, and the rows of any
+// other evaluation, stay as they were written.
 TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
     Gibbs(Tk, Pb);
     Array1<Real, 1, 15> Z, act;
@@ -378,7 +379,9 @@ TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
     double x[2][4] = {}, mu[2][4] = {};
     for (int option = 0; option <= 1; ++option) {
         IdealModel(SpinelPhase) = option == 0;
+        IteratingEquilibrium = true;
         PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
+        IteratingEquilibrium = false;
         EXPECT_NEAR(PhaseAffinity(LowCaPyroxenePhase), A, 5.0) << option;
         for (int j = 1; j <= 3; ++j) {
             x[option][j] = PhaseCompX(LowCaPyroxenePhase, j);
@@ -397,6 +400,10 @@ TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
         EXPECT_EQ(mu[1][j], mu[0][j]) << j;
         EXPECT_NE(mu[1][j], 0.0) << j;
     }
+    // Outside the minimiser's iterations (its exit computations, the
+    // finders) the fraction stays, non-ideal spinel or not.
+    PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
+    EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, 3), x[0][3]);
     IdealModel(SpinelPhase) = true;
     EXPECT_TRUE(hostScript.messages.empty());
 }
