@@ -56,6 +56,16 @@ bool isListed(int c) {
     return false;
 }
 
+// The non-ideal spinel's composition space holds the magnetite-ulvospinel
+// join, which its model describes too; Mt-Usp under its ideal model beside
+// it would be the same mineral twice, under two models whose potentials
+// differ by kilojoules. The minimiser would move matter from one to the
+// other without end (the quadratic steps put no bound on the amounts), its
+// targets running away by millions of moles. So the two do not stand side
+// by side: Mt-Usp is not added beside the non-ideal spinel, and the spinel
+// takes Mt-Usp's place when it qualifies beside it.
+bool spinelsExcludeEachOther() { return !IdealModel(SpinelPhase) && IdealModel(MtUspPhase); }
+
 void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     MoleFractions(point, LiquidX, NLiquidComponents);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
@@ -220,6 +230,20 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
             isListed(c) || conflictsWithListed(c))
             continue;
+        if (spinelsExcludeEachOther()) {
+            if (c == MtUspPhase && isListed(SpinelPhase)) continue;
+            if (c == SpinelPhase && isListed(MtUspPhase)) {
+                // A replacement removes a phase: only while removals are
+                // made, and Mt-Usp then stays out for the rest of the step
+                // as a removed phase does.
+                if (w.CycleCount > kRemovalCycles) continue;
+                int i = 1;
+                while (PhaseList(i) != MtUspPhase) ++i;
+                w.LastRemovedPhase = MtUspPhase;
+                for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(MtUspPhase, j) = 0.0;
+                removeFromPoint(w, i);
+            }
+        }
         // The assemblage holds at most MaxSolidPhases besides the liquid. A
         // sixteenth candidate means the iteration ran away: the call ends
         // there, its outcome saying so, with NPhases left at the limit.
