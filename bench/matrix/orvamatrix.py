@@ -54,18 +54,22 @@ OPTIONS = {
     "pyx2": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "pyx3": lambda s: (s.__setitem__("pyx", 3), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "liq2": lambda s: s["exclude"].__setitem__(38, False),
+    # As a saved-input file can set them and the dialog never does: the
+    # pyroxene model 2 or 3 with the high-Ca pyroxene left on its ideal model.
+    "pyx2file": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, True)),
+    "pyx3file": lambda s: (s.__setitem__("pyx", 3), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, True)),
 }
 
 
 def case(name, magma, T0, T1, dT=-5, P0=1000, P1=None, dP=0, dPdT=0, buffer="Absent", path="isobaric",
-         fractionate=False, options=(), comp=None, inc=None, assim=None, stop_on_problem=False):
+         fractionate=False, options=(), comp=None, inc=None, assim=None, stop_on_problem=False, melt=False):
     """One run. T in degrees C, P in bar. path: isobaric, isentropic,
     isenthalpic, isochoric; inc is the path's own increment (S, H, V).
     options: names in OPTIONS. assim: dict of liquid/solid assimilant
     compositions and masses (see write_orv)."""
     return dict(name=name, magma=magma, T0=T0, T1=T1, dT=dT, P0=P0, P1=P0 if P1 is None else P1, dP=dP,
                 dPdT=dPdT, buffer=buffer, path=path, fractionate=fractionate, options=list(options),
-                comp=comp, inc=inc, assim=assim, stop_on_problem=stop_on_problem)
+                comp=comp, inc=inc, assim=assim, stop_on_problem=stop_on_problem, melt=melt)
 
 
 def fmt(x):
@@ -107,6 +111,7 @@ def write_orv(c, path):
             fields[2] = "  " + fmt(c["inc"])
         lines[ln] = ",".join(fields)
     lines[64] = "Assimilate     ,   %s" % ("True" if assim else "False")
+    lines[65] = "Melt           ,   %s" % ("True" if c.get("melt") else "False")
     lines[66] = "FO2:           ,   %s" % c["buffer"]
     if assim:
         lines[69] = "T liquid assimilant   ,  %s" % fmt(assim.get("TL", 1073.15))
@@ -248,6 +253,40 @@ def load(outdir):
     return out
 
 
+def same(before, after):
+    """Byte comparison of each run's result files, dump, exit status and
+    standard error's messages in two outdirs of the same matrix."""
+    files = ["Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv", "dump.txt"]
+    differ = 0
+    for n in sorted(os.listdir(after)):
+        a, b = os.path.join(before, n), os.path.join(after, n)
+        if not os.path.isdir(b):
+            continue
+        if not os.path.isdir(a):
+            print(n, "not in", before)
+            differ += 1
+            continue
+        diffs = []
+        for f in files:
+            pa, pb = os.path.join(a, f), os.path.join(b, f)
+            da = open(pa, "rb").read() if os.path.exists(pa) else None
+            db = open(pb, "rb").read() if os.path.exists(pb) else None
+            if da != db:
+                diffs.append(f)
+        msgs = []
+        for d in (a, b):
+            err = open(os.path.join(d, "stderr.txt"), encoding="utf-8", errors="replace").read()
+            msgs.append([l for l in err.splitlines() if "message:" in l or "question:" in l])
+        if msgs[0] != msgs[1]:
+            diffs.append("messages")
+        if open(os.path.join(a, "rc.txt")).read().split()[0] != open(os.path.join(b, "rc.txt")).read().split()[0]:
+            diffs.append("exit status")
+        if diffs:
+            differ += 1
+        print(n, "same" if not diffs else "differs: " + ", ".join(diffs))
+    print("%d run(s) differ" % differ)
+
+
 def pace(res, before=None):
     """Per option run: median, 90th percentile and worst CPU ms per step,
     the median and 90th percentile as multiples of the default twin's, and
@@ -284,6 +323,9 @@ def main():
     r.add_argument("--only", default=None, help="regex of case names")
     r.add_argument("--timeout", type=float, default=3600)
     r.add_argument("--buffercheck", default=None, help="orva-buffercheck binary")
+    sa = sub.add_parser("same", help="which runs of two outdirs differ, file by file")
+    sa.add_argument("before")
+    sa.add_argument("after")
     pc = sub.add_parser("pace", help="option runs against their default twins")
     pc.add_argument("outdir")
     pc.add_argument("--vs", default=None, help="an earlier outdir of the same matrix")
@@ -306,6 +348,8 @@ def main():
                     d = os.path.join(a.outdir, name)
                     subprocess.run([a.buffercheck, d], stdout=open(os.path.join(d, "buffercheck.csv"), "w"))
                 print(name, rc, flush=True)
+    elif a.cmd == "same":
+        same(a.before, a.after)
     elif a.cmd == "pace":
         pace(load(a.outdir), load(a.vs) if a.vs else None)
     elif a.cmd == "summary":

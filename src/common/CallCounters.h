@@ -11,6 +11,7 @@ struct CallCounters {
     std::uint64_t GetActivity = 0;       // activity-model evaluations
     std::uint64_t u_Liquid = 0;          // liquid-model evaluations
     std::uint64_t NewtonIterations = 0;  // iterations of the minimiser that reached the Newton step
+    std::uint64_t UnmixingTests = 0;     // unmixing tests of a solution phase
 };
 
 inline CallCounters Calls;

@@ -110,12 +110,21 @@ bool takesComponentSearch(int i) {
     }
 }
 
-// Phases that take the unmixing test.
+// Phases that take the unmixing test, or the search of a pair of phases
+// that share a model with a miscibility gap (settlePair).
 bool takesUnmixingTest(int i) {
     if (i == PlagioclasePhase || i == AlkaliFeldsparPhase) return !IdealModel(i);
     if (isPyroxene(i)) return PyxModel > 1;
     return i == Liquid2Phase;
 }
+
+// A phase on an ideal model cannot unmix: its mixing energy is convex. A
+// saved-input file can leave the high-Ca pyroxene ideal beside the pyroxene
+// model 2 or 3 (the dialog never does): evaluated on its own, it takes no
+// unmixing test (under the model 3, whose test places both pyroxenes, it
+// takes the ideal solution's composition instead), while the low-Ca
+// pyroxene's test still places both.
+bool cannotUnmix(int i) { return i == HiCaPyroxenePhase && IdealModel(i); }
 
 // A phase's evaluation as it stood before the current one: what a listed
 // phase keeps when its composition search fails.
@@ -575,7 +584,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
     // The unmixing test, only where a side has no start of its own.
     const bool calcicStarted = ownStart(calcicPhase) || (ref && onSide(calcicPhase, ref->x));
     const bool otherStarted = ownStart(otherPhase) || (ref && onSide(otherPhase, ref->x));
-    const bool unmixingTest = ref && !PhaseExcluded(m) && !(calcicStarted && otherStarted);
+    const bool unmixingTest = ref && !PhaseExcluded(m) && !cannotUnmix(i) && !(calcicStarted && otherStarted);
     bool unmixed = false;
     Vector second;
     auto unmix = [&] {
@@ -851,7 +860,12 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         flag = 0;
                         PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
                         affinityFromActivities();
-                        QuietFailedSearch = before.saved;
+                        // A failed search asks nothing for a listed phase (it
+                        // keeps its last evaluation), nor while the second
+                        // liquid is listed: the liquid it has drawn from is
+                        // then no magma's, and the failure says nothing of
+                        // the phase's model.
+                        QuietFailedSearch = before.saved || isListed(Liquid2Phase);
                         FindComponents(i, Tk, Pb, n, A, X, XFree);
                         QuietFailedSearch = false;
                     };
@@ -925,8 +939,10 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                 }
 
                 // Unmixing test; it writes both partner phases (or
-                // Liquid2), so the partner gets no evaluation of its own.
-                if (takesUnmixingTest(i)) {
+                // Liquid2), so the partner gets no evaluation of its own. A
+                // phase that cannot unmix, where the test alone would place
+                // the pair, takes the solution result below.
+                if (takesUnmixingTest(i) && !(cannotUnmix(i) && !searchesEachSide(i))) {
                     const int nIndependent = searched ? n : NComponents(i) - 1;
                     if (partner != 0 && searchesEachSide(i)) {
                         // The reference: the search's composition and

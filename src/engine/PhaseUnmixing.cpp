@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -14,6 +15,7 @@
 #include "common/Flags.h"
 #include "common/StandardStates.h"
 #include "engine/FindComponents.h"
+#include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
 #include "numerics/VarMet.h"
 
@@ -60,10 +62,76 @@ private:
 
 SlotLogs gmixingLogs;
 
-// Tangent-plane distance at the full composition Y (n + 1 fractions).
-double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, Vec<Real> Params) {
+// Phases whose activity model is a Gibbs energy's: the second liquid, and
+// the feldspars under the ternary model.
+bool slopesFromPotentials(int Phase) {
+    if (Phase == Liquid2Phase) return true;
+    return (Phase == PlagioclasePhase || Phase == AlkaliFeldsparPhase) && !IdealModel(Phase);
+}
+
+// Whether the activities of the phase at the full composition X (N
+// fractions) are those of its model's Gibbs energy, a_i = exp((mu_i -
+// G0_i)/RT) with mu_i its partial molar energies: the ternary feldspar away
+// from the fractions where its activities are the fractions themselves.
+// (The second liquid's always are.)
+bool activitiesFromEnergy(int Phase, Vec<Real> X, int N) {
+    if (Phase == Liquid2Phase || !slopesFromPotentials(Phase)) return false;
+    // The ternary route of the activity model: an, ab and the rest as or.
+    if (NComponents(Phase) != 3 || N < 2) return false;
+    return TernaryFeldsparActivitiesFromEnergy(X(1), X(2), 1.0 - X(1) - X(2));
+}
+
+// The mixing energy Gmix at X over end-members 1..N into G. With rtLnA, and
+// where the activities are those of the model's Gibbs energy, also RT ln a_i
+// of each end-member of positive activity (0 for the others), and true:
+// from these the slopes of the mixing energy follow exactly.
+//
+// The liquid model gives RT ln a_i of the second liquid as mu_i - G0_i
+// itself: its activities' exponentials and their logarithms are left out.
+// Like the activity model, it evaluates nothing at a point with a fraction
+// outside [0, 1] unless the phase is marked ideal (G = 0, no terms).
+bool mixingEnergy(int Phase, double Tk, double Pb, Vec<Real> X, int N, double& G, Vector* rtLnA) {
+    G = 0.0;
+    if (rtLnA) rtLnA->clear();
+    if (Phase == Liquid2Phase) {
+        if (!IdealModel(Liquid2Phase)) {
+            for (int i = 1; i <= N; ++i)
+                if (!(X(i) >= 0.0) || X(i) > 1.0) return false;
+        }
+        Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
+        u_Liquid(0, X, mu, partialS, partialH, Tk, Pb);
+        for (int i = 1; i <= N; ++i) {
+            if (!(X(i) > 0.0)) continue;
+            const double t = checked(mu(i) - LiquidG0(i));
+            if (rtLnA) (*rtLnA)(i) = t;
+            G = checked(G + mul(X(i), t));
+        }
+        return rtLnA != nullptr;
+    }
+    // Room for every end-member a model may write, whatever N is.
+    Vector act;
+    int flag = 0;
+    PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
+    const double RT = mul(R, Tk);
+    const bool exact = rtLnA && activitiesFromEnergy(Phase, X, N);
+    for (int i = 1; i <= N; ++i) {
+        if (!(act(i) > 0.0)) continue;
+        const double lnA = gmixingLogs(i, act(i));
+        G = checked(G + mul(mul(RT, X(i)), lnA));
+        if (exact) (*rtLnA)(i) = mul(RT, lnA);
+    }
+    return exact;
+}
+
+// Tangent-plane distance at the full composition Y (n + 1 fractions). With
+// rtLnA, also the terms RT ln a of the end-members there, where the model
+// gives them exactly (exact set true).
+double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, Vec<Real> Params,
+                            Vector* rtLnA = nullptr, bool* exact = nullptr) {
     double gmix = 0.0;
-    Gmixing(Phase, Tk, Pb, Y, gmix, n + 1);
+    bool terms = false;
+    TrappedReport("Gmixing.", [&] { terms = mixingEnergy(Phase, Tk, Pb, Y, n + 1, gmix, rtLnA); });
+    if (exact) *exact = terms;
     double plane = 0.0;
     for (int k = 1; k <= n; ++k) plane = checked(plane + mul(Y(k) - Params(k), Params(n + k)));
     return checked(gmix - Params(2 * n + 1) - plane);
@@ -86,25 +154,31 @@ void partnerNotFormed(int m) {
 }  // namespace
 
 void Gmixing(int Phase, double Tk, double Pb, Vec<Real> X, double& G, int N) {
-    TrappedReport("Gmixing.", [&] {
-        G = 0.0;
-        // Room for every end-member a model may write, whatever N is.
-        Vector act;
-        int flag = 0;
-        PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
-        const double RT = mul(R, Tk);
-        for (int i = 1; i <= N; ++i) {
-            if (act(i) > 0.0) G = checked(G + mul(mul(RT, X(i)), gmixingLogs(i, act(i))));
-        }
-    });
+    TrappedReport("Gmixing.", [&] { mixingEnergy(Phase, Tk, Pb, X, N, G, nullptr); });
 }
 
 namespace {
 
-// MinGrad; with knownF, the value at X is taken from it instead of being
-// evaluated again.
+// One evaluation of the distance at a point: its value and, where the model
+// gives them exactly, RT ln a of the end-members there.
+struct Evaluation {
+    double F = 0.0;
+    bool exact = false;
+    Vector rtLnA;
+};
+
+// MinGrad. With known, the evaluation at X is taken from it instead of
+// being made again; otherwise the one made is left in made, when given.
+//
+// Where the activities are those of the model's Gibbs energy (the second
+// liquid; the ternary feldspar away from its trace and near-pure
+// fractions), the slopes are exact: along the composition space, where a
+// step in X_l is taken up by the dependent fraction W, the mixing energy
+// changes by RT ln a_l - RT ln a_W (the changes of the activities cancel,
+// Gibbs-Duhem), which one evaluation of the model gives for every l.
+// Elsewhere, and with the dependent end-member absent, central differences.
 void minGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
-             Vec<Real> Params, int Mode, int& Flag, const double* knownF) {
+             Vec<Real> Params, int Mode, int& Flag, const Evaluation* known, Evaluation* made) {
     TrappedReport("MinGrad.", [&] {
         Flag = 0;
         // Only a composition can be evaluated: every fraction, the last
@@ -126,13 +200,27 @@ void minGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
         for (int k = 1; k <= N; ++k) Z(k) = X(k);
         Z(N + 1) = W;
 
-        F = knownF ? *knownF : tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params);
+        Evaluation here;
+        if (known) {
+            here = *known;
+        } else {
+            here.F = tangentPlaneDistance(Phase, Tk, Pb, N, Z, Params, &here.rtLnA, &here.exact);
+            if (made) *made = here;
+        }
+        F = here.F;
         if (Mode == -1) return;
+
+        const double h = kObjectiveStep;
+        if (here.exact && W > 0.0) {
+            for (int l = 1; l <= N; ++l)
+                Grad(l) = X(l) > 2.0 * h ? checked(here.rtLnA(l) - here.rtLnA(N + 1) - Params(N + l)) : 0.0;
+            Flag = 0;
+            return;
+        }
 
         // The gradient of F as a function of X(1..N): each step in X_l is
         // taken up by the dependent fraction W, so every point evaluated is
         // a composition. Backward when W has no room for the forward step.
-        const double h = kObjectiveStep;
         for (int l = 1; l <= N; ++l) {
             Grad(l) = 0.0;
             if (!(X(l) > 2.0 * h)) continue;
@@ -154,25 +242,24 @@ void minGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec
 }
 
 // VarMet asks for the gradient at each point it accepts, right after
-// evaluating the value there. The value of the last point evaluated is kept
-// for that request: the objective is a function of the point alone during
-// one unmixing test. Not after a fault was reported (AbortFlag), which a
-// second evaluation would report again.
+// evaluating the value there. The evaluation of the last point is kept for
+// that request: the objective is a function of the point alone during one
+// unmixing test. Not after a fault was reported (AbortFlag), which a second
+// evaluation would report again.
 class LastValue {
 public:
     void objective(int index, double tk, double pb, int n, Vec<Real> x, double& f, Vec<Real> grad,
                    Vec<Real> params, int mode, int& flag) {
         const bool same = known_ && n == n_ && !AbortFlag && samePoint(n, x);
         if (mode != -1 && same) {
-            minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, &f_);
+            minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, &last_, nullptr);
             return;
         }
-        minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, nullptr);
+        minGrad(index, tk, pb, n, x, f, grad, params, mode, flag, nullptr, &last_);
         known_ = flag == 0 && !AbortFlag;
         if (known_) {
             n_ = n;
             for (int k = 1; k <= n; ++k) x_[static_cast<std::size_t>(k)] = std::bit_cast<std::uint64_t>(double(x(k)));
-            f_ = f;
         }
     }
 
@@ -185,18 +272,19 @@ private:
     bool known_ = false;
     int n_ = 0;
     std::array<std::uint64_t, MaxPhaseComponents + 1> x_{};
-    double f_ = 0.0;
+    Evaluation last_;
 };
 
 }  // namespace
 
 void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
              Vec<Real> Params, int Mode, int& Flag) {
-    minGrad(Phase, Tk, Pb, N, X, F, Grad, Params, Mode, Flag, nullptr);
+    minGrad(Phase, Tk, Pb, N, X, F, Grad, Params, Mode, Flag, nullptr, nullptr);
 }
 
 void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, double& G, int N,
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
+    ++Calls.UnmixingTests;
     TrappedReport("PhaseUnmixing.", [&] {
         const double RT = mul(R, Tk);
         const int NC = Phase == Liquid2Phase ? NLiquidComponents : NComponents(Phase);
@@ -224,7 +312,14 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         // Mixing energy and its gradient at the reference: the tangent
         // plane, handed to the objective through the parameter vector.
         double Gr = 0.0;
-        Gmixing(Phase, Tk, Pb, Xr, Gr, NC);
+        // Exact slopes, as in the objective, where the reference is a
+        // composition with its dependent end-member present.
+        Vector rtLnA;
+        bool exactSlopes = false;
+        bool composition = Xr(n + 1) > 0.0;
+        for (int k = 1; k <= NC && composition; ++k) composition = Xr(k) >= 0.0 && Xr(k) <= 1.0;
+        TrappedReport("Gmixing.",
+                      [&] { exactSlopes = mixingEnergy(Phase, Tk, Pb, Xr, NC, Gr, composition ? &rtLnA : nullptr); });
         Array1<Real, 1, 2 * MaxPhaseComponents + 1> Params;
         const double eps = kReferenceStep;
         // The plane's slopes are the derivatives of Gmix along the
@@ -232,7 +327,9 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
         // takes up each step.
         for (int k = 1; k <= n; ++k) {
             double g = 0.0;
-            if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
+            if (exactSlopes) {
+                if (Xr(k) > 2.0 * eps) g = checked(rtLnA(k) - rtLnA(n + 1));
+            } else if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
                 for (int j = 1; j <= NC; ++j) Y(j) = Xr(j);
                 double gMinus = 0.0, gPlus = 0.0;
                 Y(k) = Xr(k) - eps;
@@ -255,6 +352,27 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
             last.objective(index, tk, pb, nn, x, f, grad, params, mode, flag);
         };
         const double acceptance = pow(0.1, n);
+        // With exact slopes each line search tries the whole quasi-Newton
+        // step first: the search then converges in tens of steps where 1 %
+        // steps take hundreds, and it ends within the tolerance of the
+        // minimum instead of where a 1 % step no longer moves a fraction by
+        // the tolerance, some 1e-2 short of it.
+        VarMetSteps steps;
+        // The inverse of the ideal-mixing part of the distance's curvature,
+        // (diag(x) - x x') / RT over the independent fractions: with it the
+        // first steps of a search move each fraction in proportion to
+        // itself, as the logarithmic terms of the energy want, where the
+        // identity would move all by the same amount and, near a fraction
+        // of 1e-5, by too little to leave the start.
+        auto idealMetric = [RT](int nn, Vec<Real> x, Mat<Real> B) {
+            for (int i = 1; i <= nn; ++i)
+                for (int j = i; j <= nn; ++j)
+                    B(i, j) = div((i == j ? static_cast<double>(x(i)) : 0.0) - mul(x(i), x(j)), RT);
+        };
+        if (slopesFromPotentials(Phase)) {
+            steps.FirstStep = 1.0;
+            steps.Metric = idealMetric;
+        }
         bool first = true;
         bool ended = false;
         for (int i = 1; i <= NC && !ended; ++i) {
@@ -270,7 +388,7 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
 
             double FMin = 0.0;
             double tol = kVarMetTolerance;
-            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective);
+            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective, steps);
             double s = 0.0;
             for (int k = 1; k <= n; ++k) s = checked(s + X2(k));
             X2(n + 1) = 1.0 - s;

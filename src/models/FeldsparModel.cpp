@@ -164,4 +164,10 @@ void TernaryFeldsparActivity(double Tk, double Pb, double Xan, double Xab, doubl
         aOr = Xor;
 }
 
+bool TernaryFeldsparActivitiesFromEnergy(double Xan, double Xab, double Xor) {
+    if (Xan > kPureEndmember || Xab > kPureEndmember || Xor > kPureEndmember) return false;
+    auto ownActivity = [](double x, double trace) { return x == 0.0 || x > trace; };
+    return ownActivity(Xan, kTraceAnAb) && ownActivity(Xab, kTraceAnAb) && ownActivity(Xor, kTraceOr);
+}
+
 }  // namespace orva

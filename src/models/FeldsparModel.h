@@ -41,4 +41,10 @@ void GibbsFeldspar(double Tk, double Pb, const FeldsparComposition& x, FeldsparE
 void TernaryFeldsparActivity(double Tk, double Pb, double Xan, double Xab, double Xor, double& aAn,
                              double& aAb, double& aOr);
 
+// Whether the activities at these fractions are the model's own for every
+// end-member present (fraction above 0): exp((mu - G0)/RT) with mu the
+// partial molar Gibbs energies, which holds unless an end-member is nearly
+// pure or present only at a trace, where the activities are the fractions.
+bool TernaryFeldsparActivitiesFromEnergy(double Xan, double Xab, double Xor);
+
 }  // namespace orva

@@ -63,7 +63,7 @@ double largest(const double* v, int n) {
 // in the same order, so the results and the faults are the same.
 template <int Fixed>
 void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
-              double Tol, int& Flag, VarMetObjective objective) {
+              double Tol, int& Flag, VarMetObjective objective, const VarMetSteps& Steps) {
     constexpr int kMax = Fixed > 0 ? Fixed : VarMetMaxUnknowns;
     const int n = Fixed > 0 ? Fixed : N;
     // Element i - 1 holds unknown i. BINV the inverse-Hessian estimate, XOLD
@@ -110,7 +110,7 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
     auto stepTaken = [&](auto arithmetic) {
         using A = decltype(arithmetic);
         for (int i = 0; i < n; ++i) {
-            // STEP is at most 0.01: the product needs no test.
+            // STEP is at most 1: the product needs no test.
             T[i] = STEP * T[i];
             C[i] = A::stored(g[i] - C[i]);
             D1 += A::mul(T[i], C[i]);
@@ -143,8 +143,9 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
     // Plain, with BINV, C and T at most 1e50, D1 at least 1e-50 and D2 at
     // most 1e100: numerators below 1e201, quotients below 1e251. The update
     // of element (j, i) is that of (i, j) with the factors of each product
-    // and the terms of the sum swapped, the same bits, and BINV starts as
-    // the identity: it stays symmetric, and each pair is formed once.
+    // and the terms of the sum swapped, the same bits, and BINV starts
+    // symmetric (the identity or the caller's estimate): it stays symmetric,
+    // and each pair is formed once.
     auto updatePlain = [&] {
         for (int i = 0; i < n; ++i)
             for (int j = i; j < n; ++j) {
@@ -160,10 +161,21 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
     evaluate(0);
     int ILAST = GRADCOUNT;
     int COUNT = 0;
+    bool metricFailed = false;
     do {
-        if (ILAST == GRADCOUNT) {
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j) BINV[i][j] = i == j ? 1.0 : 0.0;
+        const bool reset = ILAST == GRADCOUNT;
+        if (reset) {
+            if (Steps.Metric && !metricFailed) {
+                // The caller's estimate, symmetric to the last bit as the
+                // plain update needs it.
+                Array2<Real, 1, VarMetMaxUnknowns, 1, VarMetMaxUnknowns> B;
+                Steps.Metric(N, X, B);
+                for (int i = 0; i < n; ++i)
+                    for (int j = i; j < n; ++j) BINV[i][j] = BINV[j][i] = B(i + 1, j + 1);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) BINV[i][j] = i == j ? 1.0 : 0.0;
+            }
         }
         // The gradient now in GR: that of the last accepted point, or of the
         // last trial of a line search that accepted none.
@@ -179,16 +191,21 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
             direction(CheckedArithmetic{});
         checked(GRADPROJ);
         if (GRADPROJ > 0.0) {
-            // Not a descent direction: start again from the identity.
+            // Not a descent direction: start again from the first estimate.
+            // The caller's estimate is of no use where it gives no descent
+            // right where it was taken (it is not positive definite there,
+            // and would give the same direction again): the identity then,
+            // for the rest of the search.
+            if (reset && Steps.Metric) metricFailed = true;
             ILAST = GRADCOUNT;
             COUNT = 0;
         } else {
-            STEP = 0.01;
+            STEP = Steps.FirstStep;
             bool ACCEPT = false;
             do {
                 COUNT = 0;
                 for (int i = 0; i < n; ++i) {
-                    // STEP is at most 0.01: the product needs no test.
+                    // STEP is at most 1: the product needs no test.
                     X(i + 1) = XOLD[i] + STEP * T[i];
                     if (std::fabs(XOLD[i] - X(i + 1)) < Tol) ++COUNT;
                 }
@@ -242,15 +259,16 @@ void minimise(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin,
 }  // namespace
 
 void VarMet(int Index, double Tk, double Pb, int N, Vec<Real> X, double& FMin, Vec<Real> Params,
-            double& Tol, int& Flag, VarMetObjective objective) {
+            double& Tol, int& Flag, VarMetObjective objective, const VarMetSteps& Steps) {
     if (Tol == 0.0) Tol = 1e-6;
     Trapped(
         [&] {
             if (N < 1 || N > VarMetMaxUnknowns) RaiseSubscriptFault();
+            if (!(Steps.FirstStep > 0.0 && Steps.FirstStep <= 1.0)) RaiseFault(FaultKind::InvalidCall);
             if (N == 3)
-                minimise<3>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
+                minimise<3>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective, Steps);
             else
-                minimise<0>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective);
+                minimise<0>(Index, Tk, Pb, N, X, FMin, Params, Tol, Flag, objective, Steps);
         },
         [&](const Fault& f) {
             Flag = -1;

@@ -624,5 +624,98 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     EXPECT_LT(alone.activityCalls, paired.activityCalls);
 }
 
+// A saved-input file can set the pyroxene model 2 or 3 and leave the high-Ca
+// pyroxene on its ideal model (the dialog never does). An ideal solution
+// cannot unmix: evaluated on its own (as a listed phase is in every Newton
+// iteration), the high-Ca pyroxene takes no unmixing test, which the same
+// evaluation on the dialog's setting makes. Under the model 2 the pair's
+// own searches place both pyroxenes as before; under the model 3, whose test
+// alone places the pair, the ideal high-Ca pyroxene takes its ideal
+// composition, every end-member at the phase's affinity, and leaves the
+// low-Ca pyroxene as it was.
+TEST_F(BasaltSaturation, AHighCaPyroxeneOnTheIdealModelTakesNoUnmixingTest) {
+    const double T = 1373.15;  // 1100 C
+    Gibbs(T, Pb);
+    u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
+    const double rt = R * T;
+    for (const int model : {2, 3}) {
+        for (const bool ideal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << (ideal ? ", ideal" : ", the dialog's"));
+            PyxModel = model;
+            IdealModel(LowCaPyroxenePhase) = false;
+            IdealModel(HiCaPyroxenePhase) = ideal;
+            UpdatePhaseConstants();
+            Scribble(LowCaPyroxenePhase, 7.0);
+            const auto tests = Calls.UnmixingTests;
+            PhaseCompositions(HiCaPyroxenePhase, T, Pb);
+            EXPECT_TRUE(hostScript.messages.empty());
+            EXPECT_FALSE(AbortFlag);
+            // The dialog's model 3 places its pair by the test; its model 2
+            // settles a pyroxene evaluated alone by the pair's own searches,
+            // with or without it.
+            if (ideal) {
+                EXPECT_EQ(Calls.UnmixingTests - tests, 0u);
+            } else if (model == 3) {
+                EXPECT_EQ(Calls.UnmixingTests - tests, 1u);
+            }
+            if (!ideal || model == 2) continue;
+            EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
+            for (int j = 1; j <= 15; ++j) EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, j), 7.0) << j;
+            // The ideal solution's equilibrium: X_j = exp(-A_j / RT) / sum
+            // over the end-members that can form, each at the phase's
+            // affinity -RT ln sum exp(-A_j / RT).
+            const int n = NComponents(HiCaPyroxenePhase);
+            double sum = 0.0, z = 0.0;
+            for (int j = 1; j <= n; ++j) {
+                sum += PhaseCompX(HiCaPyroxenePhase, j);
+                // The end-member's affinity in its pure state.
+                if (PhaseCompX(HiCaPyroxenePhase, j) > 0.0)
+                    z += std::exp(-(RowAffinity(HiCaPyroxenePhase, j) - rt * std::log(PhaseCompX(HiCaPyroxenePhase, j))) / rt);
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-9);
+            EXPECT_NEAR(PhaseAffinity(HiCaPyroxenePhase), -rt * std::log(z), 1e-6);
+            for (int j = 1; j <= n; ++j) {
+                if (PhaseCompX(HiCaPyroxenePhase, j) == 0.0) continue;
+                EXPECT_NEAR(RowAffinity(HiCaPyroxenePhase, j), PhaseAffinity(HiCaPyroxenePhase), 1e-6) << j;
+            }
+        }
+    }
+}
+
+// A failed composition search asks the user whether to go on, except where
+// the failure says nothing of the phase's model: for a listed phase (which
+// keeps its last evaluation) and while the second liquid is listed, whose
+// cycles draw the liquid to compositions no magma has. Here the non-ideal
+// spinel's search cannot meet the affinities given (its first end-member
+// 30 kJ below the others): it fails, and the spinel is not evaluated.
+TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
+    struct Case {
+        const char* what;
+        int listed;  // 0: the liquid alone
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the liquid alone", 0, true},
+        {"olivine listed", OlivinePhase, true},
+        {"the second liquid listed", Liquid2Phase, false},
+    };
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    for (const auto& c : cases) {
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        if (c.asks) hostScript.Answer(MsgResult::Yes);
+        NPhases = c.listed == 0 ? 0 : 1;
+        PhaseList(1) = c.listed;
+        PhaseCompositions(SpinelPhase, Tk, Pb);
+        int questions = 0;
+        for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
+        EXPECT_EQ(questions, c.asks ? 1 : 0) << c.what;
+        EXPECT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated) << c.what;
+        EXPECT_FALSE(HaltFlag) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace orva

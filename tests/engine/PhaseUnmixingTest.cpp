@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -10,6 +11,8 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
+#include "models/ActivityDispatcher.h"
+#include "models/CompositionConversions.h"
 #include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
 
@@ -202,7 +205,9 @@ TEST_F(RegularBinaryLiquid, FindsThePartnerAcrossTheGap) {
         LiquidAt(c.xr);
         UnmixFrom(c.xr);
         EXPECT_EQ(Flag, 0) << c.what;
-        EXPECT_NEAR(X2(1), c.partner, 5e-4) << c.what;
+        // Exact slopes and whole first steps take the search to the
+        // partner; 1 % first steps stopped some 7e-5 short of it.
+        EXPECT_NEAR(X2(1), c.partner, 1e-5) << c.what;
         EXPECT_NEAR(X2(1) + X2(2), 1.0, 1e-12) << c.what;
         const double D = Gmix(c.partner) - Gmix(c.xr) - (c.partner - c.xr) * dGmix(c.xr);
         EXPECT_NEAR(G, D, 0.1) << c.what;
@@ -281,6 +286,116 @@ TEST_F(RegularBinaryLiquid, NoSecondLiquidWithoutSilica) {
     EXPECT_EQ(X2(1), 0.0);
     EXPECT_EQ(PhaseAffinity(Liquid2Phase), AffinityNotEvaluated);
     EXPECT_EQ(PhaseCompX(Liquid2Phase, 2), 0.0);
+}
+
+// The objective's slopes against central differences of its own values: the
+// second liquid of a hydrous basalt (exact slopes from the liquid model's
+// potentials) and the ternary feldspars (exact from the model's activities;
+// differences where a fraction is a trace, whose activity is the fraction).
+class UnmixingSlopes : public test::SaturationState {
+protected:
+    void SetUp() override {
+        SaturationState::SetUp();
+        IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
+        UpdatePhaseConstants();
+    }
+
+    // A liquid from oxide wt% (SiO2 .. H2O), as mole fractions of the 15
+    // liquid components.
+    static Vector LiquidFromOxides(const std::array<double, 13>& wt) {
+        Vector w, oxides, moles;
+        for (int i = 1; i <= 13; ++i) w(i) = wt[i - 1];
+        OxideWtToMoles(w, oxides);
+        MolesComponents(oxides, moles);
+        double total = 0.0;
+        for (int i = 1; i <= 15; ++i) total += moles(i);
+        for (int i = 1; i <= 15; ++i) moles(i) /= total;
+        return moles;
+    }
+
+    int Flag = 0;
+};
+
+TEST_F(UnmixingSlopes, MinGradSlopesAreThoseOfItsValues) {
+    const Vector basalt = LiquidFromOxides({49.5, 0.9, 16.5, 2.5, 0.03, 6.8, 0.17, 7.5, 10.5, 2.6, 0.6, 0.15, 3.0});
+    const Vector ironRich = LiquidFromOxides({30.0, 2.0, 3.0, 20.0, 0.05, 35.0, 0.4, 2.0, 4.0, 0.5, 0.05, 1.0, 2.0});
+    const Vector silicic = LiquidFromOxides({75.0, 0.1, 12.5, 0.5, 0.01, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5});
+    auto feldspar = [](double an, double ab) {
+        Vector x;
+        x(1) = an;
+        x(2) = ab;
+        x(3) = 1.0 - an - ab;
+        return x;
+    };
+    struct Case {
+        const char* what;
+        int phase, N;
+        Vector reference, point;
+    };
+    const Case cases[] = {
+        {"basalt liquid at itself", Liquid2Phase, 12, basalt, basalt},
+        {"iron-rich liquid from the basalt", Liquid2Phase, 12, basalt, ironRich},
+        {"rhyolite liquid from the basalt", Liquid2Phase, 12, basalt, silicic},
+        {"plagioclase from a plagioclase", PlagioclasePhase, 2, feldspar(0.6, 0.3), feldspar(0.55, 0.35)},
+        {"alkali feldspar from a plagioclase", PlagioclasePhase, 2, feldspar(0.6, 0.3), feldspar(0.05, 0.25)},
+        {"sanidine from an anorthoclase", AlkaliFeldsparPhase, 2, feldspar(0.1, 0.6), feldspar(0.02, 0.2)},
+        {"ab at a trace: central differences", PlagioclasePhase, 2, feldspar(0.3, 0.4), feldspar(0.5, 5e-7)},
+    };
+    for (const auto& c : cases) {
+        const int N = c.phase == Liquid2Phase ? 12 : 2;
+        ASSERT_EQ(N, c.N);
+        Array1<Real, 1, 31> P;
+        for (int k = 1; k <= N; ++k) {
+            P(k) = c.reference(k);
+            P(N + k) = 900.0 * k - 4000.0;  // any plane: the slopes are compared with the values
+        }
+        P(2 * N + 1) = -3000.0;
+        auto value = [&](const Vector& x) {
+            Vector grad;
+            double F = 0.0;
+            Flag = 0;
+            Vector X = x;
+            MinGrad(c.phase, Tk, Pb, N, X, F, grad, P, -1, Flag);
+            EXPECT_EQ(Flag, 0) << c.what;
+            return F;
+        };
+        Vector X = c.point, grad;
+        double F = 0.0;
+        Flag = 0;
+        MinGrad(c.phase, Tk, Pb, N, X, F, grad, P, 0, Flag);
+        ASSERT_EQ(Flag, 0) << c.what;
+        EXPECT_EQ(F, value(c.point)) << c.what;
+        const double d = 1e-7;
+        for (int l = 1; l <= N; ++l) {
+            if (!(c.point(l) > 2e-6)) {
+                EXPECT_EQ(grad(l), 0.0) << c.what << ", fraction " << l;
+                continue;
+            }
+            Vector up = c.point, down = c.point;
+            up(l) += d;
+            down(l) -= d;
+            const double slope = (value(up) - value(down)) / (2.0 * d);
+            EXPECT_NEAR(grad(l), slope, 1e-6 * std::fabs(slope) + 0.02) << c.what << ", fraction " << l;
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// The second liquid's mixing energy, taken from the liquid model's
+// potentials without exponentials and logarithms, is that of its activities.
+TEST_F(UnmixingSlopes, Liquid2MixingEnergyIsThatOfItsActivities) {
+    for (const auto& wt : {std::array<double, 13>{49.5, 0.9, 16.5, 2.5, 0.03, 6.8, 0.17, 7.5, 10.5, 2.6, 0.6, 0.15, 3.0},
+                           std::array<double, 13>{30.0, 2.0, 3.0, 20.0, 0.0, 35.0, 0.4, 2.0, 4.0, 0.5, 0.0, 1.0, 0.0}}) {
+        Vector X = LiquidFromOxides(wt), act;
+        int flag = 0;
+        GetActivityValues(Liquid2Phase, Tk, Pb, X, 15, act, flag);
+        double expected = 0.0;
+        for (int i = 1; i <= 15; ++i)
+            if (act(i) > 0.0) expected += R * Tk * X(i) * std::log(act(i));
+        double g = 0.0;
+        Gmixing(Liquid2Phase, Tk, Pb, X, g, 15);
+        EXPECT_NEAR(g, expected, 1e-10 * std::fabs(expected));
+    }
 }
 
 // Plagioclase and alkali feldspar under the ternary model: both an, ab, or.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -94,6 +95,46 @@ TEST_F(FeldsparModel, TraceFractionsAreTheirOwnActivities) {
     EXPECT_GT(edge.ab, 0.3);
     Activities traceAb = Ternary(1200, 1, 0.9999995 - 0.5, 5e-7, 0.5);
     EXPECT_EQ(traceAb.ab, 5e-7);
+}
+
+// Where the activities are said to be the model's own, RT ln a_i is the
+// partial molar energy of end-member i less its standard state (ideal term
+// and excess from the tangent construction); elsewhere some activity is a
+// fraction itself and differs from it.
+TEST_F(FeldsparModel, ActivitiesFromEnergyExactlyWhereNoFractionIsItsOwnActivity) {
+    const double Tk = 1400, Pb = 1000, RTf = 8.3143 * Tk;
+    struct Case {
+        const char* what;
+        double an, ab, orth;
+        bool fromEnergy;
+    };
+    const Case cases[] = {
+        {"ternary", 0.5, 0.3, 0.2, true},
+        {"potassic", 0.1, 0.2, 0.7, true},
+        {"or-free binary (absent, not a trace)", 0.6, 0.4, 0.0, true},
+        {"an-free edge", 0.0, 0.3, 0.7, true},
+        {"or just above its trace threshold", 0.6, 0.4 - 2e-7, 2e-7, true},
+        {"or at a trace", 0.6, 0.4 - 5e-8, 5e-8, false},
+        {"ab at a trace", 0.5 - 5e-7, 5e-7, 0.5, false},
+        {"an at a trace", 5e-7, 0.5, 0.5 - 5e-7, false},
+        {"albite nearly pure", 0.000005, 0.999995, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TernaryFeldsparActivitiesFromEnergy(c.an, c.ab, c.orth), c.fromEnergy) << c.what;
+        const Activities a = Ternary(Tk, Pb, c.an, c.ab, c.orth);
+        FeldsparEnergy E;
+        GibbsFeldspar(Tk, Pb, {c.ab, c.orth, 0, 0, 0}, E);
+        const double x[3] = {c.an, c.ab, c.orth}, act[3] = {a.an, a.ab, a.orth};
+        const double mu[3] = {E.MuAn - EndmemberG0(kAnorthite), E.MuAb - EndmemberG0(kAlbite),
+                              E.MuOr - EndmemberG0(kSanidine)};
+        double worst = 0.0;
+        for (int i = 0; i < 3; ++i)
+            if (x[i] > 0.0) worst = std::max(worst, std::fabs(RTf * std::log(act[i]) - (RTf * std::log(x[i]) + mu[i])));
+        if (c.fromEnergy)
+            EXPECT_LT(worst, 1e-6) << c.what;
+        else
+            EXPECT_GT(worst, 0.01) << c.what;
+    }
 }
 
 // The standard states enter each potential and are subtracted again: the

@@ -314,3 +314,126 @@ TEST_F(VarMetTest, TakesTheStatedAlgorithmsPathToTheLastBit) {
 
 }  // namespace
 }  // namespace orva
+
+namespace orva {
+namespace {
+
+// Line searches that try the whole quasi-Newton step first: the coupled
+// quadratic of five unknowns (whose minimum lies at 0.1 j) reached in a
+// fraction of the gradient evaluations that 1 % first steps need, and
+// closer to it, since the search stops only when the whole step moves no
+// unknown by Tol. A first step outside (0, 1] is a fault of the caller.
+TEST_F(VarMetTest, WholeFirstStepsReachTheMinimumInFewerSteps) {
+    struct Run {
+        double firstStep;
+        int gradients = 0;
+        double worst = 0.0;
+    };
+    Run runs[] = {{VarMetSteps{}.FirstStep}, {1.0}};
+    for (auto& r : runs) {
+        Recorded objective{5, 1.0, 1.0};
+        Array1<Real, 1, 5> x;
+        for (int i = 1; i <= 5; ++i) x(i) = 0.9 - 0.2 * i;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, tol = 1e-4;
+        int flag = 0;
+        VarMetSteps steps;
+        steps.FirstStep = r.firstStep;
+        VarMet(9, 1300, 1000, 5, x, fmin, params, tol, flag, objective, steps);
+        ASSERT_EQ(flag, 0) << r.firstStep;
+        for (const auto& p : objective.points) r.gradients += p.back() == 0.0;
+        for (int i = 1; i <= 5; ++i) r.worst = std::max(r.worst, std::fabs(x(i) - 0.1 * i));
+    }
+    EXPECT_LT(runs[1].gradients * 4, runs[0].gradients);
+    EXPECT_LT(runs[1].gradients, 25);
+    EXPECT_LT(runs[1].worst, 1e-4);
+    EXPECT_LT(runs[1].worst, runs[0].worst);
+    EXPECT_TRUE(hostScript.messages.empty());
+
+    for (const double bad : {0.0, -1.0, 1.5}) {
+        Recorded objective{3, 1.0, 1.0};
+        Array1<Real, 1, 3> x;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, tol = 1e-4;
+        int flag = 0;
+        VarMetSteps steps;
+        steps.FirstStep = bad;
+        VarMet(9, 1300, 1000, 3, x, fmin, params, tol, flag, objective, steps);
+        EXPECT_EQ(flag, -1) << bad;
+        EXPECT_TRUE(objective.points.empty()) << bad;
+    }
+    ASSERT_EQ(hostScript.messages.size(), 3u);
+    EXPECT_EQ(hostScript.messages[0].text, "Invalid procedure call or argument error in subroutine VarMet.\n   ....Aborting");
+}
+
+}  // namespace
+}  // namespace orva
+
+namespace orva {
+namespace {
+
+// The caller's inverse-Hessian estimate: the true one of the coupled
+// quadratic takes the search to the minimum at once; one that is not
+// positive definite (it gives no descent where it is taken) is dropped for
+// the identity, and the search ends at the minimum all the same instead of
+// trying the same direction for ever.
+TEST_F(VarMetTest, ACallersMetricIsTakenWhereItDescends) {
+    constexpr int n = 3;
+    // The quadratic's Hessian (see Recorded) and its inverse by Gauss-Jordan.
+    double H[n][n], Hinv[n][n] = {};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) H[i][j] = i == j ? 3.0 + i : 0.5 / (i + j + 2);
+    for (int i = 0; i < n; ++i) Hinv[i][i] = 1.0;
+    for (int c = 0; c < n; ++c) {
+        const double p = H[c][c];
+        for (int j = 0; j < n; ++j) {
+            H[c][j] /= p;
+            Hinv[c][j] /= p;
+        }
+        for (int r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const double f = H[r][c];
+            for (int j = 0; j < n; ++j) {
+                H[r][j] -= f * H[c][j];
+                Hinv[r][j] -= f * Hinv[c][j];
+            }
+        }
+    }
+    struct Case {
+        const char* what;
+        double sign;
+        int maxGradients;
+    };
+    const Case cases[] = {{"the true inverse Hessian", 1.0, 3}, {"a negative definite estimate", -1.0, 40}};
+    for (const auto& c : cases) {
+        Recorded objective{n, 1.0, 1.0};
+        int metricCalls = 0;
+        auto metric = [&](int nn, Vec<Real>, Mat<Real> B) {
+            ++metricCalls;
+            for (int i = 1; i <= nn; ++i)
+                for (int j = 1; j <= nn; ++j) B(i, j) = c.sign * Hinv[i - 1][j - 1];
+        };
+        VarMetSteps steps;
+        steps.FirstStep = 1.0;
+        steps.Metric = metric;
+        Array1<Real, 1, n> x;
+        for (int i = 1; i <= n; ++i) x(i) = 0.9 - 0.2 * i;
+        Array1<Real, 1, 1> params;
+        double fmin = 0, tol = 1e-6;
+        int flag = 0;
+        VarMet(9, 1300, 1000, n, x, fmin, params, tol, flag, objective, steps);
+        EXPECT_EQ(flag, 0) << c.what;
+        for (int i = 1; i <= n; ++i) EXPECT_NEAR(x(i), 0.1 * i, 1e-5) << c.what << ", x" << i;
+        int gradients = 0;
+        for (const auto& p : objective.points) gradients += p.back() == 0.0;
+        EXPECT_LE(gradients, c.maxGradients) << c.what;
+        EXPECT_GE(metricCalls, 1) << c.what;
+        if (c.sign < 0) {
+            EXPECT_EQ(metricCalls, 1) << c.what << ": dropped after its first failure";
+        }
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+}  // namespace
+}  // namespace orva
