@@ -38,6 +38,11 @@ inline bool KeepListedOnFailedSearch = false;
 // Set by PhaseCompositions for the search of such a listed phase: a failure
 // there keeps the phase as it was, so the search asks the user nothing.
 inline bool QuietFailedSearch = false;
+// Set by the minimiser while it iterates (not for its exit computations):
+// with the non-ideal spinel, an end-member whose activity the model cuts to
+// nothing is written absent (PhaseCompositions), and the minimiser returns
+// what such an end-member held to the liquid.
+inline bool IteratingEquilibrium = false;
 
 // The assemblage: phases besides the liquid, in the order they were added.
 inline int NPhases = 0;

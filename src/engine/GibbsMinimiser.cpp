@@ -56,6 +56,16 @@ bool isListed(int c) {
     return false;
 }
 
+// The non-ideal spinel's composition space holds the magnetite-ulvospinel
+// join, which its model describes too; Mt-Usp under its ideal model beside
+// it would be the same mineral twice, under two models whose potentials
+// differ by kilojoules. The minimiser would move matter from one to the
+// other without end (the quadratic steps put no bound on the amounts), its
+// targets running away by millions of moles. So the two do not stand side
+// by side: Mt-Usp is not added beside the non-ideal spinel, and the spinel
+// takes Mt-Usp's place when it qualifies beside it.
+bool spinelsExcludeEachOther() { return !IdealModel(SpinelPhase) && IdealModel(MtUspPhase); }
+
 void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     MoleFractions(point, LiquidX, NLiquidComponents);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
@@ -132,6 +142,27 @@ void removeFromPoint(MinimiserWork& w, int i) {
     }
 }
 
+// With cut end-members written absent, an end-member that the last
+// evaluation wrote absent holds nothing in any point vector (the current
+// point, the segment's start and the target). Its column of the mass
+// balance is empty from then on, so an amount left in its unknown would be
+// matter the balance no longer counts, and the step's check, which counts
+// every unknown, would find the system's mass off by it.
+void dropAbsentAmounts(MinimiserWork& w) {
+    if (!CutEndmembersWrittenAbsent()) return;
+    int k = NLiquidComponents;
+    for (int ip = 1; ip <= NPhases; ++ip) {
+        const int p = PhaseList(ip);
+        for (int j = 1; j <= w.LayoutCount(ip); ++j) {
+            ++k;
+            if (PhaseCompX(p, j) != 0.0) continue;
+            w.Nhat(k) = 0.0;
+            w.NhatOld(k) = 0.0;
+            ComponentMoles(k) = 0.0;
+        }
+    }
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -199,6 +230,20 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
             isListed(c) || conflictsWithListed(c))
             continue;
+        if (spinelsExcludeEachOther()) {
+            if (c == MtUspPhase && isListed(SpinelPhase)) continue;
+            if (c == SpinelPhase && isListed(MtUspPhase)) {
+                // A replacement removes a phase: only while removals are
+                // made, and Mt-Usp then stays out for the rest of the step
+                // as a removed phase does.
+                if (w.CycleCount > kRemovalCycles) continue;
+                int i = 1;
+                while (PhaseList(i) != MtUspPhase) ++i;
+                w.LastRemovedPhase = MtUspPhase;
+                for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(MtUspPhase, j) = 0.0;
+                removeFromPoint(w, i);
+            }
+        }
         // The assemblage holds at most MaxSolidPhases besides the liquid. A
         // sixteenth candidate means the iteration ran away: the call ends
         // there, its outcome saying so, with NPhases left at the limit.
@@ -261,6 +306,7 @@ void judgePathAfterExit(const MinimiserWork& w) {
 
 // The exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb) {
+    IteratingEquilibrium = false;
     judgePathBeforeExit(w);
     // A liquid alone needs no iteration, whatever a cycle of an assemblage
     // that was later removed came to.
@@ -390,6 +436,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         else
             evaluateAllPhases(Tk, Pb);
         KeepLayout(w);
+        dropAbsentAmounts(w);
 
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
@@ -465,7 +512,9 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     MinimiserWork w;
     w.Exchange = Exchange;
     KeepListedOnFailedSearch = true;
+    IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
+    IteratingEquilibrium = false;
     KeepListedOnFailedSearch = false;
 }
 

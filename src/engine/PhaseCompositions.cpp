@@ -265,14 +265,31 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
     }
 }
 
+// An end-member whose activity the model cuts to nothing at a fraction that
+// is not 0 (the orthopyroxene's Cr-Tschermak below its cut-off, where the
+// composition search leaves it at the edge) would be written with a
+// fraction and no chemical potential: the minimiser, which takes the
+// potential of every end-member present, would see it at 0 J/mol, millions
+// of joules above its neighbours, and drive its amount below nothing, the
+// phase's other amounts and the liquid's trace of the element with it.
+// Beside the non-ideal spinel, which draws the liquid's chromium down to
+// traces, that happens at every iteration near the solidus: the Newton
+// iterations swing between two states until their limit, cycle after
+// cycle. There, while the minimiser iterates, the end-member is written
+// absent, as its activity says (CutEndmembersWrittenAbsent). The rows of its
+// exit computations, which the results show and the step's mass check
+// reads, keep the fraction beside the amount it holds; the default models'
+// runs keep the rows as they were.
+
 // The rows of a solution phase at composition X with the activities act:
 // fractions, potentials, partial entropies where the end-member is present,
 // and the standard-state properties.
 void writeSolutionRows(int i, const Vector& X, const Vector& G0, const Vector& act, double Tk) {
     const double RT = mul(R, Tk);
+    const bool dropCut = CutEndmembersWrittenAbsent();
     for (int j = 1; j <= NComponents(i); ++j) {
         const int s = PhaseCompIndex(i, j);
-        PhaseCompX(i, j) = X(j);
+        PhaseCompX(i, j) = dropCut && !(act(j) > kNoActivity) ? 0.0 : static_cast<double>(X(j));
         if (act(j) > kNoActivity && X(j) != 0.0) {
             const double lnA = ln(act(j));
             PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
@@ -646,6 +663,8 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
 
 }  // namespace
 
+bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium && !IdealModel(SpinelPhase); }
+
 void PhaseCompositions(int Phase, double Tk, double Pb) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
@@ -802,7 +821,9 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // gap (a spinel between a chromite and a Ti-magnetite),
                     // giving the phase another composition, and its amounts
                     // another meaning, from one iteration to the next.
-                    if (warmStartUsable(i, before, X))
+                    const Vector estimate = X;
+                    const bool warm = warmStartUsable(i, before, X);
+                    if (warm)
                         for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
                     // A listed phase of a pair evaluated on its own, its
                     // partner left as it stands, settles from its own
@@ -834,9 +855,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                     // from the same start.
                     const Vector refStart = X;
                     const OwnSearch::Known* known = own.find(refStart);
-                    if (known) {
-                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
-                    } else {
+                    auto search = [&] {
                         startInsideModel(i, Tk, Pb, X);
                         flag = 0;
                         PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
@@ -849,10 +868,35 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         QuietFailedSearch = before.saved || isListed(Liquid2Phase);
                         FindComponents(i, Tk, Pb, n, A, X, XFree);
                         QuietFailedSearch = false;
+                    };
+                    if (known) {
+                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+                    } else {
+                        search();
                         if (HaltFlag) return;
                         if (AbortFlag) {
                             report("");
                             return;
+                        }
+                        // The branch the phase had can vanish as the liquid
+                        // moves (a spinel's Ti-magnetite side of its gap, at
+                        // a liquid that wants an aluminous spinel): the
+                        // search from the phase's own composition then finds
+                        // nothing, while the one from the ideal estimate
+                        // finds the composition the phase now has. A phase
+                        // without a partner (the pairs settle their branches
+                        // below) searches again from the estimate before it
+                        // keeps its last evaluation; kept, a stale affinity
+                        // removes it at the next cycle start and bars it for
+                        // the rest of the step, however supersaturated it is.
+                        if (warm && partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
+                            X = estimate;
+                            search();
+                            if (HaltFlag) return;
+                            if (AbortFlag) {
+                                report("");
+                                return;
+                            }
                         }
                     }
                     // A failed search found no composition: nothing of its

@@ -69,6 +69,168 @@ SpinelSiteFractions siteFractions(const SpinelComposition& x, double sMg, double
     return f;
 }
 
+// The three exchange equilibria of the sweeps (Mg-Fe2+, Fe2+-Al, Fe2+-Fe3+)
+// in logarithmic form at the ordering state v = (sMg, sAl, sFe3), sCr held:
+// F = ln(TetA OctB / (TetB OctA)) - G / RT, zero at equilibrium, and their
+// exact derivatives (every site fraction and every exchange energy is linear
+// in v). Only the active exchanges are formed; an exchange whose cations are
+// absent (a zero site fraction) has no logarithmic form and keeps its
+// variable. False when a site fraction of an active exchange is not
+// positive.
+struct ExchangeSystem {
+    bool active[3] = {false, false, false};
+    double F[3] = {0.0, 0.0, 0.0};
+    double J[3][3] = {};
+};
+
+// The site fractions of the exchanges, in the order TetMg, TetFe2, TetAl,
+// TetFe3, OctMg, OctFe2, OctAl, OctFe3, and their derivatives by (sMg, sAl,
+// sFe3); exchange k is ln(a b / (c d)) with the fractions kExchange[k].
+constexpr double kSiteSlope[8][3] = {{0.5, 0.0, 0.0},  {-0.5, 1.0, 1.0},  {0.0, -1.0, 0.0}, {0.0, 0.0, -1.0},
+                                     {-0.25, 0.0, 0.0}, {0.25, -0.5, -0.5}, {0.0, 0.5, 0.0}, {0.0, 0.0, 0.5}};
+constexpr int kExchange[3][4] = {
+    {1, 4, 0, 5},  // Mg-Fe2+: TetFe2 OctMg / (TetMg OctFe2)
+    {2, 5, 1, 6},  // Fe2+-Al: TetAl OctFe2 / (TetFe2 OctAl)
+    {3, 5, 1, 7},  // Fe2+-Fe3+: TetFe3 OctFe2 / (TetFe2 OctFe3)
+};
+// Derivatives of the exchange energies G1, G2, G4 by (sMg, sAl, sFe3).
+constexpr double kEnergySlope[3][3] = {{-1.6, 2.5, -2.9}, {1.25, -9.0, -9.1}, {-1.45, -9.1, 0.0}};
+
+void exchangeFractions(const SpinelComposition& x, const double* v, double sCr, double* y) {
+    const SpinelSiteFractions f = siteFractions(x, v[0], v[1], sCr, v[2]);
+    const double all[8] = {f.TetMg, f.TetFe2, f.TetAl, f.TetFe3, f.OctMg, f.OctFe2, f.OctAl, f.OctFe3};
+    for (int i = 0; i < 8; ++i) y[i] = all[i];
+}
+
+// The exchanges whose site fractions are all positive at v.
+void activeExchanges(const SpinelComposition& x, const double* v, double sCr, bool* active) {
+    double y[8];
+    exchangeFractions(x, v, sCr, y);
+    for (int k = 0; k < 3; ++k) {
+        active[k] = true;
+        for (int i : kExchange[k]) active[k] = active[k] && y[i] > 0.0;
+    }
+}
+
+bool exchangeSystem(double Tk, const SpinelComposition& x, const double* v, double sCr, ExchangeSystem& e) {
+    const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
+    const double sMg = v[0], sAl = v[1], sFe3 = v[2];
+    double y[8], lnY[8] = {};
+    exchangeFractions(x, v, sCr, y);
+    bool need[8] = {};
+    for (int k = 0; k < 3; ++k)
+        if (e.active[k])
+            for (int i : kExchange[k]) need[i] = true;
+    for (int i = 0; i < 8; ++i) {
+        if (!need[i]) continue;
+        if (!(y[i] > 0.0)) return false;
+        lnY[i] = ln(y[i]);
+    }
+    const double RT = kGasConstant * Tk;
+    const double G[3] = {
+        -4.25 - 4.3 * Xcr + 0.9 * Xfe3 + 0.65 * Xti - 1.6 * sMg + 2.5 * sAl + 7.5 * sCr - 2.9 * sFe3,
+        -4.2 + 7.3 * Xmg + 0.7 * Xcr - 12.9 * Xti - 0.1 * Xfe3 + 1.25 * sMg - 9.0 * sAl - 10.6 * sCr - 9.1 * sFe3,
+        7.95 - 2.15 * Xmg + 6.3 * Xcr - 5.7 * Xti - 1.7 * Xfe3 - 1.45 * sMg - 9.1 * sAl - 18.0 * sCr};
+    for (int k = 0; k < 3; ++k) {
+        if (!e.active[k]) continue;
+        const int a = kExchange[k][0], b = kExchange[k][1], c = kExchange[k][2], d = kExchange[k][3];
+        e.F[k] = lnY[a] + lnY[b] - lnY[c] - lnY[d] - G[k] / RT;
+        for (int j = 0; j < 3; ++j)
+            e.J[k][j] = kSiteSlope[a][j] / y[a] + kSiteSlope[b][j] / y[b] - kSiteSlope[c][j] / y[c] -
+                        kSiteSlope[d][j] / y[d] - kEnergySlope[k][j] / RT;
+    }
+    return true;
+}
+
+// Newton's method on the active exchange equilibria: at most kPolishSteps
+// steps, each halved (kPolishHalvings times at most) until it keeps the
+// active site fractions positive and lowers the largest residual (of ln K).
+// A state is settled when that residual is within kPolished; the steps go
+// on to kExact, and stop where the arithmetic lets no step lower it.
+constexpr int kPolishSteps = 40;
+constexpr int kPolishHalvings = 30;
+constexpr double kPolished = 1e-11;
+constexpr double kExact = 1e-13;
+// A sweep that moves no variable by more than this share of its value (or of
+// kRoughFloor, for a variable near 0) hands the state to Newton's method.
+constexpr double kRoughly = 1e-2;
+constexpr double kRoughFloor = 1e-3;
+
+double largestResidual(const ExchangeSystem& e) {
+    double m = 0.0;
+    for (int k = 0; k < 3; ++k)
+        if (e.active[k]) m = std::max(m, std::fabs(e.F[k]));
+    return m;
+}
+
+// The step d of Newton's method, J d = -F over the active exchanges (the
+// others' entries 0), by elimination with partial pivoting. False when J is
+// singular.
+bool solveExchangeStep(const ExchangeSystem& e, double* d) {
+    int idx[3], n = 0;
+    for (int k = 0; k < 3; ++k) {
+        d[k] = 0.0;
+        if (e.active[k]) idx[n++] = k;
+    }
+    double M[3][4];
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) M[r][c] = e.J[idx[r]][idx[c]];
+        M[r][3] = -e.F[idx[r]];
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(M[r][c]) > std::fabs(M[pivot][c])) pivot = r;
+        if (!(std::fabs(M[pivot][c]) > 1e-300)) return false;
+        if (pivot != c)
+            for (int k = 0; k < 4; ++k) std::swap(M[c][k], M[pivot][k]);
+        for (int r = c + 1; r < n; ++r) {
+            const double m = M[r][c] / M[c][c];
+            for (int k = c; k < 4; ++k) M[r][k] -= m * M[c][k];
+        }
+    }
+    double sol[3];
+    for (int r = n - 1; r >= 0; --r) {
+        double sum = M[r][3];
+        for (int k = r + 1; k < n; ++k) sum -= M[r][k] * sol[k];
+        sol[r] = sum / M[r][r];
+        if (!std::isfinite(sol[r])) return false;
+    }
+    for (int r = 0; r < n; ++r) d[idx[r]] = sol[r];
+    return true;
+}
+
+// From v, left at the best state found; true when it is settled.
+bool newtonOnExchanges(double Tk, const SpinelComposition& x, double* v, double sCr, const bool* active) {
+    ExchangeSystem e;
+    for (int k = 0; k < 3; ++k) e.active[k] = active[k];
+    if (!exchangeSystem(Tk, x, v, sCr, e)) return false;
+    double best = largestResidual(e);
+    for (int it = 0; it < kPolishSteps && best > kExact; ++it) {
+        double d[3];
+        if (!solveExchangeStep(e, d)) break;
+        bool stepped = false;
+        double share = 1.0;
+        // A settled state that the full step cannot improve is at the
+        // arithmetic's floor.
+        const int halvings = best <= kPolished ? 1 : kPolishHalvings;
+        for (int h = 0; h < halvings && !stepped; ++h, share *= 0.5) {
+            const double w[3] = {v[0] + share * d[0], v[1] + share * d[1], v[2] + share * d[2]};
+            ExchangeSystem t;
+            for (int k = 0; k < 3; ++k) t.active[k] = active[k];
+            if (!exchangeSystem(Tk, x, w, sCr, t)) continue;
+            const double r = largestResidual(t);
+            if (!(r < best)) continue;
+            for (int k = 0; k < 3; ++k) v[k] = w[k];
+            e = t;
+            best = r;
+            stepped = true;
+        }
+        if (!stepped) break;
+    }
+    return best <= kPolished;
+}
+
 }  // namespace
 
 void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
@@ -175,12 +337,49 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                 return settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
             };
 
+            const bool general = !pureSpinel && !pureMgChromite && !pureMgFerrite;
+
+            // Newton's method on the exchanges, from the sweeps' state; the
+            // sweep's fixed point is the same state. It settles sweeps that
+            // would creep, or swing between two states, where it can take
+            // them from there.
+            bool polished = false;
+            auto polish = [&] {
+                double v[3] = {sMg, sAl, sFe3};
+                bool active[3];
+                activeExchanges(x, v, sCr, active);
+                if (!(active[0] || active[1] || active[2])) return false;
+                polished = newtonOnExchanges(Tk, x, v, sCr, active);
+                sMg = v[0];
+                sAl = v[1];
+                sFe3 = v[2];
+                return polished;
+            };
+
+            // The sweeps converge linearly, by about half an order of
+            // magnitude each; Newton's method, quadratically once it is
+            // close. Once a sweep moves no variable by more than kRoughly of
+            // its value, Newton's method takes over; where it cannot settle
+            // the state the sweeps go on from where it left them.
             int n = 0;
-            bool converged = false;
+            bool converged = false, tried = false;
             while (!converged && n <= 100) {
+                const double before[3] = {sMg, sAl, sFe3};
                 converged = sweep(1.0);
                 n = n + 1;
+                if (!converged && general && !tried) {
+                    const double now[3] = {sMg, sAl, sFe3};
+                    bool rough = true;
+                    for (int k = 0; k < 3; ++k)
+                        rough = rough &&
+                                std::fabs(now[k] - before[k]) <= kRoughly * std::max(std::fabs(now[k]), kRoughFloor);
+                    if (rough) {
+                        tried = true;
+                        converged = polish();
+                    }
+                }
             }
+            if (!converged && general) converged = polish();
             // In a nearly Fe2+-free spinel the plain sweeps can swing
             // between two states for good; the composition search then sees
             // an activity that jumps with the last sweep, and fails. The
@@ -209,7 +408,6 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                 for (int i = 0; i < 3; ++i) sum += (g[i] - v[i]) * (g[i] - v[i]);
                 return std::sqrt(sum);
             };
-            const bool general = !pureSpinel && !pureMgChromite && !pureMgFerrite;
             if (!converged && general) {
                 double v[3] = {sMg, sAl, sFe3}, g[3];
                 for (int it = 0; it < kNewtonSteps && !converged && inside(v); ++it) {
@@ -281,6 +479,16 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
 
             // A solve that has not settled even so is not a failure: the
             // last sweep's state stands, and nothing tells the caller.
+
+            // The sweeps stop where a sweep moves no variable by more than
+            // 1e-6 of its value, which leaves the state about as far from
+            // the equilibrium, and by an amount that jumps with the number
+            // of sweeps: two solves at compositions 1e-7 apart can differ by
+            // that much, and the difference quotients of the activities that
+            // the composition search and the minimiser's Hessian take would
+            // be made of it. Newton's method on the exchanges whose cations
+            // are present takes the state on to the arithmetic's precision.
+            if (general && !polished) polish();
 
             // The pure Mg end-members hold no Fe2+: their sweeps set sMg from
             // the exchange variable of the sweep before, so the settled state

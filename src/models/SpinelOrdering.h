@@ -12,10 +12,12 @@
 
 namespace orva {
 
-// At most this many plain sweeps. A solve they leave unsettled goes on with
-// Newton steps on the sweep's fixed point and then with damped sweeps;
-// reaching the end of those too is not a failure: the last sweep's state
-// stands.
+// At most this many plain sweeps. Newton's method on the exchange
+// equilibria takes over from the sweeps once they move little, and takes a
+// settled state on to the arithmetic's precision. A solve left unsettled
+// goes on with Newton steps on the sweep's fixed point and then with damped
+// sweeps; reaching the end of those too is not a failure: the last sweep's
+// state stands.
 inline constexpr int OrderSpinelSweepLimit = 101;
 
 // The eleven site fractions, tetrahedral per the one site, octahedral per

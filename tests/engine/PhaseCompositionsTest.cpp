@@ -316,6 +316,98 @@ TEST_F(Saturation, NonIdealSpinelLowersItsCount) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// A listed non-ideal spinel searches from its own composition, so that it
+// keeps its branch. Where that branch has gone (here a Ti-magnetite whose
+// liquid now wants an aluminous spinel: end-member affinities of a hydrous
+// basalt at 1050 C, 5 kbar), the search from there finds nothing; the one
+// from the ideal estimate finds the spinel the liquid holds, and that is
+// what the phase gets, not its last evaluation.
+TEST_F(Saturation, ListedSpinelWhoseBranchHasGoneSearchesFromTheEstimate) {
+    const double T = 1323.15;
+    IdealModel(SpinelPhase) = false;
+    const double A[8] = {5377.7008605275769, 71480.540279440582, 21489.755779427709, 14954.838481495157,
+                         14191.82143864152,  3861.5146232005209, 6140.7179033812135, 62666.419701327104};
+    for (int j = 1; j <= 8; ++j) SetEndmemberAffinity(SpinelPhase, j, A[j - 1]);
+    // The last evaluation of the listed phase: four site variables and
+    // hercynite, and an affinity of 243 J.
+    const double last[5] = {0.53389419478863642, 0.013977383095654839, 0.1098618592663225, 0.33017422196177831,
+                            0.012092340887607911};
+    NPhases = 1;
+    PhaseList(1) = SpinelPhase;
+    NComponents(SpinelPhase) = 5;
+    for (int j = 1; j <= 5; ++j) PhaseCompX(SpinelPhase, j) = last[j - 1];
+    PhaseAffinity(SpinelPhase) = 243.0;
+    KeepListedOnFailedSearch = true;
+    PhaseCompositions(SpinelPhase, T, Pb);
+    KeepListedOnFailedSearch = false;
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_NEAR(PhaseAffinity(SpinelPhase), -52.08, 1.0);
+    EXPECT_EQ(NComponents(SpinelPhase), 5);
+    EXPECT_NEAR(PhaseCompX(SpinelPhase, 1), 0.679, 1e-3);  // Mg
+    EXPECT_NEAR(PhaseCompX(SpinelPhase, 4), 0.149, 1e-3);  // Fe3+
+    IdealModel(SpinelPhase) = true;
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
+// The orthopyroxene's Cr-Tschermak activity is cut to nothing below a
+// fraction of 2e-5. Where its equal-affinity fraction lies below that, the
+// composition search leaves it at the cut-off, a fraction with no activity:
+// its row would hold a fraction and no potential, which the minimiser reads
+// as a potential of 0 J/mol. Beside the non-ideal spinel, which drives the
+// liquid's chromium down to traces, the end-member is written absent while
+// the minimiser iterates; the default models' rows, and the rows of any
+// other evaluation, stay as they were written.
+TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
+    Gibbs(Tk, Pb);
+    Array1<Real, 1, 15> Z, act;
+    Z(1) = 0.7;
+    Z(2) = 0.3 - 1e-6;
+    Z(3) = 1e-6;
+    int flag = 0;
+    PhaseActivity(LowCaPyroxenePhase, Tk, Pb, Z, 3, act, flag);
+    ASSERT_EQ(flag, 0);
+    const double A = -800.0;
+    // The search takes the enstatite polymorph of lowest energy: all three
+    // alike.
+    SetEndmemberAffinity(LowCaPyroxenePhase, 1, A - RT * std::log(double(act(1))));
+    for (int sp : {OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies})
+        EndmemberG0(sp) = EndmemberG0(PhaseCompIndex(LowCaPyroxenePhase, 1));
+    SetEndmemberAffinity(LowCaPyroxenePhase, 2, A - RT * std::log(double(act(2))));
+    // At the phase's affinity the Cr-Tschermak's activity would be 6e-6, its
+    // fraction 1.2e-5: below the cut-off.
+    SetEndmemberAffinity(LowCaPyroxenePhase, 3, A + 12.0 * RT);
+    double x[2][4] = {}, mu[2][4] = {};
+    for (int option = 0; option <= 1; ++option) {
+        IdealModel(SpinelPhase) = option == 0;
+        IteratingEquilibrium = true;
+        PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
+        IteratingEquilibrium = false;
+        EXPECT_NEAR(PhaseAffinity(LowCaPyroxenePhase), A, 5.0) << option;
+        for (int j = 1; j <= 3; ++j) {
+            x[option][j] = PhaseCompX(LowCaPyroxenePhase, j);
+            mu[option][j] = PhaseCompMu(LowCaPyroxenePhase, j);
+        }
+    }
+    // Default models: the fraction stays, with no potential.
+    EXPECT_GT(x[0][3], 0.0);
+    EXPECT_LT(x[0][3], 2e-5);
+    EXPECT_EQ(mu[0][3], 0.0);
+    // Non-ideal spinel: absent. Enstatite and ferrosilite are as they were.
+    EXPECT_EQ(x[1][3], 0.0);
+    EXPECT_EQ(mu[1][3], 0.0);
+    for (int j = 1; j <= 2; ++j) {
+        EXPECT_EQ(x[1][j], x[0][j]) << j;
+        EXPECT_EQ(mu[1][j], mu[0][j]) << j;
+        EXPECT_NE(mu[1][j], 0.0) << j;
+    }
+    // Outside the minimiser's iterations (its exit computations, the
+    // finders) the fraction stays, non-ideal spinel or not.
+    PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
+    EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, 3), x[0][3]);
+    IdealModel(SpinelPhase) = true;
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 // A basalt at 1200 C and 1 kbar: the standard states from Gibbs, the liquid's
 // potentials from the liquid model, every phase evaluated.
 class BasaltSaturation : public Saturation {

@@ -178,8 +178,10 @@ TEST_F(SpinelOrderingTest, OrderedStateMinimisesTheOrderingEnergy) {
 }
 
 // The start and update rules of the three Fe2+-free Mg end-members hold only
-// at exactly those compositions; a hair away the general exchanges apply,
-// which need Fe2+ to move Mg and cannot invert a nearly Fe2+-free spinel.
+// at exactly those compositions; a hair away the general exchanges apply.
+// Those move Mg only through Fe2+, so their sweeps barely move a nearly
+// Fe2+-free spinel from its normal start; the state where the exchanges are
+// at equilibrium is the pure end-member's own disorder.
 TEST_F(SpinelOrderingTest, OnlyExactMgEndmemberCompositionsTakeTheirOwnExchange) {
     Ordering pure = order(1300, {1.0, 0.0, 0.0, 0.0});
     Ordering near = order(1300, {0.9999999, 0.0, 0.0, 0.0});
@@ -194,15 +196,18 @@ TEST_F(SpinelOrderingTest, OnlyExactMgEndmemberCompositionsTakeTheirOwnExchange)
     EXPECT_EQ(pure.f.OctAl, (1.0 + pure.s.sAl) / 2.0);
     EXPECT_NEAR(pure.f.TetFe2, 0.0, 1e-15);
     EXPECT_NEAR(pure.f.OctFe2, 0.0, 1e-15);
-    // A hair less Mg: the general iteration stays with the normal spinel.
-    EXPECT_LT(near.f.TetAl, 1e-6);
+    // A hair less Mg: a trace of Fe2+ on both sites, and the inversion of the
+    // pure spinel.
+    EXPECT_GT(near.f.TetFe2, 0.0);
+    EXPECT_GT(near.f.OctFe2, 0.0);
+    EXPECT_NEAR(near.f.TetAl, pure.f.TetAl, 1e-5);
 
     Ordering mgfer = order(1300, {1.0, 0.0, 0.0, 1.0});
     ASSERT_EQ(mgfer.flag, 0);
     EXPECT_EQ(mgfer.f.TetFe3, 1.0 - mgfer.s.sFe3);
     EXPECT_NEAR(mgfer.f.TetMg, mgfer.s.sFe3, 1e-6);
     EXPECT_GT(mgfer.f.TetFe3, 0.5);  // mostly inverse
-    EXPECT_GT(order(1300, {0.9999999, 0.0, 0.0, 1.0}).f.TetMg, 0.999);
+    EXPECT_NEAR(order(1300, {0.9999999, 0.0, 0.0, 1.0}).f.TetFe3, mgfer.f.TetFe3, 1e-5);
 
     Ordering mgcmt = order(1300, {1.0, 1.0, 0.0, 0.0});
     ASSERT_EQ(mgcmt.flag, 0);
@@ -244,6 +249,80 @@ TEST_F(SpinelOrderingTest, ASolveTheSweepsCannotSettleIsSettledSilently) {
                     orderingEnergy(1000, x, o.s.sMg - h, o.s.sAl, o.s.sFe3)) /
                    (2 * h);
     EXPECT_NEAR(slope, 0.0, 1e-5);
+}
+
+// The composition search and the minimiser's Hessian take difference
+// quotients of the activities over steps of 1e-6 and 1e-7: the state must
+// follow the composition smoothly at that scale, and not by the amount that
+// the sweeps' stopping test leaves (about 1e-6 of each variable, jumping
+// with the number of sweeps).
+TEST_F(SpinelOrderingTest, TheStateFollowsTheCompositionSmoothlyAtTheSearchesSteps) {
+    const struct {
+        const char* what;
+        double Tk;
+        Composition x;
+    } cases[] = {
+        {"Ti-magnetite of a tholeiite", 1333.15, {0.312, 0.0237, 0.655, 0.261}},
+        {"Cr-spinel", 1473.15, {0.55, 0.45, 0.02, 0.08}},
+        {"Mg-Al spinel, a little Ti and Fe3+", 1208.15, {0.9986, 0.0141, 0.0466, 0.0569}},
+        {"magnetite-rich", 1300, {0.1, 0.05, 0.1, 0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << "variable " << k);
+            auto at = [&](double h) {
+                Composition y = c.x;
+                double* v[] = {&y.Xmg, &y.Xcr, &y.Xti, &y.Xfe3};
+                *v[k] += h;
+                Ordering o = order(c.Tk, y);
+                EXPECT_EQ(o.flag, 0);
+                return std::array<double, 3>{o.s.sMg, o.s.sAl, o.s.sFe3};
+            };
+            const auto s0 = at(0.0), s1 = at(1e-7), s2 = at(2e-7), sWide = at(1e-4);
+            for (int j = 0; j < 3; ++j) {
+                const double near1 = (s1[j] - s0[j]) / 1e-7, near2 = (s2[j] - s0[j]) / 2e-7;
+                const double wide = (sWide[j] - s0[j]) / 1e-4;
+                EXPECT_NEAR(near1, near2, 1e-4 * (1.0 + std::fabs(wide)));
+                EXPECT_NEAR(near1, wide, 2e-2 * (1.0 + std::fabs(wide)));
+            }
+        }
+    }
+}
+
+// The state found holds the three exchange equilibria of the sweeps to the
+// arithmetic's precision, not only to their stopping test (a sweep moving
+// no variable by more than 1e-6 of its value), for compositions whose sweeps
+// settle and for ones whose sweeps creep.
+TEST_F(SpinelOrderingTest, TheExchangesAreAtEquilibriumToTheLastDigits) {
+    const struct {
+        double Tk;
+        Composition x;
+    } cases[] = {
+        {1333.15, {0.312, 0.0237, 0.655, 0.261}}, {1000, {0.3, 0.1, 0.2, 0.3}},
+        {1600, {0.9, 0.4, 0.05, 0.05}},           {1208.15, {0.9703, 0.0917, 0.0002, 0.0416}},
+        {1000, {0.7, 0.0, 0.0, 0.7}},             {1300, {0.05, 0.02, 0.5, 0.2}},
+    };
+    const double R = 0.001987;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Tk << " K, " << c.x.Xmg << " " << c.x.Xcr << " " << c.x.Xti
+                                        << " " << c.x.Xfe3);
+        const Ordering o = order(c.Tk, c.x);
+        ASSERT_EQ(o.flag, 0);
+        const double Xmg = c.x.Xmg, Xcr = c.x.Xcr, Xti = c.x.Xti, Xfe3 = c.x.Xfe3;
+        const double sMg = o.s.sMg, sAl = o.s.sAl, sCr = o.s.sCr, sFe3 = o.s.sFe3;
+        const SpinelSiteFractions& f = o.f;
+        const double G1 = -4.25 - 4.3 * Xcr + 0.9 * Xfe3 + 0.65 * Xti - 1.6 * sMg + 2.5 * sAl + 7.5 * sCr -
+                          2.9 * sFe3;
+        const double G2 = -4.2 + 7.3 * Xmg + 0.7 * Xcr - 12.9 * Xti - 0.1 * Xfe3 + 1.25 * sMg - 9.0 * sAl -
+                          10.6 * sCr - 9.1 * sFe3;
+        const double G4 = 7.95 - 2.15 * Xmg + 6.3 * Xcr - 5.7 * Xti - 1.7 * Xfe3 - 1.45 * sMg - 9.1 * sAl -
+                          18.0 * sCr;
+        const double RT = R * c.Tk;
+        EXPECT_NEAR(std::log(f.TetFe2 * f.OctMg / (f.TetMg * f.OctFe2)), G1 / RT, 1e-10);
+        EXPECT_NEAR(std::log(f.TetAl * f.OctFe2 / (f.TetFe2 * f.OctAl)), G2 / RT, 1e-10);
+        EXPECT_NEAR(std::log(f.TetFe3 * f.OctFe2 / (f.TetFe2 * f.OctFe3)), G4 / RT, 1e-10);
+    }
 }
 
 // Near absolute zero the Fe2+-Fe3+ exchange constant of magnetite overflows.
