@@ -327,11 +327,11 @@ LiquidState equilibriumLiquid() {
 }
 
 // The liquid model describes silicate liquids. Where its minimum runs off
-// to a melt of iron oxides with a little silica, the model is extrapolated
-// far outside the compositions it was made from, and no magma holds such a
-// liquid.
-constexpr double IronOxideMeltSilica = 30.0;  // wt% SiO2, at most
-constexpr double IronOxideMeltIron = 45.0;    // wt% FeO + Fe2O3, at least
+// to a melt with little silica (most often of iron oxides, near the solidus
+// also one of lime and volatiles), the model is extrapolated far outside the
+// compositions it was made from, and no magma holds such a liquid.
+constexpr double MinSilicateLiquidSilica = 30.0;  // wt% SiO2
+constexpr double IronOxideMeltIron = 45.0;        // wt% FeO + Fe2O3, at least
 // Between two written steps a liquid changes little: its SiO2 does not move
 // by this much (wt%) while both liquids are more than a small share of the
 // system, and in an equilibrium run cooled at constant pressure without a
@@ -342,9 +342,7 @@ constexpr double LiquidSilicaLeap = 15.0;
 constexpr double LeapLiquidShare = 0.02;
 constexpr double LiquidGrowthShare = 0.01;
 
-bool ironOxideMelt(const LiquidState& l) {
-    return l.mass > 0.0 && l.silica < IronOxideMeltSilica && l.iron > IronOxideMeltIron;
-}
+bool notSilicateLiquid(const LiquidState& l) { return l.mass > 0.0 && l.silica < MinSilicateLiquidSilica; }
 
 bool liquidLeapt(const RunState& run, const LiquidState& l) {
     if (run.WrittenSteps == 0 || AssimilateFlag || !(SystemMass > 0.0)) return false;
@@ -363,10 +361,13 @@ bool liquidLeapt(const RunState& run, const LiquidState& l) {
 // stops and says so.
 bool liquidDescribed() {
     const LiquidState l = equilibriumLiquid();
-    if (!ironOxideMelt(l)) return true;
+    if (!notSilicateLiquid(l)) return true;
     AbortFlag = true;
-    const std::string melt = Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
-                             " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid";
+    const std::string melt =
+        l.iron > IronOxideMeltIron
+            ? Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
+                  " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid"
+            : "only " + Format(l.silica, "fixed") + " wt% SiO2, no silicate liquid";
     const std::string at = Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C";
     std::string text;
     if (l.mass < NearlyNoLiquid * SystemMass)
@@ -439,7 +440,7 @@ enum class StepGrade { Sound, Unsettled, Leapt, Broken };
 StepGrade gradeStep(const RunState& run) {
     if (!brokenStepFault(run).empty()) return StepGrade::Broken;
     const LiquidState l = equilibriumLiquid();
-    if (ironOxideMelt(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
+    if (notSilicateLiquid(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
     return stepUnsettled() ? StepGrade::Unsettled : StepGrade::Sound;
 }
 

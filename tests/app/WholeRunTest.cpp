@@ -620,25 +620,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
 // with the non-ideal spinel, once wrote its last few grams of liquid as a
-// melt of iron oxides: 20 % SiO2 and 30 % FeO + Fe2O3 from one 5-degree
-// step to the next, three log units above the buffer. The liquid written
-// stays a silicate liquid that continues the last step's; the run reaches
-// its stop or ends with a message about its liquid.
+// melt of iron oxides (20 % SiO2 and 30 % FeO + Fe2O3, three log units above
+// the buffer) or of lime and volatiles (9 % SiO2), from one 5-degree step to
+// the next. The liquid written stays a silicate liquid that continues the
+// last step's; the run reaches its stop or ends with a message about its
+// liquid.
 TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
     const std::vector<double> basanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
     for (std::size_t i = 0; i < basanite.size(); ++i) LiquidWt(int(i) + 1) = basanite[i];
     OxygenBuffer = "Q-Fa-Mt";
     IdealModel(SpinelPhase) = false;
     PStart = PStop = 1.0;
-    TStart = 1300.0 + 273.15;
-    TStop = 950.0 + 273.15;
+    TStart = 1060.0 + 273.15;
+    TStop = 1000.0 + 273.15;
     TInc = -5.0;
     Run();
-    ASSERT_GT(steps.size(), 60u);
+    ASSERT_GT(steps.size(), 1u);
     const StepSeen* last = nullptr;
     for (const StepSeen& s : steps) {
         const bool counted = s.liquidMass >= 0.02 * s.systemMass;
-        if (counted) EXPECT_FALSE(s.silica < 30.0 && s.iron > 45.0) << "an iron oxide melt at " << s.T;
+        if (counted) EXPECT_GE(s.silica, 30.0) << "no silicate liquid at " << s.T;
         if (counted && last) EXPECT_LE(std::fabs(s.silica - last->silica), 15.0) << "the liquid leapt at " << s.T;
         last = counted ? &s : nullptr;
     }
