@@ -32,9 +32,9 @@ CASES = [
     # Paths other than isobaric.
     case("morb-1k-qfm-isentropic", "morb", 1250, 950, P0=1000, buffer="Q-Fa-Mt", path="isentropic", inc=-1),
     case("morb-1k-qfm-isenthalpic", "morb", 1250, 950, P0=1000, buffer="Q-Fa-Mt", path="isenthalpic", inc=-4000),
-    case("thol-5k-qfm-isochoric", "tholeiite", 1300, 950, P0=5000, P1=1, buffer="Q-Fa-Mt", path="isochoric", inc=-1),
+    case("thol-5k-qfm-isochoric", "tholeiite", 1300, 950, P0=5000, P1=1, buffer="Q-Fa-Mt", path="isochoric", inc=0),
     case("hyd-5k-nno-isentropic-decomp", "hydrousbasalt", 1150, 900, P0=5000, P1=1, dP=-100, buffer="Ni-NiO", path="isentropic", inc=0),
-    case("and-2k-nno-frac-heat", "andesite", 950, 1150, dT=5, P0=2000, buffer="Ni-NiO"),
+    case("and-2k-nno-eq-heat", "andesite", 950, 1150, dT=5, P0=2000, buffer="Ni-NiO"),
     # Model options.
     case("thol-1b-qfm-eq-spinel", "tholeiite", 1250, 900, P0=1, buffer="Q-Fa-Mt", options=["spinel"]),
     case("ferro-1k-qfm-eq-spinel", "ferrobasalt", 1200, 900, P0=1000, buffer="Q-Fa-Mt", options=["spinel"]),

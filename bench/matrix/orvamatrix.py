@@ -233,6 +233,40 @@ def summarise(d):
         if prev is not None and si is not None and abs(si - prev) > 15:
             s["si_jumps"] += 1
         prev = si
+    # An equilibrium run cooled at constant pressure without a fluid: its
+    # liquid does not grow from one step to the next (by more than 1 % of
+    # the system).
+    s["liquid_grows"] = 0
+    try:
+        c = json.load(open(os.path.join(d, "case.json")))
+    except (FileNotFoundError, ValueError):
+        c = {}
+    if c.get("path") == "isobaric" and not c.get("fractionate") and not c.get("assim") and c.get("dT", 0) < 0 \
+            and c.get("dP", 0) == 0:
+        solids = os.path.join(d, "Solids.csv")
+        gas_steps = set()
+        if os.path.exists(solids):
+            with open(solids, encoding="cp1252") as f:
+                rows = list(csv.reader(f, skipinitialspace=True))
+            if rows:
+                gas_cols = [k for k, h in enumerate(rows[0]) if h.strip() == "Gas"]
+                for r in rows[2:]:
+                    if not (r and r[0].strip().isdigit()) or not gas_cols or gas_cols[0] >= len(r):
+                        continue
+                    try:
+                        if float(r[gas_cols[0]]) > 0.0:
+                            gas_steps.add(int(r[0]))
+                    except ValueError:
+                        pass
+        bulk_mass = {int(r["Step"]): r.get("Mass (g)") for r in bulk if r.get("Step") is not None}
+        prev = None
+        for r in liq[1:]:
+            n = int(r["Step"])
+            m = r.get("Mass (g)")
+            if prev is not None and m is not None and prev[1] is not None and n not in gas_steps and prev[0] not in gas_steps:
+                if m - prev[1] > 0.01 * (bulk_mass.get(n) or 100.0):
+                    s["liquid_grows"] += 1
+            prev = (n, m)
     bc = buffer_offsets(d)
     off = [abs(r["offset"]) for r in bc if r.get("offset") is not None and r["liqfrac"] >= 0.02 and r["fe"] > 0]
     s["buf_steps"] = len(off)
@@ -358,13 +392,13 @@ def main():
         if a.json:
             json.dump(res, sys.stdout)
             return
-        cols = "name rc endT steps cpu_med cpu_p90 cpu_max q msg prob feox sijump bufoff>.25 bufoff>1 worst notdet"
+        cols = "name rc endT steps cpu_med cpu_p90 cpu_max q msg prob feox sijump grows bufoff>.25 bufoff>1 worst notdet"
         print(cols.replace(" ", "\t"))
         for n, s in res.items():
             def row(s):
                 return [s["rc"], "%.0f" % s["endT"] if s["endT"] is not None else "-", s["steps"],
                         "%.1f" % s["cpu_med"], "%.1f" % s["cpu_p90"], "%.0f" % s["cpu_max"], len(s["questions"]),
-                        len(s["messages"]), s["problem_steps"], s["fe_oxide_liquid"], s["si_jumps"],
+                        len(s["messages"]), s["problem_steps"], s["fe_oxide_liquid"], s["si_jumps"], s["liquid_grows"],
                         s["buf_off_025"], s["buf_off_1"], "%.2f" % s["buf_worst"], s["not_determined"]]
             a_row = row(s)
             if n in other:

@@ -9,6 +9,8 @@
 // target is met.
 #pragma once
 
+#include <string>
+
 #include "common/Constants.h"
 
 namespace orva {
@@ -40,5 +42,13 @@ void PathStep();
 // tests see CurrentT and CurrentP after the path step (on the constrained
 // paths: the guess, not the value the engine will find).
 bool StopTests(double StepStartT, double StepStartP);
+
+// Why a run that the stop tests ended stopped short of its stops, for the
+// user; empty when the path simply came to its stop (a variable past its
+// stop value). The variable the engine solves for on a constrained path can
+// move back past its start (an isentropic decompression warms a little),
+// or a step move nothing: the run then ends as the tests say, and this note
+// says why.
+std::string StopNote(double StepStartT, double StepStartP);
 
 }  // namespace orva

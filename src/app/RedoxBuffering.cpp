@@ -48,24 +48,57 @@ void CarryFerricChange(double dn, double& O2Added) {
     }
 }
 
+namespace {
+
+// The liquid's oxides (grams in Grams) as wt% in Wt; returns their total (g).
+double asWeightPercent(Vec<Real> Grams, Array1<Real, 1, NOxides>& Wt) {
+    double total = 0.0;
+    for (int i = 1; i <= NOxides; ++i) total = add(total, Grams(i));
+    for (int i = 1; i <= NOxides; ++i) Wt(i) = total > 0.0 ? mul(div(Grams(i), total), 100.0) : 0.0;
+    return total;
+}
+
+// A liquid whose iron (or silica) crystallisation has all but used up has no
+// ferric-ferrous ratio left to hold. The cut-offs are stated for a
+// composition in wt%: a few grams of liquid near the solidus hold less than
+// 0.01 g of Fe2O3 while it is a few tenths of a percent of them.
+bool nothingToBuffer(const Array1<Real, 1, NOxides>& Wt) {
+    return Wt(SiO2Oxide) <= MinIronOxideForRatio ||
+           (Wt(Fe2O3Oxide) <= MinIronOxideForRatio && Wt(FeOOxide) <= MinIronOxideForRatio);
+}
+
+}  // namespace
+
+double BufferLiquid(Vec<Real> Grams, double& LogfO2) {
+    Array1<Real, 1, NOxides> W;
+    const double total = asWeightPercent(Grams, W);
+    if (total <= 0.0 || nothingToBuffer(W)) return 0.0;
+    const double F = W(Fe2O3Oxide);
+    FeRedox(CurrentT, CurrentP, OxygenBuffer, W, LogfO2);
+    // FeRedox keeps the liquid's iron and sets its ratio; the change of
+    // ferric iron, from wt% back to the liquid's grams.
+    const double scale = total / 100.0;
+    Grams(Fe2O3Oxide) = mul(W(Fe2O3Oxide), scale);
+    Grams(FeOOxide) = mul(W(FeOOxide), scale);
+    return mul(div(sub(F, W(Fe2O3Oxide)), MnrlMW(HematiteSpecies)), scale);
+}
+
+bool LiquidLogfO2(Vec<Real> Grams, double& LogfO2) {
+    if (!IronRatioKnown(Grams)) return false;
+    FeRedox(CurrentT, CurrentP, "Get LogfO2", Grams, LogfO2);
+    return true;
+}
+
+void ExchangeOxygen(double dn, double& O2Added) {
+    CarryFerricChange(dn, O2Added);
+    SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
+}
+
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
     if (OxygenBuffer != "Absent") {
-        double F = LiquidWt(Fe2O3Oxide);
-        // A liquid whose iron (or silica) crystallisation has all but used up
-        // has no ferric-ferrous ratio left to hold: nothing changes, as when
-        // the buffering declines, but without telling the user to check
-        // inputs that were fine.
-        const bool nothingToBuffer = LiquidWt(SiO2Oxide) <= MinIronOxideForRatio ||
-                                     (LiquidWt(Fe2O3Oxide) <= MinIronOxideForRatio && LiquidWt(FeOOxide) <= MinIronOxideForRatio);
-        if (!nothingToBuffer) FeRedox(CurrentT, CurrentP, OxygenBuffer, LiquidWt, LogfO2);
-        // The difference is taken as wt% of the liquid and scaled by the
-        // liquid's mass. During a run LiquidWt holds grams, so this is the
-        // change in the liquid exactly only for a liquid of 100 g.
-        double dn = mul(div(sub(F, LiquidWt(Fe2O3Oxide)), MnrlMW(HematiteSpecies)), LiquidMass) / 100.0;
-        CarryFerricChange(dn, O2Added);
-        SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
-    } else if (IronRatioKnown(LiquidWt)) {
-        FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, LogfO2);
+        ExchangeOxygen(BufferLiquid(LiquidWt, LogfO2), O2Added);
+    } else {
+        LiquidLogfO2(LiquidWt, LogfO2);
     }
 
     LogFS2 = 0.0;

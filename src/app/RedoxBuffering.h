@@ -24,11 +24,28 @@ namespace orva {
 // estimate is made.
 void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX);
 
+// The liquid whose oxide grams Grams(1..15) holds, set to the buffer named
+// by OxygenBuffer at CurrentT, CurrentP: its Fe2O3 and FeO are rewritten
+// (grams), LogfO2 receives the buffer's log fO2, and the result is the mol
+// of Fe2O3 reduced in it (negative: oxidised), 0 when it has too little
+// iron or silica for a ratio (then nothing changes). The buffer's relation
+// and its cut-offs work on the liquid's wt%, whatever its mass.
+double BufferLiquid(Vec<Real> Grams, double& LogfO2);
+
+// The log fO2 of the liquid whose oxide grams Grams(1..15) holds, from its
+// Fe2O3/FeO at CurrentT, CurrentP; false (LogfO2 untouched) when it holds
+// too little of either for a ratio (judged on its wt%).
+bool LiquidLogfO2(Vec<Real> Grams, double& LogfO2);
+
 // The exchange above for dn mol of Fe2O3 reduced in the liquid (negative:
 // oxidised), carried into BulkComponents as far as the system's SiO2,
 // Fe2O3 and Fe2SiO4 allow; O2Added receives the mol of O2 added to the
 // system. SystemMass is not touched.
 void CarryFerricChange(double dn, double& O2Added);
+
+// CarryFerricChange, with the oxygen's mass (32 g/mol of O2) added to
+// SystemMass.
+void ExchangeOxygen(double dn, double& O2Added);
 
 // The log fS2 estimate and its thresholds: models/SulfurFugacity.h.
 

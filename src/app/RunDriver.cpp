@@ -1,5 +1,6 @@
 #include "app/RunDriver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -57,13 +58,88 @@ constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
 // A liquid of less than this share of the system's mass is nearly used up.
-constexpr double NearlyNoLiquid = 0.05;
+constexpr double NearlyNoLiquid = 0.10;
 
 void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
         RunEngine.CalcStablePhases(Tk, Pb);
     else
         CalcStablePhases(Tk, Pb);
+}
+
+// The buffer holds the liquid that the step writes, not only the one it
+// starts from: the buffering at the top of the step sets the last step's
+// liquid to the buffer at this step's conditions, and the equilibrium then
+// moves ferric and ferrous iron between the liquid and the solids (spinel,
+// rhombohedral oxide, the pyroxenes). So a buffered step's equilibrium is
+// that of a system open to oxygen: each time the assemblage has converged,
+// the bulk's ferric iron is moved toward what puts the converged liquid on
+// the buffer, and the equilibrium converges again (CalcStablePhases), until
+// the liquid lies within BufferTolerance of the buffer.
+//
+// x, the mol of Fe2O3 reduced in the system in this equilibrium, is the
+// root of g(x), the liquid's log fO2 less the buffer's, which falls as x
+// grows. The first move is what the liquid alone would need; the solids
+// take up part of any change, so from then on secants through the last two
+// rounds, each move kept within a few times what the liquid needs.
+constexpr double BufferTolerance = 0.02;  // log units
+constexpr double MostMovePerNeed = 8.0;
+
+class BufferExchange {
+public:
+    bool operator()(Vec<Real> LiquidMoles) {
+        // A liquid whose ferrous or ferric component is at its floor, or
+        // that holds too little iron or silica for a ratio, has nothing the
+        // buffer can hold.
+        for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
+            if (!(LiquidMoles(i) > LeastRedoxComponent)) return false;
+        Array1<Real, 1, NOxides> grams;
+        ComponentsToOxideWt(LiquidMoles, grams);
+        double own = 0.0, buffer = 0.0;
+        if (!LiquidLogfO2(grams, own)) return false;
+        const double need = BufferLiquid(grams, buffer);
+        const double g = own - buffer;
+        if (std::fabs(g) <= BufferTolerance || need == 0.0) return false;
+        double move = need;
+        if (rounds_ > 0 && g != lastG_) {
+            const double slope = (x_ - lastX_) / (g - lastG_);
+            if (std::isfinite(slope) && slope < 0.0) move = -g * slope;
+        }
+        move = std::clamp(move, -MostMovePerNeed * std::fabs(need), MostMovePerNeed * std::fabs(need));
+        // Half of what the system holds of the exchange's reactants at most.
+        const double most = move > 0.0 ? 0.5 * std::min(double(BulkComponents(SiO2Liquid)), double(BulkComponents(Fe2O3Liquid)))
+                                        : 0.5 * BulkComponents(Fe2SiO4Liquid);
+        move = std::clamp(move, -most, most);
+        const double b4 = BulkComponents(Fe2O3Liquid);
+        double o2 = 0.0;
+        CarryFerricChange(move, o2);
+        if (o2 == 0.0) return false;
+        lastX_ = x_;
+        lastG_ = g;
+        x_ += b4 - BulkComponents(Fe2O3Liquid);
+        ++rounds_;
+        return true;
+    }
+
+private:
+    // A liquid component below this (mol) counts as absent: the floor the
+    // minimiser holds an exhausted component at is 1e-8.
+    static constexpr double LeastRedoxComponent = 1e-7;
+    int rounds_ = 0;
+    double x_ = 0.0, lastX_ = 0.0, lastG_ = 0.0;
+};
+
+// One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
+// run's buffer, closed without one.
+void stepEquilibrium() {
+    if (RunEngine.CalcStablePhases) {
+        RunEngine.CalcStablePhases(CurrentT, CurrentP);
+    } else if (OxygenBuffer != "Absent") {
+        BufferExchange exchange;
+        CalcStablePhases(CurrentT, CurrentP, exchange);
+    } else {
+        CalcStablePhases(CurrentT, CurrentP);
+    }
 }
 
 // The step's record, its quantities derived once from the engine's tables,
@@ -104,9 +180,19 @@ double bulkMass() {
 
 // The run's books: what it has booked into the system less what it booked
 // out, and what it took in (g).
+// The oxygen a buffered step's equilibrium has exchanged so far and the
+// run has not yet booked (g): Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 moves the
+// bulk's Fe2O3 by a mole for each half mole of O2, and nothing else moves
+// it during a step. Only that change is booked: any other change of the
+// bulk is one the books do not hold.
+double exchangeNotBooked(const RunState& run) {
+    const double oxygen = MnrlMW(Fe2O3Liquid) + MnrlMW(SiO2Liquid) - MnrlMW(Fe2SiO4Liquid);  // g per mol
+    return mul(sub(BulkComponents(Fe2O3Liquid), run.StepStartBulk(Fe2O3Liquid)), oxygen);
+}
+
 MassBooks massBooks(const RunState& run) {
     MassBooks books;
-    books.TakenIn = run.MassEntered;
+    books.TakenIn = add(run.MassEntered, exchangeNotBooked(run));
     if (AssimilateFlag) books.TakenIn = add(add(books.TakenIn, LiquidAddedTotal), SolidAddedTotal);
     books.Held = sub(books.TakenIn, run.MassFractionated);
     if (AssimilateFlag) books.Held = sub(books.Held, MassEruptedTotal);
@@ -180,6 +266,7 @@ void setUpRun(RunState& run) {
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = LiquidMoles(i);
     UnconvergedSteps = 0;
     run.MassEntered = bulkMass();
+    run.StepStartBulk = BulkComponents;
     run.MassFractionated = 0.0;
 }
 
@@ -221,52 +308,267 @@ std::string brokenStepFault(const RunState& run) {
     return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT, books) : StepWholenessFault(CurrentT, books);
 }
 
+// The step's equilibrium liquid: its mass (g) and its SiO2 and FeO + Fe2O3
+// (wt%).
+struct LiquidState {
+    double mass = 0.0, silica = 0.0, iron = 0.0;
+};
+
+LiquidState equilibriumLiquid() {
+    Array1<Real, 1, NOxides> grams;
+    ComponentsToOxideWt(ComponentMoles, grams);
+    LiquidState l;
+    for (int i = 1; i <= NOxides; ++i) l.mass += grams(i);
+    if (l.mass > 0.0) {
+        l.silica = 100.0 * grams(SiO2Oxide) / l.mass;
+        l.iron = 100.0 * (grams(FeOOxide) + grams(Fe2O3Oxide)) / l.mass;
+    }
+    return l;
+}
+
+// The liquid model describes silicate liquids. Where its minimum runs off
+// to a melt with little silica (most often of iron oxides, near the solidus
+// also one of lime and volatiles), the model is extrapolated far outside the
+// compositions it was made from, and no magma holds such a liquid.
+constexpr double MinSilicateLiquidSilica = 30.0;  // wt% SiO2
+constexpr double IronOxideMeltIron = 45.0;        // wt% FeO + Fe2O3, at least
+// Between two written steps a liquid changes little: its SiO2 does not move
+// by this much (wt%) while both liquids are more than a small share of the
+// system, and in an equilibrium run cooled at constant pressure without a
+// fluid or an assimilant the liquid does not grow by more than this share of
+// the system. A step whose equilibrium does so has found a state on another
+// branch of the liquid model's surface, not the continuation of the last.
+constexpr double LiquidSilicaLeap = 15.0;
+constexpr double LeapLiquidShare = 0.02;
+constexpr double LiquidGrowthShare = 0.01;
+
+bool notSilicateLiquid(const LiquidState& l) { return l.mass > 0.0 && l.silica < MinSilicateLiquidSilica; }
+
+bool liquidLeapt(const RunState& run, const LiquidState& l) {
+    if (run.WrittenSteps == 0 || AssimilateFlag || !(SystemMass > 0.0)) return false;
+    if (l.mass > LeapLiquidShare * SystemMass && run.WrittenLiquidMass > LeapLiquidShare * run.WrittenSystemMass &&
+        std::fabs(l.silica - run.WrittenLiquidSilica) > LiquidSilicaLeap)
+        return true;
+    bool fluid = false;
+    for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
+    const bool closedCooling = !FractionateFlag && IsobaricFlag && !fluid && CurrentT < run.WrittenT &&
+                               CurrentP == run.WrittenP;
+    return closedCooling && l.mass - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass;
+}
+
+
+// A step whose liquid the model cannot describe is not written: the run
+// stops and says so.
+bool liquidDescribed() {
+    const LiquidState l = equilibriumLiquid();
+    if (!notSilicateLiquid(l)) return true;
+    AbortFlag = true;
+    const std::string melt =
+        l.iron > IronOxideMeltIron
+            ? Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
+                  " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid"
+            : "only " + Format(l.silica, "fixed") + " wt% SiO2, no silicate liquid";
+    const std::string at = Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C";
+    std::string text;
+    if (l.mass < NearlyNoLiquid * SystemMass)
+        text = "The liquid is nearly used up: at " + at + " only " + Format(l.mass, "fixed") + " g of the system's " +
+               Format(SystemMass, "fixed") + " g is liquid, and it holds " + melt +
+               ", which the liquid model does not describe.";
+    else
+        text = "The liquid has left the compositions the liquid model describes: at " + at +
+               " the equilibrium liquid, " + Format(l.mass, "fixed") + " g of the system's " +
+               Format(SystemMass, "fixed") + " g, holds " + melt + ".";
+    MsgBox(text + CRLF + "The step is not written and the calculation stops.", MsgButtons::OK, MsgIcon::Warning);
+    return false;
+}
+
+// The step's state beside the engine's tables: the bulk that a buffered
+// equilibrium changes, T and P that a constrained path moves, and how the
+// equilibrium that left it ended.
+struct StepState {
+    AssemblageSnapshot state;
+    Array1<Real, 1, NLiquidComponents> bulk;
+    double T = 0.0, P = 0.0;
+    int unconvergedCycles = 0;
+    bool converged = true, ranAway = false, targetMissed = false;
+    std::string runawayCause;
+    double target = 0.0, residual = 0.0;
+
+    static StepState Take() {
+        StepState t;
+        t.state = AssemblageSnapshot::Take();
+        t.bulk = BulkComponents;
+        t.T = CurrentT;
+        t.P = CurrentP;
+        t.unconvergedCycles = UnconvergedCycles;
+        t.converged = EquilibriumConverged;
+        t.ranAway = EquilibriumRanAway;
+        t.runawayCause = RunawayCause;
+        t.targetMissed = PathTargetMissed;
+        t.target = PathTarget;
+        t.residual = PathResidual;
+        return t;
+    }
+    void Restore() const {
+        state.Restore();
+        BulkComponents = bulk;
+        CurrentT = T;
+        CurrentP = P;
+        UnconvergedCycles = unconvergedCycles;
+        EquilibriumConverged = converged;
+        EquilibriumRanAway = ranAway;
+        RunawayCause = runawayCause;
+        PathTargetMissed = targetMissed;
+        PathTarget = target;
+        PathResidual = residual;
+    }
+};
+
+// The equilibrium left a phase unsettled: one outside the assemblage
+// supersaturated beyond the problem-phase test's limit (a phase the call
+// removed and could not take back), or it did not converge.
+bool stepUnsettled() {
+    if (!EquilibriumConverged) return true;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (PhaseAffinity(i) < ProblemAffinity && !PhaseExcluded(i)) return true;
+    return false;
+}
+
+// How good a state the step holds, best first.
+enum class StepGrade { Sound, Unsettled, Leapt, Broken };
+
+StepGrade gradeStep(const RunState& run) {
+    if (!brokenStepFault(run).empty()) return StepGrade::Broken;
+    const LiquidState l = equilibriumLiquid();
+    if (notSilicateLiquid(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
+    return stepUnsettled() ? StepGrade::Unsettled : StepGrade::Sound;
+}
+
 // Iterating from the previous step's assemblage can run away: a phase that
 // leaves the assemblage, or a composition search that fails on the way,
 // sends the Newton iterations into negative amounts, most often close to
-// the solidus where few grams of liquid carry many phases. Before such a
-// step is refused it is tried again, first from the previous step's
-// assemblage in 2, 4 and then 8 shorter steps (the temperature, pressure
-// and path target moved a part of the way at a time, each part resuming the
-// last), then from the liquid alone at the step's conditions, as every step
-// of a fractional run starts (where a second try would repeat the first).
-// Only the step's own conditions are written.
-void recoverBrokenEquilibrium(RunState& run, const AssemblageSnapshot& before) {
-    if (FractionateFlag || brokenStepFault(run).empty()) return;
+// the solidus where few grams of liquid carry many phases; or it lands on
+// another branch of the liquid model's surface (above). Before such a step
+// is refused or written it is tried again: a broken step from the previous
+// step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
+// pressure and path target moved a part of the way at a time, each part
+// resuming the last), then from the liquid alone at the step's conditions,
+// as every step of a fractional run starts (where a second try would repeat
+// the first); a leap once more from where it ended, in two halves from the
+// last step and from the liquid alone. A buffered step that none of these
+// makes whole is tried once more closed to oxygen, whole and from the
+// liquid alone, as the buffering at its top left the system. Only the
+// step's own conditions are written; a step that finds no sound state keeps
+// the best it met, the first of its grade.
+constexpr int AgainFromHere = -1;
+constexpr int FromTheLiquid = 0;
+
+// The bulk as the step's top left it: the oxygen an earlier try exchanged
+// is taken back along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, the only way it
+// moved the bulk, and nothing else is touched.
+void undoExchange(const RunState& run) {
+    const double x = sub(run.StepStartBulk(Fe2O3Liquid), BulkComponents(Fe2O3Liquid));
+    BulkComponents(Fe2O3Liquid) = run.StepStartBulk(Fe2O3Liquid);
+    BulkComponents(Fe2SiO4Liquid) = sub(BulkComponents(Fe2SiO4Liquid), x);
+    BulkComponents(SiO2Liquid) = add(BulkComponents(SiO2Liquid), x);
+}
+
+bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open) {
     const double T = run.StepStartT, P = run.StepStartP;
-    const AssemblageSnapshot target = before;  // the step's conditions and path targets
-    if (before.nPhases > 0 && run.WrittenSteps > 0) {
-        for (const int parts : {2, 4, 8}) {
-            before.Restore();
-            for (int k = 1; k <= parts; ++k) {
-                const double f = static_cast<double>(k) / parts;
-                CurrentT = run.WrittenT + f * (T - run.WrittenT);
-                CurrentP = run.WrittenP + f * (P - run.WrittenP);
-                SystemEnthalpy = run.WrittenEnthalpy + f * (target.systemEnthalpy - run.WrittenEnthalpy);
-                SystemEntropy = run.WrittenEntropy + f * (target.systemEntropy - run.WrittenEntropy);
-                SystemVolume = run.WrittenVolume + f * (target.systemVolume - run.WrittenVolume);
-                if (k == parts) {
-                    CurrentT = T;
-                    CurrentP = P;
-                    SystemEnthalpy = target.systemEnthalpy;
-                    SystemEntropy = target.systemEntropy;
-                    SystemVolume = target.systemVolume;
-                }
-                calcStablePhases(CurrentT, CurrentP);
-                DoEvents();
-                if (HaltFlag || AbortFlag) return;
-                if (!brokenStepFault(run).empty()) break;
-                if (k == parts) return;
-            }
+    if (parts != AgainFromHere) {
+        before.Restore();
+        undoExchange(run);
+    }
+    if (parts == FromTheLiquid) {
+        NPhases = 0;
+        for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
+    }
+    if (parts < 1) parts = 1;
+    for (int k = 1; k <= parts; ++k) {
+        const double f = static_cast<double>(k) / parts;
+        CurrentT = run.WrittenT + f * (T - run.WrittenT);
+        CurrentP = run.WrittenP + f * (P - run.WrittenP);
+        SystemEnthalpy = run.WrittenEnthalpy + f * (before.systemEnthalpy - run.WrittenEnthalpy);
+        SystemEntropy = run.WrittenEntropy + f * (before.systemEntropy - run.WrittenEntropy);
+        SystemVolume = run.WrittenVolume + f * (before.systemVolume - run.WrittenVolume);
+        if (k == parts) {
+            CurrentT = T;
+            CurrentP = P;
+            SystemEnthalpy = before.systemEnthalpy;
+            SystemEntropy = before.systemEntropy;
+            SystemVolume = before.systemVolume;
+        }
+        if (open)
+            stepEquilibrium();
+        else
+            calcStablePhases(CurrentT, CurrentP);
+        DoEvents();
+        if (HaltFlag || AbortFlag || !brokenStepFault(run).empty()) return false;
+    }
+    return true;
+}
+
+void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
+    StepGrade best = gradeStep(run);
+    // A step that converged to a state of its own branch, or did not converge
+    // and left a phase unsettled, is written as it is, said so in its block.
+    if (best == StepGrade::Sound || best == StepGrade::Unsettled) return;
+    const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
+    const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
+    struct Try {
+        int parts;
+        bool open;
+    };
+    std::vector<Try> tries;
+    if (best == StepGrade::Leapt) {
+        // A leap: once more from where it ended, in halves from the last
+        // step, and from the liquid alone.
+        tries.push_back({AgainFromHere, true});
+        if (resumes) tries.push_back({2, true});
+        if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
+    } else if (!FractionateFlag) {
+        if (resumes)
+            for (const int parts : {2, 4, 8}) tries.push_back({parts, true});
+        tries.push_back({FromTheLiquid, true});
+    }
+    if (buffered) {
+        if (resumes) tries.push_back({1, false});
+        tries.push_back({FromTheLiquid, false});
+    }
+    StepState kept = StepState::Take();
+    struct Quiet {
+        Quiet() { RetryingStep = true; }
+        ~Quiet() { RetryingStep = false; }
+    } quiet;
+    for (const Try& t : tries) {
+        // Closed to oxygen only once nothing open was whole.
+        if (!t.open && best != StepGrade::Broken) break;
+        bool whole = tryStep(run, before, t.parts, t.open);
+        if (HaltFlag) return;
+        if (AbortFlag) {
+            // A fault on the way ended this try alone.
+            AbortFlag = false;
+            whole = false;
+        }
+        const StepGrade grade = whole ? gradeStep(run) : StepGrade::Broken;
+        if (grade == StepGrade::Sound) return;
+        if (grade < best) {
+            best = grade;
+            kept = StepState::Take();
+        } else if (t.parts == AgainFromHere) {
+            kept.Restore();
         }
     }
-    target.Restore();
-    CurrentT = T;
-    CurrentP = P;
-    NPhases = 0;
-    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
-    calcStablePhases(CurrentT, CurrentP);
-    DoEvents();
+    kept.Restore();
+}
+
+// The oxygen the step's equilibrium exchanged with the buffer, in the
+// step's O2 and the run's books: Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 moves half
+// a mole of O2 per mole of the bulk's Fe2O3.
+void bookOxygenExchange(RunState& run) {
+    run.O2Added = add(run.O2Added, sub(BulkComponents(Fe2O3Liquid), run.StepStartBulk(Fe2O3Liquid)) / 2.0);
+    run.MassEntered = add(run.MassEntered, exchangeNotBooked(run));
+    run.StepStartBulk = BulkComponents;
 }
 
 // The end of a run that reached its loop: files closed, the user's
@@ -287,28 +589,34 @@ void runSteps(RunState& run) {
         if (HaltFlag) break;
         showStepState();
 
-        // The oxygen the buffer exchanges enters or leaves the system.
+        // The oxygen the buffer exchanges enters or leaves the system: at
+        // the top of the step for the last step's liquid, then during the
+        // equilibrium (stepEquilibrium), booked once the step's state is
+        // final.
         const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
         run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
+        run.StepStartBulk = BulkComponents;
         UpdateDisplay();
 
         run.StepStartP = CurrentP;
         run.StepStartT = CurrentT;
         run.PathTarget = PathQuantity();
         const AssemblageSnapshot before = AssemblageSnapshot::Take();
-        calcStablePhases(CurrentT, CurrentP);
+        stepEquilibrium();
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
         // hold an intermediate point, which must not be written as a result.
         if (HaltFlag || AbortFlag) break;
-        recoverBrokenEquilibrium(run, before);
+        retryUnsoundStep(run, before);
         if (HaltFlag || AbortFlag) break;
+        bookOxygenExchange(run);
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
         if (!StepIsWhole(run, CurrentT)) break;
+        if (!liquidDescribed()) break;
 
         outputResults(run, run.ProblemFlag);
         ++run.WrittenSteps;
@@ -318,6 +626,7 @@ void runSteps(RunState& run) {
         run.WrittenEntropy = SystemEntropy;
         run.WrittenVolume = SystemVolume;
         run.WrittenLiquidMass = LiquidMass;
+        run.WrittenLiquidSilica = equilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
         UpdateDisplay();
         if (!EquilibriumConverged) {
@@ -347,7 +656,11 @@ void runSteps(RunState& run) {
         } else if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) {
             break;
         }
-        if (StopTests(run.StepStartT, run.StepStartP)) break;
+        if (StopTests(run.StepStartT, run.StepStartP)) {
+            const std::string note = StopNote(run.StepStartT, run.StepStartP);
+            if (!note.empty()) MsgBox(note, MsgButtons::OK, MsgIcon::Information);
+            break;
+        }
     }
 }
 

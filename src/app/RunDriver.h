@@ -38,6 +38,9 @@ struct RunState {
     bool OxideTotalAsked = false;  // the oxide-total question was answered Yes
     double StepStartT = 0.0;       // K, CurrentT just before the step's equilibrium
     double StepStartP = 0.0;       // bar
+    // The system's bulk composition once the step's buffering at its top is
+    // done: every try of the step's equilibrium starts from it.
+    Array1<Real, 1, NLiquidComponents> StepStartBulk;
     // The last step written: its T (K) and P (bar), the system's H, S and V
     // it achieved, its liquid's and its system's mass (g); WrittenSteps
     // counts the steps written in the run's loop.
@@ -45,6 +48,7 @@ struct RunState {
     double WrittenT = 0.0, WrittenP = 0.0;
     double WrittenEnthalpy = 0.0, WrittenEntropy = 0.0, WrittenVolume = 0.0;
     double WrittenLiquidMass = 0.0, WrittenSystemMass = 0.0;
+    double WrittenLiquidSilica = 0.0;  // wt% SiO2 of the liquid written
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g).
     int AssimStepCount = 0;

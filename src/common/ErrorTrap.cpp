@@ -6,6 +6,7 @@ namespace orva {
 
 void ErrorReport(const std::string& text) {
     AbortFlag = true;
+    if (RetryingStep) return;
     SetStatus(text);
     MsgBox(text + "\n   ....Aborting", MsgButtons::OK, MsgIcon::None);
 }

@@ -16,6 +16,13 @@ inline bool ContinueFlag = false;
 // a tool window must not recompute them.
 inline bool RunActive = false;
 
+// Set by the run driver while it tries a step again (a step that broke or
+// left its path): what goes wrong on the way is that try's failure, not the
+// run's. A composition search that fails asks nothing, and a fault's report
+// or a negative amount sets AbortFlag without a message; the run driver
+// clears it and judges the try by the state it ends in.
+inline bool RetryingStep = false;
+
 // Start-up switches, True for the whole life of the program.
 inline bool TrapErrors = true;
 inline bool ReportErrors = true;

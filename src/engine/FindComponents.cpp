@@ -838,7 +838,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
 
             // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors && !QuietFailedSearch && !ContinuedPastFailedSearch(Phase)) {
+            if (ReportErrors && !QuietFailedSearch && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
                 // The advice to choose the simple model is for a phase that
                 // has one and is not using it; olivine has no other model.
                 const std::string advice =

@@ -446,6 +446,18 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
+            if (outcome == CycleOutcome::Unchanged && w.Exchange && w.Exchanges < MaxOxygenExchanges &&
+                !w.LastCycleCapped && w.Exchange(ComponentMoles)) {
+                // The bulk's ferric iron moved toward the buffer: the same
+                // assemblage converges again on the moved bulk, with whole
+                // steps from the converged point, before anything else. A
+                // cycle that ran out of iterations has no converged liquid to
+                // move the bulk by.
+                ++w.Exchanges;
+                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                w.Count = kDampedIterations + 1;
+                continue;
+            }
             if (outcome == CycleOutcome::Unchanged) {
                 if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
                     finish(w, Tk, Pb);
@@ -489,7 +501,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 
 }  // namespace
 
-void CalcStablePhases(double& Tk, double& Pb) {
+void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     UnconvergedCycles = 0;
     EquilibriumConverged = true;
     EquilibriumRanAway = false;
@@ -498,6 +510,7 @@ void CalcStablePhases(double& Tk, double& Pb) {
     PathTarget = 0.0;
     PathResidual = 0.0;
     MinimiserWork w;
+    w.Exchange = Exchange;
     KeepListedOnFailedSearch = true;
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });

@@ -13,6 +13,7 @@
 
 #include "common/Arrays.h"
 #include "common/Constants.h"
+#include "engine/GibbsMinimiser.h"
 
 namespace orva {
 
@@ -78,6 +79,11 @@ struct MinimiserWork {
     // Set when the path step finished the call because the target was met
     // (or was 0: no constraint).
     bool PathSettled = false;
+
+    // The call's exchange of oxygen with a buffer (empty: a closed system)
+    // and the times it has moved the bulk.
+    OxygenExchange Exchange;
+    int Exchanges = 0;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;

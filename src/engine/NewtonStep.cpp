@@ -31,7 +31,6 @@ constexpr double kPredictedChange = 1e-5;    // J
 constexpr int kAlwaysSearch = 36;            // iterations of a cycle that always search
 constexpr double kLeastCapForSearch = 0.001;
 constexpr double kSearchTolerance = 1e-6;
-constexpr int kDampedIterations = 15;
 constexpr double kDampingDivisor = 61.0;
 constexpr double kConvergenceFactor = 1e-5;
 // Trust region of the liquid: one quadratic step may take a liquid component

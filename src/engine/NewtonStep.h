@@ -12,6 +12,10 @@
 
 namespace orva {
 
+// The first iterations of a cycle take only a part of their step (Count/61
+// of it); from this iteration on the step is whole.
+inline constexpr int kDampedIterations = 15;
+
 // Works on the call's state w and on ComponentMoles (the target). Entered
 // with w.Count set (1 = the iteration that starts a cycle: no quadratic
 // step); leaves w.Count advanced, or 1 when the cycle ends.

@@ -273,13 +273,15 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
 // of joules above its neighbours, and drive its amount below nothing, the
 // phase's other amounts and the liquid's trace of the element with it.
 // Beside the non-ideal spinel, which draws the liquid's chromium down to
-// traces, that happens at every iteration near the solidus: the Newton
+// traces, that happens at every iteration near the solidus, and so it does
+// with the default models when a buffer holds the liquid's iron reduced (a
+// mid-ocean ridge basalt on quartz-fayalite-magnetite): the Newton
 // iterations swing between two states until their limit, cycle after
-// cycle. There, while the minimiser iterates, the end-member is written
-// absent, as its activity says (CutEndmembersWrittenAbsent). The rows of its
-// exit computations, which the results show and the step's mass check
-// reads, keep the fraction beside the amount it holds; the default models'
-// runs keep the rows as they were.
+// cycle, and the pyroxene leaves. So, while the minimiser iterates, the
+// end-member is written absent, as its activity says
+// (CutEndmembersWrittenAbsent). The rows of its exit computations, which the
+// results show and the step's mass check reads, keep the fraction beside the
+// amount it holds.
 
 // The rows of a solution phase at composition X with the activities act:
 // fractions, potentials, partial entropies where the end-member is present,
@@ -663,7 +665,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
 
 }  // namespace
 
-bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium && !IdealModel(SpinelPhase); }
+bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
 void PhaseCompositions(int Phase, double Tk, double Pb) {
     int first = 1, last = NPhaseTypes;

@@ -28,9 +28,9 @@ namespace orva {
 // PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
 void PhaseCompositions(int Phase, double Tk, double Pb);
 
-// While the minimiser iterates with the non-ideal spinel: an end-member whose
-// activity the model cuts to nothing at a fraction that is not 0 is written
-// with fraction 0 (absent) rather than with a fraction and no potential.
+// While the minimiser iterates: an end-member whose activity the model cuts
+// to nothing at a fraction that is not 0 is written with fraction 0 (absent)
+// rather than with a fraction and no potential.
 bool CutEndmembersWrittenAbsent();
 
 }  // namespace orva

@@ -129,7 +129,7 @@ bool MoleFractions(Vec<Real> N, Vec<Real> X, int Count) {
             double sum = 0.0;
             for (int i = 1; i <= Count; ++i) {
                 if (N(i) < 0.0) {
-                    if (ReportProblemPhases) {
+                    if (ReportProblemPhases && !RetryingStep) {
                         Beep();
                         MsgBox(std::string("Problem in computation!") + "\r\n" +
                                    "Negative moles in Subroutine MoleFractions",

@@ -16,7 +16,13 @@ constexpr double LogfS2Coefficient = 0.6909;
 }  // namespace
 
 bool IronRatioKnown(Vec<Real> Oxides) {
-    return Oxides(Fe2O3Oxide) > MinIronOxideForRatio && Oxides(FeOOxide) > MinIronOxideForRatio;
+    double total = 0.0;
+    for (int i = 1; i <= NOxides; ++i) total = add(total, Oxides(i));
+    if (!(total > 0.0)) return false;
+    // The cut-off is a share of the liquid (wt%): a few grams of liquid near
+    // the solidus hold a measurable ratio in hundredths of a gram.
+    const double least = mul(MinIronOxideForRatio, total) / 100.0;
+    return Oxides(Fe2O3Oxide) > least && Oxides(FeOOxide) > least;
 }
 
 bool SulfurFugacityKnown(Vec<Real> Oxides) { return Oxides(SOxide) > MinSulfurForFugacity && IronRatioKnown(Oxides); }

@@ -8,13 +8,14 @@
 
 namespace orva {
 
-// Least Fe2O3 and FeO for a log f(O2) from their ratio, and least S for a
-// log f(S2), in the unit of the oxides given (grams during a run).
+// Least Fe2O3 and FeO for a log f(O2) from their ratio (wt% of the
+// liquid), and least S for a log f(S2) (in the unit of the oxides given,
+// grams during a run).
 inline constexpr double MinIronOxideForRatio = 0.01;
 inline constexpr double MinSulfurForFugacity = 0.001;
 
-// Oxides(1..15) hold more than MinIronOxideForRatio of Fe2O3 and of FeO: the
-// liquid's Fe2O3/FeO gives its log f(O2).
+// Oxides(1..15), in any unit of mass, hold more than MinIronOxideForRatio
+// wt% of Fe2O3 and of FeO: the liquid's Fe2O3/FeO gives its log f(O2).
 bool IronRatioKnown(Vec<Real> Oxides);
 // The ratio is known and S is above MinSulfurForFugacity: a log f(S2) can be
 // estimated.

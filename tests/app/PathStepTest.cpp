@@ -141,5 +141,47 @@ TEST_F(PathStepTest, StopTestsInOrder) {
     }
 }
 
+// A run that ends short of its stops says why; one that comes to its stop,
+// or a run of one point, says nothing more than its completion.
+TEST_F(PathStepTest, StopNoteSaysWhyARunEndedShortOfItsStop) {
+    struct Case {
+        const char* what;
+        double TStart, TStop, PStart, PStop, stepStartT, stepStartP, T, P;
+        const char* note;  // the note's beginning; "" for none
+    };
+    const Case cases[] = {
+        {"cooling past the stop temperature", 1473.15, 1273.15, 1000, 1000, 1283.15, 1000, 1263.15, 1000, ""},
+        {"decompression past the stop pressure", 1473.15, 1273.15, 5000, 1000, 1400, 1100, 1399, 900, ""},
+        {"an isentropic decompression warming past its start", 1423.15, 1173.15, 5000, 1, 1423.15, 5000,
+         1424.35, 4900, "The temperature moved to 1151.20 \xC2\xB0" "C, back past its start of 1150.00"},
+        {"an isochoric cooling whose pressure rose past its start", 1473.15, 1273.15, 300, 1, 1463.15, 300,
+         1453.15, 310, "The pressure moved to 310.00 bar, back past its start of 300.00 bar"},
+        {"a step that moved nothing", 1473.15, 1273.15, 1000, 1000, 1300, 1000, 1300, 1000,
+         "The last step moved neither"},
+        {"a run of one point", 1473.15, 1473.15, 1000, 1000, 1473.15, 1000, 1473.15, 1000, ""},
+        {"below 0 degrees with the stop below it", 1473.15, 200, 1000, 1000, 280, 1000, 273.0, 1000,
+         "The temperature fell to -0.15"},
+        {"a decompression that passes its stop of 1 bar below it", 1473.15, 1273.15, 5000, 1, 1400, 50, 1399, -50,
+         ""},
+        {"held temperature left", 1473.15, 1473.15, 1000, 3000, 1473.15, 1000, 1474.15, 1100,
+         "The temperature moved to 1201.00 \xC2\xB0" "C, away from the 1200.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TStart = c.TStart;
+        TStop = c.TStop;
+        PStart = c.PStart;
+        PStop = c.PStop;
+        CurrentT = c.T;
+        CurrentP = c.P;
+        ASSERT_TRUE(StopTests(c.stepStartT, c.stepStartP));
+        const std::string note = StopNote(c.stepStartT, c.stepStartP);
+        EXPECT_EQ(note.rfind(c.note, 0), 0u) << note;
+        if (std::string(c.note).empty()) {
+            EXPECT_EQ(note, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orva

@@ -98,7 +98,9 @@ TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
     RedoxBuffering(o2, logfO2, logfS2, X);
     EXPECT_GT(LiquidWt(Fe2O3Oxide), fe2o3Before);
     EXPECT_GT(o2, 0.0);  // oxygen taken up
-    double dn = (fe2o3Before - LiquidWt(Fe2O3Oxide)) / MnrlMW(HematiteSpecies) * LiquidMass / 100.0;
+    // LiquidWt holds the liquid's grams: the bulk gains the mol of Fe2O3 the
+    // liquid gains, whatever the liquid's mass.
+    double dn = (fe2o3Before - LiquidWt(Fe2O3Oxide)) / MnrlMW(HematiteSpecies);
     EXPECT_NEAR(BulkComponents(Fe2O3Liquid) - b4Before, -dn, 1e-12);
     EXPECT_NEAR(o2, -dn / 2, 1e-15);
     EXPECT_NEAR(SystemMass - massBefore, 32.0 * o2, 1e-12);
@@ -114,14 +116,16 @@ TEST_F(RedoxBufferingTest, BufferedStepMovesLiquidBulkAndMassTogether) {
 // A liquid that crystallisation has all but stripped of its iron (or of its
 // silica) has no ferric-ferrous ratio left to hold: the buffered step leaves
 // it as it is, silently, instead of telling the user to check the inputs.
+// The cut-off is 0.01 wt% of the liquid (the basalt's other oxides weigh
+// about 40 g here).
 TEST_F(RedoxBufferingTest, ABufferedLiquidWithoutIronOrSilicaIsLeftAlone) {
     struct Case {
         const char* what;
         double sio2, fe2o3, feo;  // g
     };
     const Case cases[] = {
-        {"under 0.01 g of iron oxide", 20.0, 0.004, 0.006},
-        {"under 0.01 g of silica", 0.005, 0.2, 1.5},
+        {"under 0.01 wt% of iron oxide", 20.0, 0.003, 0.004},
+        {"under 0.01 wt% of silica", 0.003, 0.2, 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +145,35 @@ TEST_F(RedoxBufferingTest, ABufferedLiquidWithoutIronOrSilicaIsLeftAlone) {
         EXPECT_EQ(o2, 0.0);
         EXPECT_EQ(SystemMass, mass);
     }
+}
+
+// Near the solidus a few grams of liquid hold hundredths of a gram of
+// Fe2O3: a share of the liquid that the buffer holds and the report gives a
+// log f(O2) for, as it does for the same liquid at a hundred grams.
+TEST_F(RedoxBufferingTest, ASmallLiquidIsBufferedAsALargeOne) {
+    OxygenBuffer = "Q-Fa-Mt";
+    Array1<Real, 1, 15> large, small;
+    const double wt[15] = {52.0, 2.0, 13.0, 0.5, 0.0, 9.0, 0.2, 5.0, 9.0, 3.0, 1.0, 0.3, 0.5, 0.0, 0.0};
+    for (int i = 1; i <= 15; ++i) {
+        large(i) = wt[i - 1];
+        small(i) = wt[i - 1] / 100.0;  // 1 g of the same liquid: 0.005 g of Fe2O3
+    }
+    double logLarge = 0.0, logSmall = 0.0;
+    const double dnLarge = BufferLiquid(large, logLarge);
+    const double dnSmall = BufferLiquid(small, logSmall);
+    EXPECT_NE(dnSmall, 0.0);
+    EXPECT_NEAR(dnSmall, dnLarge / 100.0, 1e-15);
+    EXPECT_NEAR(small(Fe2O3Oxide) * 100.0, large(Fe2O3Oxide), 1e-12);
+    EXPECT_EQ(logSmall, logLarge);
+    EXPECT_TRUE(IronRatioKnown(small));
+    double ownSmall = 0.0, ownLarge = 0.0;
+    ASSERT_TRUE(LiquidLogfO2(small, ownSmall));
+    ASSERT_TRUE(LiquidLogfO2(large, ownLarge));
+    EXPECT_NEAR(ownSmall, ownLarge, 1e-12);
+    // On the buffer once held, to the few thousandths by which the relation
+    // read back differs from the one set (its mole fractions count the iron
+    // as it then stands).
+    EXPECT_NEAR(ownSmall, logSmall, 0.01);
 }
 
 TEST_F(RedoxBufferingTest, OxidationBeyondTheFe2SiO4AddsSixteenGramsPerMole) {

@@ -30,6 +30,8 @@
 #include "common/MinimiserOutcome.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "common/StandardStates.h"
+#include "database/Gibbs.h"
 #include "database/PhaseOptions.h"
 #include "output/ResultsWriter.h"
 #include "support/Fixtures.h"
@@ -57,6 +59,10 @@ struct StepSeen {
     int worstPhase = 0;
     double worstAffinity = 0.0;
     std::map<int, double> mass;  // g, of each listed phase
+    // The liquid as written: its log f(O2) (when the report gives one), its
+    // mass, its SiO2 and FeO + Fe2O3 (wt%), and the pressure (bar).
+    bool logfO2Given = false;
+    double logfO2 = 0.0, liquidMass = 0.0, silica = 0.0, iron = 0.0, P = 0.0, systemMass = 0.0;
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -181,6 +187,15 @@ protected:
             }
             s.worstPhase = worstPhase;
             s.worstAffinity = worstAffinity;
+            s.logfO2Given = step.LogfO2Determined;
+            s.logfO2 = step.ReportLogfO2;
+            s.liquidMass = step.LiquidMass;
+            double oxides = 0.0;
+            for (int i = 1; i <= 15; ++i) oxides += step.LiquidOxideGrams(i);
+            s.silica = 100.0 * step.LiquidOxideGrams(1) / oxides;
+            s.iron = 100.0 * (step.LiquidOxideGrams(4) + step.LiquidOxideGrams(6)) / oxides;
+            s.P = step.CurrentP;
+            s.systemMass = SystemMass;
             steps.push_back(s);
         };
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
@@ -528,6 +543,110 @@ TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
         for (const auto& [p, g] : steps[k].mass)
             EXPECT_NEAR(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g, 0.005)
                 << PhaseName(p).trimmed() << " at " << steps[k].T;
+    }
+}
+
+
+// A buffered run writes its liquid on the buffer it names. The buffer is
+// computed here from its own reaction on the standard states at each step's
+// T and P (quartz or the stable silica polymorph, fayalite, magnetite and
+// O2 for quartz-fayalite-magnetite and its offsets; the stated relation for
+// nickel-nickel oxide), not by the program's redox routine.
+double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
+    Gibbs(Tk, Pb);
+    const double silica = std::min({double(EndmemberG0(QuartzSpecies)), double(EndmemberG0(TridymiteSpecies)),
+                                    double(EndmemberG0(CristobaliteSpecies))});
+    const double qfm = (3.0 * silica + 2.0 * EndmemberG0(MagnetiteSpecies) - 3.0 * EndmemberG0(FayaliteSpecies) - GO2) /
+                       (8.3143 * Tk) / std::log(10.0);
+    if (buffer == "Q-Fa-Mt") return qfm;
+    if (buffer == "QFM-1") return qfm - 1.0;
+    if (buffer == "QFM+1") return qfm + 1.0;
+    if (buffer == "Ni-NiO") return -24930.0 / Tk + 9.36;
+    ADD_FAILURE() << "no reference for " << buffer;
+    return 0.0;
+}
+
+struct BufferedCase {
+    const char* name;
+    std::vector<double> oxides;  // wt%
+    double P, T0, T1, step;     // bar, degrees C
+    const char* buffer;
+    bool fractionate;
+};
+
+void PrintTo(const BufferedCase& c, std::ostream* os) { *os << c.name; }
+
+class BufferedRun : public WholeRunTest, public ::testing::WithParamInterface<BufferedCase> {};
+
+// Every written step whose liquid holds 2 % of the system or more has a log
+// f(O2), and it lies within 0.25 of the buffer; the liquid is a silicate
+// liquid throughout; the run reaches its stop.
+TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
+    const BufferedCase& c = GetParam();
+    OxygenBuffer = c.buffer;
+    FractionateFlag = c.fractionate;
+    PStart = PStop = c.P;
+    TStart = c.T0 + 273.15;
+    TStop = c.T1 + 273.15;
+    TInc = c.step;
+    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
+    Run();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    ExpectEveryStepWhole();
+    for (const StepSeen& s : steps) {
+        if (s.liquidMass < 0.02 * s.systemMass) continue;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
+        EXPECT_FALSE(s.silica < 30.0 && s.iron > 45.0) << "an iron oxide melt at " << s.T;
+    }
+}
+
+const std::vector<double> kFerroBasalt = {48.5, 3.0, 12.8, 2.0, 0.02, 13.0, 0.23, 5.5, 9.8, 2.8, 0.4, 0.35, 0.5, 0.0, 0.0};
+const std::vector<double> kDacite = {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Magmas, BufferedRun,
+    ::testing::Values(
+        // Spinel, olivine and plagioclase take up ferric iron from a small
+        // liquid: held only at the top of each step, the liquid drifted to
+        // 1.5 log units below the buffer by 1050 degrees.
+        BufferedCase{"FerrobasaltDriftsNoLongerBelowQfm", kFerroBasalt, 1.0, 1150.0, 1050.0, -10.0, "Q-Fa-Mt", false},
+        // A dacite whose liquid sat up to 2.4 log units above the nickel
+        // buffer as it crystallised.
+        BufferedCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO", false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+
+// Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
+// with the non-ideal spinel, once wrote its last few grams of liquid as a
+// melt of iron oxides (20 % SiO2 and 30 % FeO + Fe2O3, three log units above
+// the buffer) or of lime and volatiles (9 % SiO2), from one 5-degree step to
+// the next. The liquid written stays a silicate liquid that continues the
+// last step's; the run reaches its stop or ends with a message about its
+// liquid.
+TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
+    const std::vector<double> basanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < basanite.size(); ++i) LiquidWt(int(i) + 1) = basanite[i];
+    OxygenBuffer = "Q-Fa-Mt";
+    IdealModel(SpinelPhase) = false;
+    PStart = PStop = 1.0;
+    TStart = 1060.0 + 273.15;
+    TStop = 1000.0 + 273.15;
+    TInc = -5.0;
+    Run();
+    ASSERT_GT(steps.size(), 1u);
+    const StepSeen* last = nullptr;
+    for (const StepSeen& s : steps) {
+        const bool counted = s.liquidMass >= 0.02 * s.systemMass;
+        if (counted) EXPECT_GE(s.silica, 30.0) << "no silicate liquid at " << s.T;
+        if (counted && last) EXPECT_LE(std::fabs(s.silica - last->silica), 15.0) << "the liquid leapt at " << s.T;
+        last = counted ? &s : nullptr;
+    }
+    if (goOn.status != " Finding stable assemblage... Done.") {
+        ASSERT_FALSE(goOn.messages.empty());
+        const std::string& m = goOn.messages.back().text;
+        EXPECT_TRUE(m.rfind("The liquid is nearly used up", 0) == 0 || m.rfind("The liquid has left", 0) == 0) << m;
     }
 }
 

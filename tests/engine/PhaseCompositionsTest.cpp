@@ -353,11 +353,11 @@ TEST_F(Saturation, ListedSpinelWhoseBranchHasGoneSearchesFromTheEstimate) {
 // fraction of 2e-5. Where its equal-affinity fraction lies below that, the
 // composition search leaves it at the cut-off, a fraction with no activity:
 // its row would hold a fraction and no potential, which the minimiser reads
-// as a potential of 0 J/mol. Beside the non-ideal spinel, which drives the
-// liquid's chromium down to traces, the end-member is written absent while
-// the minimiser iterates; the default models' rows, and the rows of any
-// other evaluation, stay as they were written.
-TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
+// as a potential of 0 J/mol. While the minimiser iterates the end-member is
+// written absent, with the default models as beside the non-ideal spinel; the
+// rows of any other evaluation (the minimiser's exit computations, the
+// finders) keep the fraction.
+TEST_F(Saturation, CutEndmemberIsWrittenAbsentWhileTheMinimiserIterates) {
     Gibbs(Tk, Pb);
     Array1<Real, 1, 15> Z, act;
     Z(1) = 0.7;
@@ -376,34 +376,33 @@ TEST_F(Saturation, CutEndmemberIsWrittenAbsentBesideTheNonIdealSpinel) {
     // At the phase's affinity the Cr-Tschermak's activity would be 6e-6, its
     // fraction 1.2e-5: below the cut-off.
     SetEndmemberAffinity(LowCaPyroxenePhase, 3, A + 12.0 * RT);
-    double x[2][4] = {}, mu[2][4] = {};
-    for (int option = 0; option <= 1; ++option) {
-        IdealModel(SpinelPhase) = option == 0;
-        IteratingEquilibrium = true;
-        PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
-        IteratingEquilibrium = false;
-        EXPECT_NEAR(PhaseAffinity(LowCaPyroxenePhase), A, 5.0) << option;
-        for (int j = 1; j <= 3; ++j) {
-            x[option][j] = PhaseCompX(LowCaPyroxenePhase, j);
-            mu[option][j] = PhaseCompMu(LowCaPyroxenePhase, j);
+    for (const bool idealSpinel : {true, false}) {
+        SCOPED_TRACE(idealSpinel ? "ideal spinel" : "non-ideal spinel");
+        IdealModel(SpinelPhase) = idealSpinel;
+        double x[2][4] = {}, mu[2][4] = {};
+        for (int iterating = 0; iterating <= 1; ++iterating) {
+            IteratingEquilibrium = iterating == 1;
+            PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
+            IteratingEquilibrium = false;
+            EXPECT_NEAR(PhaseAffinity(LowCaPyroxenePhase), A, 5.0) << iterating;
+            for (int j = 1; j <= 3; ++j) {
+                x[iterating][j] = PhaseCompX(LowCaPyroxenePhase, j);
+                mu[iterating][j] = PhaseCompMu(LowCaPyroxenePhase, j);
+            }
+        }
+        // Outside the iterations: the fraction stays, with no potential.
+        EXPECT_GT(x[0][3], 0.0);
+        EXPECT_LT(x[0][3], 2e-5);
+        EXPECT_EQ(mu[0][3], 0.0);
+        // While iterating: absent. Enstatite and ferrosilite are as they were.
+        EXPECT_EQ(x[1][3], 0.0);
+        EXPECT_EQ(mu[1][3], 0.0);
+        for (int j = 1; j <= 2; ++j) {
+            EXPECT_EQ(x[1][j], x[0][j]) << j;
+            EXPECT_EQ(mu[1][j], mu[0][j]) << j;
+            EXPECT_NE(mu[1][j], 0.0) << j;
         }
     }
-    // Default models: the fraction stays, with no potential.
-    EXPECT_GT(x[0][3], 0.0);
-    EXPECT_LT(x[0][3], 2e-5);
-    EXPECT_EQ(mu[0][3], 0.0);
-    // Non-ideal spinel: absent. Enstatite and ferrosilite are as they were.
-    EXPECT_EQ(x[1][3], 0.0);
-    EXPECT_EQ(mu[1][3], 0.0);
-    for (int j = 1; j <= 2; ++j) {
-        EXPECT_EQ(x[1][j], x[0][j]) << j;
-        EXPECT_EQ(mu[1][j], mu[0][j]) << j;
-        EXPECT_NE(mu[1][j], 0.0) << j;
-    }
-    // Outside the minimiser's iterations (its exit computations, the
-    // finders) the fraction stays, non-ideal spinel or not.
-    PhaseCompositions(LowCaPyroxenePhase, Tk, Pb);
-    EXPECT_EQ(PhaseCompX(LowCaPyroxenePhase, 3), x[0][3]);
     IdealModel(SpinelPhase) = true;
     EXPECT_TRUE(hostScript.messages.empty());
 }
