@@ -13,7 +13,7 @@
 
 #include "common/Arrays.h"
 #include "common/Constants.h"
-#include "engine/GibbsMinimiser.h"
+#include "engine/OxygenExchange.h"
 
 namespace orva {
 
