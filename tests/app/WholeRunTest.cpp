@@ -135,6 +135,23 @@ std::string ReportBalance(const std::string& text) {
     return failures;
 }
 
+// One whole run as a user sets it up: the magma (wt%; empty keeps the saved
+// input's basalt), P (bar), T from T0 to T1 in steps of `step` (degrees C),
+// the buffer, equilibrium or fractional crystallisation, and what the
+// options and path dialogs set (`choose`).
+struct WholeRunCase {
+    const char* name;
+    std::vector<double> oxides;
+    double P, T0, T1, step;
+    const char* buffer;
+    bool fractionate = false;
+    std::function<void()> choose = [] {};
+};
+
+void PrintTo(const WholeRunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<WholeRunCase>& test) { return test.param.name; }
+
 class WholeRunTest : public test::CleanState {
 protected:
     void SetUp() override {
@@ -152,6 +169,19 @@ protected:
         fs::remove_all(dir);
         SetHost(&hostScript);
         CleanState::TearDown();
+    }
+
+    // The case's inputs entered, then the run as Execute starts it.
+    void Run(const WholeRunCase& c) {
+        c.choose();
+        OxygenBuffer = c.buffer;
+        FractionateFlag = c.fractionate;
+        PStart = PStop = c.P;
+        TStart = c.T0 + 273.15;
+        TStop = c.T1 + 273.15;
+        TInc = c.step;
+        for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
+        Run();
     }
 
     // The run as Execute starts it, recording every written step.
@@ -264,31 +294,24 @@ protected:
     std::vector<StepSeen> steps;
 };
 
+// The runs of one behaviour share a fixture of their own, over the one case
+// table.
+class WholeRunCaseTest : public WholeRunTest, public ::testing::WithParamInterface<WholeRunCase> {};
+
+const std::vector<double> kFerrobasalt = {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.20, 6.6, 10.4, 2.6, 0.30, 0.20, 0.0, 0.0, 0.0};
+const std::vector<double> kIronRichFerrobasalt = {48.5, 3.0,  12.8, 2.0, 0.02, 13.0, 0.23, 5.5,
+                                                  9.8,  2.8,  0.4,  0.35, 0.5,  0.0,  0.0};
+const std::vector<double> kDacite = {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0};
+
 // The mid-ocean ridge basalt buffered on quartz-fayalite-magnetite, cooled
 // at 1 kbar with equilibrium crystallisation: its orthopyroxene carries a
 // Cr-Tschermak fraction near the model's activity cut-off, which once made
 // the composition search stall and ask at almost every step, and let the
 // pyroxene drop out for olivine to come back.
-struct BufferedMorbCase {
-    const char* name;
-    bool isentropic;
-};
-
-void PrintTo(const BufferedMorbCase& c, std::ostream* os) { *os << c.name; }
-
-class BufferedMorb : public WholeRunTest, public ::testing::WithParamInterface<BufferedMorbCase> {};
+class BufferedMorb : public WholeRunCaseTest {};
 
 TEST_P(BufferedMorb, NoQuestionAndTheLowCaPyroxeneStays) {
-    TStart = 1250.0 + 273.15;
-    TStop = 1000.0 + 273.15;
-    TInc = -10.0;
-    OxygenBuffer = "Q-Fa-Mt";
-    if (GetParam().isentropic) {
-        IsobaricFlag = false;
-        IsentropicFlag = true;
-        SInc = -1.0;
-    }
-    Run();
+    Run(GetParam());
     EXPECT_EQ(goOn.Questions(), 0);
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
     ASSERT_GT(steps.size(), 20u);
@@ -304,36 +327,26 @@ TEST_P(BufferedMorb, NoQuestionAndTheLowCaPyroxeneStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BufferedMorb,
-                         ::testing::Values(BufferedMorbCase{"Isobaric", false}, BufferedMorbCase{"Isentropic", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ::testing::Values(WholeRunCase{"Isobaric", {}, 1000.0, 1250.0, 1000.0, -10.0, "Q-Fa-Mt"},
+                                           WholeRunCase{"Isentropic", {}, 1000.0, 1250.0, 1000.0, -10.0, "Q-Fa-Mt",
+                                                        false,
+                                                        [] {
+                                                            IsobaricFlag = false;
+                                                            IsentropicFlag = true;
+                                                            SInc = -1.0;
+                                                        }}),
+                         CaseName);
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
 // must follow, or the run stops on a subscript fault. Such runs reach their
 // stop temperature, or end with a message, and every step they write holds
 // the system's matter.
-struct SpinelCase {
-    const char* name;
-    double P, T0;
-    bool fractional;
-    std::vector<double> oxides;  // wt%, empty for the fixture's basalt
-};
-
-void PrintTo(const SpinelCase& c, std::ostream* os) { *os << c.name; }
-
-class NonIdealSpinel : public WholeRunTest, public ::testing::WithParamInterface<SpinelCase> {};
+class NonIdealSpinel : public WholeRunCaseTest {};
 
 TEST_P(NonIdealSpinel, ReachesItsStopOrEndsWithAMessageAndEveryStepBalances) {
-    const SpinelCase& c = GetParam();
-    IdealModel(SpinelPhase) = false;
-    OxygenBuffer = "Q-Fa-Mt";
-    FractionateFlag = c.fractional;
-    PStart = PStop = c.P;
-    TStart = c.T0 + 273.15;
-    TStop = 950.0 + 273.15;
-    TInc = -25.0;
-    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
-    Run();
+    const WholeRunCase& c = GetParam();
+    Run(c);
     ASSERT_FALSE(steps.empty());
     ExpectEveryStepWhole();
     // The spinel's columns were headed with its eight end-members; its rows
@@ -346,20 +359,26 @@ TEST_P(NonIdealSpinel, ReachesItsStopOrEndsWithAMessageAndEveryStepBalances) {
         anyFault = anyFault || (m.buttons == MsgButtons::OK && m.text != "Execution completed!");
     }
     if (goOn.status == " Finding stable assemblage... Done.")
-        EXPECT_NEAR(steps.back().T, 950.0, 1e-9);
+        EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
     else
         EXPECT_TRUE(anyFault) << "the run stopped without a message";
 }
 
+const auto nonIdealSpinel = [] { IdealModel(SpinelPhase) = false; };
+
 INSTANTIATE_TEST_SUITE_P(
     Magmas, NonIdealSpinel,
-    ::testing::Values(SpinelCase{"MorbFractional", 1000.0, 1150.0, true, {}},
-                      SpinelCase{"PicriteOneBar",
-                                 1.0,
-                                 1100.0,
-                                 false,
-                                 {46.0, 0.8, 10.5, 1.2, 0.25, 9.8, 0.17, 18.0, 9.0, 1.5, 0.1, 0.08, 0.2, 0.0, 0.0}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(WholeRunCase{"MorbFractional", {}, 1000.0, 1150.0, 950.0, -25.0, "Q-Fa-Mt", true, nonIdealSpinel},
+                      WholeRunCase{"PicriteOneBar",
+                                   {46.0, 0.8, 10.5, 1.2, 0.25, 9.8, 0.17, 18.0, 9.0, 1.5, 0.1, 0.08, 0.2, 0.0, 0.0},
+                                   1.0,
+                                   1100.0,
+                                   950.0,
+                                   -25.0,
+                                   "Q-Fa-Mt",
+                                   false,
+                                   nonIdealSpinel}),
+    CaseName);
 
 // The non-ideal rhombohedral oxide in a water-rich rhyolite, buffered on
 // quartz-fayalite-magnetite at 2 kbar, where ilmenite saturates near 660 C.
@@ -368,15 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
 // asked its question, and the supersaturated oxide stayed a problem phase
 // while the ideal ilmenite-hematite took its place.
 TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
-    IdealModel(RhombOxidePhase) = false;
-    OxygenBuffer = "Q-Fa-Mt";
-    PStart = PStop = 2000.0;
-    TStart = 850.0 + 273.15;
-    TStop = 650.0 + 273.15;
-    TInc = -10.0;
-    const double rhyolite[] = {72.3, 0.1, 12.8, 0.3, 0.0, 0.6, 0.05, 0.1, 0.6, 3.9, 4.6, 0.0, 5.0, 0.0, 0.0};
-    for (int i = 1; i <= 15; ++i) LiquidWt(i) = rhyolite[i - 1];
-    Run();
+    Run(WholeRunCase{"", {72.3, 0.1, 12.8, 0.3, 0.0, 0.6, 0.05, 0.1, 0.6, 3.9, 4.6, 0.0, 5.0, 0.0, 0.0}, 2000.0, 850.0,
+                     650.0, -10.0, "Q-Fa-Mt", false, [] { IdealModel(RhombOxidePhase) = false; }});
     EXPECT_EQ(goOn.Questions(), 0);
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
     ASSERT_FALSE(steps.empty());
@@ -400,41 +412,21 @@ TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
 // dependent end-members let a step run off by millions of moles. Both reach
 // their stop temperature without a question, every step whole, and every
 // saturated phase at equilibrium.
-struct PairCase {
-    const char* name;
-    int pyxModel;
-    bool feldspars;
-    double P, T0, T1;
-    const char* buffer;
-    std::vector<double> oxides;  // wt%
-};
-
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
-
-class ModelPairs : public WholeRunTest, public ::testing::WithParamInterface<PairCase> {};
+class ModelPairs : public WholeRunCaseTest {};
 
 TEST_P(ModelPairs, ReachTheStopWithEveryPhaseAtEquilibrium) {
-    const PairCase& c = GetParam();
-    PyxModel = c.pyxModel;
-    IdealModel(HiCaPyroxenePhase) = c.pyxModel == 1;
-    IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = !c.feldspars;
-    OxygenBuffer = c.buffer;
-    PStart = PStop = c.P;
-    TStart = c.T0 + 273.15;
-    TStop = c.T1 + 273.15;
-    TInc = -10.0;
-    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
-    Run();
+    const WholeRunCase& c = GetParam();
+    Run(c);
     EXPECT_EQ(goOn.Questions(), 0);
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
     ASSERT_FALSE(steps.empty());
     EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
     ExpectEveryStepWhole();
     bool pairSeen = false;
+    const int pair = IdealModel(PlagioclasePhase) ? HiCaPyroxenePhase : PlagioclasePhase;
     for (const StepSeen& s : steps) {
         EXPECT_FALSE(s.problemPhases) << "at " << s.T;
         EXPECT_LE(std::fabs(s.worstAffinity), 100.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
-        const int pair = c.feldspars ? PlagioclasePhase : HiCaPyroxenePhase;
         pairSeen = pairSeen || s.phases.count(pair) > 0;
     }
     EXPECT_TRUE(pairSeen) << "the pair never crystallised";
@@ -442,24 +434,33 @@ TEST_P(ModelPairs, ReachTheStopWithEveryPhaseAtEquilibrium) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ModelPairs,
-    ::testing::Values(PairCase{"QuadrilateralPyroxenesFerrobasalt",
-                               2,
-                               false,
-                               1.0,
-                               1200.0,
-                               1120.0,
-                               "Q-Fa-Mt",
-                               {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.2, 6.6, 10.4, 2.6, 0.3, 0.2, 0.0, 0.0, 0.0}},
-                      PairCase{"TernaryFeldsparsHydrousAndesite",
-                               1,
-                               true,
-                               2000.0,
-                               1100.0,
-                               1000.0,
-                               "Ni-NiO",
-                               {54.5, 1.0, 17.5, 1.5, 0.02, 6.2, 0.15, 5.0, 8.6, 3.2, 0.8, 0.2, 3.5, 0.0, 0.0}}),
-    [](const auto& test) { return std::string(test.param.name); });
-
+    ::testing::Values(WholeRunCase{"QuadrilateralPyroxenesFerrobasalt",
+                                   {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.2, 6.6, 10.4, 2.6, 0.3, 0.2, 0.0, 0.0, 0.0},
+                                   1.0,
+                                   1200.0,
+                                   1120.0,
+                                   -10.0,
+                                   "Q-Fa-Mt",
+                                   false,
+                                   [] {
+                                       PyxModel = 2;
+                                       IdealModel(HiCaPyroxenePhase) = false;
+                                       IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = true;
+                                   }},
+                      WholeRunCase{"TernaryFeldsparsHydrousAndesite",
+                                   {54.5, 1.0, 17.5, 1.5, 0.02, 6.2, 0.15, 5.0, 8.6, 3.2, 0.8, 0.2, 3.5, 0.0, 0.0},
+                                   2000.0,
+                                   1100.0,
+                                   1000.0,
+                                   -10.0,
+                                   "Ni-NiO",
+                                   false,
+                                   [] {
+                                       PyxModel = 1;
+                                       IdealModel(HiCaPyroxenePhase) = true;
+                                       IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
+                                   }}),
+    CaseName);
 
 // Each model option a petrologist turns on for better results, on a
 // ferrobasalt whose runs once stopped early with it: a diverged iteration
@@ -467,49 +468,30 @@ INSTANTIATE_TEST_SUITE_P(
 // ilmenite saturates. The run reaches its stop with every step whole, every
 // saturated phase at equilibrium with the liquid, no fault and at most one
 // question per phase.
-struct OptionCase {
-    const char* name;
-    std::vector<double> oxides;  // wt%
-    double P, T0, T1, step;     // bar, degrees C
-    const char* buffer;
-    std::function<void()> choose;  // the option, as the options dialog sets it
-};
-
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
-
-class ModelOption : public WholeRunTest, public ::testing::WithParamInterface<OptionCase> {};
-
-const std::vector<double> kFerrobasalt = {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.20, 6.6, 10.4, 2.6, 0.30, 0.20, 0.0, 0.0, 0.0};
+class ModelOption : public WholeRunCaseTest {};
 
 TEST_P(ModelOption, ReachesItsStopWithEveryStepWholeAndSaturated) {
-    const OptionCase& c = GetParam();
-    c.choose();
-    OxygenBuffer = c.buffer;
-    PStart = PStop = c.P;
-    TStart = c.T0 + 273.15;
-    TStop = c.T1 + 273.15;
-    TInc = c.step;
-    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
-    Run();
-    ExpectItsStopReachedWholeAndSaturated(c.T1);
+    Run(GetParam());
+    ExpectItsStopReachedWholeAndSaturated(GetParam().T1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ferrobasalt, ModelOption,
-    ::testing::Values(
-        OptionCase{"NonIdealSpinelOneBar", kFerrobasalt, 1.0, 1250.0, 1000.0, -5.0, "Q-Fa-Mt",
-                   [] { IdealModel(SpinelPhase) = false; }},
-        OptionCase{"EightComponentPyroxeneOneBar", kFerrobasalt, 1.0, 1250.0, 1100.0, -5.0, "Q-Fa-Mt",
-                   [] {
-                       PyxModel = 3;
-                       IdealModel(HiCaPyroxenePhase) = false;
-                   }},
-        OptionCase{"NonIdealSpinelAndRhombOxideOneKbar", kFerrobasalt, 1000.0, 1250.0, 1050.0, -5.0, "Q-Fa-Mt",
-                   [] {
-                       IdealModel(SpinelPhase) = false;
-                       IdealModel(RhombOxidePhase) = false;
-                   }}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(WholeRunCase{"NonIdealSpinelOneBar", kFerrobasalt, 1.0, 1250.0, 1000.0, -5.0, "Q-Fa-Mt", false,
+                                   nonIdealSpinel},
+                      WholeRunCase{"EightComponentPyroxeneOneBar", kFerrobasalt, 1.0, 1250.0, 1100.0, -5.0, "Q-Fa-Mt",
+                                   false,
+                                   [] {
+                                       PyxModel = 3;
+                                       IdealModel(HiCaPyroxenePhase) = false;
+                                   }},
+                      WholeRunCase{"NonIdealSpinelAndRhombOxideOneKbar", kFerrobasalt, 1000.0, 1250.0, 1050.0, -5.0,
+                                   "Q-Fa-Mt", false,
+                                   [] {
+                                       IdealModel(SpinelPhase) = false;
+                                       IdealModel(RhombOxidePhase) = false;
+                                   }}),
+    CaseName);
 
 // A hydrous high-alumina basalt at 5 kbar with the second liquid allowed:
 // the liquid's unmixing test once took the logarithm of zero and stopped
@@ -517,26 +499,22 @@ INSTANTIATE_TEST_SUITE_P(
 // The second liquid never forms here, so the run is the one made without
 // it: the same phases at every step, the same masses to the printed digit.
 TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
-    const std::vector<double> highAluminaBasalt = {50.6, 0.95, 18.4, 1.5, 0.0, 7.3,  0.16, 6.4,
-                                                   11.0, 2.9,  0.5,  0.15, 4.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < highAluminaBasalt.size(); ++i) LiquidWt(int(i) + 1) = highAluminaBasalt[i];
-    OxygenBuffer = "Ni-NiO";
-    PStart = PStop = 5000.0;
-    TStart = 1250.0 + 273.15;
-    TStop = 1190.0 + 273.15;
-    TInc = -10.0;
-    PhaseExcluded(Liquid2Phase) = false;
-    Run();
+    // A run leaves its last liquid in the oxide boxes, where the next run
+    // starts: each run enters the magma again.
+    const auto highAluminaBasalt = [](bool allowed) {
+        return WholeRunCase{"",      {50.6, 0.95, 18.4, 1.5, 0.0, 7.3, 0.16, 6.4, 11.0, 2.9, 0.5, 0.15, 4.0, 0.0, 0.0},
+                            5000.0,  1250.0,
+                            1190.0,  -10.0,
+                            "Ni-NiO", false,
+                            [allowed] { PhaseExcluded(Liquid2Phase) = !allowed; }};
+    };
+    Run(highAluminaBasalt(true));
     ExpectItsStopReachedWholeAndSaturated(1190.0);
     const std::vector<StepSeen> allowed = steps;
 
-    // A run leaves its last liquid in the oxide boxes, where the next run
-    // starts: the same magma is entered again.
-    for (std::size_t i = 0; i < highAluminaBasalt.size(); ++i) LiquidWt(int(i) + 1) = highAluminaBasalt[i];
     steps.clear();
     goOn.messages.clear();
-    PhaseExcluded(Liquid2Phase) = true;
-    Run();
+    Run(highAluminaBasalt(false));
     ASSERT_EQ(steps.size(), allowed.size());
     for (std::size_t k = 0; k < steps.size(); ++k) {
         EXPECT_EQ(allowed[k].phases, steps[k].phases) << "at " << steps[k].T;
@@ -545,7 +523,6 @@ TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
                 << PhaseName(p).trimmed() << " at " << steps[k].T;
     }
 }
-
 
 // A buffered run writes its liquid on the buffer it names. The buffer is
 // computed here from its own reaction on the standard states at each step's
@@ -566,31 +543,14 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     return 0.0;
 }
 
-struct BufferedCase {
-    const char* name;
-    std::vector<double> oxides;  // wt%
-    double P, T0, T1, step;     // bar, degrees C
-    const char* buffer;
-    bool fractionate;
-};
-
-void PrintTo(const BufferedCase& c, std::ostream* os) { *os << c.name; }
-
-class BufferedRun : public WholeRunTest, public ::testing::WithParamInterface<BufferedCase> {};
+class BufferedRun : public WholeRunCaseTest {};
 
 // Every written step whose liquid holds 2 % of the system or more has a log
 // f(O2), and it lies within 0.25 of the buffer; the liquid is a silicate
 // liquid throughout; the run reaches its stop.
 TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
-    const BufferedCase& c = GetParam();
-    OxygenBuffer = c.buffer;
-    FractionateFlag = c.fractionate;
-    PStart = PStop = c.P;
-    TStart = c.T0 + 273.15;
-    TStop = c.T1 + 273.15;
-    TInc = c.step;
-    for (std::size_t i = 0; i < c.oxides.size(); ++i) LiquidWt(static_cast<int>(i) + 1) = c.oxides[i];
-    Run();
+    const WholeRunCase& c = GetParam();
+    Run(c);
     ASSERT_FALSE(steps.empty());
     EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
     ExpectEveryStepWhole();
@@ -602,21 +562,17 @@ TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
     }
 }
 
-const std::vector<double> kFerroBasalt = {48.5, 3.0, 12.8, 2.0, 0.02, 13.0, 0.23, 5.5, 9.8, 2.8, 0.4, 0.35, 0.5, 0.0, 0.0};
-const std::vector<double> kDacite = {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0};
-
 INSTANTIATE_TEST_SUITE_P(
     Magmas, BufferedRun,
     ::testing::Values(
         // Spinel, olivine and plagioclase take up ferric iron from a small
         // liquid: held only at the top of each step, the liquid drifted to
         // 1.5 log units below the buffer by 1050 degrees.
-        BufferedCase{"FerrobasaltDriftsNoLongerBelowQfm", kFerroBasalt, 1.0, 1150.0, 1050.0, -10.0, "Q-Fa-Mt", false},
+        WholeRunCase{"FerrobasaltDriftsNoLongerBelowQfm", kIronRichFerrobasalt, 1.0, 1150.0, 1050.0, -10.0, "Q-Fa-Mt"},
         // A dacite whose liquid sat up to 2.4 log units above the nickel
         // buffer as it crystallised.
-        BufferedCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO", false}),
-    [](const auto& test) { return std::string(test.param.name); });
-
+        WholeRunCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO"}),
+    CaseName);
 
 // Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
 // with the non-ideal spinel, once wrote its last few grams of liquid as a
@@ -626,21 +582,18 @@ INSTANTIATE_TEST_SUITE_P(
 // last step's; the run reaches its stop or ends with a message about its
 // liquid.
 TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
-    const std::vector<double> basanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < basanite.size(); ++i) LiquidWt(int(i) + 1) = basanite[i];
-    OxygenBuffer = "Q-Fa-Mt";
-    IdealModel(SpinelPhase) = false;
-    PStart = PStop = 1.0;
-    TStart = 1060.0 + 273.15;
-    TStop = 1000.0 + 273.15;
-    TInc = -5.0;
-    Run();
+    Run(WholeRunCase{"", {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0}, 1.0, 1060.0,
+                     1000.0, -5.0, "Q-Fa-Mt", false, nonIdealSpinel});
     ASSERT_GT(steps.size(), 1u);
     const StepSeen* last = nullptr;
     for (const StepSeen& s : steps) {
         const bool counted = s.liquidMass >= 0.02 * s.systemMass;
-        if (counted) EXPECT_GE(s.silica, 30.0) << "no silicate liquid at " << s.T;
-        if (counted && last) EXPECT_LE(std::fabs(s.silica - last->silica), 15.0) << "the liquid leapt at " << s.T;
+        if (counted) {
+            EXPECT_GE(s.silica, 30.0) << "no silicate liquid at " << s.T;
+        }
+        if (counted && last) {
+            EXPECT_LE(std::fabs(s.silica - last->silica), 15.0) << "the liquid leapt at " << s.T;
+        }
         last = counted ? &s : nullptr;
     }
     if (goOn.status != " Finding stable assemblage... Done.") {
