@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
