@@ -8,6 +8,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/MinimiserOutcome.h"
+#include "engine/Unknowns.h"
 
 namespace orva {
 
@@ -27,16 +28,13 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     double liquid = 0.0;
     for (int i = 1; i <= NLiquidComponents; ++i) liquid += ComponentMoles(i) * MnrlMW(i);
     double held = liquid;
-    int k = NLiquidComponents;
-    for (int i = 1; i <= NPhases; ++i) {
-        const int p = PhaseList(i);
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+        const int p = b.phase;
         double mass = 0.0;
         if (p == Liquid2Phase) {
-            for (int j = 1; j <= NLiquidComponents; ++j) mass += ComponentMoles(k + j) * MnrlMW(j);
-            k += NLiquidComponents;
+            for (int j = 1; j <= NLiquidComponents; ++j) mass += ComponentMoles(b.Unknown(j)) * MnrlMW(j);
         } else {
-            for (int j = 1; j <= NComponents(p); ++j) mass += ComponentMoles(k + j) * PhaseCompMW(p, j);
-            k += NComponents(p);
+            for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * PhaseCompMW(p, j);
         }
         held += mass;
         // A mass beyond the whole system's is no equilibrium gone slightly

@@ -14,6 +14,7 @@
 #include "common/RunOptions.h"
 #include "models/ActivityDispatcher.h"
 #include "numerics/BrentMinimization.h"
+#include "numerics/GaussianElimination.h"
 #include "numerics/Marquardt.h"
 #include "numerics/RayleighQuotient.h"
 
@@ -358,34 +359,14 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
         }
 
         // J d = -g by elimination with partial pivoting; where J is singular,
-        // (J'J + mu I) d = -J'g with mu raised until it solves.
+        // (J'J + mu I) d = -J'g with mu raised until it solves. A pivot
+        // below 1e-13 of J's largest entry counts as singular.
         auto solve = [&](Square M, Vector rhs, Vector& out) {
             double scale = 0.0;
             for (int i = 1; i <= nFree; ++i)
                 for (int j = 1; j <= nFree; ++j) scale = std::max(scale, std::fabs(static_cast<double>(M(i, j))));
             if (!(scale > 0.0)) return false;
-            for (int c = 1; c <= nFree; ++c) {
-                int pr = c;
-                for (int r = c + 1; r <= nFree; ++r)
-                    if (std::fabs(static_cast<double>(M(r, c))) > std::fabs(static_cast<double>(M(pr, c)))) pr = r;
-                if (!(std::fabs(static_cast<double>(M(pr, c))) > 1e-13 * scale)) return false;
-                if (pr != c) {
-                    for (int j = 1; j <= nFree; ++j) std::swap(M(pr, j), M(c, j));
-                    std::swap(rhs(pr), rhs(c));
-                }
-                for (int r = c + 1; r <= nFree; ++r) {
-                    const double m = M(r, c) / M(c, c);
-                    for (int j = c; j <= nFree; ++j) M(r, j) = M(r, j) - m * M(c, j);
-                    rhs(r) = rhs(r) - m * rhs(c);
-                }
-            }
-            for (int i = nFree; i >= 1; --i) {
-                double sum = rhs(i);
-                for (int j = i + 1; j <= nFree; ++j) sum -= M(i, j) * out(j);
-                out(i) = sum / M(i, i);
-                if (!std::isfinite(static_cast<double>(out(i)))) return false;
-            }
-            return true;
+            return SolveByElimination(M, rhs, out, nFree, 1e-13 * scale, NonFiniteStore::Fault);
         };
         Vector minusG;
         for (int i = 1; i <= nFree; ++i) minusG(i) = -g(i);

@@ -116,11 +116,10 @@ void removeFromPoint(MinimiserWork& w, int i) {
     --NPhases;
 
     for (int l = 1; l <= NLiquidComponents; ++l) point(l) = BulkComponents(l);
-    int k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int q = PhaseList(ip);
-        for (int j = 1; j <= w.LayoutCount(ip); ++j) {
-            ++k;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        const int q = b.phase;
+        for (int j = 1; j <= b.count; ++j) {
+            const int k = b.Unknown(j);
             w.NegativeAllowed(k) = EndmemberMayGoNegative(q, j);
             if (PhaseCompX(q, j) == 0.0) continue;
             for (int l = 1; l <= NLiquidComponents; ++l)
@@ -150,11 +149,10 @@ void removeFromPoint(MinimiserWork& w, int i) {
 // every unknown, would find the system's mass off by it.
 void dropAbsentAmounts(MinimiserWork& w) {
     if (!CutEndmembersWrittenAbsent()) return;
-    int k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int p = PhaseList(ip);
-        for (int j = 1; j <= w.LayoutCount(ip); ++j) {
-            ++k;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        const int p = b.phase;
+        for (int j = 1; j <= b.count; ++j) {
+            const int k = b.Unknown(j);
             if (PhaseCompX(p, j) != 0.0) continue;
             w.Nhat(k) = 0.0;
             w.NhatOld(k) = 0.0;

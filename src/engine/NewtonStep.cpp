@@ -89,23 +89,21 @@ int compositionRowCount(const MinimiserWork& w) {
 // Fills the rows after the mass balance and the bound rows, and their
 // columns of the transpose.
 void addCompositionRows(MinimiserWork& w, int firstRow) {
-    int row = firstRow, k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int p = PhaseList(ip);
-        const int nc = w.LayoutCount(ip);
+    int row = firstRow;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        const int p = b.phase;
         int r = 0;
-        if (heldInComposition(p) && compositionRows(p, nc, r) > 0) {
-            for (int j = 1; j <= nc; ++j) {
+        if (heldInComposition(p) && compositionRows(p, b.count, r) > 0) {
+            for (int j = 1; j <= b.count; ++j) {
                 if (j == r || PhaseCompX(p, j) == 0.0) continue;
                 ++row;
-                w.MatrixC(row, k + j) = PhaseCompX(p, r);
-                w.MatrixC(row, k + r) = -PhaseCompX(p, j);
-                w.MatrixCT(k + j, row) = PhaseCompX(p, r);
-                w.MatrixCT(k + r, row) = -PhaseCompX(p, j);
+                w.MatrixC(row, b.Unknown(j)) = PhaseCompX(p, r);
+                w.MatrixC(row, b.Unknown(r)) = -PhaseCompX(p, j);
+                w.MatrixCT(b.Unknown(j), row) = PhaseCompX(p, r);
+                w.MatrixCT(b.Unknown(r), row) = -PhaseCompX(p, j);
                 w.RHS(row) = 0.0;
             }
         }
-        k += nc;
     }
 }
 
@@ -132,19 +130,15 @@ void move(MinimiserWork& w, double alpha, Clip rule) {
     // the negative one, a phase of negative amount whose composition is
     // none the model knows. When its amount is gone it keeps only a trace
     // of its own composition.
-    int k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int p = PhaseList(ip);
-        const int nc = w.LayoutCount(ip);
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
         bool mayGoNegative = false;
         double total = 0.0;
-        for (int j = 1; j <= nc; ++j) {
-            mayGoNegative = mayGoNegative || w.NegativeAllowed(k + j);
-            total += w.Nhat(k + j);
+        for (int j = 1; j <= b.count; ++j) {
+            mayGoNegative = mayGoNegative || w.NegativeAllowed(b.Unknown(j));
+            total += w.Nhat(b.Unknown(j));
         }
         if (mayGoNegative && !(total > 0.0))
-            for (int j = 1; j <= nc; ++j) w.Nhat(k + j) = mul(kEndmemberRescue, PhaseCompX(p, j));
-        k += nc;
+            for (int j = 1; j <= b.count; ++j) w.Nhat(b.Unknown(j)) = mul(kEndmemberRescue, PhaseCompX(b.phase, j));
     }
 }
 
@@ -218,20 +212,16 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
 // leaves is no longer in any balance.
 bool keepPyroxenesInTrustRegion(MinimiserWork& w) {
     double tau = 1.0;
-    int k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int p = PhaseList(ip);
-        const int nc = w.LayoutCount(ip);
-        if (heldInComposition(p)) {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (heldInComposition(b.phase)) {
             double start = 0.0, target = 0.0;
-            for (int j = 1; j <= nc; ++j) {
-                start += w.NhatOld(k + j);
-                target += ComponentMoles(k + j);
+            for (int j = 1; j <= b.count; ++j) {
+                start += w.NhatOld(b.Unknown(j));
+                target += ComponentMoles(b.Unknown(j));
             }
             if (start > 0.0 && target < kLeastLiquidShare * start)
                 tau = std::min(tau, div((1.0 - kLeastLiquidShare) * start, start - target));
         }
-        k += nc;
     }
     if (tau >= 1.0) return false;
     for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
@@ -243,23 +233,20 @@ bool keepPyroxenesInTrustRegion(MinimiserWork& w) {
 // changed, before the step, as a change of layout does; the mass-balance
 // rows of the step restore the balance.
 void keepPyroxeneAmountsInComposition(MinimiserWork& w) {
-    int k = NLiquidComponents;
-    for (int ip = 1; ip <= NPhases; ++ip) {
-        const int p = PhaseList(ip);
-        const int nc = w.LayoutCount(ip);
-        if (heldInComposition(p) && nc == NComponents(p)) {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        const int p = b.phase;
+        if (heldInComposition(p) && b.count == NComponents(p)) {
             double sNhat = 0.0, sTarget = 0.0;
-            for (int j = 1; j <= nc; ++j) {
-                sNhat += w.Nhat(k + j);
-                sTarget += ComponentMoles(k + j);
+            for (int j = 1; j <= b.count; ++j) {
+                sNhat += w.Nhat(b.Unknown(j));
+                sTarget += ComponentMoles(b.Unknown(j));
             }
             if (sNhat > 0.0 && sTarget > 0.0)
-                for (int j = 1; j <= nc; ++j) {
-                    w.Nhat(k + j) = mul(sNhat, PhaseCompX(p, j));
-                    ComponentMoles(k + j) = mul(sTarget, PhaseCompX(p, j));
+                for (int j = 1; j <= b.count; ++j) {
+                    w.Nhat(b.Unknown(j)) = mul(sNhat, PhaseCompX(p, j));
+                    ComponentMoles(b.Unknown(j)) = mul(sTarget, PhaseCompX(p, j));
                 }
         }
-        k += nc;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
+#include "engine/Unknowns.h"
 #include "models/ActivityDispatcher.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidModel.h"
@@ -183,14 +184,12 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
         // Phase blocks.
         Array2<Real, 0, MaxPhaseComponents, 0, MaxPhaseComponents> Hp;
         Array1<Real, 0, MaxPhaseComponents> Xp;
-        int k = NLiquidComponents;
-        for (int i = 1; i <= NPhases; ++i) {
-            const int p = PhaseList(i);
-            const int nc = NComponents(p);
-            if (nc == 1) {
-                ++k;  // a pure phase has no curvature of mixing
-                continue;
-            }
+        int k = NLiquidComponents;  // the last entry laid out so far
+        for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+            const int p = b.phase;
+            const int nc = b.count;
+            k = b.Unknown(nc);
+            if (nc == 1) continue;  // a pure phase has no curvature of mixing
             for (int j = 1; j <= nc; ++j) Xp(j) = PhaseCompX(p, j);
             HessianModule::Hessian(p, Tk, Pb, Xp, Hp);
             // The block is the curvature of one mole of the phase; the
@@ -201,11 +200,10 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
             // grams, and the Newton iteration then crawls linearly instead
             // of converging, running its cycles into their iteration limit.
             double amount = 0.0;
-            for (int j = 1; j <= nc; ++j) amount = checked(amount + X(k + j));
+            for (int j = 1; j <= nc; ++j) amount = checked(amount + X(b.Unknown(j)));
             const double perMole = amount > kLeastPhaseAmount ? div(1.0, amount) : 1.0;
             for (int j = 1; j <= nc; ++j)
-                for (int l = 1; l <= nc; ++l) HMatrix(k + j, k + l) = mul(perMole, Hp(j, l));
-            k += nc;
+                for (int l = 1; l <= nc; ++l) HMatrix(b.Unknown(j), b.Unknown(l)) = mul(perMole, Hp(j, l));
         }
         if (k != n) ErrorReport(" error in subroutine Hessian.");
     });

@@ -127,14 +127,13 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
                 for (int i = 1; i <= m; ++i) MatrixCT(j, i) = MatrixC(i, j);
             return;
         }
-        int k = NLiquidComponents;
-        for (int ip = 1; ip <= PhaseCount; ++ip) {
-            const int p = Phases(ip);
-            for (int l = 1; l <= NComponents(p); ++l) {
-                ++k;
+        int k = NLiquidComponents;  // the last entry laid out so far
+        for (const ListedBlock& b : ListedBlocks(Phases, PhaseCount)) {
+            const int p = b.phase;
+            for (int l = 1; l <= b.count; ++l)
                 if (PhaseCompX(p, l) != 0.0)
-                    for (int i = 1; i <= NLiquidComponents; ++i) MatrixC(i, k) = EndmemberStoich(p, l, i);
-            }
+                    for (int i = 1; i <= NLiquidComponents; ++i) MatrixC(i, b.Unknown(l)) = EndmemberStoich(p, l, i);
+            k = b.Unknown(b.count);
         }
         if (k == n) {
             for (int l = 1; l <= n; ++l)
@@ -184,11 +183,10 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
 
         if (PhaseCount == 0) return;
 
-        int k = NLiquidComponents;
-        for (int ip = 1; ip <= PhaseCount; ++ip) {
-            const int p = Phases(ip);
-            for (int j = 1; j <= NComponents(p); ++j) {
-                ++k;
+        for (const ListedBlock& b : ListedBlocks(Phases, PhaseCount)) {
+            const int p = b.phase;
+            for (int j = 1; j <= b.count; ++j) {
+                const int k = b.Unknown(j);
                 if (PhaseCompX(p, j) != 0.0) {
                     const double x = Point(k);
                     Gv(k) = PhaseCompMu(p, j);
@@ -222,14 +220,9 @@ double SystemGAt(Vec<Real> Point, Vec<int> Phases, int PhaseCount) {
         SystemG = 0.0;
         double g = 0.0;
         for (int i = 1; i <= NLiquidComponents; ++i) g = checked(g + mul(LiquidMu(i), Point(i)));
-        int k = NLiquidComponents;
-        for (int ip = 1; ip <= PhaseCount; ++ip) {
-            const int p = Phases(ip);
-            for (int j = 1; j <= NComponents(p); ++j) {
-                ++k;
-                if (PhaseCompX(p, j) != 0.0) g = checked(g + mul(PhaseCompMu(p, j), Point(k)));
-            }
-        }
+        for (const ListedBlock& b : ListedBlocks(Phases, PhaseCount))
+            for (int j = 1; j <= b.count; ++j)
+                if (PhaseCompX(b.phase, j) != 0.0) g = checked(g + mul(PhaseCompMu(b.phase, j), Point(b.Unknown(j))));
         SystemG = g;
     });
     return SystemG;

@@ -11,8 +11,75 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
 
 namespace orva {
+
+// One listed phase's block of a vector of unknowns: its place in the list
+// (1..PhaseCount), the phase, its count of end-members and the entry before
+// its first end-member, so that end-member j is entry Unknown(j).
+struct ListedBlock {
+    int listed = 0;
+    int phase = 0;
+    int count = 0;
+    int first = 0;
+    int Unknown(int j) const { return first + j; }
+};
+
+// The blocks of the listed phases Phases(1..PhaseCount) in layout order,
+// the first one after the liquid's NLiquidComponents entries:
+//
+//     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases))
+//         for (int j = 1; j <= b.count; ++j) ... ComponentMoles(b.Unknown(j)) ...
+//
+// A block's count is its phase's NComponents, read as the walk reaches it;
+// with Counts given it is Counts(listed), the count the vector was laid out
+// with (the minimiser's LayoutCount, which lags NComponents until KeepLayout
+// re-lays out the vectors).
+class ListedBlocks {
+public:
+    ListedBlocks(Vec<int> Phases, int PhaseCount) : phases_(Phases), counts_(Phases), last_(PhaseCount) {}
+    ListedBlocks(Vec<int> Phases, int PhaseCount, Vec<int> Counts)
+        : phases_(Phases), counts_(Counts), last_(PhaseCount), laidOut_(true) {}
+
+    class Iterator {
+    public:
+        const ListedBlock& operator*() const { return b_; }
+        const ListedBlock* operator->() const { return &b_; }
+        Iterator& operator++() {
+            b_.first += b_.count;
+            ++b_.listed;
+            load();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return b_.listed != other.b_.listed; }
+        bool operator==(const Iterator& other) const { return b_.listed == other.b_.listed; }
+
+    private:
+        friend class ListedBlocks;
+        Iterator(const ListedBlocks* walk, int listed) : walk_(walk) {
+            b_.listed = listed;
+            b_.first = NLiquidComponents;
+            load();
+        }
+        void load() {
+            if (b_.listed > walk_->last_) return;
+            b_.phase = walk_->phases_(b_.listed);
+            b_.count = walk_->laidOut_ ? walk_->counts_(b_.listed) : NComponents(b_.phase);
+        }
+        const ListedBlocks* walk_;
+        ListedBlock b_;
+    };
+
+    Iterator begin() const { return Iterator(this, 1); }
+    Iterator end() const { return Iterator(this, last_ + 1); }
+
+private:
+    Vec<int> phases_, counts_;
+    int last_;
+    bool laidOut_ = false;
+};
 
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of

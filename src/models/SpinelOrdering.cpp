@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
+#include "numerics/GaussianElimination.h"
+#include "numerics/StorageAccess.h"
 
 namespace orva {
 
@@ -29,6 +30,12 @@ constexpr int kDampedSweeps = 100;
 constexpr int kNewtonSteps = 30;
 constexpr double kNewtonStep = 1e-7;
 constexpr int kNewtonHalvings = 30;
+
+// The Newton steps' systems, one row per exchange (Mg-Fe2+, Fe2+-Al,
+// Fe2+-Fe3+); a pivot of magnitude 1e-300 or less makes one singular.
+using ExchangeMatrix = Array2<Real, 1, 3, 1, 3>;
+using ExchangeVector = Array1<Real, 1, 3>;
+constexpr double kSingularPivot = 1e-300;
 
 // Below this the quadratic's leading coefficient is treated as zero.
 constexpr double kSmallLeading = 1e-16;
@@ -172,31 +179,17 @@ bool solveExchangeStep(const ExchangeSystem& e, double* d) {
         d[k] = 0.0;
         if (e.active[k]) idx[n++] = k;
     }
-    double M[3][4];
+    // Stored as they come: a value that is not finite fails the step.
+    ExchangeMatrix M;
+    ExchangeVector rhs, sol;
+    const MatStorage m(M);
+    const VecStorage b(rhs);
     for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) M[r][c] = e.J[idx[r]][idx[c]];
-        M[r][3] = -e.F[idx[r]];
+        for (int c = 0; c < n; ++c) m(r + 1, c + 1) = e.J[idx[r]][idx[c]];
+        b(r + 1) = -e.F[idx[r]];
     }
-    for (int c = 0; c < n; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < n; ++r)
-            if (std::fabs(M[r][c]) > std::fabs(M[pivot][c])) pivot = r;
-        if (!(std::fabs(M[pivot][c]) > 1e-300)) return false;
-        if (pivot != c)
-            for (int k = 0; k < 4; ++k) std::swap(M[c][k], M[pivot][k]);
-        for (int r = c + 1; r < n; ++r) {
-            const double m = M[r][c] / M[c][c];
-            for (int k = c; k < 4; ++k) M[r][k] -= m * M[c][k];
-        }
-    }
-    double sol[3];
-    for (int r = n - 1; r >= 0; --r) {
-        double sum = M[r][3];
-        for (int k = r + 1; k < n; ++k) sum -= M[r][k] * sol[k];
-        sol[r] = sum / M[r][r];
-        if (!std::isfinite(sol[r])) return false;
-    }
-    for (int r = 0; r < n; ++r) d[idx[r]] = sol[r];
+    if (!SolveByElimination(M, rhs, sol, n, kSingularPivot, NonFiniteStore::Fail)) return false;
+    for (int r = 0; r < n; ++r) d[idx[r]] = sol(r + 1);
     return true;
 }
 
@@ -417,7 +410,10 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                         break;
                     }
                     // J = d sweep / d v - I, by forward differences.
-                    double J[3][4];
+                    ExchangeMatrix J;
+                    ExchangeVector rhs, step;
+                    const MatStorage m(J);
+                    const VecStorage b(rhs);
                     bool differenced = true;
                     for (int j = 0; j < 3 && differenced; ++j) {
                         double w[3] = {v[0], v[1], v[2]}, gw[3];
@@ -426,31 +422,14 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                         differenced = inside(w);
                         if (!differenced) break;
                         sweepFrom(w, gw);
-                        for (int i = 0; i < 3; ++i) J[i][j] = (gw[i] - g[i]) / h - (i == j ? 1.0 : 0.0);
+                        for (int i = 0; i < 3; ++i) m(i + 1, j + 1) = (gw[i] - g[i]) / h - (i == j ? 1.0 : 0.0);
                     }
                     if (!differenced) break;
-                    for (int i = 0; i < 3; ++i) J[i][3] = v[i] - g[i];
-                    // Gaussian elimination with partial pivoting.
-                    bool singular = false;
-                    for (int c = 0; c < 3 && !singular; ++c) {
-                        int pivot = c;
-                        for (int r = c + 1; r < 3; ++r)
-                            if (std::fabs(J[r][c]) > std::fabs(J[pivot][c])) pivot = r;
-                        if (!(std::fabs(J[pivot][c]) > 1e-300)) singular = true;
-                        if (singular) break;
-                        for (int k = 0; k < 4; ++k) std::swap(J[c][k], J[pivot][k]);
-                        for (int r = c + 1; r < 3; ++r) {
-                            const double m = J[r][c] / J[c][c];
-                            for (int k = c; k < 4; ++k) J[r][k] -= m * J[c][k];
-                        }
-                    }
-                    if (singular) break;
-                    double d[3];
-                    for (int r = 2; r >= 0; --r) {
-                        double sum = J[r][3];
-                        for (int k = r + 1; k < 3; ++k) sum -= J[r][k] * d[k];
-                        d[r] = sum / J[r][r];
-                    }
+                    for (int i = 0; i < 3; ++i) b(i + 1) = v[i] - g[i];
+                    // A step that is not finite leaves the box like any
+                    // other step the halvings cannot bring inside.
+                    if (!SolveByElimination(J, rhs, step, 3, kSingularPivot, NonFiniteStore::Fail)) break;
+                    const double d[3] = {step(1), step(2), step(3)};
                     const double before = change(v, g);
                     bool stepped = false;
                     for (int halving = 0; halving < kNewtonHalvings && !stepped; ++halving) {

@@ -10,6 +10,7 @@
 #include "common/Fault.h"
 #include "common/PlotHistories.h"
 #include "common/RunOptions.h"
+#include "engine/Unknowns.h"
 #include "models/CompositionConversions.h"
 #include "models/LiquidViscosity.h"
 #include "models/PyroxeneModel.h"
@@ -119,22 +120,19 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
     if (!FractionateFlag) PhaseTotalMass.clear();
 
     // The listed phases' amounts follow the liquid components in
-    // ComponentMoles, in list order: NComponents(p) each, NLiquidComponents
-    // for Liquid2.
-    int k = NLiquidComponents;
-    for (int i = 1; i <= NPhases; ++i) {
-        int p = PhaseList(i);
+    // ComponentMoles, in list order (Liquid2's NComponents is
+    // NLiquidComponents).
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+        const int p = b.phase;
         if (p == Liquid2Phase) {
             Array1<Real, 1, NLiquidComponents> n;
-            for (int j = 1; j <= NLiquidComponents; ++j) n(j) = ComponentMoles(k + j);
+            for (int j = 1; j <= NLiquidComponents; ++j) n(j) = ComponentMoles(b.Unknown(j));
             Text += Liquid2Block(liquid2(s, n), RunHistory.Liquid2Composition);
-            k += NLiquidComponents;
         } else {
             double mass = 0.0;
-            for (int j = 1; j <= NComponents(p); ++j) mass += mul(PhaseCompMW(p, j), ComponentMoles(k + j));
+            for (int j = 1; j <= b.count; ++j) mass += mul(PhaseCompMW(p, j), ComponentMoles(b.Unknown(j)));
             PhaseMass(p) = mass;
             PhaseTotalMass(p) = PhaseTotalMass(p) + PhaseMass(p);
-            k += NComponents(p);
         }
     }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "common/Format.h"
+#include "support/OrvaBatch.h"
 #include "support/TestFiles.h"
 
 namespace orva {
@@ -29,12 +30,7 @@ using test::ReadText;
 // One run of the saved-input file by orva-batch into dir: its exit status,
 // standard error in err.
 int RunBatch(const fs::path& input, const fs::path& dir, std::string& err) {
-#ifdef ORVA_BATCH_PATH
-    const char* batch = ORVA_BATCH_PATH;
-#else
-    const char* batch = "";
-#endif
-    const std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + input.string() + "\" \"" +
+    const std::string command = "ORVA_FP_TRAPS=1 \"" + test::OrvaBatchPath() + "\" \"" + input.string() + "\" \"" +
                                 dir.string() + "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" +
                                 (dir / "stderr.txt").string() + "\"";
     const int rc = std::system(command.c_str());
@@ -43,9 +39,7 @@ int RunBatch(const fs::path& input, const fs::path& dir, std::string& err) {
 }
 
 TEST(AssimilationEndToEndTest, SystemGrowsByTheAssimilantsAndFallsByTheEruption) {
-#ifndef ORVA_BATCH_PATH
-    GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
-#endif
+    ORVA_SKIP_WITHOUT_BATCH();
     const fs::path fixture = test::TestDataDir() / "basalt-assimilation.orv";
     const fs::path dir = test::ScratchDir("orva-batch-assimilation-");
     std::string err;
@@ -125,9 +119,7 @@ std::string FixtureWith(const std::vector<std::pair<std::string, std::string>>& 
 // assimilants and falls by the eruption exactly as the tables' totals and
 // the report's lines book them.
 TEST(AssimilationEndToEndTest, AssimilantsAsEnteredAddWhatTheRunBooks) {
-#ifndef ORVA_BATCH_PATH
-    GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
-#endif
+    ORVA_SKIP_WITHOUT_BATCH();
     // The basalt as entered (99.92 wt%), the liquid assimilant of a
     // recharge run.
     const double basalt[15] = {50.5, 1.6, 15.3, 1.2, .05, 8.9, .17, 7.6, 11.4, 2.7, .15, .15, .2, 0, 0};

@@ -30,6 +30,7 @@
 #include "output/ResultsWriter.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
+#include "support/OrvaBatch.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFile.h"
 
@@ -63,17 +64,12 @@ std::vector<std::pair<std::string, std::size_t>> PhaseMassColumns(const test::Re
 }
 
 TEST_P(BatchEndToEndTest, FilesAreCompleteAndTheLiquidCrystallises) {
-#ifdef ORVA_BATCH_PATH
-    const char* batch = ORVA_BATCH_PATH;
-#else
-    GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
-    const char* batch = "";
-#endif
+    ORVA_SKIP_WITHOUT_BATCH();
     const BatchCase& c = GetParam();
     std::string fixture = DataFile(c.fixture);
     ASSERT_TRUE(fs::exists(fixture)) << fixture;
     fs::path dir = test::ScratchDir(std::string("orva-batch-") + (c.fractional ? "frac-" : "eq-"));
-    std::string command = std::string("ORVA_FP_TRAPS=1 \"") + batch + "\" \"" + fixture + "\" \"" + dir.string() +
+    std::string command = "ORVA_FP_TRAPS=1 \"" + test::OrvaBatchPath() + "\" \"" + fixture + "\" \"" + dir.string() +
                           "\" > \"" + (dir / "stdout.txt").string() + "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
     int rc = std::system(command.c_str());
     std::string out = ReadText(dir / "stdout.txt");

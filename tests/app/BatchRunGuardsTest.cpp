@@ -22,6 +22,7 @@
 
 #include "app/RunDriver.h"
 #include "app/files/ProgramDirectoryLock.h"
+#include "support/OrvaBatch.h"
 #include "support/PrivateMount.h"
 #include "support/TestFiles.h"
 
@@ -61,11 +62,8 @@ std::string FixtureWithLine(int n, const std::string& line) {
 class BatchRunGuardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef ORVA_BATCH_PATH
-        batch_ = ORVA_BATCH_PATH;
-#else
-        GTEST_SKIP() << "orva-batch is not built (ORVA_BUILD_BENCH=OFF)";
-#endif
+        ORVA_SKIP_WITHOUT_BATCH();
+        batch_ = test::OrvaBatchPath();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = test::ScratchDir(std::string("orva-guards-") + info->name() + "-");
         fs::create_directories(dir_ / "work");

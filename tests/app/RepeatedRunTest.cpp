@@ -23,6 +23,7 @@
 #include "common/RunOptions.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
+#include "support/OrvaBatch.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFile.h"
 
@@ -127,15 +128,11 @@ protected:
     // The same input in a fresh process.
     Results RunInItsOwnProcess(std::size_t k) {
         Results r;
-#ifdef ORVA_BATCH_PATH
         const fs::path work = dir / "batch";
-        const std::string command = std::string("\"") + ORVA_BATCH_PATH + "\" \"" + inputPath(k) + "\" \"" +
+        const std::string command = "\"" + test::OrvaBatchPath() + "\" \"" + inputPath(k) + "\" \"" +
                                     work.string() + "\" > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         for (const char* name : ResultFiles) r[name] = test::ReadText(work / name);
-#else
-        (void)k;
-#endif
         return r;
     }
 
@@ -160,9 +157,8 @@ TEST_P(RepeatedRunTest, SameFilesWhateverRanBefore) {
     ExpectSame(first, OpenAndRun(k), "run again");
     OpenAndRun(static_cast<std::size_t>(GetParam().other));
     ExpectSame(first, OpenAndRun(k), std::string("after ") + Cases[GetParam().other].name);
-#ifdef ORVA_BATCH_PATH
-    ExpectSame(first, RunInItsOwnProcess(k), "orva-batch");
-#endif
+    // Without orva-batch the runs in this process are compared alone.
+    if (!test::OrvaBatchPath().empty()) ExpectSame(first, RunInItsOwnProcess(k), "orva-batch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Basalt, RepeatedRunTest, ::testing::ValuesIn(Cases),

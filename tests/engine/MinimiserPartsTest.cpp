@@ -147,6 +147,55 @@ TEST_F(MinimiserParts, NonIdealPyroxenesAndSpinelMayGoNegative) {
     for (int i = 16; i <= 22; ++i) EXPECT_EQ(negative(i), i == 16 || i == 22) << i;
 }
 
+// Every routine that reads the point vectors walks the listed phases with
+// ListedBlocks; it must find each end-member where SetNhat laid it out
+// (the seeds tell them apart), and, with the counts of an older layout,
+// follow those counts instead of NComponents.
+TEST_F(MinimiserParts, ListedBlocksFindTheEntriesSetNhatLaysOut) {
+    IdealModel(SpinelPhase) = false;
+    NPhases = 3;
+    PhaseList(1) = SpinelPhase;
+    PhaseList(2) = Liquid2Phase;
+    PhaseList(3) = OlivinePhase;
+    NComponents(SpinelPhase) = 5;
+    for (int i = 1; i <= NPhases; ++i)
+        for (int j = 1; j <= NComponents(PhaseList(i)); ++j) PhaseCompX(PhaseList(i), j) = 0.01 * (10 * i + j);
+    int n = 0;
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    ASSERT_EQ(n, 15 + 5 + 15 + 2);
+
+    int listed = 0, last = NLiquidComponents;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+        ++listed;
+        EXPECT_EQ(b.listed, listed);
+        EXPECT_EQ(b.phase, PhaseList(listed));
+        EXPECT_EQ(b.count, NComponents(b.phase));
+        EXPECT_EQ(b.first, last);
+        for (int j = 1; j <= b.count; ++j) {
+            EXPECT_EQ(Nhat(b.Unknown(j)), 1e-5 * (0.01 * (10 * listed + j))) << listed << ", " << j;
+            EXPECT_EQ(negative(b.Unknown(j)), EndmemberMayGoNegative(b.phase, j)) << listed << ", " << j;
+        }
+        last = b.Unknown(b.count);
+    }
+    EXPECT_EQ(listed, NPhases);
+    EXPECT_EQ(last, n);
+
+    // The spinel laid out with 8 end-members before its count fell to 5.
+    Array1<int, 0, MaxSolidPhases> laidOut;
+    laidOut(1) = 8;
+    laidOut(2) = 15;
+    laidOut(3) = 2;
+    std::vector<int> firsts;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, laidOut)) {
+        EXPECT_EQ(b.count, laidOut(b.listed));
+        firsts.push_back(b.first);
+    }
+    EXPECT_EQ(firsts, (std::vector<int>{15, 23, 38}));
+
+    // Nothing listed: no block.
+    for (const ListedBlock& b : ListedBlocks(PhaseList, 0)) ADD_FAILURE() << "block of " << b.phase;
+}
+
 // Capacities: 65 entries in the point vectors, 55 in the gradient. Going
 // beyond them is a reported fault, never a write outside the arrays.
 TEST_F(MinimiserParts, CapacitiesEndInReportedFaults) {
