@@ -13,6 +13,7 @@
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "models/ActivityDispatcher.h"
+#include "engine/SearchVariables.h"
 #include "numerics/BrentMinimization.h"
 #include "numerics/Marquardt.h"
 #include "numerics/RayleighQuotient.h"
@@ -626,26 +627,26 @@ void ComponentSearch::setUp() {
 
     if (pyroxene && (PyxModel == 2 || PyxModel == 3)) {
         // The last end-member (fs) is folded into the first two
-        // variables: y1 = di - 2 fs may be negative, y2 = hd + 2 fs
-        // may exceed 1.
-        const int last = PyxModel == 2 ? 4 : 8;
+        // variables (FoldPyroxene), which leave [0, 1].
+        const int last = PyroxeneFsSlot();
         const double s1 = XStart(1), s2 = XStart(2), sl = XStart(last);
-        s(1) = s1 - 2.0 * sl;
-        s(2) = s2 + 2.0 * sl;
+        const PyroxeneFold y = FoldPyroxene(s1, s2, sl);
+        s(1) = y.y1;
+        s(2) = y.y2;
         Bounds(1, 1) = -2.0;
         Bounds(2, 2) = 2.0;
         Bounds(1, 3) = (s1 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
         Bounds(2, 3) = (s2 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
         XStart(last) = 0.0;
     } else if (Phase == SpinelPhase) {
-        // Site variables: Mg (counting Mg-titanate twice), Cr, Ti and
-        // Fe3+ of the eight end-members.
+        // Site variables of the eight end-members (FoldSpinel).
         const double s1 = XStart(1), s2 = XStart(2), s3 = XStart(3), s4 = XStart(4);
         const double s6 = XStart(6), s7 = XStart(7), s8 = XStart(8);
-        s(1) = s1 + 2.0 * s6 + s7 + s8;
-        s(2) = s2 + s8;
-        s(3) = s3 + s6;
-        s(4) = s4 + s7;
+        const SpinelFold y = FoldSpinel(s1, s2, s3, s4, s6, s7, s8);
+        s(1) = y.mg;
+        s(2) = y.cr;
+        s(3) = y.ti;
+        s(4) = y.fe3;
         Bounds(1, 2) = 2.0;
         Bounds(1, 3) = (s1 == 0.0 && s6 == 0.0 && s7 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;
         Bounds(2, 3) = (s2 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;

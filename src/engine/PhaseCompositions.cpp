@@ -16,6 +16,7 @@
 #include "common/StandardStates.h"
 #include "engine/FindComponents.h"
 #include "engine/PhaseUnmixing.h"
+#include "engine/SearchVariables.h"
 
 namespace orva {
 
@@ -181,9 +182,7 @@ bool underModelOption(int i) {
 bool warmStartUsable(int i, const SavedEvaluation& e, const Array1<Real, 1, MaxPhaseComponents>& ideal) {
     if (!e.saved || e.affinity == AffinityNotEvaluated || !underModelOption(i)) return false;
     const int nc = NComponents(i);
-    int folded = nc + 1;
-    if (i == SpinelPhase) folded = 6;
-    if ((i == LowCaPyroxenePhase || i == HiCaPyroxenePhase) && PyxModel == 3) folded = 8;
+    const int folded = FirstFoldedSlot(i);
     for (int j = 1; j <= nc; ++j) {
         if (!std::isfinite(e.x[j])) return false;
         if (j < folded && ideal(j) != 0.0 && e.x[j] == 0.0) return false;
@@ -252,15 +251,7 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
     }
     X(n + 1) = 1.0 - sum;
     if (isPyroxene(i) && PyxModel == 2) {
-        const double R1 = XFree(1), R2 = XFree(2);
-        const double t1 = (R1 + R2) / 2.0;
-        const double t2 = (R1 + 2.0 * (1.0 - R1 - R2)) / 2.0;
-        const double t3 = 1.0 - t1 - t2;
-        const double t4 = div(t2, t2 + t3);
-        X(1) = mul(2.0 * t1, t4);
-        X(2) = mul(2.0 * t1, 1.0 - t4);
-        X(3) = mul(1.0 - 2.0 * t1, t4);
-        X(4) = 1.0 - X(1) - X(2) - X(3);
+        UnfoldQuadrilateralPyroxene(XFree(1), XFree(2), X);
         n = 3;
     }
 }
@@ -312,7 +303,7 @@ void startInsideModel(int i, double Tk, double Pb, Vector& X) {
     if (!isPyroxene(i) || PyxModel == 1) return;
     constexpr double kShares[] = {0.02, 0.05, 0.1, 0.2, 0.5};
     const int nc = NComponents(i);
-    const int fs = PyxModel == 2 ? 4 : 8, en = PyxModel == 2 ? 3 : 7;
+    const int fs = PyroxeneFsSlot(), en = PyroxeneEnSlot();
     Vector act, trial = X;
     int flag = 0;
     PhaseActivity(i, Tk, Pb, trial, nc, act, flag);
@@ -490,10 +481,11 @@ Vector savedComposition(const SavedEvaluation& e) {
 Vector sideStart(int i, const Vector& xIn, double share) {
     Vector x = xIn, y;
     if (isPyroxene(i)) {
-        // Fold fs into the first two variables: X1 = di - 2 fs, X2 = hd + 2 fs,
-        // X7 = en + fs (Mg and Fe2+ on M2).
-        const int en = PyxModel == 2 ? 3 : 7, fs = PyxModel == 2 ? 4 : 8;
-        double X1 = x(1) - 2.0 * x(fs), X2 = x(2) + 2.0 * x(fs);
+        // Fold fs into the first two variables (FoldPyroxene); X7 = en + fs
+        // (Mg and Fe2+ on M2).
+        const int en = PyroxeneEnSlot(), fs = PyroxeneFsSlot();
+        const PyroxeneFold folded = FoldPyroxene(x(1), x(2), x(fs));
+        double X1 = folded.y1, X2 = folded.y2;
         double others = 0.0;  // the eight-component model's Al, Fe3+, Ti and Na end-members
         for (int j = 3; j <= 6 && PyxModel == 3; ++j) others += x(j);
         const double ca = X1 + X2;
