@@ -958,7 +958,7 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 }
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree) {
+                    Vec<Real> XStart, Vec<Real> XFree, SearchMode mode) {
     auto errorExit = [&](const std::string& faultText) {
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
@@ -980,7 +980,7 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
 
             // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors && !QuietFailedSearch && !ContinuedPastFailedSearch(Phase)) {
+            if (ReportErrors && mode == SearchMode::Asking && !ContinuedPastFailedSearch(Phase)) {
                 // The advice to choose the simple model is for a phase that
                 // has one and is not using it; olivine has no other model.
                 const std::string advice =

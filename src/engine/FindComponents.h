@@ -27,6 +27,22 @@
 
 namespace orva {
 
+// What a failed composition search does, passed down by its caller. A failed
+// search always leaves the phase not evaluated (AffinityNotEvaluated).
+enum class SearchMode {
+    // The user is asked whether to go on (once per phase in a run or
+    // command, ContinuedPastFailedSearch).
+    Asking,
+    // Nothing is asked: the caller has its own answer to the failure
+    // (another start, or the phase's last evaluation).
+    Quiet,
+    // The minimiser's evaluations of the phases (PhaseCompositions): a listed
+    // phase whose search fails keeps the composition, affinity and rows of
+    // its last evaluation, and its search asks nothing; any other phase is
+    // searched Asking. FindComponents takes it as Quiet.
+    KeepListed,
+};
+
 // Phase, Tk (K), Pb (bar): read; the standard states and LiquidMu must be
 // current. NVar: out, the number of independent composition variables.
 // EndAffinity (1..NComponents(Phase)): the end-member affinities, J/mol.
@@ -35,9 +51,10 @@ namespace orva {
 // into their variables, and a rejected first fit rewrites 1..NVar + 1.
 // XFree: out, the composition variables found, 1..NVar (at least 15 slots).
 // Writes PhaseAffinity(Phase): the fitted affinity, or AffinityNotEvaluated
-// after a failure (with the Yes/No question; No sets HaltFlag).
+// after a failure (with the Yes/No question when mode is Asking; No sets
+// HaltFlag).
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree);
+                    Vec<Real> XStart, Vec<Real> XFree, SearchMode mode = SearchMode::Asking);
 
 // GetActivity as the saturation search calls it: the engine never reads the
 // model name or the site formula, so neither is built (GetActivityValues).

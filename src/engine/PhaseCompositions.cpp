@@ -144,8 +144,8 @@ bool isListed(int phase) {
     return false;
 }
 
-void save(int i, SavedEvaluation& e) {
-    e.saved = KeepListedOnFailedSearch && isListed(i);
+void save(int i, SavedEvaluation& e, SearchMode mode) {
+    e.saved = mode == SearchMode::KeepListed && isListed(i);
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
@@ -374,9 +374,7 @@ bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& 
     // liquid: a failed search here is an answer, not a fault of the model.
     // The caller tries its next start and then keeps a listed phase's last
     // evaluation or leaves the phase not formed, so the search asks nothing.
-    QuietFailedSearch = true;
-    FindComponents(m, Tk, Pb, n, A, X, XFree);
-    QuietFailedSearch = false;
+    FindComponents(m, Tk, Pb, n, A, X, XFree, SearchMode::Quiet);
     if (HaltFlag || AbortFlag || PhaseAffinity(m) == AffinityNotEvaluated) return false;
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
@@ -657,7 +655,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
 
 bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium && !IdealModel(SpinelPhase); }
 
-void PhaseCompositions(int Phase, double Tk, double Pb) {
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -684,8 +682,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                               : i == LowCaPyroxenePhase  ? HiCaPyroxenePhase
                                                          : LowCaPyroxenePhase;
                 SavedEvaluation before, partnerBefore;
-                save(i, before);
-                if (partner != 0) save(partner, partnerBefore);
+                save(i, before, mode);
+                if (partner != 0) save(partner, partnerBefore, mode);
                 // Evaluated on its own (the minimiser's iterations evaluate
                 // the listed phases one by one), a phase of a pair settles
                 // its partner only when the partner is listed too.
@@ -857,9 +855,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
                         // liquid is listed: the liquid it has drawn from is
                         // then no magma's, and the failure says nothing of
                         // the phase's model.
-                        QuietFailedSearch = before.saved || isListed(Liquid2Phase);
-                        FindComponents(i, Tk, Pb, n, A, X, XFree);
-                        QuietFailedSearch = false;
+                        const bool quiet = before.saved || isListed(Liquid2Phase);
+                        FindComponents(i, Tk, Pb, n, A, X, XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
                     };
                     if (known) {
                         PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
