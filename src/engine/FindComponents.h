@@ -19,8 +19,10 @@
 //      its Mg cut back inside the model's range.
 // A stage's result counts only when it passes the acceptance test of a fit:
 // a sum of squared residuals below 10 (J/mol)^2 over the end-members
-// present, none of those present at the start lost on the way. When every stage fails the phase is marked not evaluated and the
-// user is asked whether to go on.
+// present (and for the fits of stages 1 and 2, no end-member present at the
+// start dropped onto its bound). When every
+// stage fails the phase is marked not evaluated and, when the caller's
+// SearchMode asks, the user is asked whether to go on.
 #pragma once
 
 #include "common/Arrays.h"

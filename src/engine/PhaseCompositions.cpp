@@ -717,7 +717,8 @@ void resetPhase(int i, SweepWork& w) {
 void choosePolymorph(int i) {
     if (isPyroxene(i)) {
         const int sp = lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
-        PhaseAbbrev(LowCaPyroxenePhase) = sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
+        PhaseAbbrev(LowCaPyroxenePhase) =
+            sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
         const int n4 = NComponents(LowCaPyroxenePhase);
         int slot = 0;
         if (n4 == 2 || n4 == 3) slot = 1;
