@@ -30,14 +30,6 @@ inline Real LiquidMass;                     // g
 // a run or a finder begins (the outermost ComputationHold).
 inline Array1<bool, 1, NPhaseTypes> ContinuedPastFailedSearch;
 
-// Set by the minimiser for the length of its call: a listed phase whose
-// composition search fails keeps the composition, affinity and rows of its
-// last evaluation instead of having none (PhaseCompositions). Outside the
-// minimiser a failed search leaves the phase not evaluated.
-inline bool KeepListedOnFailedSearch = false;
-// Set by PhaseCompositions for the search of such a listed phase: a failure
-// there keeps the phase as it was, so the search asks the user nothing.
-inline bool QuietFailedSearch = false;
 // Set by the minimiser while it iterates (not for its exit computations):
 // with the non-ideal spinel, an end-member whose activity the model cuts to
 // nothing is written absent (PhaseCompositions), and the minimiser returns

@@ -13,6 +13,7 @@
 #include "common/Host.h"
 #include "common/RunOptions.h"
 #include "models/ActivityDispatcher.h"
+#include "engine/SearchVariables.h"
 #include "numerics/BrentMinimization.h"
 #include "numerics/GaussianElimination.h"
 #include "numerics/Marquardt.h"
@@ -50,6 +51,8 @@ constexpr double kSpinelMgMargin = 0.05;
 using Vector = Array1<Real, 1, MaxPhaseComponents>;
 using Square = Array2<Real, 1, MaxPhaseComponents, 1, MaxPhaseComponents>;
 
+using BoundTable = Array2<Real, 1, MaxPhaseComponents, 1, 3>;
+
 // The equal-affinity fit can stall when an end-member is scarce. Its
 // residual, RT ln a of a fraction near zero, dominates the normal equations
 // along the sum of the other variables, and the damping that this stiff
@@ -61,51 +64,59 @@ using Square = Array2<Real, 1, MaxPhaseComponents, 1, MaxPhaseComponents>;
 // scarce end-members are held at their starting fractions and left out of
 // the residuals while the others and the affinity are fitted; then each held
 // end-member's own condition RT ln a + A_k = A is solved for its fraction at
-// that affinity, the others keeping their ratios. Returns true with P holding
-// the variables and the affinity when the result passes the acceptance test
-// of any fit.
-bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
-                                 const Vector& s, Vector& P, ActivityModel activity) {
-    const int n = NVar + 1;  // end-members, the last implied
-    const double RT = mul(R, Tk);
-    // x: the current fractions of all n end-members.
-    Vector x;
-    double sum = 0.0;
-    for (int k = 1; k <= NVar; ++k) {
-        x(k) = s(k);
-        sum = checked(sum + s(k));
-    }
-    x(n) = 1.0 - sum;
-    for (int k = 1; k <= n; ++k)
-        if (!(x(k) >= 0.0 && x(k) <= 1.0)) return false;
+// that affinity, the others keeping their ratios.
+struct HeldFit {
+    int Phase;
+    double Tk, Pb;
+    int NVar;
+    Vec<Real> EndAffinity;
+    ActivityModel activity;
+    int n = 0;                                  // end-members, the last implied
+    double RT = 0.0;
+    Vector x{};                                 // the current fractions of all n
+    bool isHeld[MaxPhaseComponents + 1] = {};
+    int free[MaxPhaseComponents + 1] = {};      // the other end-members present
+    int nFree = 0;
+    int nr = 0;                                 // reduced variables of the held fit
 
     // Held: the end-members present below kScarceFraction, or else the
-    // scarcest one present; free: the other end-members present.
-    bool isHeld[MaxPhaseComponents + 1] = {};
-    int scarcest = 0;
-    for (int k = 1; k <= n; ++k) {
-        if (!(x(k) > 0.0)) continue;
-        if (x(k) < kScarceFraction) isHeld[k] = true;
-        if (scarcest == 0 || x(k) < x(scarcest)) scarcest = k;
+    // scarcest one present; free: the other end-members present. False when
+    // the start is no composition or leaves nothing to hold or to fit.
+    bool choose(const Vector& s) {
+        n = NVar + 1;
+        RT = mul(R, Tk);
+        double sum = 0.0;
+        for (int k = 1; k <= NVar; ++k) {
+            x(k) = s(k);
+            sum = checked(sum + s(k));
+        }
+        x(n) = 1.0 - sum;
+        for (int k = 1; k <= n; ++k)
+            if (!(x(k) >= 0.0 && x(k) <= 1.0)) return false;
+        int scarcest = 0;
+        for (int k = 1; k <= n; ++k) {
+            if (!(x(k) > 0.0)) continue;
+            if (x(k) < kScarceFraction) isHeld[k] = true;
+            if (scarcest == 0 || x(k) < x(scarcest)) scarcest = k;
+        }
+        if (scarcest == 0) return false;
+        isHeld[scarcest] = true;
+        for (int k = 1; k <= n; ++k)
+            if (!isHeld[k] && x(k) > 0.0) free[++nFree] = k;
+        if (nFree < 1) return false;
+        // The free end-members but the last, which takes the remainder
+        // beside the held fractions.
+        nr = nFree - 1;
+        return true;
     }
-    if (scarcest == 0) return false;
-    isHeld[scarcest] = true;
-    int free[MaxPhaseComponents + 1] = {};
-    int nFree = 0;
-    for (int k = 1; k <= n; ++k)
-        if (!isHeld[k] && x(k) > 0.0) free[++nFree] = k;
-    if (nFree < 1) return false;
-    auto heldSum = [&] {
+
+    double heldSum() const {
         double h = 0.0;
         for (int k = 1; k <= n; ++k)
             if (isHeld[k]) h += x(k);
         return h;
-    };
-
-    // Reduced variables of the held fit: the free end-members but the last,
-    // which takes the remainder beside the held fractions.
-    const int nr = nFree - 1;
-    auto expand = [&](Vec<Real> y, Vector& out) {
+    }
+    void expand(Vec<Real> y, Vector& out) const {
         double used = heldSum();
         for (int k = 1; k <= n; ++k) out(k) = isHeld[k] ? static_cast<double>(x(k)) : 0.0;
         for (int j = 1; j <= nr; ++j) {
@@ -113,8 +124,10 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
             used += y(j);
         }
         out(free[nFree]) = 1.0 - used;
-    };
-    auto reduced = [&](int phase, double tk, double pb, Vec<Real> y, int, Vec<Real> act, int& flag) {
+    }
+    // The activity model of the held fit: the held end-members contribute
+    // no residual.
+    void reduced(int phase, double tk, double pb, Vec<Real> y, Vec<Real> act, int& flag) const {
         Vector xt, a;
         expand(y, xt);
         if (xt(free[nFree]) < 0.0) {
@@ -123,10 +136,10 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
         }
         activity(phase, tk, pb, xt, n, a, flag);
         for (int k = 1; k <= n; ++k) act(k) = isHeld[k] ? 0.0 : static_cast<double>(a(k));
-    };
+    }
     // Held end-member h at fraction xh, the free ones scaled to keep their
     // ratios and the sum.
-    auto place = [&](Vector& xt, int h, double xh) {
+    void place(Vector& xt, int h, double xh) const {
         double held = 0.0;
         for (int k = 1; k <= n; ++k)
             if (isHeld[k]) held += xt(k);
@@ -134,16 +147,16 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
         for (int k = 1; k <= n; ++k)
             if (!isHeld[k]) xt(k) = xt(k) * scale;
         xt(h) = xh;
-    };
-    Vector endAffinity;
-    for (int k = 1; k <= n; ++k) endAffinity(k) = EndAffinity(k);
-    double A = P(n);
+    }
 
-    for (int round = 0; round < kHeldRounds; ++round) {
-        // Stage 1: the held fit. The residuals stay those of the n
-        // end-members, the held ones contributing nothing.
+    // Stage 1: the free end-members and the affinity A fitted, the held
+    // ones at their fractions. The residuals stay those of the n
+    // end-members, the held ones contributing nothing. False when the fit
+    // fails or the free end-members do not fit on their own: then holding
+    // the scarce ones is not what stalled the fit.
+    bool fitFree(double& A) {
         Vector y;
-        Array2<Real, 1, MaxPhaseComponents, 1, 3> bounds;
+        BoundTable bounds;
         for (int j = 1; j <= nr; ++j) {
             y(j) = x(free[j]);
             bounds(j, 1) = 1e-16;
@@ -154,37 +167,39 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
         bounds(nr + 1, 1) = -1e125;
         bounds(nr + 1, 2) = 1e125;
         bounds(nr + 1, 3) = 1.0;
+        auto model = [&](int phase, double tk, double pb, Vec<Real> yy, int, Vec<Real> act, int& flag) {
+            reduced(phase, tk, pb, yy, act, flag);
+        };
+        Vector endAffinity;
+        for (int k = 1; k <= n; ++k) endAffinity(k) = EndAffinity(k);
         int NFixed = 0;
         double SumSq = 0.0;
-        if (!MarquardtFit(y, bounds, nr + 1, n, NFixed, SumSq, Phase, endAffinity, Tk, Pb, reduced))
-            return false;
+        if (!MarquardtFit(y, bounds, nr + 1, n, NFixed, SumSq, Phase, endAffinity, Tk, Pb, model)) return false;
         A = y(nr + 1);
         {
             Vector xt;
             expand(y, xt);
             x = xt;
         }
-        // The free end-members must fit on their own, or holding the scarce
-        // ones is not what stalled the fit.
-        {
-            int flag = 0;
-            Vector a;
-            reduced(Phase, Tk, Pb, y, nr, a, flag);
-            double S = 0.0;
-            for (int k = 1; k <= n; ++k)
-                if (!isHeld[k] && a(k) > kNoActivity) {
-                    const double r = mul(RT, ln(a(k))) - A + EndAffinity(k);
-                    S = checked(S + mul(r, r));
-                }
-            if (flag != 0 || !(S < kAcceptedSumOfSquares)) return false;
-        }
+        int flag = 0;
+        Vector a;
+        reduced(Phase, Tk, Pb, y, a, flag);
+        double S = 0.0;
+        for (int k = 1; k <= n; ++k)
+            if (!isHeld[k] && a(k) > kNoActivity) {
+                const double r = mul(RT, ln(a(k))) - A + EndAffinity(k);
+                S = checked(S + mul(r, r));
+            }
+        return flag == 0 && S < kAcceptedSumOfSquares;
+    }
 
-        // Stage 2: each held end-member's condition at the affinity just
-        // fitted, by bisection on the logarithm of its fraction. Being
-        // scarce, a held end-member moves the others' activities little. An
-        // activity that the model cuts to zero counts as below the target,
-        // so a crossing at the cut-off ends on its lower side, where the
-        // end-member is absent from the residuals.
+    // Stage 2: each held end-member's condition at the affinity A, by
+    // bisection on the logarithm of its fraction. Being scarce, a held
+    // end-member moves the others' activities little. An activity that the
+    // model cuts to zero counts as below the target, so a crossing at the
+    // cut-off ends on its lower side, where the end-member is absent from
+    // the residuals. False when a condition has no root in the range.
+    bool solveHeld(double A) {
         auto heldResidual = [&](int h, double xh, double& r) {
             Vector xt = x, a;
             place(xt, h, xh);
@@ -218,13 +233,19 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
             }
             place(x, h, xh);
         }
+        return true;
+    }
 
-        // Accepted as any fit is: the residuals of the end-members present.
+    // Accepted as any fit is: the residuals of the end-members present.
+    // 1 when accepted, with P holding the variables and the affinity; 0 when
+    // the residuals are too large (another round); -1 when the model cannot
+    // evaluate the point (the end of the held fit).
+    int accepted(double A, Vector& P) {
         Vector a, xq;
         int flag = 0;
         for (int k = 1; k <= NVar; ++k) xq(k) = x(k);
         activity(Phase, Tk, Pb, xq, NVar, a, flag);
-        if (flag != 0) return false;
+        if (flag != 0) return -1;
         double S = 0.0;
         for (int k = 1; k <= n; ++k) {
             if (a(k) > kNoActivity) {
@@ -232,11 +253,26 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
                 S = checked(S + mul(r, r));
             }
         }
-        if (S < kAcceptedSumOfSquares) {
-            for (int k = 1; k <= NVar; ++k) P(k) = x(k);
-            P(n) = A;
-            return true;
-        }
+        if (!(S < kAcceptedSumOfSquares)) return 0;
+        for (int k = 1; k <= NVar; ++k) P(k) = x(k);
+        P(n) = A;
+        return 1;
+    }
+};
+
+// The held fit, in rounds of the two stages. Returns true with P holding the
+// variables and the affinity when the result passes the acceptance test of
+// any fit; P(NVar + 1) gives the affinity the first round starts from.
+bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
+                                 const Vector& s, Vector& P, ActivityModel activity) {
+    HeldFit held{Phase, Tk, Pb, NVar, EndAffinity, activity};
+    if (!held.choose(s)) return false;
+    double A = P(held.n);
+    for (int round = 0; round < kHeldRounds; ++round) {
+        if (!held.fitFree(A) || !held.solveHeld(A)) return false;
+        const int outcome = held.accepted(A, P);
+        if (outcome < 0) return false;
+        if (outcome > 0) return true;
     }
     return false;
 }
@@ -256,46 +292,58 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
 // bounds of the variables and, for mole fractions, with a positive
 // remainder (a step goes at most nine tenths of the way to a bound), and
 // it is taken only when it lowers the sum of squared differences; the step
-// is halved until it does. Returns true with P holding the variables and
-// the affinity (the mean of the end-members') when the affinities agree as
-// the acceptance test of any fit requires.
-bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
-                           const Vector& start, const Vector& lowerBound, const Vector& upperBound,
-                           const Vector& startMask, bool transformed, Vector& P, ActivityModel activity) {
-    constexpr int kMaxIterations = 100;
-    constexpr int kMaxHalvings = 40;
-    constexpr double kTolerance = 1e-4;  // J/mol, on every affinity difference
-    constexpr double kToBound = 0.9;     // share of the way to a bound one step may go
-    const int n = NVar + 1;
-    const double RT = mul(R, Tk);
+// is halved until it does.
+struct AffinityNewton {
+    static constexpr int kMaxIterations = 100;
+    static constexpr int kMaxHalvings = 40;
+    static constexpr double kTolerance = 1e-4;  // J/mol, on every affinity difference
+    static constexpr double kToBound = 0.9;     // share of the way to a bound one step may go
 
-    auto remainder = [&](const Vector& y) {
+    int Phase;
+    double Tk, Pb;
+    int NVar;
+    Vec<Real> EndAffinity;
+    const Vector& lowerBound;
+    const Vector& upperBound;
+    const Vector& startMask;
+    bool transformed;
+    ActivityModel activity;
+    int n = 0;
+    double RT = 0.0;
+    bool present[MaxPhaseComponents + 1] = {};
+    int dep = 0;  // the dependent end-member
+    int freeVar[MaxPhaseComponents + 1] = {};
+    int nFree = 0;
+
+    // The end-members present at the start, the dependent one and the free
+    // variables. False outside the model's range or with nothing to solve.
+    bool chooseUnknowns(const Vector& start) {
+        n = NVar + 1;
+        RT = mul(R, Tk);
+        {
+            Vector a, y = start;
+            int flag = 0;
+            activity(Phase, Tk, Pb, y, NVar, a, flag);
+            if (flag != 0) return false;
+            for (int k = 1; k <= n; ++k) present[k] = a(k) > kNoActivity;
+        }
+        dep = present[n] ? n : 0;
+        for (int k = 1; k <= NVar && dep != n; ++k)
+            if (present[k] && startMask(k) != 0.0 && (dep == 0 || start(k) > start(dep))) dep = k;
+        if (dep == 0) return false;
+        for (int k = 1; k <= NVar; ++k)
+            if (k != dep && present[k] && startMask(k) != 0.0) freeVar[++nFree] = k;
+        return nFree >= 1;
+    }
+
+    double remainder(const Vector& y) const {
         double sum = 0.0;
         for (int k = 1; k <= NVar; ++k) sum += y(k);
         return 1.0 - sum;
-    };
-
-    bool present[MaxPhaseComponents + 1] = {};
-    {
-        Vector a, y = start;
-        int flag = 0;
-        activity(Phase, Tk, Pb, y, NVar, a, flag);
-        if (flag != 0) return false;
-        for (int k = 1; k <= n; ++k) present[k] = a(k) > kNoActivity;
     }
-    int dep = present[n] ? n : 0;
-    for (int k = 1; k <= NVar && dep != n; ++k)
-        if (present[k] && startMask(k) != 0.0 && (dep == 0 || start(k) > start(dep))) dep = k;
-    if (dep == 0) return false;
-    int freeVar[MaxPhaseComponents + 1] = {};
-    int nFree = 0;
-    for (int k = 1; k <= NVar; ++k)
-        if (k != dep && present[k] && startMask(k) != 0.0) freeVar[++nFree] = k;
-    if (nFree < 1) return false;
-
     // The affinities of the end-members present at y; false outside the
     // model's range or when one of them has gone.
-    auto affinities = [&](const Vector& yIn, Vector& aff) {
+    bool affinities(const Vector& yIn, Vector& aff) const {
         Vector a, y = yIn;
         int flag = 0;
         activity(Phase, Tk, Pb, y, NVar, a, flag);
@@ -306,17 +354,22 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
             aff(k) = mul(RT, ln(a(k))) + EndAffinity(k);
         }
         return true;
-    };
-    auto differences = [&](const Vector& aff, Vector& g) {
+    }
+    void differences(const Vector& aff, Vector& g) const {
         for (int i = 1; i <= nFree; ++i) g(i) = aff(freeVar[i]) - aff(dep);
-    };
-    auto halfSquare = [&](const Vector& g) {
+    }
+    double halfSquare(const Vector& g) const {
         double m = 0.0;
         for (int i = 1; i <= nFree; ++i) m += 0.5 * g(i) * g(i);
         return m;
-    };
+    }
+    bool converged(const Vector& g) const {
+        double gMax = 0.0;
+        for (int i = 1; i <= nFree; ++i) gMax = std::max(gMax, std::fabs(static_cast<double>(g(i))));
+        return gMax < kTolerance;
+    }
     // y moved by t along d over the free variables.
-    auto moved = [&](const Vector& y, const Vector& d, double t, Vector& yt) {
+    void moved(const Vector& y, const Vector& d, double t, Vector& yt) const {
         yt = y;
         double total = 0.0;
         for (int i = 1; i <= nFree; ++i) {
@@ -324,26 +377,20 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
             total += t * d(i);
         }
         if (dep <= NVar) yt(dep) = y(dep) - total;
-    };
+    }
     // The largest t up to tMax that keeps a value v, moving at rate r,
     // within [lo, hi], going kToBound of the way.
-    auto limit = [&](double v, double r, double lo, double hi, double tMax) {
+    static double limit(double v, double r, double lo, double hi, double tMax) {
         if (r < 0.0 && v > lo) return std::min(tMax, kToBound * (lo - v) / r);
         if (r > 0.0 && v < hi) return std::min(tMax, kToBound * (hi - v) / r);
         return tMax;
-    };
+    }
 
-    Vector y = start, aff, g, gt, afft, yt, d, e;
-    Square J;
-    if (!affinities(y, aff)) return false;
-    for (int it = 0; it < kMaxIterations; ++it) {
-        differences(aff, g);
-        double gMax = 0.0;
-        for (int i = 1; i <= nFree; ++i) gMax = std::max(gMax, std::fabs(static_cast<double>(g(i))));
-        if (gMax < kTolerance) break;
-
-        // Jacobian by forward differences, backward where the forward point
-        // leaves the domain.
+    // Jacobian of the differences g at y by forward differences, backward
+    // where the forward point leaves the domain. False when neither can be
+    // evaluated.
+    bool jacobian(const Vector& y, const Vector& g, Square& J) const {
+        Vector e, yt, afft, gt;
         for (int i = 1; i <= nFree; ++i) {
             const double h = std::max(1e-7 * std::fabs(static_cast<double>(y(freeVar[i]))), 1e-12);
             for (int j = 1; j <= nFree; ++j) e(j) = j == i ? 1.0 : 0.0;
@@ -357,6 +404,83 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
             differences(afft, gt);
             for (int j = 1; j <= nFree; ++j) J(j, i) = (gt(j) - g(j)) / step;
         }
+        return true;
+    }
+
+    // The step along d from y: as far as the bounds allow, halved until the
+    // half square of the differences falls enough. False when no halving
+    // does; otherwise y and aff move to the new point.
+    bool lineStep(const Square& J, const Vector& g, const Vector& d, Vector& y, Vector& aff) const {
+        double tMax = 1.0, dSum = 0.0;
+        for (int i = 1; i <= nFree; ++i) {
+            const int k = freeVar[i];
+            dSum += d(i);
+            tMax = limit(y(k), d(i), lowerBound(k), upperBound(k), tMax);
+        }
+        if (dep <= NVar) tMax = limit(y(dep), -dSum, lowerBound(dep), upperBound(dep), tMax);
+        if (dep == n && !transformed) tMax = limit(remainder(y), -dSum, 0.0, 1.0, tMax);
+
+        // The slope of the half square along d, (J'g).d.
+        const double phi = halfSquare(g);
+        double slope = 0.0;
+        for (int i = 1; i <= nFree; ++i) {
+            double jd = 0.0;
+            for (int j = 1; j <= nFree; ++j) jd += J(i, j) * d(j);
+            slope += g(i) * jd;
+        }
+        Vector yt, afft, gt;
+        double t = tMax;
+        for (int halving = 0; halving < kMaxHalvings; ++halving, t *= 0.5) {
+            moved(y, d, t, yt);
+            if (!affinities(yt, afft)) continue;
+            differences(afft, gt);
+            if (halfSquare(gt) <= phi + 1e-4 * t * std::min(slope, 0.0)) {
+                y = yt;
+                aff = afft;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Accepted as any fit is: true with P holding the variables and the
+    // affinity (the mean of the end-members') when the affinities agree.
+    bool accepted(const Vector& aff, const Vector& y, Vector& P) const {
+        double A = 0.0;
+        int count = 0;
+        for (int k = 1; k <= n; ++k)
+            if (present[k]) {
+                A += aff(k);
+                ++count;
+            }
+        A /= count;
+        double S = 0.0;
+        for (int k = 1; k <= n; ++k)
+            if (present[k]) S = checked(S + mul(aff(k) - A, aff(k) - A));
+        if (!(S < kAcceptedSumOfSquares)) return false;
+        for (int k = 1; k <= NVar; ++k) P(k) = y(k);
+        P(n) = A;
+        return true;
+    }
+};
+
+// AffinityNewton from start. Returns true with P holding the variables and
+// the affinity when the affinities agree as the acceptance test of any fit
+// requires.
+bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> EndAffinity,
+                           const Vector& start, const Vector& lowerBound, const Vector& upperBound,
+                           const Vector& startMask, bool transformed, Vector& P, ActivityModel activity) {
+    AffinityNewton newton{Phase, Tk, Pb, NVar, EndAffinity, lowerBound, upperBound, startMask, transformed, activity};
+    if (!newton.chooseUnknowns(start)) return false;
+    const int nFree = newton.nFree;
+
+    Vector y = start, aff, g, d;
+    Square J;
+    if (!newton.affinities(y, aff)) return false;
+    for (int it = 0; it < AffinityNewton::kMaxIterations; ++it) {
+        newton.differences(aff, g);
+        if (newton.converged(g)) break;
+        if (!newton.jacobian(y, g, J)) return false;
 
         // J d = -g by elimination with partial pivoting; where J is singular,
         // (J'J + mu I) d = -J'g with mu raised until it solves. A pivot
@@ -394,54 +518,9 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
         }
         if (!solved) return false;
 
-        double tMax = 1.0, dSum = 0.0;
-        for (int i = 1; i <= nFree; ++i) {
-            const int k = freeVar[i];
-            dSum += d(i);
-            tMax = limit(y(k), d(i), lowerBound(k), upperBound(k), tMax);
-        }
-        if (dep <= NVar) tMax = limit(y(dep), -dSum, lowerBound(dep), upperBound(dep), tMax);
-        if (dep == n && !transformed) tMax = limit(remainder(y), -dSum, 0.0, 1.0, tMax);
-
-        // The slope of the half square along d, (J'g).d.
-        const double phi = halfSquare(g);
-        double slope = 0.0;
-        for (int i = 1; i <= nFree; ++i) {
-            double jd = 0.0;
-            for (int j = 1; j <= nFree; ++j) jd += J(i, j) * d(j);
-            slope += g(i) * jd;
-        }
-        bool stepped = false;
-        double t = tMax;
-        for (int halving = 0; halving < kMaxHalvings && !stepped; ++halving, t *= 0.5) {
-            moved(y, d, t, yt);
-            if (!affinities(yt, afft)) continue;
-            differences(afft, gt);
-            if (halfSquare(gt) <= phi + 1e-4 * t * std::min(slope, 0.0)) {
-                y = yt;
-                aff = afft;
-                stepped = true;
-            }
-        }
-        if (!stepped) break;
+        if (!newton.lineStep(J, g, d, y, aff)) break;
     }
-
-    // Accepted as any fit is.
-    double A = 0.0;
-    int count = 0;
-    for (int k = 1; k <= n; ++k)
-        if (present[k]) {
-            A += aff(k);
-            ++count;
-        }
-    A /= count;
-    double S = 0.0;
-    for (int k = 1; k <= n; ++k)
-        if (present[k]) S = checked(S + mul(aff(k) - A, aff(k) - A));
-    if (!(S < kAcceptedSumOfSquares)) return false;
-    for (int k = 1; k <= NVar; ++k) P(k) = y(k);
-    P(n) = A;
-    return true;
+    return newton.accepted(aff, y, P);
 }
 
 // Whether the activity-model options offer the phase a simpler model than
@@ -452,6 +531,406 @@ bool hasSimplerModel(int Phase) {
     return !IdealModel(Phase);
 }
 
+// What a stage of the search comes to: a composition found (installed in
+// XFree and PhaseAffinity), none (the next stage is tried), or the search
+// stopped by Halt or a fault (FindComponents returns at once).
+enum class Stage { Found, NotFound, Stopped };
+
+// One composition search: its phase and start, the variables' bounds, and
+// what its stages hand on to each other (the fit vector P and the bound
+// codes the fits leave in Bounds).
+struct ComponentSearch {
+    int Phase;
+    double Tk, Pb;
+    int& NVar;
+    Vec<Real> EndAffinity, XStart, XFree;
+    ActivityModel activity;
+    double RT = 0.0;
+    int NP = 0;
+    Vector s{};              // the start variables
+    Vector P{};              // variables 1..NVar and the affinity (NP) of the last fit
+    Vector a{};              // activities at the last point tested
+    BoundTable Bounds{};     // lower, upper and mask of each variable
+    Vector startMask{}, lowerBound{}, upperBound{};
+    double startRemainder = 1.0;
+    bool transformed = false;  // variables other than mole fractions
+    int NFixed = 0;
+    double SumSq = 0.0;
+
+    double lower(int k) const { return Bounds(k, 1); }
+    double upper(int k) const { return Bounds(k, 2); }
+
+    void setUp();
+    double sumOfSquares() const;
+    bool endmemberLost() const;
+    void install();
+    Stage fit();
+    bool lineThroughStart(Vector& d);
+    void lineInterval(const Vector& d, double& tMin, double& tMax) const;
+    bool mixingEnergy(const Vector& d, int sigma, double t, double& f);
+    Stage lineSearch();
+    Stage heldFit();
+    bool newtonFrom(const Vector& from);
+    Stage newtonOnDifferences();
+    Stage cutBackStart();
+};
+
+// The number of variables, the start vector s and the bounds (lower, upper,
+// mask), first from the untransformed fractions.
+void ComponentSearch::setUp() {
+    RT = mul(R, Tk);
+    const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
+
+    // Number of variables: trailing end-members absent from the start drop
+    // out, except where the variables are transformed.
+    NVar = NComponents(Phase) - 1;
+    if (!((pyroxene || Phase == SpinelPhase) && PyxModel != 1)) {
+        while (NVar >= 1 && XStart(NVar + 1) == 0.0) --NVar;
+    }
+    if (Phase == SpinelPhase) {
+        NVar = 4;
+    } else if (pyroxene) {
+        if (PyxModel == 2) NVar = 2;
+        if (PyxModel == 3) NVar = 6;
+    }
+    NP = NVar + 1;
+
+    for (int k = 1; k <= NVar; ++k) {
+        s(k) = XStart(k);
+        const bool present = s(k) > 0.0;
+        Bounds(k, 1) = present ? 1e-16 : 0.0;
+        Bounds(k, 2) = present ? 1.0 : 0.0;
+        Bounds(k, 3) = present ? 1.0 : 0.0;
+    }
+    Bounds(NP, 1) = -1e125;
+    Bounds(NP, 2) = 1e125;
+    Bounds(NP, 3) = 1.0;
+
+    if (pyroxene && (PyxModel == 2 || PyxModel == 3)) {
+        // The last end-member (fs) is folded into the first two
+        // variables (FoldPyroxene), which leave [0, 1].
+        const int last = PyroxeneFsSlot();
+        const double s1 = XStart(1), s2 = XStart(2), sl = XStart(last);
+        const PyroxeneFold y = FoldPyroxene(s1, s2, sl);
+        s(1) = y.y1;
+        s(2) = y.y2;
+        Bounds(1, 1) = -2.0;
+        Bounds(2, 2) = 2.0;
+        Bounds(1, 3) = (s1 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
+        Bounds(2, 3) = (s2 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
+        XStart(last) = 0.0;
+    } else if (Phase == SpinelPhase) {
+        // Site variables of the eight end-members (FoldSpinel).
+        const double s1 = XStart(1), s2 = XStart(2), s3 = XStart(3), s4 = XStart(4);
+        const double s6 = XStart(6), s7 = XStart(7), s8 = XStart(8);
+        const SpinelFold y = FoldSpinel(s1, s2, s3, s4, s6, s7, s8);
+        s(1) = y.mg;
+        s(2) = y.cr;
+        s(3) = y.ti;
+        s(4) = y.fe3;
+        Bounds(1, 2) = 2.0;
+        Bounds(1, 3) = (s1 == 0.0 && s6 == 0.0 && s7 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;
+        Bounds(2, 3) = (s2 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;
+        Bounds(3, 3) = (s3 == 0.0 && s6 == 0.0) ? 0.0 : 1.0;
+        XStart(6) = 0.0;
+        XStart(7) = 0.0;
+        XStart(8) = 0.0;
+    }
+    transformed = Phase == SpinelPhase || (pyroxene && (PyxModel == 2 || PyxModel == 3));
+    for (int k = 1; k <= NVar; ++k) startRemainder -= s(k);
+    for (int k = 1; k <= NVar; ++k) {
+        startMask(k) = Bounds(k, 3);
+        lowerBound(k) = Bounds(k, 1);
+        upperBound(k) = Bounds(k, 2);
+    }
+}
+
+// Sum of squared residuals at the activities in a, over the end-members
+// present.
+double ComponentSearch::sumOfSquares() const {
+    double S = 0.0;
+    for (int k = 1; k <= NP; ++k) {
+        if (a(k) > kNoActivity) {
+            const double r = mul(RT, ln(a(k))) - PhaseAffinity(Phase) + EndAffinity(k);
+            S = checked(S + mul(r, r));
+        }
+    }
+    return S;
+}
+
+// The sum of squares leaves out an end-member whose activity has fallen
+// below 1e-16. Where the activity has gone because the end-member's
+// equilibrium fraction is that small, its affinity at the point is at least
+// the phase's; a fit that drove an end-member onto its bound (a spinel's Mg
+// variable to 1e-16 where the solution holds it at 0.2) leaves that
+// end-member's affinity far below the phase's: it has only dropped a
+// condition, and the point is no equal-affinity composition however small
+// the remaining residuals. (An activity the model itself sets to exactly 0,
+// below its own cut-off, says nothing either way.)
+bool ComponentSearch::endmemberLost() const {
+    for (int k = 1; k <= NP; ++k) {
+        const bool presentAtStart = k <= NVar ? startMask(k) != 0.0 : startRemainder > 0.0 || transformed;
+        if (!presentAtStart || !(a(k) > 0.0) || a(k) > kNoActivity) continue;
+        if (mul(RT, ln(a(k))) + EndAffinity(k) < PhaseAffinity(Phase) - kDroppedEndmember) return true;
+    }
+    return false;
+}
+
+// P as the search's result: the variables in XFree, the affinity in
+// PhaseAffinity.
+void ComponentSearch::install() {
+    for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
+    PhaseAffinity(Phase) = P(NP);
+}
+
+// The fit, tried first: bounded Marquardt least squares from the start.
+// Found when the fit converges with a sum of squares below
+// kAcceptedSumOfSquares, inside the model's range and with no end-member
+// lost. XFree then holds the NVar variables and nothing else.
+Stage ComponentSearch::fit() {
+    for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
+    for (int k = 1; k <= NVar; ++k) {
+        XFree(k) = s(k);
+        P(k) = s(k);
+    }
+    P(NP) = kStartAffinity;
+    const bool fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+    if (AbortFlag) return Stage::Stopped;
+    for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
+
+    // Yield to the window; Halt ends the search here.
+    DoEvents();
+    if (HaltFlag) return Stage::Stopped;
+
+    int flag = 0;
+    PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
+    PhaseAffinity(Phase) = P(NP);
+    const double S = sumOfSquares();
+    return fitted && S < kAcceptedSumOfSquares && flag == 0 && !endmemberLost() ? Stage::Found : Stage::NotFound;
+}
+
+// The search line: the eigenvector d of the smallest eigenvalue of the
+// curvature of the mixing energy at the start. Rewrites XStart(1..NP) with
+// the start's fractions. False when there is no line: at a start outside
+// the model's range the activities, and with them the curvature, cannot be
+// formed.
+bool ComponentSearch::lineThroughStart(Vector& d) {
+    {
+        double sum = 0.0;
+        for (int k = 1; k <= NVar; ++k) {
+            XStart(k) = s(k);
+            sum = checked(sum + s(k));
+        }
+        XStart(NP) = 1.0 - sum;
+    }
+    Square M, B;
+    for (int k = 1; k <= NVar; ++k) {
+        XFree(k) = s(k);
+        d(k) = s(k);
+        B(k, k) = 1.0;
+    }
+    const double h = kCurvatureStep;
+    auto weightedLn = [&](int j) {
+        int flag = 0;
+        PhaseActivity(Phase, Tk, Pb, XStart, NVar, a, flag);
+        return a(j) > kNoActivity ? mul(mul(s(j), RT), ln(a(j))) : 0.0;
+    };
+    for (int j = 1; j <= NVar; ++j) {
+        if (std::fabs(static_cast<double>(s(j))) <= 2.0 * h) continue;
+        for (int i = 1; i <= NVar; ++i) {
+            if (std::fabs(static_cast<double>(s(i))) <= 2.0 * h) {
+                M(j, i) = 0.0;
+                continue;
+            }
+            XStart(i) = s(i) - h;
+            const double gMinus = weightedLn(j);
+            XStart(i) = s(i) + h;
+            const double gPlus = weightedLn(j);
+            XStart(i) = s(i);
+            // Divided by h, not 2h: the scale does not move the eigenvector.
+            M(j, i) = div(gPlus - gMinus, h);
+        }
+    }
+    bool noLine = true;
+    for (int j = 1; j <= NVar && noLine; ++j)
+        for (int i = 1; i <= NVar; ++i)
+            if (M(j, i) != 0.0) noLine = false;
+    {
+        Vector aStart;
+        int startFlag = 0;
+        PhaseActivity(Phase, Tk, Pb, XStart, NVar, aStart, startFlag);
+        if (startFlag != 0) noLine = true;
+    }
+    if (noLine) return false;
+    double lambda = 0.0;
+    int limit = 4 * NVar * NVar;
+    bool faulted = false;
+    RQMinimization(d, M, B, lambda, NVar, limit, &faulted);
+    return !faulted;
+}
+
+// Interval of the line x(t) = s + t d: the sum of the variables between
+// 1e-7 and 0.9999, each within its bounds.
+void ComponentSearch::lineInterval(const Vector& d, double& tMin, double& tMax) const {
+    double sigmaX = 0.0, sigmaD = 0.0;
+    for (int k = 1; k <= NVar; ++k) {
+        sigmaX = checked(sigmaX + s(k));
+        sigmaD = checked(sigmaD + d(k));
+    }
+    tMin = 0.0;
+    tMax = 0.0;
+    if (sigmaD != 0.0) {
+        tMax = div(kLineSumUpper - sigmaX, sigmaD);
+        tMin = div(kLineSumLower - sigmaX, sigmaD);
+        if (tMin > tMax) std::swap(tMin, tMax);
+    }
+    for (int k = 1; k <= NVar; ++k) {
+        if (s(k) == 0.0 || d(k) == 0.0) continue;
+        const double tu = div(upper(k) - s(k), d(k));
+        const double tl = div(lower(k) - s(k), d(k));
+        if (d(k) > 0.0) {
+            tMax = std::min(tMax, tu);
+            tMin = std::max(tMin, tl);
+        } else {
+            tMin = std::max(tMin, tu);
+            tMax = std::min(tMax, tl);
+        }
+    }
+}
+
+// Mixing energy / RT, sum of x ln a, at x(t) (held in XFree), times sigma.
+// False when the remainder leaves [0, 1].
+bool ComponentSearch::mixingEnergy(const Vector& d, int sigma, double t, double& f) {
+    for (int k = 1; k <= NVar; ++k) {
+        double x = s(k) + mul(t, d(k));
+        if (x < lower(k) && s(k) != 0.0) x = lower(k) + kBelowLowerBound;
+        if (s(k) == 0.0) x = 0.0;
+        XFree(k) = x;
+    }
+    int flag = 0;
+    PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
+    double rho = 1.0;
+    f = 0.0;
+    for (int k = 1; k <= NVar; ++k) {
+        if (a(k) > kNoActivity) {
+            rho -= XFree(k);
+            f = checked(f + mul(XFree(k), ln(a(k))));
+        }
+    }
+    if (rho > 1.0 || rho < 0.0) return false;
+    if (a(NP) > kNoActivity) f = checked(f + mul(rho, ln(a(NP))));
+    f = sigma * f;
+    return true;
+}
+
+// The line search, tried when the fit fails: along the search line the
+// mixing energy is minimised (sigma +1) and the fit repeated from the point
+// found, and if that fit is poor, maximised (sigma -1) and fitted a third
+// time. Found when one of these fits passes the fit's test (bar the range
+// flag). NotFound when neither does or the line has nothing to offer.
+//
+// The remainder test of the mixing energy counts the variables as mole
+// fractions. The spinel's site variables and the folded pyroxene variables
+// are not (the spinel's Mg variable alone runs to 2), so for them a
+// remainder outside [0, 1] says only that the line search has nothing to
+// offer: the search has failed, it is no fault to end the whole calculation
+// for. For the other phases the line search's dead ends (the remainder, the
+// line minimiser's evaluation limit, a point below a bound) remain faults,
+// reported once the later stages have been tried.
+Stage ComponentSearch::lineSearch() {
+    Vector d;
+    const bool line = lineThroughStart(d);
+    double tMin = 0.0, tMax = 0.0;
+    lineInterval(d, tMin, tMax);
+    if (!line) return Stage::NotFound;
+    double t = (tMin + tMax) / 2.0;
+    for (int sigma = 1;; sigma = -sigma) {
+        int brentFlag = 0;
+        if (sigma == -1) t = t + kMaximisingStart * t;
+        double f = 0.0, fBest = 0.0;
+        if (!mixingEnergy(d, sigma, t, f)) return Stage::NotFound;
+        BrentState brent;
+        BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
+        while (brentFlag == 1) {
+            if (!mixingEnergy(d, sigma, t, f)) return Stage::NotFound;
+            BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
+        }
+        if (brentFlag == -2) return Stage::NotFound;
+
+        if (t > tMax) t = tMax - kFinalMargin;
+        if (t < tMin) t = tMin + kFinalMargin;
+        for (int k = 1; k <= NVar; ++k) {
+            double x = s(k) + mul(t, d(k));
+            if (x < lower(k) && s(k) != 0.0) x = lower(k);
+            if (s(k) == 0.0) x = 0.0;
+            XFree(k) = x;
+            if (x > upper(k)) {
+                XFree(k) = upper(k);
+                for (int m = 1; m <= NVar; ++m)
+                    if (m != k) XFree(m) = kOthersAtUpperBound;
+                break;
+            }
+        }
+        int flag = 0;
+        PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
+        for (int k = 1; k <= NVar; ++k) P(k) = XFree(k);
+        bool belowBound = false;
+        for (int k = 1; k <= NVar; ++k) belowBound = belowBound || P(k) < lower(k);
+        if (belowBound) return Stage::NotFound;
+
+        // The bound codes the last fit left are this fit's mask.
+        const bool fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
+        if (AbortFlag) return Stage::Stopped;
+        for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
+        flag = 0;
+        PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
+        PhaseAffinity(Phase) = P(NP);
+        const double S = sumOfSquares();
+        if (fitted && S < kAcceptedSumOfSquares && !endmemberLost()) return Stage::Found;
+        if (sigma == -1) return Stage::NotFound;
+    }
+}
+
+// The held fit (fitWithScarceEndmembersHeld), tried after the line search
+// for a phase whose variables are mole fractions. Found with its result
+// installed; P is left as the last fit left it otherwise.
+Stage ComponentSearch::heldFit() {
+    if (transformed || !fitWithScarceEndmembersHeld(Phase, Tk, Pb, NVar, EndAffinity, s, P, activity))
+        return Stage::NotFound;
+    install();
+    return Stage::Found;
+}
+
+bool ComponentSearch::newtonFrom(const Vector& from) {
+    return equalAffinityByNewton(Phase, Tk, Pb, NVar, EndAffinity, from, lowerBound, upperBound, startMask,
+                                 transformed, P, activity);
+}
+
+// Newton's method on the affinity differences (equalAffinityByNewton),
+// tried after the held fit: from the start, then from the last fit. Found
+// with its result installed.
+Stage ComponentSearch::newtonOnDifferences() {
+    const Vector lastFit = P;
+    if (!newtonFrom(s) && !newtonFrom(lastFit)) return Stage::NotFound;
+    install();
+    return Stage::Found;
+}
+
+// The cut-back start, tried last and for a spinel only: Newton's method from
+// the start with its Mg cut back inside the model's range, where the start
+// has more than two Mg per formula unit (or more Mg than the Ti leaves room
+// for beside Fe2+). Found with its result installed.
+Stage ComponentSearch::cutBackStart() {
+    if (Phase != SpinelPhase) return Stage::NotFound;
+    Vector cut = s;
+    const double mgMost = std::min(2.0 - (cut(2) + cut(3) + cut(4)), 1.0 + cut(3)) - kSpinelMgMargin;
+    if (!(cut(1) > mgMost && mgMost > 0.0)) return Stage::NotFound;
+    cut(1) = mgMost;
+    if (!newtonFrom(cut)) return Stage::NotFound;
+    install();
+    return Stage::Found;
+}
+
 }  // namespace
 
 void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
@@ -460,10 +939,7 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 }
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
-                    Vec<Real> XStart, Vec<Real> XFree) {
-    Vector s, P, a, d;
-    Array2<Real, 1, MaxPhaseComponents, 1, 3> Bounds;
-
+                    Vec<Real> XStart, Vec<Real> XFree, SearchMode mode) {
     auto errorExit = [&](const std::string& faultText) {
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
@@ -473,353 +949,19 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
 
     Trapped(
         [&] {
-            const double RT = mul(R, Tk);
-            const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
+            ComponentSearch search{Phase, Tk, Pb, NVar, EndAffinity, XStart, XFree, activity};
+            search.setUp();
 
-            // Number of variables: trailing end-members absent from the
-            // start drop out, except where the variables are transformed.
-            NVar = NComponents(Phase) - 1;
-            if (!((pyroxene || Phase == SpinelPhase) && PyxModel != 1)) {
-                while (NVar >= 1 && XStart(NVar + 1) == 0.0) --NVar;
-            }
-            if (Phase == SpinelPhase) {
-                NVar = 4;
-            } else if (pyroxene) {
-                if (PyxModel == 2) NVar = 2;
-                if (PyxModel == 3) NVar = 6;
-            }
-            const int NP = NVar + 1;
-
-            // Start vector and bounds (lower, upper, mask), first from the
-            // untransformed fractions.
-            for (int k = 1; k <= NVar; ++k) {
-                s(k) = XStart(k);
-                const bool present = s(k) > 0.0;
-                Bounds(k, 1) = present ? 1e-16 : 0.0;
-                Bounds(k, 2) = present ? 1.0 : 0.0;
-                Bounds(k, 3) = present ? 1.0 : 0.0;
-            }
-            Bounds(NP, 1) = -1e125;
-            Bounds(NP, 2) = 1e125;
-            Bounds(NP, 3) = 1.0;
-
-            if (pyroxene && (PyxModel == 2 || PyxModel == 3)) {
-                // The last end-member (fs) is folded into the first two
-                // variables: y1 = di - 2 fs may be negative, y2 = hd + 2 fs
-                // may exceed 1.
-                const int last = PyxModel == 2 ? 4 : 8;
-                const double s1 = XStart(1), s2 = XStart(2), sl = XStart(last);
-                s(1) = s1 - 2.0 * sl;
-                s(2) = s2 + 2.0 * sl;
-                Bounds(1, 1) = -2.0;
-                Bounds(2, 2) = 2.0;
-                Bounds(1, 3) = (s1 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
-                Bounds(2, 3) = (s2 == 0.0 && sl == 0.0) ? 0.0 : 1.0;
-                XStart(last) = 0.0;
-            } else if (Phase == SpinelPhase) {
-                // Site variables: Mg (counting Mg-titanate twice), Cr, Ti and
-                // Fe3+ of the eight end-members.
-                const double s1 = XStart(1), s2 = XStart(2), s3 = XStart(3), s4 = XStart(4);
-                const double s6 = XStart(6), s7 = XStart(7), s8 = XStart(8);
-                s(1) = s1 + 2.0 * s6 + s7 + s8;
-                s(2) = s2 + s8;
-                s(3) = s3 + s6;
-                s(4) = s4 + s7;
-                Bounds(1, 2) = 2.0;
-                Bounds(1, 3) = (s1 == 0.0 && s6 == 0.0 && s7 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;
-                Bounds(2, 3) = (s2 == 0.0 && s8 == 0.0) ? 0.0 : 1.0;
-                Bounds(3, 3) = (s3 == 0.0 && s6 == 0.0) ? 0.0 : 1.0;
-                XStart(6) = 0.0;
-                XStart(7) = 0.0;
-                XStart(8) = 0.0;
-            }
-            const bool transformed = Phase == SpinelPhase || (pyroxene && (PyxModel == 2 || PyxModel == 3));
-            Vector startMask, lowerBound, upperBound;
-            double startRemainder = 1.0;
-            for (int k = 1; k <= NVar; ++k) startRemainder -= s(k);
-            for (int k = 1; k <= NVar; ++k) {
-                startMask(k) = Bounds(k, 3);
-                lowerBound(k) = Bounds(k, 1);
-                upperBound(k) = Bounds(k, 2);
-            }
-            auto lower = [&](int k) { return static_cast<double>(Bounds(k, 1)); };
-            auto upper = [&](int k) { return static_cast<double>(Bounds(k, 2)); };
-
-            int flag = 0;
-            int NFixed = 0;
-            double SumSq = 0.0;
-
-            // Sum of squared residuals at the activities in a, over the
-            // end-members present.
-            auto sumOfSquares = [&] {
-                double S = 0.0;
-                for (int k = 1; k <= NP; ++k) {
-                    if (a(k) > kNoActivity) {
-                        const double r = mul(RT, ln(a(k))) - PhaseAffinity(Phase) + EndAffinity(k);
-                        S = checked(S + mul(r, r));
-                    }
-                }
-                return S;
-            };
-            // The sum of squares leaves out an end-member whose activity
-            // has fallen below 1e-16. Where the activity has gone because
-            // the end-member's equilibrium fraction is that small, its
-            // affinity at the point is at least the phase's; a fit that
-            // drove an end-member onto its bound (a spinel's Mg variable to
-            // 1e-16 where the solution holds it at 0.2) leaves that
-            // end-member's affinity far below the phase's: it has only
-            // dropped a condition, and the point is no equal-affinity
-            // composition however small the remaining residuals. (An
-            // activity the model itself sets to exactly 0, below its own
-            // cut-off, says nothing either way.)
-            auto endmemberLost = [&] {
-                for (int k = 1; k <= NP; ++k) {
-                    const bool presentAtStart = k <= NVar ? startMask(k) != 0.0 : startRemainder > 0.0 || transformed;
-                    if (!presentAtStart || !(a(k) > 0.0) || a(k) > kNoActivity) continue;
-                    if (mul(RT, ln(a(k))) + EndAffinity(k) < PhaseAffinity(Phase) - kDroppedEndmember) return true;
-                }
-                return false;
-            };
-
-            // First fit. XFree holds the NVar variables and nothing else.
-            for (int k = XFree.lbound(); k <= XFree.ubound(); ++k) XFree(k) = 0.0;
-            for (int k = 1; k <= NVar; ++k) {
-                XFree(k) = s(k);
-                P(k) = s(k);
-            }
-            P(NP) = kStartAffinity;
-            bool fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
-            if (AbortFlag) return;
-            for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
-
-            // Yield to the window; Halt ends the search here.
-            DoEvents();
-            if (HaltFlag) return;
-
-            // Acceptance test.
-            flag = 0;
-            PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
-            PhaseAffinity(Phase) = P(NP);
-            double S = sumOfSquares();
-            if (fitted && S < kAcceptedSumOfSquares && flag == 0 && !endmemberLost()) return;
-
-            // Curvature of the mixing energy at the start; the
-            // eigenvector of its smallest eigenvalue is the search line.
-            {
-                double sum = 0.0;
-                for (int k = 1; k <= NVar; ++k) {
-                    XStart(k) = s(k);
-                    sum = checked(sum + s(k));
-                }
-                XStart(NP) = 1.0 - sum;
-            }
-            Square M, B;
-            for (int k = 1; k <= NVar; ++k) {
-                XFree(k) = s(k);
-                d(k) = s(k);
-                B(k, k) = 1.0;
-            }
-            const double h = kCurvatureStep;
-            auto weightedLn = [&](int j) {
-                flag = 0;
-                PhaseActivity(Phase, Tk, Pb, XStart, NVar, a, flag);
-                return a(j) > kNoActivity ? mul(mul(s(j), RT), ln(a(j))) : 0.0;
-            };
-            for (int j = 1; j <= NVar; ++j) {
-                if (std::fabs(static_cast<double>(s(j))) <= 2.0 * h) continue;
-                for (int i = 1; i <= NVar; ++i) {
-                    if (std::fabs(static_cast<double>(s(i))) <= 2.0 * h) {
-                        M(j, i) = 0.0;
-                        continue;
-                    }
-                    XStart(i) = s(i) - h;
-                    const double gMinus = weightedLn(j);
-                    XStart(i) = s(i) + h;
-                    const double gPlus = weightedLn(j);
-                    XStart(i) = s(i);
-                    // Divided by h, not 2h: the scale does not move the
-                    // eigenvector.
-                    M(j, i) = div(gPlus - gMinus, h);
-                }
-            }
-            // At a start outside the model's range the activities, and with
-            // them the curvature, cannot be formed: there is no search line.
-            bool noLine = true;
-            for (int j = 1; j <= NVar && noLine; ++j)
-                for (int i = 1; i <= NVar; ++i)
-                    if (M(j, i) != 0.0) noLine = false;
-            {
-                Vector aStart;
-                int startFlag = 0;
-                PhaseActivity(Phase, Tk, Pb, XStart, NVar, aStart, startFlag);
-                if (startFlag != 0) noLine = true;
-            }
-            double lambda = 0.0;
-            int limit = 4 * NVar * NVar;
-            if (!noLine) {
-                bool faulted = false;
-                RQMinimization(d, M, B, lambda, NVar, limit, &faulted);
-                noLine = faulted;
-            }
-
-            // Interval of the line x(t) = s + t d: the sum of the
-            // variables between 1e-7 and 0.9999, each within its bounds.
-            double sigmaX = 0.0, sigmaD = 0.0;
-            for (int k = 1; k <= NVar; ++k) {
-                sigmaX = checked(sigmaX + s(k));
-                sigmaD = checked(sigmaD + d(k));
-            }
-            double tMin = 0.0, tMax = 0.0;
-            if (sigmaD != 0.0) {
-                tMax = div(kLineSumUpper - sigmaX, sigmaD);
-                tMin = div(kLineSumLower - sigmaX, sigmaD);
-                if (tMin > tMax) std::swap(tMin, tMax);
-            }
-            for (int k = 1; k <= NVar; ++k) {
-                if (s(k) == 0.0 || d(k) == 0.0) continue;
-                const double tu = div(upper(k) - s(k), d(k));
-                const double tl = div(lower(k) - s(k), d(k));
-                if (d(k) > 0.0) {
-                    tMax = std::min(tMax, tu);
-                    tMin = std::max(tMin, tl);
-                } else {
-                    tMin = std::max(tMin, tu);
-                    tMax = std::min(tMax, tl);
-                }
-            }
-            double t = (tMin + tMax) / 2.0;
-            int sigma = 1;
-
-            // Mixing energy / RT, sum of x ln a, at x(t) (held in XFree),
-            // times sigma. False when the remainder leaves [0, 1].
-            auto mixingEnergy = [&](double tt, double& f) {
-                for (int k = 1; k <= NVar; ++k) {
-                    double x = s(k) + mul(tt, d(k));
-                    if (x < lower(k) && s(k) != 0.0) x = lower(k) + kBelowLowerBound;
-                    if (s(k) == 0.0) x = 0.0;
-                    XFree(k) = x;
-                }
-                flag = 0;
-                PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
-                double rho = 1.0;
-                f = 0.0;
-                for (int k = 1; k <= NVar; ++k) {
-                    if (a(k) > kNoActivity) {
-                        rho -= XFree(k);
-                        f = checked(f + mul(XFree(k), ln(a(k))));
-                    }
-                }
-                if (rho > 1.0 || rho < 0.0) return false;
-                if (a(NP) > kNoActivity) f = checked(f + mul(rho, ln(a(NP))));
-                f = sigma * f;
-                return true;
-            };
-
-            // Minimise (sigma +1), and if that fit is poor, maximise
-            // (sigma -1) along the line, fitting again from the point found.
-            // The remainder test of the mixing energy counts the variables as
-            // mole fractions. The spinel's site variables and the folded
-            // pyroxene variables are not (the spinel's Mg variable alone runs
-            // to 2), so for them a remainder outside [0, 1] says only that
-            // the line search has nothing to offer: the search has failed,
-            // it is no fault to end the whole calculation for. For the other
-            // phases the line search's dead ends (the remainder, the line
-            // minimiser's evaluation limit, a point below a bound) remain
-            // faults, reported once the split fit below has been tried.
-            bool lineSearchFailed = noLine;
-            while (!lineSearchFailed) {
-                int brentFlag = 0;
-                if (sigma == -1) t = t + kMaximisingStart * t;
-                double f = 0.0, fBest = 0.0;
-                if (!mixingEnergy(t, f)) {
-                    lineSearchFailed = true;
-                    break;
-                }
-                BrentState brent;
-                BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
-                while (brentFlag == 1) {
-                    if (!mixingEnergy(t, f)) {
-                        lineSearchFailed = true;
-                        break;
-                    }
-                    BrentMinimization(brent, tMin, t, tMax, f, kBrentTolerance, t, fBest, brentFlag);
-                }
-                if (lineSearchFailed) break;
-                if (brentFlag == -2) {
-                    lineSearchFailed = true;
-                    break;
-                }
-
-                if (t > tMax) t = tMax - kFinalMargin;
-                if (t < tMin) t = tMin + kFinalMargin;
-                for (int k = 1; k <= NVar; ++k) {
-                    double x = s(k) + mul(t, d(k));
-                    if (x < lower(k) && s(k) != 0.0) x = lower(k);
-                    if (s(k) == 0.0) x = 0.0;
-                    XFree(k) = x;
-                    if (x > upper(k)) {
-                        XFree(k) = upper(k);
-                        for (int m = 1; m <= NVar; ++m)
-                            if (m != k) XFree(m) = kOthersAtUpperBound;
-                        break;
-                    }
-                }
-                flag = 0;
-                PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
-                for (int k = 1; k <= NVar; ++k) P(k) = XFree(k);
-                bool belowBound = false;
-                for (int k = 1; k <= NVar; ++k) belowBound = belowBound || P(k) < lower(k);
-                if (belowBound) {
-                    lineSearchFailed = true;
-                    break;
-                }
-
-                // The bound codes the last fit left are this fit's mask.
-                fitted = MarquardtFit(P, Bounds, NP, NP, NFixed, SumSq, Phase, EndAffinity, Tk, Pb, activity);
-                if (AbortFlag) return;
-                for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
-                flag = 0;
-                PhaseActivity(Phase, Tk, Pb, XFree, NVar, a, flag);
-                PhaseAffinity(Phase) = P(NP);
-                S = sumOfSquares();
-                if (fitted && S < kAcceptedSumOfSquares && !endmemberLost()) return;
-                sigma = -sigma;
-                if (sigma == 1) break;
-            }
-
-            if (!transformed &&
-                fitWithScarceEndmembersHeld(Phase, Tk, Pb, NVar, EndAffinity, s, P, activity)) {
-                for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
-                PhaseAffinity(Phase) = P(NP);
-                return;
-            }
-            // Newton's method from the start, from the last fit and, for a
-            // spinel whose start has more than two Mg per formula unit (or
-            // more Mg than the Ti leaves room for beside Fe2+), from the
-            // start with its Mg cut back inside the model's range.
-            const Vector lastFit = P;
-            auto newton = [&](const Vector& from) {
-                return equalAffinityByNewton(Phase, Tk, Pb, NVar, EndAffinity, from, lowerBound, upperBound,
-                                             startMask, transformed, P, activity);
-            };
-            bool solved = newton(s) || newton(lastFit);
-            if (!solved && Phase == SpinelPhase) {
-                Vector cut = s;
-                const double mgMost = std::min(2.0 - (cut(2) + cut(3) + cut(4)), 1.0 + cut(3)) - kSpinelMgMargin;
-                if (cut(1) > mgMost && mgMost > 0.0) {
-                    cut(1) = mgMost;
-                    solved = newton(cut);
-                }
-            }
-            if (solved) {
-                for (int k = 1; k <= NVar; ++k) XFree(k) = P(k);
-                PhaseAffinity(Phase) = P(NP);
-                return;
+            // The stages in turn, until one finds the composition.
+            for (auto stage : {&ComponentSearch::fit, &ComponentSearch::lineSearch, &ComponentSearch::heldFit,
+                               &ComponentSearch::newtonOnDifferences, &ComponentSearch::cutBackStart}) {
+                const Stage outcome = (search.*stage)();
+                if (outcome != Stage::NotFound) return;
             }
 
             // Failure.
             PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors && !QuietFailedSearch && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
+            if (ReportErrors && mode == SearchMode::Asking && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
                 // The advice to choose the simple model is for a phase that
                 // has one and is not using it; olivine has no other model.
                 const std::string advice =

@@ -71,13 +71,15 @@ void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
+// The minimiser's evaluations: a listed phase whose composition search fails
+// keeps its last evaluation (SearchMode::KeepListed).
 void evaluateAllPhases(double Tk, double Pb) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb);
+    PhaseCompositions(all, Tk, Pb, SearchMode::KeepListed);
 }
 
 void evaluateListedPhases(double Tk, double Pb) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb);
+    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::KeepListed);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -509,11 +511,9 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     PathResidual = 0.0;
     MinimiserWork w;
     w.Exchange = Exchange;
-    KeepListedOnFailedSearch = true;
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     IteratingEquilibrium = false;
-    KeepListedOnFailedSearch = false;
 }
 
 }  // namespace orva

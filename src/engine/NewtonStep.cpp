@@ -250,6 +250,30 @@ void keepPyroxeneAmountsInComposition(MinimiserWork& w) {
     }
 }
 
+namespace {
+
+// Ratio test: the largest step (returned) that keeps every liquid component
+// present in the bulk at or above its floor along the segment from w.NhatOld
+// to ComponentMoles; stepFloor: the share of the segment a component already
+// at or below its floor allows.
+double ratioTest(const MinimiserWork& w, double& stepFloor) {
+    double stepCap = 1.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        const double target = ComponentMoles(i), start = w.NhatOld(i);
+        if (target < kLiquidFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
+            const double r = div(kLiquidFloor - start, target - start);
+            const double rUsed = r > 0.0 ? r : kBadRatio;
+            if (rUsed < stepCap) {
+                stepCap = rUsed;
+                stepFloor = r >= kLeastStepFloor ? r : kLeastStepFloor;
+            }
+        }
+    }
+    return stepCap;
+}
+
+}  // namespace
+
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
     keepPyroxeneAmountsInComposition(w);
@@ -319,20 +343,8 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         if ((liquidCut || pyroxeneCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
     }
 
-    // Ratio test: the largest step that keeps every liquid component present
-    // in the bulk at or above its floor along the segment.
-    double stepCap = 1.0, stepFloor = 1.0;
-    for (int i = 1; i <= NLiquidComponents; ++i) {
-        const double target = ComponentMoles(i), start = w.NhatOld(i);
-        if (target < kLiquidFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
-            const double r = div(kLiquidFloor - start, target - start);
-            const double rUsed = r > 0.0 ? r : kBadRatio;
-            if (rUsed < stepCap) {
-                stepCap = rUsed;
-                stepFloor = r >= kLeastStepFloor ? r : kLeastStepFloor;
-            }
-        }
-    }
+    double stepFloor = 1.0;
+    const double stepCap = ratioTest(w, stepFloor);
     if (stepCap < 1.0 && w.Count > 1 && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
 
     // Predicted change of G over the capped step, potentials held fixed.

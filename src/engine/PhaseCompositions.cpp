@@ -16,6 +16,7 @@
 #include "common/StandardStates.h"
 #include "engine/FindComponents.h"
 #include "engine/PhaseUnmixing.h"
+#include "engine/SearchVariables.h"
 
 namespace orva {
 
@@ -143,8 +144,8 @@ bool isListed(int phase) {
     return false;
 }
 
-void save(int i, SavedEvaluation& e) {
-    e.saved = KeepListedOnFailedSearch && isListed(i);
+void save(int i, SavedEvaluation& e, SearchMode mode) {
+    e.saved = mode == SearchMode::KeepListed && isListed(i);
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
@@ -181,9 +182,7 @@ bool underModelOption(int i) {
 bool warmStartUsable(int i, const SavedEvaluation& e, const Array1<Real, 1, MaxPhaseComponents>& ideal) {
     if (!e.saved || e.affinity == AffinityNotEvaluated || !underModelOption(i)) return false;
     const int nc = NComponents(i);
-    int folded = nc + 1;
-    if (i == SpinelPhase) folded = 6;
-    if ((i == LowCaPyroxenePhase || i == HiCaPyroxenePhase) && PyxModel == 3) folded = 8;
+    const int folded = FirstFoldedSlot(i);
     for (int j = 1; j <= nc; ++j) {
         if (!std::isfinite(e.x[j])) return false;
         if (j < folded && ideal(j) != 0.0 && e.x[j] == 0.0) return false;
@@ -252,15 +251,7 @@ void fractionsFromSearch(int i, int& n, const Vector& XFree, Vector& X) {
     }
     X(n + 1) = 1.0 - sum;
     if (isPyroxene(i) && PyxModel == 2) {
-        const double R1 = XFree(1), R2 = XFree(2);
-        const double t1 = (R1 + R2) / 2.0;
-        const double t2 = (R1 + 2.0 * (1.0 - R1 - R2)) / 2.0;
-        const double t3 = 1.0 - t1 - t2;
-        const double t4 = div(t2, t2 + t3);
-        X(1) = mul(2.0 * t1, t4);
-        X(2) = mul(2.0 * t1, 1.0 - t4);
-        X(3) = mul(1.0 - 2.0 * t1, t4);
-        X(4) = 1.0 - X(1) - X(2) - X(3);
+        UnfoldQuadrilateralPyroxene(XFree(1), XFree(2), X);
         n = 3;
     }
 }
@@ -314,7 +305,7 @@ void startInsideModel(int i, double Tk, double Pb, Vector& X) {
     if (!isPyroxene(i) || PyxModel == 1) return;
     constexpr double kShares[] = {0.02, 0.05, 0.1, 0.2, 0.5};
     const int nc = NComponents(i);
-    const int fs = PyxModel == 2 ? 4 : 8, en = PyxModel == 2 ? 3 : 7;
+    const int fs = PyroxeneFsSlot(), en = PyroxeneEnSlot();
     Vector act, trial = X;
     int flag = 0;
     PhaseActivity(i, Tk, Pb, trial, nc, act, flag);
@@ -385,9 +376,7 @@ bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& 
     // liquid: a failed search here is an answer, not a fault of the model.
     // The caller tries its next start and then keeps a listed phase's last
     // evaluation or leaves the phase not formed, so the search asks nothing.
-    QuietFailedSearch = true;
-    FindComponents(m, Tk, Pb, n, A, X, XFree);
-    QuietFailedSearch = false;
+    FindComponents(m, Tk, Pb, n, A, X, XFree, SearchMode::Quiet);
     if (HaltFlag || AbortFlag || PhaseAffinity(m) == AffinityNotEvaluated) return false;
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
@@ -492,10 +481,11 @@ Vector savedComposition(const SavedEvaluation& e) {
 Vector sideStart(int i, const Vector& xIn, double share) {
     Vector x = xIn, y;
     if (isPyroxene(i)) {
-        // Fold fs into the first two variables: X1 = di - 2 fs, X2 = hd + 2 fs,
-        // X7 = en + fs (Mg and Fe2+ on M2).
-        const int en = PyxModel == 2 ? 3 : 7, fs = PyxModel == 2 ? 4 : 8;
-        double X1 = x(1) - 2.0 * x(fs), X2 = x(2) + 2.0 * x(fs);
+        // Fold fs into the first two variables (FoldPyroxene); X7 = en + fs
+        // (Mg and Fe2+ on M2).
+        const int en = PyroxeneEnSlot(), fs = PyroxeneFsSlot();
+        const PyroxeneFold folded = FoldPyroxene(x(1), x(2), x(fs));
+        double X1 = folded.y1, X2 = folded.y2;
         double others = 0.0;  // the eight-component model's Al, Fe3+, Ti and Na end-members
         for (int j = 3; j <= 6 && PyxModel == 3; ++j) others += x(j);
         const double ca = X1 + X2;
@@ -663,11 +653,341 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
     }
 }
 
+// The working values of a sweep, rebuilt for every phase: fixed storage, so
+// that a sweep allocates nothing.
+struct SweepWork {
+    double Tk = 0.0, Pb = 0.0, RT = 0.0;
+    SearchMode mode = SearchMode::Asking;
+    bool single = false;  // one phase evaluated on its own
+    Array1<int, 1, MaxPhaseComponents> usable{};
+    Vector G0{}, A{}, X{}, act{}, XFree{}, X2{};
+
+    void clear() {
+        usable.clear();
+        G0.clear();
+        A.clear();
+        X.clear();
+        act.clear();
+        XFree.clear();
+        X2.clear();
+    }
+};
+
+// One phase's evaluation: the phase, its partner in a pair (0 for none),
+// both phases' evaluations as they stood before, and the phase's own
+// composition searches.
+struct PhaseEvaluation {
+    int i = 0;
+    int partner = 0;
+    bool settlePartner = false;
+    int nc = 0;  // the phase's component count once reset
+    int n = 0;   // the search's count of independent fractions
+    SavedEvaluation before, partnerBefore;
+    OwnSearch own;
+};
+
+// How far a step of a phase's evaluation took it.
+enum class Step {
+    Next,      // the evaluation goes on to its next step
+    Done,      // the phase is written
+    PairDone,  // the phase and its partner are written (or left as they were)
+    Stopped,   // Halt or a fault (HaltFlag or AbortFlag): the sweep ends
+};
+
+// The partner a phase's unmixing test writes beside it, or 0.
+int partnerOf(int i) {
+    if (!takesUnmixingTest(i) || i == Liquid2Phase) return 0;
+    return i == PlagioclasePhase      ? AlkaliFeldsparPhase
+           : i == AlkaliFeldsparPhase ? PlagioclasePhase
+           : i == LowCaPyroxenePhase  ? HiCaPyroxenePhase
+                                      : LowCaPyroxenePhase;
+}
+
+// Clears the phase's rows and the working values; the pyroxenes and the
+// spinel get their activity model's component count back.
+void resetPhase(int i, SweepWork& w) {
+    PhaseAffinity(i) = AffinityNotEvaluated;
+    if (i == LowCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 3 : PyxModel == 2 ? 4 : 8;
+    if (i == HiCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 2 : PyxModel == 2 ? 4 : 8;
+    if (i == SpinelPhase) NComponents(i) = 8;
+    clearRows(i);
+    w.clear();
+}
+
+// Polymorph of lowest standard-state energy. Either pyroxene sets low-Ca
+// pyroxene's enstatite; the high-Ca pyroxene keeps its clinoenstatite.
+void choosePolymorph(int i) {
+    if (isPyroxene(i)) {
+        const int sp = lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
+        PhaseAbbrev(LowCaPyroxenePhase) =
+            sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
+        const int n4 = NComponents(LowCaPyroxenePhase);
+        int slot = 0;
+        if (n4 == 2 || n4 == 3) slot = 1;
+        if (n4 == 4) slot = 3;
+        if (n4 == 7 || n4 == 8) slot = 7;
+        if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
+    } else if (i == SilicaPhase) {
+        const int sp = lowestEnergySpecies(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
+        PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
+        PhaseCompIndex(SilicaPhase, 1) = sp;
+    }
+}
+
+// Ideal mixing, X_u ~ exp(-A_u / (m RT)), of the N usable end-members into
+// w.X, by ratios to the last usable end-members so that the exponentials
+// stay small. m is the number of mixing sites of the phase's activity model
+// (a = X^m): 3 for biotite, 7 for cummingtonite, else 1. With m = 1 for
+// those two the estimate would not be their equilibrium composition, its
+// end-members' affinities would differ by kJ, and once listed they would be
+// removed at once. Returns the end-member of a near-pure estimate, else 0.
+int idealEstimate(int i, int N, SweepWork& w) {
+    const Array1<int, 1, MaxPhaseComponents>& usable = w.usable;
+    const Vector& A = w.A;
+    Vector& X = w.X;
+    const double mRT = mul(mixingSites(i), w.RT);
+    if (N == 2) {
+        const int u1 = usable(1), u2 = usable(2);
+        const double r = exp(div(-(A(u1) - A(u2)), mRT));
+        X(u1) = div(r, r + 1.0);
+        X(u2) = 1.0 - X(u1);
+    } else {
+        const int uPenult = usable(N - 1), uLast = usable(N);
+        double S = 1.0;
+        for (int k = 1; k <= N - 2; ++k) {
+            // r_k parked in X until X_u(N-1) is known.
+            X(usable(k)) = exp(div(-(A(usable(k)) - A(uPenult)), mRT));
+            S = checked(S + X(usable(k)));
+        }
+        const double rPenult = exp(div(-(A(uPenult) - A(uLast)), mRT));
+        X(uPenult) = div(rPenult, mul(S, rPenult) + 1.0);
+        for (int k = 1; k <= N - 2; ++k) X(usable(k)) = mul(X(uPenult), X(usable(k)));
+        double sum = 0.0;
+        for (int k = 1; k <= N - 1; ++k) sum = checked(sum + X(usable(k)));
+        X(uLast) = 1.0 - sum;
+    }
+    for (int k = 1; k <= N; ++k)
+        if (X(usable(k)) > kNearPure) return usable(k);
+    return 0;
+}
+
+// The phase's affinity from the activities in w.act: that of the first
+// end-member abundant enough to give it. Left as it is when none is.
+void affinityFromActivities(int i, const SweepWork& w) {
+    for (int j = 1; j <= NComponents(i); ++j) {
+        if (w.act(j) > kAffinityActivity) {
+            PhaseAffinity(i) = checked(mul(w.RT, ln(w.act(j))) + w.A(j));
+            return;
+        }
+    }
+}
+
+// A listed phase of a pair evaluated on its own, its partner left as it
+// stands, settles from its own composition first: that is the first start
+// its pair tries, and a search from it that ends on its own side of the gap
+// is its result, whatever the search from the estimate would find. Next
+// when this search does not settle it; the search is kept in e.own.
+Step settleFromOwnComposition(PhaseEvaluation& e, const SweepWork& w) {
+    Vector XOwn, AOwn;
+    if (!branchStart(e.i, savedComposition(e.before), XOwn, AOwn)) return Step::Next;
+    Branch b;
+    const bool found = searchBranchFrom(e.i, w.Tk, w.Pb, XOwn, AOwn, b);
+    if (HaltFlag || AbortFlag) return Step::Stopped;
+    e.own.add(XOwn, found, b);
+    if (!(found && onSideOf(e.i, b.x))) return Step::Next;
+    writeBranch(e.i, b, w.Tk, w.Pb);
+    return Step::PairDone;
+}
+
+// The composition search from w.X, moved inside the model's range first,
+// the phase's affinity estimated from the activities there.
+void searchFrom(PhaseEvaluation& e, SweepWork& w) {
+    const int i = e.i;
+    startInsideModel(i, w.Tk, w.Pb, w.X);
+    int flag = 0;
+    PhaseActivity(i, w.Tk, w.Pb, w.X, NComponents(i), w.act, flag);
+    affinityFromActivities(i, w);
+    // A failed search asks nothing for a listed phase (it keeps its last
+    // evaluation), nor while the second liquid is listed: the liquid it has
+    // drawn from is then no magma's, and the failure says nothing of the
+    // phase's model.
+    const bool quiet = e.before.saved || isListed(Liquid2Phase);
+    FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
+}
+
+// A failed search found no composition: nothing of its last trial is
+// installed. A listed phase keeps its last evaluation; the partner of a
+// pair may still have its own branch.
+Step searchFailed(PhaseEvaluation& e, SweepWork& w, bool known, const Vector& refStart) {
+    const int i = e.i;
+    if (!known) e.own.add(refStart, false, Branch{});
+    restoreOrClear(i, e.before);
+    if (e.partner == 0) return Step::Done;
+    if (searchesEachSide(i)) {
+        settlePair(i, e.partner, w.Tk, w.Pb, nullptr, w.X, 0, w.G0, w.A, e.before, e.partnerBefore, e.own,
+                   e.settlePartner);
+        if (HaltFlag || AbortFlag) return Step::Stopped;
+    } else if (e.settlePartner) {
+        restoreOrClear(e.partner, e.partnerBefore);
+    }
+    return Step::PairDone;
+}
+
+// The equal-affinity composition of a phase that takes the search, from its
+// ideal estimate in w.X or, for a listed phase, the composition it has. Next
+// with the composition in w.X and e.n set.
+Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
+    const int i = e.i;
+    // A listed phase's search starts from the composition it has: the
+    // assemblage holds its amounts in that composition, and a start from the
+    // ideal estimate can land on another branch of a model with a
+    // miscibility gap (a spinel between a chromite and a Ti-magnetite),
+    // giving the phase another composition, and its amounts another meaning,
+    // from one iteration to the next.
+    const Vector estimate = w.X;
+    const bool warm = warmStartUsable(i, e.before, w.X);
+    if (warm)
+        for (int j = 1; j <= e.nc; ++j) w.X(j) = e.before.x[j];
+    if (e.partner != 0 && searchesEachSide(i) && !e.settlePartner && savedCompositionUsable(e.before) &&
+        onSideOf(i, savedComposition(e.before))) {
+        const Step own = settleFromOwnComposition(e, w);
+        if (own != Step::Next) return own;
+    }
+    // The search from the start, unless it was just made from the same
+    // start.
+    const Vector refStart = w.X;
+    const OwnSearch::Known* known = e.own.find(refStart);
+    if (known) {
+        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+    } else {
+        searchFrom(e, w);
+        if (HaltFlag || AbortFlag) return Step::Stopped;
+        // The branch the phase had can vanish as the liquid moves (a
+        // spinel's Ti-magnetite side of its gap, at a liquid that wants an
+        // aluminous spinel): the search from the phase's own composition
+        // then finds nothing, while the one from the ideal estimate finds
+        // the composition the phase now has. A phase without a partner (the
+        // pairs settle their branches below) searches again from the
+        // estimate before it keeps its last evaluation; kept, a stale
+        // affinity removes it at the next cycle start and bars it for the
+        // rest of the step, however supersaturated it is.
+        if (warm && e.partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
+            w.X = estimate;
+            searchFrom(e, w);
+            if (HaltFlag || AbortFlag) return Step::Stopped;
+        }
+    }
+    if (PhaseAffinity(i) == AffinityNotEvaluated) return searchFailed(e, w, known != nullptr, refStart);
+    if (known) {
+        w.X = known->result.x;
+        e.n = known->result.nIndependent;
+    } else {
+        fractionsFromSearch(i, e.n, w.XFree, w.X);
+        Branch found;
+        found.x = w.X;
+        found.affinity = PhaseAffinity(i);
+        found.nIndependent = e.n;
+        e.own.add(refStart, true, found);
+    }
+    if (isPyroxene(i) && PyxModel == 3) {
+        NComponents(LowCaPyroxenePhase) = 7;
+        NComponents(HiCaPyroxenePhase) = 7;
+    }
+    if (i == SpinelPhase) NComponents(SpinelPhase) = 5;
+    return Step::Next;
+}
+
+// Unmixing test; it writes both partner phases (or Liquid2), so the partner
+// gets no evaluation of its own.
+Step unmixingTest(PhaseEvaluation& e, SweepWork& w, bool searched) {
+    const int i = e.i;
+    const int nIndependent = searched ? e.n : NComponents(i) - 1;
+    if (e.partner != 0 && searchesEachSide(i)) {
+        // The reference: the search's composition and affinity, or for a
+        // phase under a simple model (no search) its estimate, an
+        // equal-affinity composition of that model.
+        Branch ref;
+        ref.x = w.X;
+        ref.affinity = PhaseAffinity(i);
+        if (!searched) {
+            int flag = 0;
+            PhaseActivity(i, w.Tk, w.Pb, w.X, NComponents(i), w.act, flag);
+            affinityFromActivities(i, w);
+            ref.affinity = PhaseAffinity(i);
+        }
+        const bool haveRef = ref.affinity != AffinityNotEvaluated;
+        settlePair(i, e.partner, w.Tk, w.Pb, haveRef ? &ref : nullptr, w.X, nIndependent, w.G0, w.A, e.before,
+                   e.partnerBefore, e.own, e.settlePartner);
+        if (HaltFlag || AbortFlag) return Step::Stopped;
+    } else {
+        double G = 0.0, Dist = 0.0;
+        int unmixFlag = 0;
+        PhaseUnmixing(i, w.Tk, w.Pb, w.X, w.X2, G, nIndependent, Dist, w.G0, w.A, unmixFlag);
+    }
+    return Step::PairDone;
+}
+
+// The evaluation of phase i in a sweep.
+Step evaluatePhase(int i, SweepWork& w) {
+    PhaseEvaluation e;
+    e.i = i;
+    // The unmixing test writes both partners of a pair.
+    e.partner = partnerOf(i);
+    save(i, e.before, w.mode);
+    if (e.partner != 0) save(e.partner, e.partnerBefore, w.mode);
+    // Evaluated on its own (the minimiser's iterations evaluate the listed
+    // phases one by one), a phase of a pair settles its partner only when
+    // the partner is listed too.
+    e.settlePartner = e.partner != 0 && (!w.single || isListed(e.partner));
+
+    resetPhase(i, w);
+    if (PhaseExcluded(i)) return Step::Done;
+    choosePolymorph(i);
+
+    // End-member affinities against the liquid; an end-member needing a
+    // liquid component absent from the bulk cannot form.
+    e.nc = NComponents(i);
+    const int N = endmemberAffinities(i, w.G0, w.A, w.usable);
+
+    // No end-member can form: the phase stays not evaluated.
+    if (N == 0) return Step::Done;
+
+    // Pure phase, or near-pure by the ideal estimate.
+    const int pure = N == 1 ? w.usable(1) : idealEstimate(i, N, w);
+    if (pure != 0) {
+        writePure(i, pure);
+        PhaseAffinity(i) = w.A(pure);
+        return Step::Done;
+    }
+
+    // Solution phase: fractions too small to matter are dropped.
+    for (int j = 1; j <= e.nc; ++j)
+        if (w.X(j) < kNegligibleFraction) w.X(j) = 0.0;
+
+    // Equal-affinity composition.
+    const bool searched = takesComponentSearch(i);
+    if (searched) {
+        const Step step = searchComposition(e, w);
+        if (step != Step::Next) return step;
+    }
+
+    // A phase that cannot unmix, where the test alone would place the pair,
+    // takes the solution result below.
+    if (takesUnmixingTest(i) && !(cannotUnmix(i) && !searchesEachSide(i))) return unmixingTest(e, w, searched);
+
+    // Solution result.
+    int flag = 0;
+    PhaseActivity(i, w.Tk, w.Pb, w.X, NComponents(i), w.act, flag);
+    affinityFromActivities(i, w);
+    writeSolutionRows(i, w.X, w.G0, w.act, w.Tk);
+    return Step::Done;
+}
+
 }  // namespace
 
 bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
-void PhaseCompositions(int Phase, double Tk, double Pb) {
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -679,309 +999,23 @@ void PhaseCompositions(int Phase, double Tk, double Pb) {
 
     Trapped(
         [&] {
-            const double RT = mul(R, Tk);
-            // Working values, rebuilt for every phase: fixed storage, so that
-            // a sweep allocates nothing.
-            Array1<int, 1, MaxPhaseComponents> usable;
-            Vector G0, A, X, act, XFree, X2;
-
+            SweepWork w;
+            w.Tk = Tk;
+            w.Pb = Pb;
+            w.RT = mul(R, Tk);
+            w.mode = mode;
+            w.single = first == last;
+            // The partner a pair's evaluation has written beside its phase:
+            // it takes no evaluation of its own.
+            int written = 0;
             for (i = first; i <= last; ++i) {
-                // The unmixing test writes both partners of a pair.
-                int partner = 0;
-                if (takesUnmixingTest(i) && i != Liquid2Phase)
-                    partner = i == PlagioclasePhase      ? AlkaliFeldsparPhase
-                              : i == AlkaliFeldsparPhase ? PlagioclasePhase
-                              : i == LowCaPyroxenePhase  ? HiCaPyroxenePhase
-                                                         : LowCaPyroxenePhase;
-                SavedEvaluation before, partnerBefore;
-                save(i, before);
-                if (partner != 0) save(partner, partnerBefore);
-                // Evaluated on its own (the minimiser's iterations evaluate
-                // the listed phases one by one), a phase of a pair settles
-                // its partner only when the partner is listed too.
-                const bool settlePartner = partner != 0 && (first != last || isListed(partner));
-                OwnSearch own;
-
-                // Clear the phase's rows; the pyroxenes and the spinel get
-                // their activity model's component count back.
-                PhaseAffinity(i) = AffinityNotEvaluated;
-                if (i == LowCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 3 : PyxModel == 2 ? 4 : 8;
-                if (i == HiCaPyroxenePhase) NComponents(i) = PyxModel == 1 ? 2 : PyxModel == 2 ? 4 : 8;
-                if (i == SpinelPhase) NComponents(i) = 8;
-                clearRows(i);
-                usable.clear();
-                G0.clear();
-                A.clear();
-                X.clear();
-                act.clear();
-                XFree.clear();
-                X2.clear();
-
-                if (PhaseExcluded(i)) continue;
-
-                // Polymorph of lowest standard-state energy. Either
-                // pyroxene sets low-Ca pyroxene's enstatite; the high-Ca
-                // pyroxene keeps its clinoenstatite.
-                if (isPyroxene(i)) {
-                    const int sp =
-                        lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
-                    PhaseAbbrev(LowCaPyroxenePhase) =
-                        sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
-                    const int n4 = NComponents(LowCaPyroxenePhase);
-                    int slot = 0;
-                    if (n4 == 2 || n4 == 3) slot = 1;
-                    if (n4 == 4) slot = 3;
-                    if (n4 == 7 || n4 == 8) slot = 7;
-                    if (slot != 0) PhaseCompIndex(LowCaPyroxenePhase, slot) = sp;
-                } else if (i == SilicaPhase) {
-                    const int sp = lowestEnergySpecies(QuartzSpecies, TridymiteSpecies, CristobaliteSpecies);
-                    PhaseAbbrev(SilicaPhase) = sp == QuartzSpecies ? "qtz" : sp == TridymiteSpecies ? "trd" : "crs";
-                    PhaseCompIndex(SilicaPhase, 1) = sp;
+                if (i == written) continue;
+                const Step step = evaluatePhase(i, w);
+                if (step == Step::Stopped) {
+                    if (!HaltFlag) report("");
+                    return;
                 }
-
-                // End-member affinities against the liquid; an end-member
-                // needing a liquid component absent from the bulk cannot form.
-                const int nc = NComponents(i);
-                const int N = endmemberAffinities(i, G0, A, usable);
-
-                // No end-member can form: the phase stays not evaluated.
-                if (N == 0) continue;
-
-                // Pure phase.
-                if (N == 1) {
-                    const int c = usable(1);
-                    writePure(i, c);
-                    PhaseAffinity(i) = A(c);
-                    continue;
-                }
-
-                // Ideal mixing, X_u ~ exp(-A_u / (m RT)), by ratios to the
-                // last usable end-members so that the exponentials stay small.
-                // m is the number of mixing sites of the phase's activity
-                // model (a = X^m): 3 for biotite, 7 for cummingtonite, else 1.
-                // With m = 1 for those two the estimate would not be their
-                // equilibrium composition, its end-members' affinities would
-                // differ by kJ, and once listed they would be removed at once.
-                const double mRT = mul(mixingSites(i), RT);
-                if (N == 2) {
-                    const int u1 = usable(1), u2 = usable(2);
-                    const double r = exp(div(-(A(u1) - A(u2)), mRT));
-                    X(u1) = div(r, r + 1.0);
-                    X(u2) = 1.0 - X(u1);
-                } else {
-                    const int uPenult = usable(N - 1), uLast = usable(N);
-                    double S = 1.0;
-                    for (int k = 1; k <= N - 2; ++k) {
-                        // r_k parked in X until X_u(N-1) is known.
-                        X(usable(k)) = exp(div(-(A(usable(k)) - A(uPenult)), mRT));
-                        S = checked(S + X(usable(k)));
-                    }
-                    const double rPenult = exp(div(-(A(uPenult) - A(uLast)), mRT));
-                    X(uPenult) = div(rPenult, mul(S, rPenult) + 1.0);
-                    for (int k = 1; k <= N - 2; ++k) X(usable(k)) = mul(X(uPenult), X(usable(k)));
-                    double sum = 0.0;
-                    for (int k = 1; k <= N - 1; ++k) sum = checked(sum + X(usable(k)));
-                    X(uLast) = 1.0 - sum;
-                }
-
-                // Near-pure phase.
-                int nearPure = 0;
-                for (int k = 1; k <= N; ++k) {
-                    if (X(usable(k)) > kNearPure) {
-                        nearPure = usable(k);
-                        break;
-                    }
-                }
-                if (nearPure != 0) {
-                    writePure(i, nearPure);
-                    PhaseAffinity(i) = A(nearPure);
-                    continue;
-                }
-
-                // Solution phase: fractions too small to matter are dropped.
-                for (int j = 1; j <= nc; ++j)
-                    if (X(j) < kNegligibleFraction) X(j) = 0.0;
-
-                int flag = 0;
-                auto affinityFromActivities = [&] {
-                    for (int j = 1; j <= NComponents(i); ++j) {
-                        if (act(j) > kAffinityActivity) {
-                            PhaseAffinity(i) = checked(mul(RT, ln(act(j))) + A(j));
-                            return;
-                        }
-                    }
-                };
-
-                // Equal-affinity composition.
-                const bool searched = takesComponentSearch(i);
-                int n = 0;
-                if (searched) {
-                    // A listed phase's search starts from the composition it
-                    // has: the assemblage holds its amounts in that
-                    // composition, and a start from the ideal estimate can
-                    // land on another branch of a model with a miscibility
-                    // gap (a spinel between a chromite and a Ti-magnetite),
-                    // giving the phase another composition, and its amounts
-                    // another meaning, from one iteration to the next.
-                    const Vector estimate = X;
-                    const bool warm = warmStartUsable(i, before, X);
-                    if (warm)
-                        for (int j = 1; j <= nc; ++j) X(j) = before.x[j];
-                    // A listed phase of a pair evaluated on its own, its
-                    // partner left as it stands, settles from its own
-                    // composition first: that is the first start its pair
-                    // tries, and a search from it that ends on its own side
-                    // of the gap is its result, whatever the search below
-                    // would find. That search is made only when this one
-                    // does not settle it.
-                    if (partner != 0 && searchesEachSide(i) && !settlePartner && savedCompositionUsable(before) &&
-                        onSideOf(i, savedComposition(before))) {
-                        Vector XOwn, AOwn;
-                        if (branchStart(i, savedComposition(before), XOwn, AOwn)) {
-                            Branch b;
-                            const bool found = searchBranchFrom(i, Tk, Pb, XOwn, AOwn, b);
-                            if (HaltFlag) return;
-                            if (AbortFlag) {
-                                report("");
-                                return;
-                            }
-                            own.add(XOwn, found, b);
-                            if (found && onSideOf(i, b.x)) {
-                                writeBranch(i, b, Tk, Pb);
-                                if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
-                                continue;
-                            }
-                        }
-                    }
-                    // The search from the start, unless it was just made
-                    // from the same start.
-                    const Vector refStart = X;
-                    const OwnSearch::Known* known = own.find(refStart);
-                    auto search = [&] {
-                        startInsideModel(i, Tk, Pb, X);
-                        flag = 0;
-                        PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
-                        affinityFromActivities();
-                        // A failed search asks nothing for a listed phase (it
-                        // keeps its last evaluation), nor while the second
-                        // liquid is listed: the liquid it has drawn from is
-                        // then no magma's, and the failure says nothing of
-                        // the phase's model.
-                        QuietFailedSearch = before.saved || isListed(Liquid2Phase);
-                        FindComponents(i, Tk, Pb, n, A, X, XFree);
-                        QuietFailedSearch = false;
-                    };
-                    if (known) {
-                        PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
-                    } else {
-                        search();
-                        if (HaltFlag) return;
-                        if (AbortFlag) {
-                            report("");
-                            return;
-                        }
-                        // The branch the phase had can vanish as the liquid
-                        // moves (a spinel's Ti-magnetite side of its gap, at
-                        // a liquid that wants an aluminous spinel): the
-                        // search from the phase's own composition then finds
-                        // nothing, while the one from the ideal estimate
-                        // finds the composition the phase now has. A phase
-                        // without a partner (the pairs settle their branches
-                        // below) searches again from the estimate before it
-                        // keeps its last evaluation; kept, a stale affinity
-                        // removes it at the next cycle start and bars it for
-                        // the rest of the step, however supersaturated it is.
-                        if (warm && partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
-                            X = estimate;
-                            search();
-                            if (HaltFlag) return;
-                            if (AbortFlag) {
-                                report("");
-                                return;
-                            }
-                        }
-                    }
-                    // A failed search found no composition: nothing of its
-                    // last trial is installed.
-                    if (PhaseAffinity(i) == AffinityNotEvaluated) {
-                        if (!known) own.add(refStart, false, Branch{});
-                        restoreOrClear(i, before);
-                        if (partner != 0 && searchesEachSide(i)) {
-                            // The partner may still have its own branch.
-                            settlePair(i, partner, Tk, Pb, nullptr, X, 0, G0, A, before, partnerBefore, own,
-                                       settlePartner);
-                            if (HaltFlag) return;
-                            if (AbortFlag) {
-                                report("");
-                                return;
-                            }
-                            if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
-                        } else if (partner != 0) {
-                            if (settlePartner) restoreOrClear(partner, partnerBefore);
-                            if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
-                        }
-                        continue;
-                    }
-                    if (known) {
-                        X = known->result.x;
-                        n = known->result.nIndependent;
-                    } else {
-                        fractionsFromSearch(i, n, XFree, X);
-                        Branch found;
-                        found.x = X;
-                        found.affinity = PhaseAffinity(i);
-                        found.nIndependent = n;
-                        own.add(refStart, true, found);
-                    }
-                    if (isPyroxene(i) && PyxModel == 3) {
-                        NComponents(LowCaPyroxenePhase) = 7;
-                        NComponents(HiCaPyroxenePhase) = 7;
-                    }
-                    if (i == SpinelPhase) NComponents(SpinelPhase) = 5;
-                }
-
-                // Unmixing test; it writes both partner phases (or
-                // Liquid2), so the partner gets no evaluation of its own. A
-                // phase that cannot unmix, where the test alone would place
-                // the pair, takes the solution result below.
-                if (takesUnmixingTest(i) && !(cannotUnmix(i) && !searchesEachSide(i))) {
-                    const int nIndependent = searched ? n : NComponents(i) - 1;
-                    if (partner != 0 && searchesEachSide(i)) {
-                        // The reference: the search's composition and
-                        // affinity, or for a phase under a simple model (no
-                        // search) its estimate, an equal-affinity composition
-                        // of that model.
-                        Branch ref;
-                        ref.x = X;
-                        ref.affinity = PhaseAffinity(i);
-                        if (!searched) {
-                            flag = 0;
-                            PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
-                            affinityFromActivities();
-                            ref.affinity = PhaseAffinity(i);
-                        }
-                        const bool haveRef = ref.affinity != AffinityNotEvaluated;
-                        settlePair(i, partner, Tk, Pb, haveRef ? &ref : nullptr, X, nIndependent, G0, A, before,
-                                   partnerBefore, own, settlePartner);
-                        if (HaltFlag) return;
-                        if (AbortFlag) {
-                            report("");
-                            return;
-                        }
-                    } else {
-                        double G = 0.0, Dist = 0.0;
-                        int unmixFlag = 0;
-                        PhaseUnmixing(i, Tk, Pb, X, X2, G, nIndependent, Dist, G0, A, unmixFlag);
-                    }
-                    if (i == PlagioclasePhase || i == LowCaPyroxenePhase) ++i;
-                    continue;
-                }
-
-                // Solution result.
-                flag = 0;
-                PhaseActivity(i, Tk, Pb, X, NComponents(i), act, flag);
-                affinityFromActivities();
-                writeSolutionRows(i, X, G0, act, Tk);
+                if (step == Step::PairDone) written = partnerOf(i);
             }
         },
         [&](const Fault& fault) { report(fault.text()); });

@@ -15,10 +15,14 @@
 // (u_Liquid on the liquid's composition).
 #pragma once
 
+#include "engine/FindComponents.h"
+
 namespace orva {
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
-// K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards.
+// K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards. mode:
+// what a failed composition search does (SearchMode; the minimiser passes
+// KeepListed, every other caller Asking).
 //
 // Side effects beyond the rows: NComponents of phases 4, 5 and 7 (reset to
 // the activity model's count, then lowered after a successful composition
@@ -26,7 +30,7 @@ namespace orva {
 // and the polymorph of lowest G in PhaseAbbrev(LowCaPyroxenePhase) with the
 // low-Ca pyroxene's enstatite slot of PhaseCompIndex, and in
 // PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
-void PhaseCompositions(int Phase, double Tk, double Pb);
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking);
 
 // While the minimiser iterates: an end-member whose activity the model cuts
 // to nothing at a fraction that is not 0 is written with fraction 0 (absent)

@@ -275,6 +275,232 @@ private:
     Evaluation last_;
 };
 
+using PlaneParams = Array1<Real, 1, 2 * MaxPhaseComponents + 1>;
+
+// The tangent plane of the mixing energy at the reference Xr, handed to the
+// objective through the parameter vector: Params(1..n) the reference,
+// Params(n + 1..2n) the slopes, Params(2n + 1) the energy there.
+void tangentPlane(int Phase, double Tk, double Pb, int NC, int n, Vector& Xr, PlaneParams& Params) {
+    double Gr = 0.0;
+    // Exact slopes, as in the objective, where the reference is a
+    // composition with its dependent end-member present.
+    Vector rtLnA, Y;
+    bool exactSlopes = false;
+    bool composition = Xr(n + 1) > 0.0;
+    for (int k = 1; k <= NC && composition; ++k) composition = Xr(k) >= 0.0 && Xr(k) <= 1.0;
+    TrappedReport("Gmixing.",
+                  [&] { exactSlopes = mixingEnergy(Phase, Tk, Pb, Xr, NC, Gr, composition ? &rtLnA : nullptr); });
+    const double eps = kReferenceStep;
+    // The plane's slopes are the derivatives of Gmix along the composition
+    // space of the distance D, whose dependent fraction n + 1 takes up each
+    // step.
+    for (int k = 1; k <= n; ++k) {
+        double g = 0.0;
+        if (exactSlopes) {
+            if (Xr(k) > 2.0 * eps) g = checked(rtLnA(k) - rtLnA(n + 1));
+        } else if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
+            for (int j = 1; j <= NC; ++j) Y(j) = Xr(j);
+            double gMinus = 0.0, gPlus = 0.0;
+            Y(k) = Xr(k) - eps;
+            Y(n + 1) = Xr(n + 1) + eps;
+            Gmixing(Phase, Tk, Pb, Y, gMinus, NC);
+            Y(k) = Xr(k) + eps;
+            Y(n + 1) = Xr(n + 1) - eps;
+            Gmixing(Phase, Tk, Pb, Y, gPlus, NC);
+            g = (gPlus - gMinus) / (2.0 * eps);
+        }
+        Params(k) = Xr(k);
+        Params(n + k) = g;
+    }
+    Params(2 * n + 1) = Gr;
+}
+
+// The search for the second composition X2 furthest below the tangent
+// plane: one variable-metric search from near each end-member present.
+// G: the least distance accepted; Dist: the squared distance from the
+// reference of the last search. False after a search's fault (reported).
+bool searchBelowPlane(int Phase, double Tk, double Pb, int NC, int n, const Vector& Xr, PlaneParams& Params,
+                      Vec<Real> X2, double& G, double& Dist, int& Flag) {
+    const double RT = mul(R, Tk);
+    Vector Xs;
+    LastValue last;
+    auto objective = [&last](int index, double tk, double pb, int nn, Vec<Real> x, double& f, Vec<Real> grad,
+                             Vec<Real> params, int mode, int& flag) {
+        last.objective(index, tk, pb, nn, x, f, grad, params, mode, flag);
+    };
+    const double acceptance = pow(0.1, n);
+    // With exact slopes each line search tries the whole quasi-Newton step
+    // first: the search then converges in tens of steps where 1 % steps take
+    // hundreds, and it ends within the tolerance of the minimum instead of
+    // where a 1 % step no longer moves a fraction by the tolerance, some
+    // 1e-2 short of it.
+    VarMetSteps steps;
+    // The inverse of the ideal-mixing part of the distance's curvature,
+    // (diag(x) - x x') / RT over the independent fractions: with it the
+    // first steps of a search move each fraction in proportion to itself, as
+    // the logarithmic terms of the energy want, where the identity would
+    // move all by the same amount and, near a fraction of 1e-5, by too
+    // little to leave the start.
+    auto idealMetric = [RT](int nn, Vec<Real> x, Mat<Real> B) {
+        for (int i = 1; i <= nn; ++i)
+            for (int j = i; j <= nn; ++j)
+                B(i, j) = div((i == j ? static_cast<double>(x(i)) : 0.0) - mul(x(i), x(j)), RT);
+    };
+    if (slopesFromPotentials(Phase)) {
+        steps.FirstStep = 1.0;
+        steps.Metric = idealMetric;
+    }
+    bool first = true;
+    bool ended = false;
+    for (int i = 1; i <= NC && !ended; ++i) {
+        if (Xr(i) == 0.0) continue;
+        const double startFraction = div(1.0, 10.0 * NC + n);
+        double others = 0.0;
+        for (int k = 1; k <= NC; ++k) {
+            if (k == i) continue;
+            X2(k) = Xr(k) != 0.0 ? startFraction : 0.0;
+            others += X2(k);
+        }
+        X2(i) = 1.0 - others;
+
+        double FMin = 0.0;
+        double tol = kVarMetTolerance;
+        VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective, steps);
+        double s = 0.0;
+        for (int k = 1; k <= n; ++k) s = checked(s + X2(k));
+        X2(n + 1) = 1.0 - s;
+        if (first) {
+            for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
+            first = false;
+        }
+        if (Flag == -1) {
+            ErrorReport(" error in subroutine PhaseUnmixing.");
+            return false;
+        }
+        double dist = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            const double dk = Xr(k) - X2(k);
+            dist = checked(dist + mul(dk, dk));
+        }
+        Dist = dist;
+        if (Dist > acceptance && FMin < G) {
+            G = FMin;
+            if (FMin <= kStopDistance) {
+                ended = true;
+            } else {
+                for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
+            }
+        }
+    }
+    // A search that ended within the stop distance keeps its composition;
+    // otherwise the best one found (or the first) is taken.
+    if (!ended)
+        for (int k = 1; k <= NC; ++k) X2(k) = Xs(k);
+    return true;
+}
+
+// The second liquid at composition X2 beside the reference Xr. Local
+// arrays: the main liquid's potentials stay as they are for the rest of the
+// sweep.
+void writeSecondLiquid(double Tk, double Pb, const Vector& Xr, Vec<Real> X2, Vec<Real> G0, Vec<Real> A) {
+    const double RT = mul(R, Tk);
+    if (X2(1) == 0.0) {
+        // No SiO2 in the second liquid: its affinity, measured by the SiO2
+        // potential, has no meaning.
+        partnerNotFormed(Liquid2Phase);
+        return;
+    }
+    Vector act;
+    int flag = 0;
+    Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
+    u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
+    PhaseActivity(Liquid2Phase, Tk, Pb, X2, NLiquidComponents, act, flag);
+    // A second composition the liquid model cannot evaluate (a dependent
+    // fraction a rounding below zero) gives no SiO2 activity: no second
+    // liquid, rather than the logarithm of zero.
+    if (flag != 0 || !(act(1) > 0.0)) {
+        partnerNotFormed(Liquid2Phase);
+        return;
+    }
+    PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
+    for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
+        const int s = NSpecies - NLiquidComponents + g;
+        PhaseCompX(Liquid2Phase, g) = X2(g);
+        PhaseCompMu(Liquid2Phase, g) =
+            (act(g) > kNoActivity && Xr(g) != 0.0) ? checked(G0(g) + mul(RT, ln(act(g)))) : 0.0;
+        PhaseCompH(Liquid2Phase, g) = partialH(g);
+        PhaseCompS(Liquid2Phase, g) = partialS(g);
+        PhaseCompV(Liquid2Phase, g) = EndmemberV0(s);
+        PhaseCompCp(Liquid2Phase, g) = EndmemberCp0(s);
+        PhaseCompG0(Liquid2Phase, g) = G0(g);
+    }
+}
+
+// Writes partner m of a pair at composition Yc; false, with nothing
+// written, when the end-member that measures m's affinity (an or di: slot
+// 1; or or cen: slot 3) is absent from it, so that the affinity has no
+// meaning (its activity would be 0).
+bool writePartner(int m, Vec<Real> Yc, int NC, double Tk, double Pb, Vec<Real> G0, Vec<Real> A, Vector& act) {
+    const double RT = mul(R, Tk);
+    const int c = (m == PlagioclasePhase || m == LowCaPyroxenePhase) ? 1 : 3;
+    if (Yc(c) == 0.0) return false;
+    act.clear();
+    int flag = 0;
+    PhaseActivity(m, Tk, Pb, Yc, NC, act, flag);
+    // A model that cannot evaluate the partner (the pyroxene model near pure
+    // enstatite returns no activities) leaves it unformed, like an absent
+    // end-member, instead of a logarithm of zero.
+    if (!(act(c) > 0.0)) return false;
+    for (int f = 1; f <= NComponents(m); ++f) {
+        const int s = PhaseCompIndex(m, f);
+        if (act(f) > kNoActivity && Yc(f) != 0.0) {
+            const double lnA = ln(act(f));
+            PhaseCompX(m, f) = Yc(f);
+            PhaseCompMu(m, f) = checked(G0(f) + mul(RT, lnA));
+            PhaseCompS(m, f) = checked(EndmemberS0(s) - mul(R, lnA));
+        } else {
+            PhaseCompX(m, f) = 0.0;
+            PhaseCompMu(m, f) = 0.0;
+            PhaseCompS(m, f) = 0.0;
+        }
+        PhaseCompH(m, f) = EndmemberH0(s);
+        PhaseCompV(m, f) = EndmemberV0(s);
+        PhaseCompCp(m, f) = EndmemberCp0(s);
+        PhaseCompG0(m, f) = G0(f);
+    }
+    PhaseAffinity(m) = checked(mul(RT, ln(act(c))) + A(c));
+    return true;
+}
+
+// The two partners of a pair at the reference Xr and the second
+// composition X2. Feldspars: the composition richer in an + ab is the
+// plagioclase (a tie sends the reference to the alkali feldspar).
+// Pyroxenes: the one richer in di + hd is the high-Ca pyroxene (a tie sends
+// the reference to it).
+void writePair(int Phase, double Tk, double Pb, int NC, Vector& Xr, Vec<Real> X2, Vec<Real> G0, Vec<Real> A) {
+    const bool feldspar = Phase == PlagioclasePhase || Phase == AlkaliFeldsparPhase;
+    int refPhase, secondPhase;
+    if (feldspar) {
+        const bool secondRicher = X2(1) + X2(2) >= Xr(1) + Xr(2);
+        refPhase = secondRicher ? AlkaliFeldsparPhase : PlagioclasePhase;
+        secondPhase = secondRicher ? PlagioclasePhase : AlkaliFeldsparPhase;
+    } else {
+        const bool secondRicher = X2(1) + X2(2) > Xr(1) + Xr(2);
+        refPhase = secondRicher ? LowCaPyroxenePhase : HiCaPyroxenePhase;
+        secondPhase = secondRicher ? HiCaPyroxenePhase : LowCaPyroxenePhase;
+    }
+    Vector act;
+    if (writePartner(refPhase, Xr, NC, Tk, Pb, G0, A, act)) {
+        if (!writePartner(secondPhase, X2, NC, Tk, Pb, G0, A, act)) partnerNotFormed(secondPhase);
+    } else {
+        // The reference cannot be that partner (a K-free feldspar, say): the
+        // phase does not unmix, and the reference composition is the other
+        // partner's.
+        partnerNotFormed(refPhase);
+        if (!writePartner(secondPhase, Xr, NC, Tk, Pb, G0, A, act)) partnerNotFormed(secondPhase);
+    }
+}
+
 }  // namespace
 
 void MinGrad(int Phase, double Tk, double Pb, int N, Vec<Real> X, double& F, Vec<Real> Grad,
@@ -286,13 +512,12 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
                    double& Dist, Vec<Real> G0, Vec<Real> A, int& Flag) {
     ++Calls.UnmixingTests;
     TrappedReport("PhaseUnmixing.", [&] {
-        const double RT = mul(R, Tk);
         const int NC = Phase == Liquid2Phase ? NLiquidComponents : NComponents(Phase);
         int n = N;
         for (int k = 1; k <= NC; ++k) X2(k) = 0.0;
 
         // Reference composition; the dependent fraction is the last.
-        Vector Xr, Xs, Y;
+        Vector Xr;
         double sum = 0.0;
         for (int k = 1; k <= n; ++k) {
             Xr(k) = X1(k);
@@ -309,214 +534,15 @@ void PhaseUnmixing(int Phase, double Tk, double Pb, Vec<Real> X1, Vec<Real> X2, 
             if (Xr(k) != 0.0) lastPresent = k;
         if (lastPresent > 0) n = lastPresent - 1;
 
-        // Mixing energy and its gradient at the reference: the tangent
-        // plane, handed to the objective through the parameter vector.
-        double Gr = 0.0;
-        // Exact slopes, as in the objective, where the reference is a
-        // composition with its dependent end-member present.
-        Vector rtLnA;
-        bool exactSlopes = false;
-        bool composition = Xr(n + 1) > 0.0;
-        for (int k = 1; k <= NC && composition; ++k) composition = Xr(k) >= 0.0 && Xr(k) <= 1.0;
-        TrappedReport("Gmixing.",
-                      [&] { exactSlopes = mixingEnergy(Phase, Tk, Pb, Xr, NC, Gr, composition ? &rtLnA : nullptr); });
-        Array1<Real, 1, 2 * MaxPhaseComponents + 1> Params;
-        const double eps = kReferenceStep;
-        // The plane's slopes are the derivatives of Gmix along the
-        // composition space of the distance D, whose dependent fraction n + 1
-        // takes up each step.
-        for (int k = 1; k <= n; ++k) {
-            double g = 0.0;
-            if (exactSlopes) {
-                if (Xr(k) > 2.0 * eps) g = checked(rtLnA(k) - rtLnA(n + 1));
-            } else if (std::fabs(static_cast<double>(Xr(k))) > 2.0 * eps) {
-                for (int j = 1; j <= NC; ++j) Y(j) = Xr(j);
-                double gMinus = 0.0, gPlus = 0.0;
-                Y(k) = Xr(k) - eps;
-                Y(n + 1) = Xr(n + 1) + eps;
-                Gmixing(Phase, Tk, Pb, Y, gMinus, NC);
-                Y(k) = Xr(k) + eps;
-                Y(n + 1) = Xr(n + 1) - eps;
-                Gmixing(Phase, Tk, Pb, Y, gPlus, NC);
-                g = (gPlus - gMinus) / (2.0 * eps);
-            }
-            Params(k) = Xr(k);
-            Params(n + k) = g;
-        }
-        Params(2 * n + 1) = Gr;
-
-        // One search from near each end-member present.
-        LastValue last;
-        auto objective = [&last](int index, double tk, double pb, int nn, Vec<Real> x, double& f,
-                                 Vec<Real> grad, Vec<Real> params, int mode, int& flag) {
-            last.objective(index, tk, pb, nn, x, f, grad, params, mode, flag);
-        };
-        const double acceptance = pow(0.1, n);
-        // With exact slopes each line search tries the whole quasi-Newton
-        // step first: the search then converges in tens of steps where 1 %
-        // steps take hundreds, and it ends within the tolerance of the
-        // minimum instead of where a 1 % step no longer moves a fraction by
-        // the tolerance, some 1e-2 short of it.
-        VarMetSteps steps;
-        // The inverse of the ideal-mixing part of the distance's curvature,
-        // (diag(x) - x x') / RT over the independent fractions: with it the
-        // first steps of a search move each fraction in proportion to
-        // itself, as the logarithmic terms of the energy want, where the
-        // identity would move all by the same amount and, near a fraction
-        // of 1e-5, by too little to leave the start.
-        auto idealMetric = [RT](int nn, Vec<Real> x, Mat<Real> B) {
-            for (int i = 1; i <= nn; ++i)
-                for (int j = i; j <= nn; ++j)
-                    B(i, j) = div((i == j ? static_cast<double>(x(i)) : 0.0) - mul(x(i), x(j)), RT);
-        };
-        if (slopesFromPotentials(Phase)) {
-            steps.FirstStep = 1.0;
-            steps.Metric = idealMetric;
-        }
-        bool first = true;
-        bool ended = false;
-        for (int i = 1; i <= NC && !ended; ++i) {
-            if (Xr(i) == 0.0) continue;
-            const double startFraction = div(1.0, 10.0 * NC + n);
-            double others = 0.0;
-            for (int k = 1; k <= NC; ++k) {
-                if (k == i) continue;
-                X2(k) = Xr(k) != 0.0 ? startFraction : 0.0;
-                others += X2(k);
-            }
-            X2(i) = 1.0 - others;
-
-            double FMin = 0.0;
-            double tol = kVarMetTolerance;
-            VarMet(Phase, Tk, Pb, n, X2, FMin, Params, tol, Flag, objective, steps);
-            double s = 0.0;
-            for (int k = 1; k <= n; ++k) s = checked(s + X2(k));
-            X2(n + 1) = 1.0 - s;
-            if (first) {
-                for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
-                first = false;
-            }
-            if (Flag == -1) {
-                ErrorReport(" error in subroutine PhaseUnmixing.");
-                return;
-            }
-            double dist = 0.0;
-            for (int k = 1; k <= n; ++k) {
-                const double dk = Xr(k) - X2(k);
-                dist = checked(dist + mul(dk, dk));
-            }
-            Dist = dist;
-            if (Dist > acceptance && FMin < G) {
-                G = FMin;
-                if (FMin <= kStopDistance) {
-                    ended = true;
-                } else {
-                    for (int k = 1; k <= n + 1; ++k) Xs(k) = X2(k);
-                }
-            }
-        }
-        // A search that ended within the stop distance keeps its
-        // composition; otherwise the best one found (or the first) is taken.
-        if (!ended)
-            for (int k = 1; k <= NC; ++k) X2(k) = Xs(k);
+        PlaneParams Params;
+        tangentPlane(Phase, Tk, Pb, NC, n, Xr, Params);
+        if (!searchBelowPlane(Phase, Tk, Pb, NC, n, Xr, Params, X2, G, Dist, Flag)) return;
 
         // Results.
-        Vector act;
-        int flag = 0;
-        if (Phase == Liquid2Phase) {
-            // Local arrays: the main liquid's potentials stay as they are for
-            // the rest of the sweep.
-            if (X2(1) == 0.0) {
-                // No SiO2 in the second liquid: its affinity, measured by
-                // the SiO2 potential, has no meaning.
-                partnerNotFormed(Liquid2Phase);
-                return;
-            }
-            Array1<Real, 1, NLiquidComponents> mu, partialS, partialH;
-            u_Liquid(0, X2, mu, partialS, partialH, Tk, Pb);
-            PhaseActivity(Liquid2Phase, Tk, Pb, X2, NLiquidComponents, act, flag);
-            // A second composition the liquid model cannot evaluate (a
-            // dependent fraction a rounding below zero) gives no SiO2
-            // activity: no second liquid, rather than the logarithm of zero.
-            if (flag != 0 || !(act(1) > 0.0)) {
-                partnerNotFormed(Liquid2Phase);
-                return;
-            }
-            PhaseAffinity(Liquid2Phase) = checked(mul(RT, ln(act(1))) + A(1));
-            for (int g = 1; g <= NComponents(Liquid2Phase); ++g) {
-                const int s = NSpecies - NLiquidComponents + g;
-                PhaseCompX(Liquid2Phase, g) = X2(g);
-                PhaseCompMu(Liquid2Phase, g) =
-                    (act(g) > kNoActivity && Xr(g) != 0.0) ? checked(G0(g) + mul(RT, ln(act(g)))) : 0.0;
-                PhaseCompH(Liquid2Phase, g) = partialH(g);
-                PhaseCompS(Liquid2Phase, g) = partialS(g);
-                PhaseCompV(Liquid2Phase, g) = EndmemberV0(s);
-                PhaseCompCp(Liquid2Phase, g) = EndmemberCp0(s);
-                PhaseCompG0(Liquid2Phase, g) = G0(g);
-            }
-            return;
-        }
-
-        // Feldspars: the composition richer in an + ab is the plagioclase
-        // (a tie sends the reference to the alkali feldspar). Pyroxenes: the
-        // one richer in di + hd is the high-Ca pyroxene (a tie sends the
-        // reference to it).
-        const bool feldspar = Phase == PlagioclasePhase || Phase == AlkaliFeldsparPhase;
-        int refPhase, secondPhase;
-        if (feldspar) {
-            const bool secondRicher = X2(1) + X2(2) >= Xr(1) + Xr(2);
-            refPhase = secondRicher ? AlkaliFeldsparPhase : PlagioclasePhase;
-            secondPhase = secondRicher ? PlagioclasePhase : AlkaliFeldsparPhase;
-        } else {
-            const bool secondRicher = X2(1) + X2(2) > Xr(1) + Xr(2);
-            refPhase = secondRicher ? LowCaPyroxenePhase : HiCaPyroxenePhase;
-            secondPhase = secondRicher ? HiCaPyroxenePhase : LowCaPyroxenePhase;
-        }
-
-        // Writes partner m at composition Y; false, with nothing written,
-        // when the end-member that measures m's affinity (an or di: slot 1;
-        // or or cen: slot 3) is absent from it, so that the affinity has no
-        // meaning (its activity would be 0).
-        auto writePartner = [&](int m, Vec<Real> Yc) {
-            const int c = (m == PlagioclasePhase || m == LowCaPyroxenePhase) ? 1 : 3;
-            if (Yc(c) == 0.0) return false;
-            act.clear();
-            flag = 0;
-            PhaseActivity(m, Tk, Pb, Yc, NC, act, flag);
-            // A model that cannot evaluate the partner (the pyroxene model
-            // near pure enstatite returns no activities) leaves it unformed,
-            // like an absent end-member, instead of a logarithm of zero.
-            if (!(act(c) > 0.0)) return false;
-            for (int f = 1; f <= NComponents(m); ++f) {
-                const int s = PhaseCompIndex(m, f);
-                if (act(f) > kNoActivity && Yc(f) != 0.0) {
-                    const double lnA = ln(act(f));
-                    PhaseCompX(m, f) = Yc(f);
-                    PhaseCompMu(m, f) = checked(G0(f) + mul(RT, lnA));
-                    PhaseCompS(m, f) = checked(EndmemberS0(s) - mul(R, lnA));
-                } else {
-                    PhaseCompX(m, f) = 0.0;
-                    PhaseCompMu(m, f) = 0.0;
-                    PhaseCompS(m, f) = 0.0;
-                }
-                PhaseCompH(m, f) = EndmemberH0(s);
-                PhaseCompV(m, f) = EndmemberV0(s);
-                PhaseCompCp(m, f) = EndmemberCp0(s);
-                PhaseCompG0(m, f) = G0(f);
-            }
-            PhaseAffinity(m) = checked(mul(RT, ln(act(c))) + A(c));
-            return true;
-        };
-
-        if (writePartner(refPhase, Xr)) {
-            if (!writePartner(secondPhase, X2)) partnerNotFormed(secondPhase);
-        } else {
-            // The reference cannot be that partner (a K-free feldspar, say):
-            // the phase does not unmix, and the reference composition is the
-            // other partner's.
-            partnerNotFormed(refPhase);
-            if (!writePartner(secondPhase, Xr)) partnerNotFormed(secondPhase);
-        }
+        if (Phase == Liquid2Phase)
+            writeSecondLiquid(Tk, Pb, Xr, X2, G0, A);
+        else
+            writePair(Phase, Tk, Pb, NC, Xr, X2, G0, A);
     });
 }
 

@@ -158,7 +158,7 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         if (ReEvaluate) {
             MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= PhaseCount; ++i) PhaseCompositions(Phases(i), Tk, Pb);
+            for (int i = 1; i <= PhaseCount; ++i) PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;

@@ -118,8 +118,10 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // heat-capacity sums (the heat capacity without a liquid term). With phases
 // listed it also writes SystemVolume, SystemEntropy and SystemEnthalpy,
 // except the one the path holds at its target. ReEvaluate: the liquid model
-// and PhaseCompositions are run at Point first; otherwise the
-// potentials in the tables are used as they are. LiquidHeatCapacity := 0.
+// and PhaseCompositions are run at Point first, as the minimiser's
+// evaluations (SearchMode::KeepListed: only the minimiser re-evaluates);
+// otherwise the potentials in the tables are used as they are.
+// LiquidHeatCapacity := 0.
 // A trapped fault (more than MaxUnknowns unknowns among them) is reported as
 // "<fault> error in subroutine Make_Gv.". Phases(1..PhaseCount): the listed
 // phases.

@@ -57,6 +57,107 @@ void label(std::string* ModelName, const char* name) {
     if (ModelName) *ModelName = name;
 }
 
+// The ternary feldspar model; false for the alkali feldspar under the ideal
+// option.
+bool feldsparActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,
+                        std::string* ModelName) {
+    double aAn = 0, aAb = 0, aOr = 0;
+    if (Phase == PlagioclasePhase) {
+        if (NComponents(PlagioclasePhase) == 3 && NComp >= 2) {
+            TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
+            Act(1) = aAn;
+            Act(2) = aAb;
+            Act(3) = aOr;
+        } else {
+            TernaryFeldsparActivity(Tk, Pb, X(1), 1.0 - X(1), 0.0, aAn, aAb, aOr);
+            Act(1) = aAn;
+            Act(2) = aAb;
+        }
+    } else {
+        if (IdealModel(AlkaliFeldsparPhase)) return false;
+        if (NComponents(AlkaliFeldsparPhase) == 3 && NComp >= 2) {
+            TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
+            Act(1) = aAn;
+            Act(2) = aAb;
+            Act(3) = aOr;
+        } else if (NComponents(AlkaliFeldsparPhase) == 3 && NComp == 1) {
+            TernaryFeldsparActivity(Tk, Pb, X(1), 1.0 - X(1), 0.0, aAn, aAb, aOr);
+            Act(1) = aAn;
+            Act(2) = aAb;
+            Act(3) = aOr;
+        } else {
+            TernaryFeldsparActivity(Tk, Pb, 0.0, X(1), 1.0 - X(1), aAn, aAb, aOr);
+            Act(1) = aAb;
+            Act(2) = aOr;
+        }
+    }
+    label(ModelName, kElkinsGrove);
+    return true;
+}
+
+// The pyroxene models; false for the high-Ca pyroxene under the ideal
+// option.
+bool pyroxeneActivities(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
+                        std::string* ModelName, std::string* SiteFormula) {
+    if (Phase == HiCaPyroxenePhase && IdealModel(HiCaPyroxenePhase)) return false;
+    if (PyxModel == 1 && Phase == LowCaPyroxenePhase) {
+        double aEn = 0, aFs = 0;
+        ActOpx(Tk, Pb, X(1), aEn, aFs, Flag);
+        Act(1) = aEn;
+        Act(2) = aFs;
+        label(ModelName, kModifiedSackGhiorso);
+        if (NComp >= 2) {
+            double a3 = (1.0 - X(1) - X(2)) / 2.0;
+            Act(3) = a3 < kCCrTsMin ? 0.0 : a3;
+        }
+    } else if (PyxModel == 2) {
+        if (SiteFormula)
+            PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
+        else
+            PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag);
+        label(ModelName, kSackGhiorso);
+    } else if (PyxModel == 3) {
+        if (SiteFormula)
+            PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
+        else
+            PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag);
+        label(ModelName, kSackGhiorso1989);
+    }
+    // Any other pyroxene model: nothing is computed; the label stays
+    // "Ideal".
+    return true;
+}
+
+// The non-ideal spinel; false under the ideal option.
+bool spinelActivities(double Tk, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag, std::string* ModelName,
+                      std::string* SiteFormula) {
+    if (IdealModel(SpinelPhase)) return false;
+    SpinelActivities a;
+    // The spinel model always writes its formula: a caller without
+    // one gets scratch storage that keeps its size from call to call.
+    static std::string unwantedFormula;
+    std::string& formula = SiteFormula ? *SiteFormula : unwantedFormula;
+    if (NComp >= 6) {
+        // The eight end-member fractions: Mg counts spinel, twice the
+        // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
+        // Mg-chromite; Ti ulvospinel and Mg-titanate; Fe3+ magnetite
+        // and Mg-ferrite.
+        double x8 = 1.0 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
+        double xmg = X(1) + 2.0 * X(6) + X(7) + x8;
+        double xcr = X(2) + x8;
+        double xti = X(3) + X(6);
+        double xfe3 = X(4) + X(7);
+        ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, formula);
+        for (int i = 1; i <= 8; ++i) Act(i) = a(i);
+    } else {
+        // The composition search's reduced vector, passed unchanged.
+        ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, formula);
+        for (int i = 1; i <= 5; ++i) Act(i) = a(i);
+    }
+    label(ModelName, kSackGhiorso);
+    return true;
+}
+
 // The texts are written only where the caller gives them.
 void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,
               std::string* ModelName, std::string* SiteFormula) {
@@ -82,72 +183,14 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             label(ModelName, kSackGhiorso1989);
             return;
         }
-        case PlagioclasePhase: {
-            double aAn = 0, aAb = 0, aOr = 0;
-            if (NComponents(PlagioclasePhase) == 3 && NComp >= 2) {
-                TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
-                Act(1) = aAn;
-                Act(2) = aAb;
-                Act(3) = aOr;
-            } else {
-                TernaryFeldsparActivity(Tk, Pb, X(1), 1.0 - X(1), 0.0, aAn, aAb, aOr);
-                Act(1) = aAn;
-                Act(2) = aAb;
-            }
-            label(ModelName, kElkinsGrove);
+        case PlagioclasePhase:
+        case AlkaliFeldsparPhase:
+            if (!feldsparActivities(Phase, Tk, Pb, X, NComp, Act, ModelName)) break;
             return;
-        }
-        case AlkaliFeldsparPhase: {
-            if (IdealModel(AlkaliFeldsparPhase)) break;
-            double aAn = 0, aAb = 0, aOr = 0;
-            if (NComponents(AlkaliFeldsparPhase) == 3 && NComp >= 2) {
-                TernaryFeldsparActivity(Tk, Pb, X(1), X(2), 1.0 - X(1) - X(2), aAn, aAb, aOr);
-                Act(1) = aAn;
-                Act(2) = aAb;
-                Act(3) = aOr;
-            } else if (NComponents(AlkaliFeldsparPhase) == 3 && NComp == 1) {
-                TernaryFeldsparActivity(Tk, Pb, X(1), 1.0 - X(1), 0.0, aAn, aAb, aOr);
-                Act(1) = aAn;
-                Act(2) = aAb;
-                Act(3) = aOr;
-            } else {
-                TernaryFeldsparActivity(Tk, Pb, 0.0, X(1), 1.0 - X(1), aAn, aAb, aOr);
-                Act(1) = aAb;
-                Act(2) = aOr;
-            }
-            label(ModelName, kElkinsGrove);
-            return;
-        }
         case LowCaPyroxenePhase:
-        case HiCaPyroxenePhase: {
-            if (Phase == HiCaPyroxenePhase && IdealModel(HiCaPyroxenePhase)) break;
-            if (PyxModel == 1 && Phase == LowCaPyroxenePhase) {
-                double aEn = 0, aFs = 0;
-                ActOpx(Tk, Pb, X(1), aEn, aFs, Flag);
-                Act(1) = aEn;
-                Act(2) = aFs;
-                label(ModelName, kModifiedSackGhiorso);
-                if (NComp >= 2) {
-                    double a3 = (1.0 - X(1) - X(2)) / 2.0;
-                    Act(3) = a3 < kCCrTsMin ? 0.0 : a3;
-                }
-            } else if (PyxModel == 2) {
-                if (SiteFormula)
-                    PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
-                else
-                    PyroxeneQuadrilateralActivities(Tk, Pb, X, NComp, Act, Flag);
-                label(ModelName, kSackGhiorso);
-            } else if (PyxModel == 3) {
-                if (SiteFormula)
-                    PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag, *SiteFormula);
-                else
-                    PyroxeneEightComponentActivities(Phase, Tk, Pb, X, NComp, Act, Flag);
-                label(ModelName, kSackGhiorso1989);
-            }
-            // Any other pyroxene model: nothing is computed; the label stays
-            // "Ideal".
+        case HiCaPyroxenePhase:
+            if (!pyroxeneActivities(Phase, Tk, Pb, X, NComp, Act, Flag, ModelName, SiteFormula)) break;
             return;
-        }
         case RhombOxidePhase: {
             if (IdealModel(RhombOxidePhase)) break;
             double s1 = 0, s2 = 0, s3 = 0, aIlm = 0, aGkl = 0, aPph = 0, aHem = 0;
@@ -159,33 +202,9 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
             label(ModelName, kSackGhiorso);
             return;
         }
-        case SpinelPhase: {
-            if (IdealModel(SpinelPhase)) break;
-            SpinelActivities a;
-            // The spinel model always writes its formula: a caller without
-            // one gets scratch storage that keeps its size from call to call.
-            static std::string unwantedFormula;
-            std::string& formula = SiteFormula ? *SiteFormula : unwantedFormula;
-            if (NComp >= 6) {
-                // The eight end-member fractions: Mg counts spinel, twice the
-                // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
-                // Mg-chromite; Ti ulvospinel and Mg-titanate; Fe3+ magnetite
-                // and Mg-ferrite.
-                double x8 = 1.0 - (X(1) + X(2) + X(3) + X(4) + X(5) + X(6) + X(7));
-                double xmg = X(1) + 2.0 * X(6) + X(7) + x8;
-                double xcr = X(2) + x8;
-                double xti = X(3) + X(6);
-                double xfe3 = X(4) + X(7);
-                ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, formula);
-                for (int i = 1; i <= 8; ++i) Act(i) = a(i);
-            } else {
-                // The composition search's reduced vector, passed unchanged.
-                ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, formula);
-                for (int i = 1; i <= 5; ++i) Act(i) = a(i);
-            }
-            label(ModelName, kSackGhiorso);
+        case SpinelPhase:
+            if (!spinelActivities(Tk, X, NComp, Act, Flag, ModelName, SiteFormula)) break;
             return;
-        }
         case GarnetPhase: {
             if (IdealModel(GarnetPhase)) break;
             double a1 = 0, a2 = 0, a3 = 0, a4 = 0;

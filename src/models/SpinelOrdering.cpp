@@ -224,130 +224,187 @@ bool newtonOnExchanges(double Tk, const SpinelComposition& x, double* v, double 
     return best <= kPolished;
 }
 
+// One solve of the cation order at composition x: the four ordering
+// variables (written through to the caller's) and the three exchanges that
+// settle three of them, sCr staying at its start.
+struct OrderSolve {
+    double Tk;
+    const SpinelComposition& x;
+    double &sMg, &sAl, &sCr, &sFe3;
+    double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
+    double XAl = 1.0 - Xcr - Xti - Xfe3;
+
+    // The three Mg end-members without Fe2+ have no Fe2+ to exchange with:
+    // there Mg trades places directly with Al, Cr or Fe3+, and sMg is tied
+    // to that cation's variable. Only exact compositions take these
+    // branches.
+    bool pureSpinel = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 0.0;
+    bool pureMgChromite = Xmg == 1.0 && Xcr == 1.0 && Xti == 0.0 && Xfe3 == 0.0;
+    bool pureMgFerrite = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 1.0;
+    bool general = !pureSpinel && !pureMgChromite && !pureMgFerrite;
+
+    void start();
+    bool sweep(double omega);
+    bool polish(bool& polished);
+    bool inside(const double* v) const;
+    void sweepFrom(const double* v, double* g);
+    void closePureRelation();
+};
+
+void OrderSolve::start() {
+    if (pureSpinel) {
+        sMg = 1.0;  // normal spinel: Mg tetrahedral, Al octahedral
+        sAl = 1.0;
+        sCr = 0.0;
+        sFe3 = 0.0;
+    } else if (pureMgChromite) {
+        sMg = 1.0;
+        sAl = 0.0;
+        sCr = 1.0;
+        sFe3 = 0.0;
+    } else if (pureMgFerrite) {
+        sMg = -1.0;  // inverse: Mg octahedral
+        sAl = 0.0;
+        sCr = 0.0;
+        sFe3 = 0.0;
+    } else {
+        sMg = Xmg / 2.0;
+        sAl = Xmg;
+        sCr = Xcr;  // all Cr octahedral, for good
+        sFe3 = 0.0;
+    }
+}
+
+// One Gauss-Seidel sweep of the three exchanges; each variable moves the
+// share omega of the way to its new value. True when no variable moved by
+// more than the tolerance.
+bool OrderSolve::sweep(double omega) {
+    const double oldMg = sMg, oldAl = sAl, oldFe3 = sFe3;
+
+    // Mg-Fe2+ exchange: TetFe2 OctMg = K1 TetMg OctFe2, times 8.
+    if (pureSpinel) {
+        sMg = 2.0 * sAl - 1.0;
+    } else if (pureMgChromite) {
+        sMg = 2.0 * sCr - 1.0;
+    } else if (pureMgFerrite) {
+        sMg = 2.0 * sFe3 - 1.0;
+    } else {
+        double S = sAl + sCr + sFe3;
+        double G1 = -4.25 - 4.3 * Xcr + 0.9 * Xfe3 + 0.65 * Xti - 1.6 * sMg + 2.5 * sAl + 7.5 * sCr - 2.9 * sFe3;
+        double K1 = exchangeConstant(G1, Tk);
+        double a = 1.0 - K1;
+        double b = -(2.0 * Xti + 2.0 * S) - mul(K1, 2.0 - 2.0 * S);
+        double c = Xmg * (2.0 * Xti - Xmg + 2.0 * S) - mul(mul(K1, Xmg), 2.0 - Xmg - 2.0 * S);
+        sMg = exchangeRoot(a, b, c);
+    }
+    sMg = oldMg + omega * (sMg - oldMg);
+
+    if (pureSpinel) {
+        // Mg-Al exchange: TetAl OctMg = K TetMg OctAl with sMg = 2 sAl - 1.
+        double G = 3.6 * (1.0 - 2.0 * sAl) - 4.4;
+        double K = exchangeConstant(G, Tk);
+        sAl = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
+    } else {
+        // Fe2+-Al exchange: TetAl OctFe2 = K2 TetFe2 OctAl, times 2.
+        // G2 is hercynite's potential in the activity model.
+        double G2 = -4.2 + 7.3 * Xmg + 0.7 * Xcr - 12.9 * Xti - 0.1 * Xfe3 + 1.25 * sMg - 9.0 * sAl - 10.6 * sCr -
+                    9.1 * sFe3;
+        double K2 = exchangeConstant(G2, Tk);
+        double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sCr - sFe3;  // 2 OctFe2 at sAl = 0
+        double E = Xti - Xmg / 2.0 - sMg / 2.0 + sCr + sFe3;  // TetFe2 at sAl = 0
+        double a = 1.0 - K2;
+        double b = -(XAl + F) - mul(K2, XAl + E);
+        double c = XAl * (F - mul(K2, E));
+        sAl = exchangeRoot(a, b, c);
+    }
+    sAl = oldAl + omega * (sAl - oldAl);
+
+    if (pureMgFerrite) {
+        // Mg-Fe3+ exchange: TetFe3 OctMg = K TetMg OctFe3 with sMg = 2 sFe3 - 1.
+        double G = 4.5 * (1.0 - 2.0 * sFe3) - 0.7;
+        double K = exchangeConstant(G, Tk);
+        sFe3 = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
+    } else {
+        // Fe2+-Fe3+ exchange: TetFe3 OctFe2 = K4 TetFe2 OctFe3, times 2.
+        double G4 =
+            7.95 - 2.15 * Xmg + 6.3 * Xcr - 5.7 * Xti - 1.7 * Xfe3 - 1.45 * sMg - 9.1 * sAl - 18.0 * sCr;
+        double K4 = exchangeConstant(G4, Tk);
+        double E = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr;  // TetFe2 at sFe3 = 0
+        double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sAl - sCr;  // 2 OctFe2 at sFe3 = 0
+        double a = 1.0 - K4;
+        double b = -(Xfe3 + F) - mul(K4, Xfe3 + E);
+        double c = Xfe3 * (F - mul(K4, E));
+        sFe3 = exchangeRoot(a, b, c);
+    }
+    sFe3 = oldFe3 + omega * (sFe3 - oldFe3);
+    return settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
+}
+
+// Newton's method on the exchanges, from the sweeps' state; the sweep's
+// fixed point is the same state. It settles sweeps that would creep, or
+// swing between two states, where it can take them from there. polished:
+// whether it settled the state.
+bool OrderSolve::polish(bool& polished) {
+    double v[3] = {sMg, sAl, sFe3};
+    bool active[3];
+    activeExchanges(x, v, sCr, active);
+    if (!(active[0] || active[1] || active[2])) return false;
+    polished = newtonOnExchanges(Tk, x, v, sCr, active);
+    sMg = v[0];
+    sAl = v[1];
+    sFe3 = v[2];
+    return polished;
+}
+
+// Whether every site fraction at the variables v (sMg, sAl, sFe3) is
+// non-negative.
+bool OrderSolve::inside(const double* v) const {
+    const SpinelSiteFractions t = siteFractions(x, v[0], v[1], sCr, v[2]);
+    for (double fraction :
+         {t.TetMg, t.TetFe2, t.TetAl, t.TetFe3, t.TetCr, t.OctMg, t.OctFe2, t.OctAl, t.OctFe3, t.OctTi, t.OctCr})
+        if (!(fraction >= 0.0)) return false;
+    return true;
+}
+
+// The sweep from v; its result in g.
+void OrderSolve::sweepFrom(const double* v, double* g) {
+    sMg = v[0];
+    sAl = v[1];
+    sFe3 = v[2];
+    sweep(1.0);
+    g[0] = sMg;
+    g[1] = sAl;
+    g[2] = sFe3;
+}
+
+// The pure Mg end-members hold no Fe2+: their sweeps set sMg from the
+// exchange variable of the sweep before, so the settled state would leave a
+// spurious Fe2+ fraction of the size of the last change (about -1e-8) and
+// the end-member's own composition would fail as a negative site fraction.
+// Close the relation on the settled variable.
+void OrderSolve::closePureRelation() {
+    if (pureSpinel)
+        sMg = 2.0 * sAl - 1.0;
+    else if (pureMgChromite)
+        sMg = 2.0 * sCr - 1.0;
+    else if (pureMgFerrite)
+        sMg = 2.0 * sFe3 - 1.0;
+}
+
 }  // namespace
 
 void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
                  int& Flag) {
-    const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
     double &sMg = s.sMg, &sAl = s.sAl, &sCr = s.sCr, &sFe3 = s.sFe3;
     Flag = 0;
     Trapped(
         [&] {
-            const double XAl = 1.0 - Xcr - Xti - Xfe3;
-
-            // The three Mg end-members without Fe2+ have no Fe2+ to exchange
-            // with: there Mg trades places directly with Al, Cr or Fe3+, and
-            // sMg is tied to that cation's variable. Only exact compositions
-            // take these branches.
-            const bool pureSpinel = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 0.0;
-            const bool pureMgChromite = Xmg == 1.0 && Xcr == 1.0 && Xti == 0.0 && Xfe3 == 0.0;
-            const bool pureMgFerrite = Xmg == 1.0 && Xcr == 0.0 && Xti == 0.0 && Xfe3 == 1.0;
-
-            if (pureSpinel) {
-                sMg = 1.0;  // normal spinel: Mg tetrahedral, Al octahedral
-                sAl = 1.0;
-                sCr = 0.0;
-                sFe3 = 0.0;
-            } else if (pureMgChromite) {
-                sMg = 1.0;
-                sAl = 0.0;
-                sCr = 1.0;
-                sFe3 = 0.0;
-            } else if (pureMgFerrite) {
-                sMg = -1.0;  // inverse: Mg octahedral
-                sAl = 0.0;
-                sCr = 0.0;
-                sFe3 = 0.0;
-            } else {
-                sMg = Xmg / 2.0;
-                sAl = Xmg;
-                sCr = Xcr;  // all Cr octahedral, for good
-                sFe3 = 0.0;
-            }
-
-            // One Gauss-Seidel sweep of the three exchanges; each variable
-            // moves the share omega of the way to its new value.
-            auto sweep = [&](double omega) {
-                const double oldMg = sMg, oldAl = sAl, oldFe3 = sFe3;
-
-                // Mg-Fe2+ exchange: TetFe2 OctMg = K1 TetMg OctFe2, times 8.
-                if (pureSpinel) {
-                    sMg = 2.0 * sAl - 1.0;
-                } else if (pureMgChromite) {
-                    sMg = 2.0 * sCr - 1.0;
-                } else if (pureMgFerrite) {
-                    sMg = 2.0 * sFe3 - 1.0;
-                } else {
-                    double S = sAl + sCr + sFe3;
-                    double G1 = -4.25 - 4.3 * Xcr + 0.9 * Xfe3 + 0.65 * Xti - 1.6 * sMg + 2.5 * sAl +
-                                7.5 * sCr - 2.9 * sFe3;
-                    double K1 = exchangeConstant(G1, Tk);
-                    double a = 1.0 - K1;
-                    double b = -(2.0 * Xti + 2.0 * S) - mul(K1, 2.0 - 2.0 * S);
-                    double c = Xmg * (2.0 * Xti - Xmg + 2.0 * S) - mul(mul(K1, Xmg), 2.0 - Xmg - 2.0 * S);
-                    sMg = exchangeRoot(a, b, c);
-                }
-                sMg = oldMg + omega * (sMg - oldMg);
-
-                if (pureSpinel) {
-                    // Mg-Al exchange: TetAl OctMg = K TetMg OctAl with sMg = 2 sAl - 1.
-                    double G = 3.6 * (1.0 - 2.0 * sAl) - 4.4;
-                    double K = exchangeConstant(G, Tk);
-                    sAl = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
-                } else {
-                    // Fe2+-Al exchange: TetAl OctFe2 = K2 TetFe2 OctAl, times 2.
-                    // G2 is hercynite's potential in the activity model.
-                    double G2 = -4.2 + 7.3 * Xmg + 0.7 * Xcr - 12.9 * Xti - 0.1 * Xfe3 + 1.25 * sMg -
-                                9.0 * sAl - 10.6 * sCr - 9.1 * sFe3;
-                    double K2 = exchangeConstant(G2, Tk);
-                    double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sCr - sFe3;  // 2 OctFe2 at sAl = 0
-                    double E = Xti - Xmg / 2.0 - sMg / 2.0 + sCr + sFe3;  // TetFe2 at sAl = 0
-                    double a = 1.0 - K2;
-                    double b = -(XAl + F) - mul(K2, XAl + E);
-                    double c = XAl * (F - mul(K2, E));
-                    sAl = exchangeRoot(a, b, c);
-                }
-                sAl = oldAl + omega * (sAl - oldAl);
-
-                if (pureMgFerrite) {
-                    // Mg-Fe3+ exchange: TetFe3 OctMg = K TetMg OctFe3 with sMg = 2 sFe3 - 1.
-                    double G = 4.5 * (1.0 - 2.0 * sFe3) - 0.7;
-                    double K = exchangeConstant(G, Tk);
-                    sFe3 = exchangeRoot(1.0 - K, -2.0 - K, 1.0);
-                } else {
-                    // Fe2+-Fe3+ exchange: TetFe3 OctFe2 = K4 TetFe2 OctFe3, times 2.
-                    double G4 = 7.95 - 2.15 * Xmg + 6.3 * Xcr - 5.7 * Xti - 1.7 * Xfe3 - 1.45 * sMg -
-                                9.1 * sAl - 18.0 * sCr;
-                    double K4 = exchangeConstant(G4, Tk);
-                    double E = Xti - Xmg / 2.0 - sMg / 2.0 + sAl + sCr;  // TetFe2 at sFe3 = 0
-                    double F = 1.0 - Xmg / 2.0 + sMg / 2.0 - sAl - sCr;  // 2 OctFe2 at sFe3 = 0
-                    double a = 1.0 - K4;
-                    double b = -(Xfe3 + F) - mul(K4, Xfe3 + E);
-                    double c = Xfe3 * (F - mul(K4, E));
-                    sFe3 = exchangeRoot(a, b, c);
-                }
-                sFe3 = oldFe3 + omega * (sFe3 - oldFe3);
-                return settled(sMg, oldMg) && settled(sAl, oldAl) && settled(sFe3, oldFe3);
-            };
-
-            const bool general = !pureSpinel && !pureMgChromite && !pureMgFerrite;
-
-            // Newton's method on the exchanges, from the sweeps' state; the
-            // sweep's fixed point is the same state. It settles sweeps that
-            // would creep, or swing between two states, where it can take
-            // them from there.
+            OrderSolve o{Tk, x, sMg, sAl, sCr, sFe3};
+            o.start();
+            auto sweep = [&](double omega) { return o.sweep(omega); };
+            const bool general = o.general;
             bool polished = false;
-            auto polish = [&] {
-                double v[3] = {sMg, sAl, sFe3};
-                bool active[3];
-                activeExchanges(x, v, sCr, active);
-                if (!(active[0] || active[1] || active[2])) return false;
-                polished = newtonOnExchanges(Tk, x, v, sCr, active);
-                sMg = v[0];
-                sAl = v[1];
-                sFe3 = v[2];
-                return polished;
-            };
+            auto polish = [&] { return o.polish(polished); };
 
             // The sweeps converge linearly, by about half an order of
             // magnitude each; Newton's method, quadratically once it is
@@ -379,23 +436,8 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             // settled state is the fixed point of a sweep: Newton steps on
             // sweep(s) - s find it, each step shortened until it keeps every
             // site fraction non-negative and brings the sweep's change down.
-            auto inside = [&](const double* v) {
-                const SpinelSiteFractions t = siteFractions(x, v[0], v[1], sCr, v[2]);
-                for (double fraction : {t.TetMg, t.TetFe2, t.TetAl, t.TetFe3, t.TetCr, t.OctMg, t.OctFe2, t.OctAl,
-                                        t.OctFe3, t.OctTi, t.OctCr})
-                    if (!(fraction >= 0.0)) return false;
-                return true;
-            };
-            // The sweep from v; its result in g.
-            auto sweepFrom = [&](const double* v, double* g) {
-                sMg = v[0];
-                sAl = v[1];
-                sFe3 = v[2];
-                sweep(1.0);
-                g[0] = sMg;
-                g[1] = sAl;
-                g[2] = sFe3;
-            };
+            auto inside = [&](const double* v) { return o.inside(v); };
+            auto sweepFrom = [&](const double* v, double* g) { o.sweepFrom(v, g); };
             auto change = [](const double* v, const double* g) {
                 double sum = 0.0;
                 for (int i = 0; i < 3; ++i) sum += (g[i] - v[i]) * (g[i] - v[i]);
@@ -469,18 +511,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             // are present takes the state on to the arithmetic's precision.
             if (general && !polished) polish();
 
-            // The pure Mg end-members hold no Fe2+: their sweeps set sMg from
-            // the exchange variable of the sweep before, so the settled state
-            // would leave a spurious Fe2+ fraction of the size of the last
-            // change (about -1e-8) and the end-member's own composition would
-            // fail as a negative site fraction. Close the relation on the
-            // settled variable.
-            if (pureSpinel)
-                sMg = 2.0 * sAl - 1.0;
-            else if (pureMgChromite)
-                sMg = 2.0 * sCr - 1.0;
-            else if (pureMgFerrite)
-                sMg = 2.0 * sFe3 - 1.0;
+            o.closePureRelation();
 
             f = siteFractions(x, sMg, sAl, sCr, sFe3);
         },

@@ -262,6 +262,131 @@ void CholeskiSolve(Vec<Real> A, Vec<Real> X, Mat<Real> Bounds, int N) {
 
 namespace {
 
+// Corrections of the Jacobian at fractions near zero.
+void jacobianNearZero(int Phase, double Tk, double Pb, Vec<Real> Params, Mat<Real> Bounds,
+                      Array2<Real, 1, kMaxParams, 1, kMaxParams>& Jac, Vec<Real> EndAffinity, int NR, int NP,
+                      ActivityModel activity) {
+    auto lower = [&](int i) { return static_cast<double>(Bounds(i, 1)); };
+    auto upper = [&](int i) { return static_cast<double>(Bounds(i, 2)); };
+    auto code = [&](int i) -> Real& { return Bounds(i, 3); };
+    // The central differences give a fraction within two steps
+    // of zero a zero column, yet there RT ln a changes like
+    // RT/x: a fraction that a cut step put on its lower bound
+    // would never move again and the fit would stop far from
+    // its solution. Such a fraction gets a forward difference
+    // of the residuals instead, so the fit (and the release
+    // test below) sees the way back into the interval.
+    for (int i = 1; i <= NP - 1; ++i) {
+        const double x = Params(i);
+        if (code(i) == 0.0 || x < 0.0 || x > 2.0 * kJacobianStep ||
+            x + kJacobianStep > upper(i))
+            continue;
+        ParamVector shifted, base, ahead;
+        for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
+        int baseFlag = 0, aheadFlag = 0;
+        MarquardtResiduals(NR, NP, base, shifted, baseFlag, Phase, EndAffinity, Tk, Pb,
+                           activity);
+        shifted(i) = x + kJacobianStep;
+        MarquardtResiduals(NR, NP, ahead, shifted, aheadFlag, Phase, EndAffinity, Tk,
+                           Pb, activity);
+        if (baseFlag == -1 || aheadFlag == -1) continue;
+        for (int r = 1; r <= NR; ++r)
+            if (base(r) != 0.0 && ahead(r) != 0.0)
+                Jac(r, i) = (ahead(r) - base(r)) / kJacobianStep;
+    }
+    // A variable that may be negative (the pyroxenes' di - 2 fs)
+    // has no boundary at zero: its activities go smoothly
+    // through it, and a zero column would hold it at zero for
+    // the rest of the fit, however far its solution lies
+    // beyond. It gets central differences of the residuals.
+    for (int i = 1; i <= NP - 1; ++i) {
+        const double x = Params(i);
+        if (code(i) == 0.0 || !(lower(i) < 0.0) || std::fabs(x) > 2.0 * kJacobianStep) continue;
+        ParamVector shifted, below, above;
+        for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
+        int belowFlag = 0, aboveFlag = 0;
+        shifted(i) = x - kJacobianStep;
+        MarquardtResiduals(NR, NP, below, shifted, belowFlag, Phase, EndAffinity, Tk, Pb,
+                           activity);
+        shifted(i) = x + kJacobianStep;
+        MarquardtResiduals(NR, NP, above, shifted, aboveFlag, Phase, EndAffinity, Tk, Pb,
+                           activity);
+        if (belowFlag == -1 || aboveFlag == -1) continue;
+        for (int r = 1; r <= NR; ++r)
+            if (below(r) != 0.0 && above(r) != 0.0)
+                Jac(r, i) = (above(r) - below(r)) / (2.0 * kJacobianStep);
+    }
+}
+
+// The gradient g = J' Res and the packed normal matrix J'J.
+void normalEquations(ParamVector& Res, Array2<Real, 1, kMaxParams, 1, kMaxParams>& Jac, int NR, int NP,
+                     ParamVector& g, PackedMatrix& JTJ) {
+    const int np2 = NP * (NP + 1) / 2;
+    for (int p = 1; p <= NP; ++p) g(p) = 0.0;
+    for (int k = 1; k <= np2; ++k) JTJ(k) = 0.0;
+    for (int r = 1; r <= NR; ++r) {
+        for (int p = 1; p <= NP; ++p) {
+            g(p) = g(p) + mul(Res(r), Jac(r, p));
+            for (int k = 1; k <= p; ++k)
+                JTJ(packed(p, k)) = JTJ(packed(p, k)) + mul(Jac(r, k), Jac(r, p));
+        }
+    }
+}
+
+// Bound codes (column 3 of Bounds): 1 free, 0 fixed, -2 held at the lower
+// bound, -1 at the upper one.
+void releaseBounds(Mat<Real> Bounds, int NP, ParamVector& g) {
+    auto code = [&](int i) -> Real& { return Bounds(i, 3); };
+    // A parameter held at a bound is released when the descent
+    // direction -g points back into its interval; otherwise it
+    // stays on the bound with a zero gradient component.
+    for (int i = 1; i <= NP; ++i) {
+        if (code(i) == -2.0) {
+            if (g(i) < 0.0)
+                code(i) = 1.0;
+            else
+                g(i) = 0.0;
+        } else if (code(i) == -1.0) {
+            if (g(i) > 0.0)
+                code(i) = 1.0;
+            else
+                g(i) = 0.0;
+        }
+    }
+}
+
+// The length of the trial step Delta from P0: to the first bound reached
+// and, for mole fractions, within the room left for the last end-member.
+double stepLength(int Phase, int NP, Mat<Real> Bounds, ParamVector& P0, ParamVector& Delta) {
+    auto lower = [&](int i) { return static_cast<double>(Bounds(i, 1)); };
+    auto upper = [&](int i) { return static_cast<double>(Bounds(i, 2)); };
+    // Step length: stop on the first bound reached.
+    double s = 1.0;
+    for (int i = 1; i <= NP; ++i) {
+        if (std::fabs(static_cast<double>(Delta(i))) <= kNegligibleStep) continue;
+        if (Delta(i) > 0.0)
+            s = std::min(s, div(upper(i) - P0(i), Delta(i)));
+        else
+            s = std::min(s, div(lower(i) - P0(i), Delta(i)));
+    }
+    if (!isPyroxeneOrSpinel(Phase)) {
+        // Keep room for the last end-member.
+        double sum = 0.0, sum0 = 0.0;
+        for (int i = 1; i <= NP - 1; ++i) {
+            sum = checked(sum + mul(s, Delta(i)));
+            sum0 = checked(sum0 + P0(i));
+        }
+        // The limit only ever shortens a step: from a
+        // start already past 0.999999 the rescaling
+        // would stretch a step shrunk by the damping
+        // to 0.9 of the room left, whatever the
+        // damping, and no trial could be accepted.
+        if (sum0 + sum > kSumLimit && sum != 0.0)
+            s = std::min(s, div(mul(kSumShare * s, 1.0 - sum0), sum));
+    }
+    return s;
+}
+
 // The fit; false when the damping passed its limit without an accepted
 // trial or a fault was trapped. A trapped fault is always reported; the
 // divergence only when reportDivergence is set.
@@ -320,83 +445,14 @@ bool fit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double
                 SumSq = S;
 
                 MarquardtJacobian(Phase, Tk, Pb, Params, Jac, EndAffinity, NR, NP, flag, activity);
-                // The central differences give a fraction within two steps
-                // of zero a zero column, yet there RT ln a changes like
-                // RT/x: a fraction that a cut step put on its lower bound
-                // would never move again and the fit would stop far from
-                // its solution. Such a fraction gets a forward difference
-                // of the residuals instead, so the fit (and the release
-                // test below) sees the way back into the interval.
-                for (int i = 1; i <= NP - 1; ++i) {
-                    const double x = Params(i);
-                    if (code(i) == 0.0 || x < 0.0 || x > 2.0 * kJacobianStep ||
-                        x + kJacobianStep > upper(i))
-                        continue;
-                    ParamVector shifted, base, ahead;
-                    for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
-                    int baseFlag = 0, aheadFlag = 0;
-                    MarquardtResiduals(NR, NP, base, shifted, baseFlag, Phase, EndAffinity, Tk, Pb,
-                                       activity);
-                    shifted(i) = x + kJacobianStep;
-                    MarquardtResiduals(NR, NP, ahead, shifted, aheadFlag, Phase, EndAffinity, Tk,
-                                       Pb, activity);
-                    if (baseFlag == -1 || aheadFlag == -1) continue;
-                    for (int r = 1; r <= NR; ++r)
-                        if (base(r) != 0.0 && ahead(r) != 0.0)
-                            Jac(r, i) = (ahead(r) - base(r)) / kJacobianStep;
-                }
-                // A variable that may be negative (the pyroxenes' di - 2 fs)
-                // has no boundary at zero: its activities go smoothly
-                // through it, and a zero column would hold it at zero for
-                // the rest of the fit, however far its solution lies
-                // beyond. It gets central differences of the residuals.
-                for (int i = 1; i <= NP - 1; ++i) {
-                    const double x = Params(i);
-                    if (code(i) == 0.0 || !(lower(i) < 0.0) || std::fabs(x) > 2.0 * kJacobianStep) continue;
-                    ParamVector shifted, below, above;
-                    for (int k = 1; k <= NP; ++k) shifted(k) = Params(k);
-                    int belowFlag = 0, aboveFlag = 0;
-                    shifted(i) = x - kJacobianStep;
-                    MarquardtResiduals(NR, NP, below, shifted, belowFlag, Phase, EndAffinity, Tk, Pb,
-                                       activity);
-                    shifted(i) = x + kJacobianStep;
-                    MarquardtResiduals(NR, NP, above, shifted, aboveFlag, Phase, EndAffinity, Tk, Pb,
-                                       activity);
-                    if (belowFlag == -1 || aboveFlag == -1) continue;
-                    for (int r = 1; r <= NR; ++r)
-                        if (below(r) != 0.0 && above(r) != 0.0)
-                            Jac(r, i) = (above(r) - below(r)) / (2.0 * kJacobianStep);
-                }
-                for (int p = 1; p <= NP; ++p) g(p) = 0.0;
-                for (int k = 1; k <= np2; ++k) JTJ(k) = 0.0;
-                for (int r = 1; r <= NR; ++r) {
-                    for (int p = 1; p <= NP; ++p) {
-                        g(p) = g(p) + mul(Res(r), Jac(r, p));
-                        for (int k = 1; k <= p; ++k)
-                            JTJ(packed(p, k)) = JTJ(packed(p, k)) + mul(Jac(r, k), Jac(r, p));
-                    }
-                }
+                jacobianNearZero(Phase, Tk, Pb, Params, Bounds, Jac, EndAffinity, NR, NP, activity);
+                normalEquations(Res, Jac, NR, NP, g, JTJ);
                 for (int k = 1; k <= np2; ++k) C(k) = JTJ(k);
                 // The residuals counted at the point the trials start from.
                 for (int r = 1; r <= NR; ++r) counted[r] = Res(r) != 0.0;
                 for (int i = 1; i <= NP; ++i) P0(i) = Params(i);
 
-                // A parameter held at a bound is released when the descent
-                // direction -g points back into its interval; otherwise it
-                // stays on the bound with a zero gradient component.
-                for (int i = 1; i <= NP; ++i) {
-                    if (code(i) == -2.0) {
-                        if (g(i) < 0.0)
-                            code(i) = 1.0;
-                        else
-                            g(i) = 0.0;
-                    } else if (code(i) == -1.0) {
-                        if (g(i) > 0.0)
-                            code(i) = 1.0;
-                        else
-                            g(i) = 0.0;
-                    }
-                }
+                releaseBounds(Bounds, NP, g);
 
                 for (;;) {
                     bool accepted = false;
@@ -415,30 +471,7 @@ bool fit(Vec<Real> Params, Mat<Real> Bounds, int NP, int NR, int& NFixed, double
                             dg = checked(dg + mul(Delta(i), g(i)));
                         }
                         if (!(dg > 0.0)) {
-                            // Step length: stop on the first bound reached.
-                            double s = 1.0;
-                            for (int i = 1; i <= NP; ++i) {
-                                if (std::fabs(static_cast<double>(Delta(i))) <= kNegligibleStep) continue;
-                                if (Delta(i) > 0.0)
-                                    s = std::min(s, div(upper(i) - P0(i), Delta(i)));
-                                else
-                                    s = std::min(s, div(lower(i) - P0(i), Delta(i)));
-                            }
-                            if (!isPyroxeneOrSpinel(Phase)) {
-                                // Keep room for the last end-member.
-                                double sum = 0.0, sum0 = 0.0;
-                                for (int i = 1; i <= NP - 1; ++i) {
-                                    sum = checked(sum + mul(s, Delta(i)));
-                                    sum0 = checked(sum0 + P0(i));
-                                }
-                                // The limit only ever shortens a step: from a
-                                // start already past 0.999999 the rescaling
-                                // would stretch a step shrunk by the damping
-                                // to 0.9 of the room left, whatever the
-                                // damping, and no trial could be accepted.
-                                if (sum0 + sum > kSumLimit && sum != 0.0)
-                                    s = std::min(s, div(mul(kSumShare * s, 1.0 - sum0), sum));
-                            }
+                            const double s = stepLength(Phase, NP, Bounds, P0, Delta);
                             double D = 0.0;
                             int U = 0;
                             for (int i = 1; i <= NP; ++i) {

@@ -22,13 +22,14 @@ protected:
     using Vector = Array1<Real, 1, 15>;
 
     // Runs the search on phase i from the fractions x with affinities A.
-    int Run(int i, std::initializer_list<double> x, std::initializer_list<double> A) {
+    int Run(int i, std::initializer_list<double> x, std::initializer_list<double> A,
+            SearchMode mode = SearchMode::Asking) {
         int j = 1;
         for (double v : x) XStart(j++) = v;
         j = 1;
         for (double v : A) EndAffinity(j++) = v;
         int NVar = -99;
-        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree);
+        FindComponents(i, Tk, Pb, NVar, EndAffinity, XStart, XFree, mode);
         return NVar;
     }
 
@@ -133,7 +134,7 @@ TEST_F(FindComponentsTest, TrailingAbsentEndmembersLowerTheCount) {
 // line end with large residuals.
 class FindComponentsFailure : public FindComponentsTest {
 protected:
-    int RunUnreachable() { return Run(kMtUsp, {0.5, 0.5}, {0.0, 1.0e6}); }
+    int RunUnreachable(SearchMode mode = SearchMode::Asking) { return Run(kMtUsp, {0.5, 0.5}, {0.0, 1.0e6}, mode); }
 
     static std::string Question() {
         return "Unable to find equilibrium components for the phase: Mt-Usp         \n"
@@ -229,6 +230,34 @@ TEST_F(FindComponentsFailure, YesIsAskedOncePerRunOrCommand) {
     RunUnreachable();
     EXPECT_EQ(questions(), 2);
     EXPECT_FALSE(HaltFlag);
+}
+
+// Only a search whose caller leaves the failure to the user asks: a caller
+// with its own answer (Quiet: another start; KeepListed: the listed phase's
+// last evaluation) gets the phase not evaluated and no question, and no
+// answer is recorded for the phase.
+TEST_F(FindComponentsFailure, OnlyAnAskingSearchAsks) {
+    struct Case {
+        const char* what;
+        SearchMode mode;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"quiet", SearchMode::Quiet, false},
+        {"keep listed", SearchMode::KeepListed, false},
+        {"asking", SearchMode::Asking, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        if (c.asks) hostScript.Answer(MsgResult::Yes);
+        RunUnreachable(c.mode);
+        EXPECT_EQ(FindQuestion() != nullptr, c.asks);
+        EXPECT_EQ(bool(ContinuedPastFailedSearch(kMtUsp)), c.asks);
+        EXPECT_EQ(PhaseAffinity(kMtUsp), AffinityNotEvaluated);
+        EXPECT_FALSE(HaltFlag);
+    }
 }
 
 TEST_F(FindComponentsFailure, SilentWithoutErrorReports) {

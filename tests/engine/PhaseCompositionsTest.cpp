@@ -337,9 +337,7 @@ TEST_F(Saturation, ListedSpinelWhoseBranchHasGoneSearchesFromTheEstimate) {
     NComponents(SpinelPhase) = 5;
     for (int j = 1; j <= 5; ++j) PhaseCompX(SpinelPhase, j) = last[j - 1];
     PhaseAffinity(SpinelPhase) = 243.0;
-    KeepListedOnFailedSearch = true;
-    PhaseCompositions(SpinelPhase, T, Pb);
-    KeepListedOnFailedSearch = false;
+    PhaseCompositions(SpinelPhase, T, Pb, SearchMode::KeepListed);
     EXPECT_FALSE(AbortFlag);
     EXPECT_NEAR(PhaseAffinity(SpinelPhase), -52.08, 1.0);
     EXPECT_EQ(NComponents(SpinelPhase), 5);
@@ -583,7 +581,6 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     ASSERT_NE(PhaseAffinity(HiCaPyroxenePhase), AffinityNotEvaluated);
     // The liquid moves a little, as between two iterations.
     for (int l = 1; l <= 15; ++l) LiquidMu(l) = LiquidMu(l) + 20.0 * std::sin(l);
-    KeepListedOnFailedSearch = true;
     const AssemblageSnapshot start = AssemblageSnapshot::Take();
 
     struct Evaluation {
@@ -599,7 +596,7 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
         PhaseList(2) = partnerListed ? LowCaPyroxenePhase : 0;
         if (!partnerListed) Scribble(LowCaPyroxenePhase, 7.0);
         Calls = CallCounters{};
-        PhaseCompositions(HiCaPyroxenePhase, T, Pb);
+        PhaseCompositions(HiCaPyroxenePhase, T, Pb, SearchMode::KeepListed);
         Evaluation e{double(PhaseAffinity(HiCaPyroxenePhase)), {}, {}, Calls.GetActivity};
         for (int j = 1; j <= 4; ++j) {
             e.x[j] = PhaseCompX(HiCaPyroxenePhase, j);
@@ -612,7 +609,6 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), 7.0);
     const Evaluation paired = evaluateHighCa(true);
     EXPECT_NE(PhaseAffinity(LowCaPyroxenePhase), double(start.affinity(LowCaPyroxenePhase))) << "partner settled";
-    KeepListedOnFailedSearch = false;
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_NE(alone.affinity, double(start.affinity(HiCaPyroxenePhase))) << "evaluated at the new liquid";
     EXPECT_EQ(alone.affinity, paired.affinity);
