@@ -1,5 +1,7 @@
 #include "common/SharedState.h"
 
+#include <string>
+
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/AssimilantTables.h"
@@ -54,26 +56,18 @@ void ClearEngineTables() {
     AlbT = 0.0;
     FluidGasData = GasData{};
 
-    for (auto* t : {&BulkComponents, &OxideMoles, &LiquidMoles, &LiquidX, &LiquidMu, &LiquidPartialH,
-                    &LiquidPartialS, &SolidComponents})
-        t->clear();
+    // The system's composition and the liquid chain before the liquid's
+    // state (the entered oxides, LiquidWt, stay).
+    for (auto* t : {&BulkComponents, &OxideMoles, &LiquidMoles}) t->clear();
     LiquidMass = 0.0;
-    NPhases = 0;
-    PhaseList.clear();
-    ComponentMoles.clear();
-    PhaseAffinity.clear();
-    for (auto* t : {&PhaseCompMoles, &PhaseCompX, &PhaseCompMu, &PhaseCompH, &PhaseCompS, &PhaseCompV,
-                    &PhaseCompCp, &PhaseCompG0})
-        t->clear();
+    Assemblage = AssemblageState{};
     ContinuedPastFailedSearch.clear();
-    UnconvergedCycles = 0;
-    EquilibriumConverged = true;
-    PathTargetMissed = false;
-    PathTarget = 0.0;
-    PathResidual = 0.0;
-    for (Real* r : {&SystemG, &SystemMass, &SystemVolume, &SystemEnthalpy, &SystemEntropy, &SystemCp,
-                    &LiquidGibbs, &LiquidVolume, &LiquidEnthalpy, &LiquidEntropy, &LiquidHeatCapacity})
-        *r = 0.0;
+    // The call's runaway verdict stays as the last call left it.
+    const bool ranAway = EquilibriumRanAway;
+    const std::string cause = RunawayCause;
+    EquilibriumOutcome = MinimiserOutcome{};
+    EquilibriumRanAway = ranAway;
+    RunawayCause = cause;
 }
 
 void ResetSharedState() {

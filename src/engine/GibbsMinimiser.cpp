@@ -490,13 +490,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 }  // namespace
 
 void CalcStablePhases(double& Tk, double& Pb) {
-    UnconvergedCycles = 0;
-    EquilibriumConverged = true;
-    EquilibriumRanAway = false;
-    RunawayCause.clear();
-    PathTargetMissed = false;
-    PathTarget = 0.0;
-    PathResidual = 0.0;
+    EquilibriumOutcome = MinimiserOutcome{};
     MinimiserWork w;
     KeepListedOnFailedSearch = true;
     IteratingEquilibrium = true;
