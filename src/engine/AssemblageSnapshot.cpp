@@ -12,9 +12,7 @@ AssemblageSnapshot AssemblageSnapshot::Take() {
 }
 
 void AssemblageSnapshot::Restore() const {
-    const LiquidState current = Assemblage.liquid;  // kept: see the header
     Assemblage = *this;
-    Assemblage.liquid = current;
     NComponents = nComponents;
 }
 

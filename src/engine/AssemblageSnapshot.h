@@ -2,13 +2,12 @@
 // can be tried again from where the last one left the assemblage: the
 // assemblage as the engine keeps it (AssemblageState: the listed phases and
 // the unknowns, the phases' amounts, rows and affinities, the system and
-// liquid sums; on a constrained path one of them is the target) and the
-// component counts the saturation search lowers.
+// liquid sums, on a constrained path one of them the target, and the
+// liquid's state) and the component counts the saturation search lowers.
+// A restored assemblage is whole: its liquid's potentials are those of its
+// own unknowns, not of the attempt it replaces.
 //
 // Left out, on purpose:
-// - the liquid's state (LiquidX, LiquidMu and the partial properties): a
-//   restore keeps the current liquid's. Every equilibrium call evaluates the
-//   liquid afresh from its unknowns before it reads it.
 // - the system's composition (BulkComponents and the liquid chain before the
 //   liquid's state): it is the input of the step being tried again, not a
 //   result of the last equilibrium.
