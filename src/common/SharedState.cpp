@@ -1,7 +1,5 @@
 #include "common/SharedState.h"
 
-#include <string>
-
 #include "common/Assemblage.h"
 #include "common/DatabaseTables.h"
 #include "common/AssimilantTables.h"
@@ -62,12 +60,7 @@ void ClearEngineTables() {
     LiquidMass = 0.0;
     Assemblage = AssemblageState{};
     ContinuedPastFailedSearch.clear();
-    // The call's runaway verdict stays as the last call left it.
-    const bool ranAway = EquilibriumRanAway;
-    const std::string cause = RunawayCause;
     EquilibriumOutcome = MinimiserOutcome{};
-    EquilibriumRanAway = ranAway;
-    RunawayCause = cause;
 }
 
 void ResetSharedState() {
