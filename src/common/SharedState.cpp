@@ -47,12 +47,7 @@ void ClearDatabaseTables() {
 }
 
 void ClearEngineTables() {
-    for (auto* t : {&EndmemberG0, &EndmemberH0, &EndmemberS0, &EndmemberV0, &EndmemberCp0}) t->clear();
-    for (auto* t : {&LiquidG0, &LiquidH0, &LiquidS0, &LiquidV, &LiquidCp0}) t->clear();
-    GO2 = 0.0;
-    AlbQ.clear();
-    AlbT = 0.0;
-    FluidGasData = GasData{};
+    StandardStateValues = StandardStateTables{};
 
     // The system's composition and the liquid chain before the liquid's
     // state (the entered oxides, LiquidWt, stay).
