@@ -16,6 +16,11 @@
 // - the polymorph choices the saturation search writes into the phase
 //   tables (PhaseAbbrev, PhaseCompIndex): each evaluation of the phase makes
 //   them again from the standard states at its temperature and pressure.
+// - the "asked once" record of failed composition searches
+//   (ContinuedPastFailedSearch): the user's answer holds for the whole run,
+//   a step tried again included.
+// - the search-mode flags of Assemblage.h, which their setters hold for the
+//   length of one call.
 //
 // Written and read by the run driver around a step's equilibrium; the
 // engine knows nothing of it.
