@@ -21,6 +21,7 @@
 #include "common/Flags.h"
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
+#include "engine/AssemblageSnapshot.h"
 #include "engine/GibbsMinimiser.h"
 #include "models/CompositionConversions.h"
 #include "numerics/MachinePrecision.h"
@@ -54,37 +55,21 @@ void setUpBasalt() {
 }
 
 // The engine's state between calls, to start every benchmark pass from the
-// same assemblage.
+// same assemblage: the run driver's snapshot, and the polymorph choices it
+// leaves to the next evaluation, restored too so that a pass's first
+// evaluation finds the tables as the last pass of the warm-up left them.
 struct Snapshot {
-    int nPhases;
-    decltype(PhaseList) phaseList;
-    decltype(ComponentMoles) componentMoles;
-    decltype(PhaseCompMoles) phaseCompMoles;
-    decltype(PhaseCompX) x;
-    decltype(PhaseAffinity) affinity;
-    decltype(NComponents) nComponents;
+    AssemblageSnapshot assemblage;
     decltype(PhaseCompIndex) compIndex;
     decltype(PhaseAbbrev) abbrev;
 
     void Take() {
-        nPhases = NPhases;
-        phaseList = PhaseList;
-        componentMoles = ComponentMoles;
-        phaseCompMoles = PhaseCompMoles;
-        x = PhaseCompX;
-        affinity = PhaseAffinity;
-        nComponents = NComponents;
+        assemblage = AssemblageSnapshot::Take();
         compIndex = PhaseCompIndex;
         abbrev = PhaseAbbrev;
     }
     void Restore() const {
-        NPhases = nPhases;
-        PhaseList = phaseList;
-        ComponentMoles = componentMoles;
-        PhaseCompMoles = phaseCompMoles;
-        PhaseCompX = x;
-        PhaseAffinity = affinity;
-        NComponents = nComponents;
+        assemblage.Restore();
         PhaseCompIndex = compIndex;
         PhaseAbbrev = abbrev;
     }

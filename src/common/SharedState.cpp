@@ -47,33 +47,15 @@ void ClearDatabaseTables() {
 }
 
 void ClearEngineTables() {
-    for (auto* t : {&EndmemberG0, &EndmemberH0, &EndmemberS0, &EndmemberV0, &EndmemberCp0}) t->clear();
-    for (auto* t : {&LiquidG0, &LiquidH0, &LiquidS0, &LiquidV, &LiquidCp0}) t->clear();
-    GO2 = 0.0;
-    AlbQ.clear();
-    AlbT = 0.0;
-    FluidGasData = GasData{};
+    StandardStateValues = StandardStateTables{};
 
-    for (auto* t : {&BulkComponents, &OxideMoles, &LiquidMoles, &LiquidX, &LiquidMu, &LiquidPartialH,
-                    &LiquidPartialS, &SolidComponents})
-        t->clear();
+    // The system's composition and the liquid chain before the liquid's
+    // state (the entered oxides, LiquidWt, stay).
+    for (auto* t : {&BulkComponents, &OxideMoles, &LiquidMoles}) t->clear();
     LiquidMass = 0.0;
-    NPhases = 0;
-    PhaseList.clear();
-    ComponentMoles.clear();
-    PhaseAffinity.clear();
-    for (auto* t : {&PhaseCompMoles, &PhaseCompX, &PhaseCompMu, &PhaseCompH, &PhaseCompS, &PhaseCompV,
-                    &PhaseCompCp, &PhaseCompG0})
-        t->clear();
+    Assemblage = AssemblageState{};
     ContinuedPastFailedSearch.clear();
-    UnconvergedCycles = 0;
-    EquilibriumConverged = true;
-    PathTargetMissed = false;
-    PathTarget = 0.0;
-    PathResidual = 0.0;
-    for (Real* r : {&SystemG, &SystemMass, &SystemVolume, &SystemEnthalpy, &SystemEntropy, &SystemCp,
-                    &LiquidGibbs, &LiquidVolume, &LiquidEnthalpy, &LiquidEntropy, &LiquidHeatCapacity})
-        *r = 0.0;
+    EquilibriumOutcome = MinimiserOutcome{};
 }
 
 void ResetSharedState() {

@@ -1,30 +1,39 @@
 // The engine's state between two equilibria, kept so that an equilibrium
 // can be tried again from where the last one left the assemblage: the
-// listed phases and the unknowns, the phases' rows and affinities, the
-// component counts the saturation search lowers, and the system and liquid
-// sums (on a constrained path one of them is the target).
+// assemblage as the engine keeps it (AssemblageState: the listed phases and
+// the unknowns, the phases' amounts, rows and affinities, the system and
+// liquid sums, on a constrained path one of them the target, and the
+// liquid's state) and the component counts the saturation search lowers.
+// A restored assemblage is whole: its liquid's potentials are those of its
+// own unknowns, not of the attempt it replaces.
+//
+// Left out, on purpose:
+// - the system's composition (BulkComponents and the liquid chain before the
+//   liquid's state): it is the input of the step being tried again, not a
+//   result of the last equilibrium.
+// - the outcome of the last call (MinimiserOutcome.h), which every call
+//   starts afresh.
+// - the polymorph choices the saturation search writes into the phase
+//   tables (PhaseAbbrev, PhaseCompIndex): each evaluation of the phase makes
+//   them again from the standard states at its temperature and pressure.
+// - the "asked once" record of failed composition searches
+//   (ContinuedPastFailedSearch): the user's answer holds for the whole run,
+//   a step tried again included.
+// - the search-mode flags of Assemblage.h, which their setters hold for the
+//   length of one call.
 //
 // Written and read by the run driver around a step's equilibrium; the
 // engine knows nothing of it.
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Assemblage.h"
 #include "common/Constants.h"
 
 namespace orva {
 
-struct AssemblageSnapshot {
-    int nPhases = 0;
-    Array1<int, 0, MaxSolidPhases> phaseList;
-    Array1<Real, 1, MaxUnknowns> componentMoles;
-    Array2<Real, 1, NPhaseTypes, 1, MaxPhaseComponents> compMoles, x, mu, h, s, v, cp, g0;
-    Array1<Real, 1, NPhaseTypes> affinity;
+struct AssemblageSnapshot : AssemblageState {
     Array1<int, 1, NPhaseTypes> nComponents;
-    Array1<Real, 1, NLiquidComponents> solidComponents;
-    double systemG = 0.0, systemMass = 0.0, systemVolume = 0.0, systemEnthalpy = 0.0, systemEntropy = 0.0,
-           systemCp = 0.0;
-    double liquidGibbs = 0.0, liquidVolume = 0.0, liquidEnthalpy = 0.0, liquidEntropy = 0.0,
-           liquidHeatCapacity = 0.0;
 
     static AssemblageSnapshot Take();
     void Restore() const;

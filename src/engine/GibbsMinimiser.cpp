@@ -502,13 +502,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 }  // namespace
 
 void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
-    UnconvergedCycles = 0;
-    EquilibriumConverged = true;
-    EquilibriumRanAway = false;
-    RunawayCause.clear();
-    PathTargetMissed = false;
-    PathTarget = 0.0;
-    PathResidual = 0.0;
+    EquilibriumOutcome = MinimiserOutcome{};
     MinimiserWork w;
     w.Exchange = Exchange;
     IteratingEquilibrium = true;

@@ -51,16 +51,7 @@ int lowestEnergySpecies(int a, int b, int c) {
     return c;
 }
 
-void clearRows(int i) {
-    for (int j = 1; j <= MaxPhaseComponents; ++j) {
-        PhaseCompX(i, j) = 0.0;
-        PhaseCompMu(i, j) = 0.0;
-        PhaseCompH(i, j) = 0.0;
-        PhaseCompS(i, j) = 0.0;
-        PhaseCompV(i, j) = 0.0;
-        PhaseCompCp(i, j) = 0.0;
-    }
-}
+void clearRows(int i) { Assemblage.rows(i).ClearForEvaluation(); }
 
 bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhase; }
 
@@ -128,14 +119,13 @@ bool takesUnmixingTest(int i) {
 bool cannotUnmix(int i) { return i == HiCaPyroxenePhase && IdealModel(i); }
 
 // A phase's evaluation as it stood before the current one: what a listed
-// phase keeps when its composition search fails.
+// phase keeps when its composition search fails. Its amounts are not part of
+// it: an evaluation does not write them.
 struct SavedEvaluation {
     bool saved = false;
     int nComponents = 0;
     double affinity = 0.0;
-    double x[MaxPhaseComponents + 1], mu[MaxPhaseComponents + 1], h[MaxPhaseComponents + 1],
-        s[MaxPhaseComponents + 1], v[MaxPhaseComponents + 1], cp[MaxPhaseComponents + 1],
-        g0[MaxPhaseComponents + 1];
+    PhaseRows rows;
 };
 
 bool isListed(int phase) {
@@ -149,15 +139,7 @@ void save(int i, SavedEvaluation& e, SearchMode mode) {
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
-    for (int j = 1; j <= MaxPhaseComponents; ++j) {
-        e.x[j] = PhaseCompX(i, j);
-        e.mu[j] = PhaseCompMu(i, j);
-        e.h[j] = PhaseCompH(i, j);
-        e.s[j] = PhaseCompS(i, j);
-        e.v[j] = PhaseCompV(i, j);
-        e.cp[j] = PhaseCompCp(i, j);
-        e.g0[j] = PhaseCompG0(i, j);
-    }
+    e.rows = Assemblage.rows(i);
 }
 
 // Phases whose model is one of the options that replace the simple models:
@@ -184,8 +166,8 @@ bool warmStartUsable(int i, const SavedEvaluation& e, const Array1<Real, 1, MaxP
     const int nc = NComponents(i);
     const int folded = FirstFoldedSlot(i);
     for (int j = 1; j <= nc; ++j) {
-        if (!std::isfinite(e.x[j])) return false;
-        if (j < folded && ideal(j) != 0.0 && e.x[j] == 0.0) return false;
+        if (!std::isfinite(e.rows.x(j))) return false;
+        if (j < folded && ideal(j) != 0.0 && e.rows.x(j) == 0.0) return false;
     }
     return true;
 }
@@ -200,15 +182,7 @@ void restoreOrClear(int i, const SavedEvaluation& e) {
     }
     NComponents(i) = e.nComponents;
     PhaseAffinity(i) = e.affinity;
-    for (int j = 1; j <= MaxPhaseComponents; ++j) {
-        PhaseCompX(i, j) = e.x[j];
-        PhaseCompMu(i, j) = e.mu[j];
-        PhaseCompH(i, j) = e.h[j];
-        PhaseCompS(i, j) = e.s[j];
-        PhaseCompV(i, j) = e.v[j];
-        PhaseCompCp(i, j) = e.cp[j];
-        PhaseCompG0(i, j) = e.g0[j];
-    }
+    Assemblage.rows(i) = e.rows;
 }
 
 // Standard states and end-member affinities of phase i against the
@@ -463,17 +437,13 @@ bool savedCompositionUsable(const SavedEvaluation& e) {
     if (!e.saved || e.affinity == AffinityNotEvaluated) return false;
     double sum = 0.0;
     for (int j = 1; j <= MaxPhaseComponents; ++j) {
-        if (!std::isfinite(e.x[j])) return false;
-        sum += std::fabs(e.x[j]);
+        if (!std::isfinite(e.rows.x(j))) return false;
+        sum += std::fabs(e.rows.x(j));
     }
     return sum > 0.0;
 }
 
-Vector savedComposition(const SavedEvaluation& e) {
-    Vector x;
-    for (int j = 1; j <= MaxPhaseComponents; ++j) x(j) = e.x[j];
-    return x;
-}
+Vector savedComposition(const SavedEvaluation& e) { return e.rows.x; }
 
 // A start on the other side of the gap, made from composition x: its Fe/Mg
 // (pyroxenes) or an/ab (feldspars) ratio kept, its Ca on M2 (di + hd) or
@@ -847,7 +817,7 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
     const Vector estimate = w.X;
     const bool warm = warmStartUsable(i, e.before, w.X);
     if (warm)
-        for (int j = 1; j <= e.nc; ++j) w.X(j) = e.before.x[j];
+        for (int j = 1; j <= e.nc; ++j) w.X(j) = e.before.rows.x(j);
     if (e.partner != 0 && searchesEachSide(i) && !e.settlePartner && savedCompositionUsable(e.before) &&
         onSideOf(i, savedComposition(e.before))) {
         const Step own = settleFromOwnComposition(e, w);

@@ -141,14 +141,7 @@ double tangentPlaneDistance(int Phase, double Tk, double Pb, int n, Vector& Y, V
 // made from the bulk (the rows cleared, affinity not evaluated).
 void partnerNotFormed(int m) {
     PhaseAffinity(m) = AffinityNotEvaluated;
-    for (int f = 1; f <= MaxPhaseComponents; ++f) {
-        PhaseCompX(m, f) = 0.0;
-        PhaseCompMu(m, f) = 0.0;
-        PhaseCompH(m, f) = 0.0;
-        PhaseCompS(m, f) = 0.0;
-        PhaseCompV(m, f) = 0.0;
-        PhaseCompCp(m, f) = 0.0;
-    }
+    Assemblage.rows(m).ClearForEvaluation();
 }
 
 }  // namespace

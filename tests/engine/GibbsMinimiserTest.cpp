@@ -18,6 +18,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "engine/AssemblageSnapshot.h"
 #include "engine/NewtonStep.h"
 #include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
@@ -559,6 +560,99 @@ TEST_F(NaturalBasalt, ColdStartBelowTheLiquidusReachesTheWarmPathsEquilibrium) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+
+// Everything an equilibrium call leaves in the assemblage, to the last bit:
+// the listed phases, the unknowns, every phase's affinity, component count
+// and rows, the system and liquid sums.
+std::vector<double> everyTableOfTheAssemblage() {
+    std::vector<double> v{double(NPhases)};
+    for (int i = 0; i <= MaxSolidPhases; ++i) v.push_back(PhaseList(i));
+    for (int k = 1; k <= MaxUnknowns; ++k) v.push_back(ComponentMoles(k));
+    for (int p = 1; p <= NPhaseTypes; ++p) {
+        v.push_back(PhaseAffinity(p));
+        v.push_back(NComponents(p));
+        for (int j = 1; j <= MaxPhaseComponents; ++j)
+            for (const PhaseRowTable& row : {PhaseCompX, PhaseCompMu, PhaseCompH, PhaseCompS, PhaseCompV,
+                                             PhaseCompCp, PhaseCompG0})
+                v.push_back(row(p, j));
+    }
+    for (double d : {SystemG, SystemMass, SystemVolume, SystemEnthalpy, SystemEntropy, SystemCp, LiquidGibbs,
+                     LiquidVolume, LiquidEnthalpy, LiquidEntropy, LiquidHeatCapacity})
+        v.push_back(d);
+    return v;
+}
+
+// A step is tried again from the snapshot the run driver took before it
+// (engine/AssemblageSnapshot.h): whatever the failed attempt left in the
+// engine's tables, the restored assemblage must give the equilibrium the
+// first attempt gave, bit for bit. A table the snapshot forgot would carry
+// the failed attempt's state into the retry.
+TEST_F(NaturalBasalt, StepTriedAgainFromItsSnapshotGivesTheSameEquilibrium) {
+    struct Case {
+        const char* guards;
+        double wt[15];  // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+        bool idealSpinel;
+        double bar, fromC, stepC, snapshotC, elsewhereC[2];
+    };
+    const Case cases[] = {
+        {"the default models: the assemblage, unknowns and sums",
+         {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0}, true, 1000.0, 1250.0, 10.0,
+         1150.0, {1050.0, 1000.0}},
+        {"the non-ideal spinel: also its lowered component count",
+         {49.5, 0.9, 16.5, 2.5, 0.03, 6.8, 0.17, 7.5, 10.5, 2.6, 0.6, 0.15, 3.0, 0, 0}, false, 5000.0, 1000.0, 5.0,
+         960.0, {900.0, 870.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guards);
+        SetUp();
+        Array1<Real, 1, 15> w;
+        for (int i = 1; i <= 15; ++i) w(i) = c.wt[i - 1];
+        OxideWtToMoles(w, OxideMoles);
+        MolesComponents(OxideMoles, BulkComponents);
+        for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+        IdealModel(SpinelPhase) = c.idealSpinel;
+        double Pb = c.bar, Tk = 0.0;
+        for (double tc = c.fromC; tc >= c.snapshotC - 1e-9; tc -= c.stepC) {
+            Tk = tc + 273.15;
+            CalcStablePhases(Tk, Pb);
+            ASSERT_FALSE(AbortFlag) << tc;
+        }
+        ASSERT_GE(NPhases, 2);
+        const AssemblageSnapshot before = AssemblageSnapshot::Take();
+        const double retryC = c.snapshotC - c.stepC;
+        Tk = retryC + 273.15;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+        const std::vector<double> first = everyTableOfTheAssemblage();
+
+        // Somewhere else entirely: another assemblage, other rows, another
+        // liquid; and what an attempt cut short can leave, every phase's rows
+        // and affinity scribbled over and the component counts at the values
+        // an evaluation starts from.
+        for (const double tc : c.elsewhereC) {
+            Tk = tc + 273.15;
+            CalcStablePhases(Tk, Pb);
+            ASSERT_FALSE(AbortFlag) << tc;
+        }
+        for (int p = 1; p <= NPhaseTypes; ++p) {
+            PhaseAffinity(p) = 7.0;
+            for (int j = 1; j <= MaxPhaseComponents; ++j)
+                for (const PhaseRowTable& row :
+                     {PhaseCompX, PhaseCompMu, PhaseCompH, PhaseCompS, PhaseCompV, PhaseCompCp, PhaseCompG0})
+                    row(p, j) = 7.0;
+        }
+        NComponents(SpinelPhase) = 8;
+        ASSERT_NE(everyTableOfTheAssemblage(), first);
+
+        before.Restore();
+        Tk = retryC + 273.15;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+        EXPECT_EQ(everyTableOfTheAssemblage(), first);
+    }
+    IdealModel(SpinelPhase) = true;
+    EXPECT_TRUE(hostScript.messages.empty());
+}
 
 // A hydrous basalt at 5 kbar under the non-ideal spinel, down to near its
 // solidus. The spinel's model covers the magnetite-ulvospinel join, so Mt-Usp
