@@ -387,40 +387,19 @@ bool liquidDescribed() {
 // equilibrium that left it ended.
 struct StepState {
     AssemblageSnapshot state;
+    MinimiserOutcome outcome;
     Array1<Real, 1, NLiquidComponents> bulk;
     double T = 0.0, P = 0.0;
-    int unconvergedCycles = 0;
-    bool converged = true, ranAway = false, targetMissed = false;
-    std::string runawayCause;
-    double target = 0.0, residual = 0.0;
 
     static StepState Take() {
-        StepState t;
-        t.state = AssemblageSnapshot::Take();
-        t.bulk = BulkComponents;
-        t.T = CurrentT;
-        t.P = CurrentP;
-        t.unconvergedCycles = UnconvergedCycles;
-        t.converged = EquilibriumConverged;
-        t.ranAway = EquilibriumRanAway;
-        t.runawayCause = RunawayCause;
-        t.targetMissed = PathTargetMissed;
-        t.target = PathTarget;
-        t.residual = PathResidual;
-        return t;
+        return StepState{AssemblageSnapshot::Take(), EquilibriumOutcome, BulkComponents, CurrentT, CurrentP};
     }
     void Restore() const {
         state.Restore();
+        EquilibriumOutcome = outcome;
         BulkComponents = bulk;
         CurrentT = T;
         CurrentP = P;
-        UnconvergedCycles = unconvergedCycles;
-        EquilibriumConverged = converged;
-        EquilibriumRanAway = ranAway;
-        RunawayCause = runawayCause;
-        PathTargetMissed = targetMissed;
-        PathTarget = target;
-        PathResidual = residual;
     }
 };
 
