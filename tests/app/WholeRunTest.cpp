@@ -582,8 +582,8 @@ INSTANTIATE_TEST_SUITE_P(
 // last step's; the run reaches its stop or ends with a message about its
 // liquid.
 TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
-    Run(WholeRunCase{"", {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0}, 1.0, 1060.0,
-                     1000.0, -5.0, "Q-Fa-Mt", false, nonIdealSpinel});
+    Run(WholeRunCase{"", {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0}, 1.0, 1030.0,
+                     995.0, -5.0, "Q-Fa-Mt", false, nonIdealSpinel});
     ASSERT_GT(steps.size(), 1u);
     const StepSeen* last = nullptr;
     for (const StepSeen& s : steps) {
