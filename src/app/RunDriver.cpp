@@ -207,13 +207,9 @@ void setUpRun(RunState& run) {
     RunFiles.Close();
     run.OxideTotalAsked = false;
 
+    // The engine's state was reset above; the run's own sums start here.
     PhaseMass.clear();
     PhaseTotalMass.clear();
-    PhaseCompMoles.clear();
-    SolidComponents.clear();
-    SystemEnthalpy = 0.0;
-    SystemEntropy = 0.0;
-    SystemVolume = 0.0;
     run.O2Added = 0.0;
 
     CurrentT = TStart;
