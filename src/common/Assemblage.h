@@ -35,9 +35,9 @@ inline Real LiquidMass;                     // g
 inline Array1<bool, 1, NPhaseTypes> ContinuedPastFailedSearch;
 
 // Set by the minimiser while it iterates (not for its exit computations):
-// with the non-ideal spinel, an end-member whose activity the model cuts to
-// nothing is written absent (PhaseCompositions), and the minimiser returns
-// what such an end-member held to the liquid.
+// an end-member whose activity the model cuts to nothing is then written
+// absent (PhaseCompositions), and the minimiser returns what such an
+// end-member held to the liquid.
 inline bool IteratingEquilibrium = false;
 
 // The per-phase rows of one phase, indexed by end-member slot 1..15 (the
