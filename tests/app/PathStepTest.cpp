@@ -53,7 +53,18 @@ const StepCase kSteps[] = {
      -10, 0, 0, 0, 0, 0, 0, 0.1, 0, 1473.15, 51, 1463.15, 1, 0, 0, 0.1},
 };
 
-class PathStepTest : public test::CleanState {};
+class PathStepTest : public test::CleanState {
+protected:
+    // The run's stops and where its last step ended (K, bar).
+    static void EndAt(double tStart, double tStop, double pStart, double pStop, double T, double P) {
+        TStart = tStart;
+        TStop = tStop;
+        PStart = pStart;
+        PStop = pStop;
+        CurrentT = T;
+        CurrentP = P;
+    }
+};
 
 TEST_F(PathStepTest, MovesEachPathByItsIncrementOrGradient) {
     for (const StepCase& c : kSteps) {
@@ -131,12 +142,7 @@ TEST_F(PathStepTest, StopTestsInOrder) {
     for (const StopCase& c : kStops) {
         SCOPED_TRACE(c.what);
         AssimilateFlag = c.assimilate;
-        TStart = c.TStart;
-        TStop = c.TStop;
-        PStart = c.PStart;
-        PStop = c.PStop;
-        CurrentT = c.T;
-        CurrentP = c.P;
+        EndAt(c.TStart, c.TStop, c.PStart, c.PStop, c.T, c.P);
         EXPECT_EQ(StopTests(c.stepStartT, c.stepStartP), c.ends);
     }
 }
@@ -168,12 +174,7 @@ TEST_F(PathStepTest, StopNoteSaysWhyARunEndedShortOfItsStop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TStart = c.TStart;
-        TStop = c.TStop;
-        PStart = c.PStart;
-        PStop = c.PStop;
-        CurrentT = c.T;
-        CurrentP = c.P;
+        EndAt(c.TStart, c.TStop, c.PStart, c.PStop, c.T, c.P);
         ASSERT_TRUE(StopTests(c.stepStartT, c.stepStartP));
         const std::string note = StopNote(c.stepStartT, c.stepStartP);
         EXPECT_EQ(note.rfind(c.note, 0), 0u) << note;
