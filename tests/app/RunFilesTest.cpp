@@ -71,6 +71,19 @@ protected:
         fs::current_path(cwd_);
     }
 
+    // A whole run: each file's size after each call of the writer (the
+    // heads first) and each file's content at the end.
+    void RunWhole(std::vector<std::array<std::uintmax_t, 4>>& sizes, std::array<std::string, 4>& whole) {
+        RunEngine.OutputResults = [&](std::string& Text, StepRecord& step) {
+            OutputResults(Text, step);
+            std::array<std::uintmax_t, 4> s{};
+            for (std::size_t k = 0; k < kResultFiles.size(); ++k) s[k] = fs::file_size(dir_ / kResultFiles[k]);
+            sizes.push_back(s);
+        };
+        Run();
+        for (std::size_t k = 0; k < kResultFiles.size(); ++k) whole[k] = ReadText(dir_ / kResultFiles[k]);
+    }
+
     test::GoOnHost goOn;
     fs::path dir_, cwd_;
 };
@@ -80,20 +93,12 @@ protected:
 // is left exactly as it stood after the second step, whole and in agreement
 // with the others.
 TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
-    // A whole run first: each file's size after each call of the writer, and
-    // its content.
+    // A whole run first.
     std::vector<std::array<std::uintmax_t, 4>> sizes;
-    RunEngine.OutputResults = [&](std::string& Text, StepRecord& step) {
-        OutputResults(Text, step);
-        std::array<std::uintmax_t, 4> s{};
-        for (std::size_t k = 0; k < kResultFiles.size(); ++k) s[k] = fs::file_size(dir_ / kResultFiles[k]);
-        sizes.push_back(s);
-    };
-    Run();
+    std::array<std::string, 4> whole;
+    RunWhole(sizes, whole);
     ASSERT_EQ(goOn.status, " Finding stable assemblage... Done.");
     ASSERT_GE(sizes.size(), 5u);  // the heads and at least four steps
-    std::array<std::string, 4> whole;
-    for (std::size_t k = 0; k < kResultFiles.size(); ++k) whole[k] = ReadText(dir_ / kResultFiles[k]);
 
     for (std::size_t failing = 0; failing < kResultFiles.size(); ++failing) {
         SCOPED_TRACE(kResultFiles[failing]);
@@ -126,16 +131,9 @@ TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
 // which names the fault once.
 TEST_F(RunFilesTest, ACutBackTheSystemRefusesIsToldAsItIs) {
     std::vector<std::array<std::uintmax_t, 4>> sizes;
-    RunEngine.OutputResults = [&](std::string& Text, StepRecord& step) {
-        OutputResults(Text, step);
-        std::array<std::uintmax_t, 4> s{};
-        for (std::size_t k = 0; k < kResultFiles.size(); ++k) s[k] = fs::file_size(dir_ / kResultFiles[k]);
-        sizes.push_back(s);
-    };
-    Run();
-    ASSERT_GE(sizes.size(), 5u);
     std::array<std::string, 4> whole;
-    for (std::size_t k = 0; k < kResultFiles.size(); ++k) whole[k] = ReadText(dir_ / kResultFiles[k]);
+    RunWhole(sizes, whole);
+    ASSERT_GE(sizes.size(), 5u);
 
     const std::uintmax_t room = sizes[2][3] + (sizes[3][3] - sizes[2][3]) / 2;
     ResultFileRoomForTests = [&](const std::string& name) { return name == "Bulk.csv" ? room : UINT64_MAX; };
