@@ -72,6 +72,37 @@ def case(name, magma, T0, T1, dT=-5, P0=1000, P1=None, dP=0, dPdT=0, buffer="Abs
                 comp=comp, inc=inc, assim=assim, stop_on_problem=stop_on_problem, melt=melt)
 
 
+# The magmas and conditions the option matrices (options.py, pace-*.py)
+# share: name, magma, T start, T stop (degrees C), P (bar), buffer,
+# fractionate.
+OPTION_BASES = {
+    b[0]: b for b in [
+        ("thol-1b-eq", "tholeiite", 1250, 900, 1, "Q-Fa-Mt", False),
+        ("ferro-1b-eq", "ferrobasalt", 1200, 900, 1, "Q-Fa-Mt", False),
+        ("ferro-1k-frac", "ferrobasalt", 1200, 900, 1000, "Q-Fa-Mt", True),
+        ("morb-1k-frac", "morb", 1250, 950, 1000, "Q-Fa-Mt", True),
+        ("hyd-5k-eq", "hydrousbasalt", 1250, 850, 5000, "Ni-NiO", False),
+        ("hyd-10k-frac", "hydrousbasalt", 1300, 900, 10000, "QFM+1", True),
+        ("and-2k-eq", "andesite", 1180, 800, 2000, "Ni-NiO", False),
+        ("dac-2k-eq", "dacite", 1080, 700, 2000, "Ni-NiO", False),
+        ("rhy-2k-eq", "rhyolite", 850, 650, 2000, "Q-Fa-Mt", False),
+    ]
+}
+
+
+def option_twins(options):
+    """For each base named in `options` (in its order): the default-model run
+    "<base>--default" and one run "<base>--<a>+<b>" per option set, so that
+    `pace` sets each option run against its twin."""
+    cases = []
+    for name, sets in options.items():
+        _, magma, t0, t1, p, buf, fr = OPTION_BASES[name]
+        cases.append(case(name + "--default", magma, t0, t1, P0=p, buffer=buf, fractionate=fr))
+        for o in sets:
+            cases.append(case(name + "--" + "+".join(o), magma, t0, t1, P0=p, buffer=buf, fractionate=fr, options=o))
+    return cases
+
+
 def fmt(x):
     if x == int(x) and abs(x) < 1e15:
         return "%d" % x
@@ -369,7 +400,7 @@ def main():
     sm.add_argument("--json", action="store_true")
     a = ap.parse_args()
     if a.cmd == "run":
-        ns = {"case": case}
+        ns = {"case": case, "option_twins": option_twins}
         exec(open(a.matrix).read(), ns)
         cases = ns["CASES"]
         if a.only:
