@@ -1,5 +1,6 @@
 #include "engine/SolutionHessian.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Assemblage.h"
@@ -19,6 +20,16 @@ namespace {
 // Finite-difference step: mol of a liquid component, or mole of end-member
 // added to one mole of phase.
 constexpr double kStep = 1e-7;
+// A liquid component is never stepped by more than this share of its
+// amount. The quadratic step targets absolute amounts and so leans on the
+// liquid block times the amounts being zero (Gibbs-Duhem): a curvature that
+// is off by a share e moves the component's potential, as the step sees
+// it, by about e RT. A central difference over +-h of a component of d mol
+// is too steep by (h/d)^2/3, a forward one too flat by about h/(2d): with
+// h = 1e-7 mol and the chromium of a komatiite's last liquid at 2e-7 mol
+// (its spinel holding nearly all of it) that is kilojoules, and the spinel
+// is written tens of joules off saturation, listed yet not settled.
+constexpr double kLeastStepShare = 1e-3;
 // Liquid-block entries below this are rounding noise of the difference.
 constexpr double kNegligibleCurvature = 1e-16;
 // A phase holding less than this (mol) keeps the curvature of one mole: its
@@ -143,30 +154,25 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
         for (int c = 1; c <= NLiquidComponents; ++c)
             if (X(c) > 0.0) present(++np) = c;
         if (np > 0) {
-            Array1<Real, 1, NLiquidComponents> muEntry, frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
-            // A forward difference of the first component takes the lower
-            // value from the potentials as they stood on entry; later ones
-            // from the point itself.
-            for (int i = 1; i <= np; ++i) muEntry(present(i)) = LiquidMu(present(i));
+            Array1<Real, 1, NLiquidComponents> frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
             MoleFractions(X, frac0, NLiquidComponents);
             u_Liquid(0, frac0, mu0, s0, h0, Tk, Pb);
             for (int ic = 1; ic <= np; ++ic) {
                 const int c = present(ic);
                 const double d = X(c);
-                const bool central = d > 2.0 * kStep;
-                if (central) {
-                    X(c) = d - kStep;
-                    MoleFractions(X, frac, NLiquidComponents);
-                    u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
-                }
-                X(c) = d + kStep;
+                // Central differences throughout: the step is at most a
+                // thousandth of the amount.
+                const double step = std::min(kStep, kLeastStepShare * d);
+                X(c) = d - step;
+                MoleFractions(X, frac, NLiquidComponents);
+                u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
+                X(c) = d + step;
                 MoleFractions(X, frac, NLiquidComponents);
                 u_Liquid(0, frac, muUpper, sTrial, hTrial, Tk, Pb);
                 X(c) = d;
                 for (int ib = 1; ib <= np; ++ib) {
                     const int b = present(ib);
-                    const double lower = central ? double(muLower(b)) : ic == 1 ? double(muEntry(b)) : double(mu0(b));
-                    double h = checked(muUpper(b) - lower) / (central ? 2.0 * kStep : kStep);
+                    double h = checked(muUpper(b) - muLower(b)) / (2.0 * step);
                     if (std::fabs(h) < kNegligibleCurvature) h = 0.0;
                     HMatrix(b, c) = h;
                 }

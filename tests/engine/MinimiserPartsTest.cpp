@@ -3,6 +3,7 @@
 // finite-difference Hessian.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -297,7 +298,9 @@ TEST_F(MinimiserParts, GradientAndSumsKeepThePathTarget) {
 // R T (delta_ai / X_i - 1) / N for N moles of it; a pure phase's diagonal 0.
 TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
     for (int k = 1; k <= 15; ++k) Nhat(k) = k <= 12 ? 0.01 + 0.03 * k : 0.0;
-    Nhat(5) = 1.5e-7;  // below 2h: forward difference
+    // A trace, as the chromium of a liquid beside a spinel that holds
+    // nearly all of it: a difference over 1e-7 mol would be most of it.
+    Nhat(5) = 1.5e-7;
     NPhases = 2;
     PhaseList(1) = 13;  // Mt-Usp, ideal by default
     PhaseList(2) = SilicaPhase;
@@ -316,13 +319,14 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
                 EXPECT_EQ(H(b, c), 0.0);
                 continue;
             }
-            if (b != 5 && c != 5) {
-                EXPECT_NEAR(H(b, c), H(c, b), 1e-4 * std::fabs(H(b, c)) + 1.0);
-            }
+            // The trace's column comes from a step of 1.5e-10 mol: its
+            // cross terms carry rounding of a few parts in 1e4.
+            const double share = b == 5 || c == 5 ? 1e-3 : 1e-4;
+            EXPECT_NEAR(H(b, c), H(c, b), share * std::fabs(H(b, c)) + 1.0) << b << ", " << c;
             rowDotN += H(b, c) * Nhat(c);
             scale += std::fabs(H(b, c) * Nhat(c));
         }
-        if (Nhat(b) > 0.0 && b != 5) {
+        if (Nhat(b) > 0.0) {
             EXPECT_NEAR(rowDotN, 0.0, 1e-5 * scale) << b;
         }
     }
@@ -355,23 +359,20 @@ TEST_F(MinimiserParts, HessianBlocksFollowTheModels) {
 }
 
 // The liquid block as its definition reads, pair by pair: for each b and c
-// present, perturb c, evaluate the liquid and read mu_b (the lower value of a
-// forward difference is the potential as it stands), restore and evaluate
-// again. The Hessian evaluates each perturbed point once for all b; its
-// entries and the liquid's state it leaves must be these, bit for bit.
+// present, perturb c by h = min(1e-7 mol, a thousandth of its amount) either
+// way, evaluate the liquid and read mu_b, restore and evaluate again. The
+// Hessian evaluates each perturbed point once for all b; its entries and the
+// liquid's state it leaves must be these, bit for bit.
 void literalLiquidBlock(DynArray2<Real>& H, Vec<Real> X, double Tk, double Pb) {
-    const double h = 1e-7;
     for (int b = 1; b <= 15; ++b) {
         if (!(X(b) > 0.0)) continue;
         for (int c = 1; c <= 15; ++c) {
             const double d = X(c);
             if (!(d > 0.0)) continue;
-            const bool central = d > 2.0 * h;
-            if (central) {
-                X(c) = d - h;
-                MoleFractions(X, LiquidX, 15);
-                u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            }
+            const double h = std::min(1e-7, 1e-3 * d);
+            X(c) = d - h;
+            MoleFractions(X, LiquidX, 15);
+            u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
             const double lower = LiquidMu(b);
             X(c) = d + h;
             MoleFractions(X, LiquidX, 15);
@@ -380,7 +381,7 @@ void literalLiquidBlock(DynArray2<Real>& H, Vec<Real> X, double Tk, double Pb) {
             X(c) = d;
             MoleFractions(X, LiquidX, 15);
             u_Liquid(b, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            double e = (upper - lower) / (central ? 2.0 * h : h);
+            double e = (upper - lower) / (2.0 * h);
             if (std::fabs(e) < 1e-16) e = 0.0;
             H(b, c) = e;
         }
@@ -389,13 +390,14 @@ void literalLiquidBlock(DynArray2<Real>& H, Vec<Real> X, double Tk, double Pb) {
 
 TEST_F(MinimiserParts, LiquidBlockIsThePairByPairDifferenceBitForBit) {
     // Every branch of the liquid model: water, CO2 and FeS present, one
-    // component below 2h (forward differences, the first of them), one absent.
+    // component of a trace (stepped by a thousandth of its amount), one
+    // absent.
     const double amounts[16] = {0, 1.5e-7, 0.02, 0.15, 0.007, 0.0003, 0.06, 0.002, 0.09, 0.19, 0.04,
                                 0.004, 0.0, 0.01, 0.001, 0.0005};
     for (int k = 1; k <= 15; ++k) Nhat(k) = amounts[k];
     NPhases = 0;
     // Potentials on entry that are not those of the point, as after a
-    // re-seeding: the first forward difference must take them.
+    // re-seeding: the block and the state it leaves are those of the point.
     for (int k = 1; k <= 15; ++k) {
         LiquidMu(k) = -1.0e5 * k;
         LiquidPartialS(k) = 3.0 * k;
