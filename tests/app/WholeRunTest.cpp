@@ -117,7 +117,13 @@ std::string ReportBalance(const std::string& text) {
         for (const ReportedPhase& r : phases) {
             double mw = 0.0;
             for (std::size_t j = 0; j < r.x.size(); ++j) mw += r.x[j] * PhaseCompMW(r.phase, int(j) + 1);
-            if (!(mw > 0.0) || !(r.mass > 0.0)) continue;
+            if (!(mw > 0.0)) continue;
+            if (!(r.mass > 0.0)) {
+                // Printed as 0.000 g: it may hold up to half a milligram.
+                for (std::size_t j = 0; j < r.x.size(); ++j)
+                    tolerance += 5e-4 / mw * r.x[j] * std::fabs(EndmemberStoich(r.phase, int(j) + 1, l));
+                continue;
+            }
             const double moles = r.mass / mw;
             double contribution = 0.0;
             for (std::size_t j = 0; j < r.x.size(); ++j) {
@@ -573,6 +579,30 @@ INSTANTIATE_TEST_SUITE_P(
         // buffer as it crystallised.
         WholeRunCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO"}),
     CaseName);
+
+// A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
+// its spinel holds nearly all the chromium, and the liquid's few 1e-7 mol of
+// it were given a curvature off by several per cent. The spinel was
+// written 7 to 100 J from saturation though listed, and from 1290 degrees
+// the run flipped between assemblages with problem phases. Every listed
+// phase is at equilibrium with the liquid, and the liquid on its buffer.
+TEST_F(WholeRunTest, AKomatiiteAtTwentyKilobarsKeepsItsSpinelSaturated) {
+    const WholeRunCase c{"", {45.5, 0.35, 6.5, 1.0, 0.35, 9.5, 0.18, 28.0, 6.5, 0.5, 0.05, 0.03, 0.1, 0.0, 0.0},
+                         20000.0, 1330.0, 1280.0, -10.0, "Q-Fa-Mt"};
+    Run(c);
+    EXPECT_EQ(goOn.Questions(), 0);
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    ExpectEveryStepWhole();
+    for (const StepSeen& s : steps) {
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(SpinelPhase), 1u) << "at " << s.T;
+        EXPECT_LE(std::fabs(s.worstAffinity), 1.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
+    }
+}
 
 // Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
 // with the non-ideal spinel, once wrote its last few grams of liquid as a
