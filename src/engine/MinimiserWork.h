@@ -45,6 +45,11 @@ struct MinimiserWork {
     int ConstraintCount = 0;
     int LastRemovedPhase = 0;
     Array1<int, 0, NPhaseTypes> AffinityOrder;
+    // A listed phase that its evaluation in an iteration left with no
+    // composition while it held nothing (0: none): the next cycle start
+    // removes it, and it is not added again during the call.
+    int PhaseWithoutComposition = 0;
+    Array1<bool, 0, NPhaseTypes> BarredForCall;
 
     // Liquid components held at 1e-8 mol by the next quadratic step.
     Array1<int, 0, MaxBoundRows> LiqConstraint;
