@@ -181,6 +181,17 @@ int listedPhaseWithoutComposition(MinimiserWork& w) {
     return 0;
 }
 
+// Whether the target holds the listed second liquid at a negative amount.
+bool secondLiquidRunningAway(MinimiserWork& w) {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != Liquid2Phase) continue;
+        double S = 0.0;
+        for (int j = 1; j <= b.count; ++j) S = checked(S + ComponentMoles(b.Unknown(j)));
+        return S < -kLeastPhaseAmount;
+    }
+    return false;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -197,23 +208,23 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         }
     }
 
-    // Removal test. A phase that an iteration left with no composition and
-    // nothing held is removed at any cycle start, whatever its evaluation
-    // here, and stays out for the rest of the call: listed again it would
-    // come to the same (a pyroxene pair under the eight-component model,
-    // each found 16 kJ supersaturated from its ideal estimate and with no
-    // composition from its own, took turns for all 20 removal cycles, some
-    // 10 s, and the one added after them stayed listed with nothing).
-    const int withoutComposition = w.PhaseWithoutComposition;
-    w.PhaseWithoutComposition = 0;
-    if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || withoutComposition != 0)) {
+    // Removal test. A phase the iterations cannot settle (PhaseToDrop) is
+    // removed at any cycle start, whatever its evaluation here, and stays
+    // out for the rest of the call: listed again it would come to the same
+    // (a pyroxene pair under the eight-component model, each found 16 kJ
+    // supersaturated from its ideal estimate and with no composition from
+    // its own, took turns for all 20 removal cycles, some 10 s, and the one
+    // added after them stayed listed with nothing).
+    const int toDrop = w.PhaseToDrop;
+    w.PhaseToDrop = 0;
+    if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || toDrop != 0)) {
         const bool removals = w.CycleCount <= kRemovalCycles;
         if (removals && w.LastRemovedPhase > 0) PhaseAffinity(w.LastRemovedPhase) = AffinityBarred;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             double S = 0.0;
             for (int j = 1; j <= NComponents(p); ++j) S = checked(S + PhaseCompMoles(p, j));
-            const bool dropped = p == withoutComposition && !(S >= kLeastPhaseAmount);
+            const bool dropped = p == toDrop && !(S >= kLeastPhaseAmount);
             if (!dropped && !removals) continue;
             if (!(dropped || std::fabs(PhaseAffinity(p)) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
 
@@ -470,8 +481,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (w.Count != 1 && NPhases != 0) {
             // The cycle start removes such a phase: the iterations cannot
             // give it an amount.
-            w.PhaseWithoutComposition = listedPhaseWithoutComposition(w);
-            if (w.PhaseWithoutComposition != 0) {
+            w.PhaseToDrop = listedPhaseWithoutComposition(w);
+            if (w.PhaseToDrop != 0) {
                 w.Count = 1;
                 w.LastCycleCapped = false;
                 continue;
@@ -536,6 +547,17 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 
         // One Newton iteration of the assemblage.
         NewtonIteration(w, Tk, Pb);
+        // The second liquid that the damped iterations have driven to a
+        // negative amount does not come back: its cycle runs on to the
+        // iteration limit (5 n, some 190 iterations) with every listed
+        // phase's amount swinging, and the cycle starts after it remove the
+        // other phases before it. The cycle ends there, unconverged, and
+        // the cycle start removes the second liquid.
+        if (w.Count > kDampedIterations + 1 && secondLiquidRunningAway(w)) {
+            w.PhaseToDrop = Liquid2Phase;
+            w.Count = 1;
+            w.LastCycleCapped = true;
+        }
     }
 }
 
