@@ -32,7 +32,9 @@ namespace {
 // A listed phase whose end-members sum to less than this (mol) is removed.
 constexpr double kLeastPhaseAmount = 1e-7;
 // Phases are removed only in the first 20 cycle starts after the start of
-// the call or the last path step; from then on they are only added.
+// the call or the last path step; from then on they are only added (but for
+// a listed phase that an iteration leaves with no composition and nothing
+// held, see cycleStart).
 constexpr int kRemovalCycles = 20;
 constexpr int kMaxPathSteps = 14;
 // No liquid component present in the bulk falls below this (mol).
@@ -163,6 +165,33 @@ void dropAbsentAmounts(MinimiserWork& w) {
     }
 }
 
+// A listed phase that its last evaluation left without a composition (no
+// composition found, none of its own to keep) and that holds nothing, or 0:
+// its unknowns have no column in the mass balance, so no iteration can give
+// it an amount. Iterating the cycle on to its end only repeats its failing
+// searches (under the eight-component pyroxene model, a search and an
+// unmixing test of tens of ms each, for up to 5 n iterations).
+int listedPhaseWithoutComposition(MinimiserWork& w) {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (PhaseAffinity(b.phase) != AffinityNotEvaluated) continue;
+        double S = 0.0;
+        for (int j = 1; j <= b.count; ++j) S = checked(S + ComponentMoles(b.Unknown(j)));
+        if (!(S >= kLeastPhaseAmount)) return b.phase;
+    }
+    return 0;
+}
+
+// Whether the target holds the listed second liquid at a negative amount.
+bool secondLiquidRunningAway(MinimiserWork& w) {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != Liquid2Phase) continue;
+        double S = 0.0;
+        for (int j = 1; j <= b.count; ++j) S = checked(S + ComponentMoles(b.Unknown(j)));
+        return S < -kLeastPhaseAmount;
+    }
+    return false;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -179,15 +208,27 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         }
     }
 
-    // Removal test.
-    if (NPhases > 0 && w.CycleCount <= kRemovalCycles) {
-        if (w.LastRemovedPhase > 0) PhaseAffinity(w.LastRemovedPhase) = AffinityBarred;
+    // Removal test. A phase the iterations cannot settle (PhaseToDrop) is
+    // removed at any cycle start, whatever its evaluation here, and stays
+    // out for the rest of the call: listed again it would come to the same
+    // (a pyroxene pair under the eight-component model, each found 16 kJ
+    // supersaturated from its ideal estimate and with no composition from
+    // its own, took turns for all 20 removal cycles, some 10 s, and the one
+    // added after them stayed listed with nothing).
+    const int toDrop = w.PhaseToDrop;
+    w.PhaseToDrop = 0;
+    if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || toDrop != 0)) {
+        const bool removals = w.CycleCount <= kRemovalCycles;
+        if (removals && w.LastRemovedPhase > 0) PhaseAffinity(w.LastRemovedPhase) = AffinityBarred;
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             double S = 0.0;
             for (int j = 1; j <= NComponents(p); ++j) S = checked(S + PhaseCompMoles(p, j));
-            if (!(std::fabs(PhaseAffinity(p)) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
+            const bool dropped = p == toDrop && !(S >= kLeastPhaseAmount);
+            if (!dropped && !removals) continue;
+            if (!(dropped || std::fabs(PhaseAffinity(p)) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
 
+            if (dropped) w.BarredForCall(p) = true;
             w.LastRemovedPhase = p;
             for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(p, j) = 0.0;
             removeFromPoint(w, i);
@@ -228,7 +269,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     for (int k = 1; k <= NPhaseTypes; ++k) {
         const int c = w.AffinityOrder(k);
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
-            isListed(c) || conflictsWithListed(c))
+            w.BarredForCall(c) || isListed(c) || conflictsWithListed(c))
             continue;
         if (spinelsExcludeEachOther()) {
             if (c == MtUspPhase && isListed(SpinelPhase)) continue;
@@ -437,6 +478,16 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             evaluateAllPhases(Tk, Pb);
         KeepLayout(w);
         dropAbsentAmounts(w);
+        if (w.Count != 1 && NPhases != 0) {
+            // The cycle start removes such a phase: the iterations cannot
+            // give it an amount.
+            w.PhaseToDrop = listedPhaseWithoutComposition(w);
+            if (w.PhaseToDrop != 0) {
+                w.Count = 1;
+                w.LastCycleCapped = false;
+                continue;
+            }
+        }
 
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
@@ -496,6 +547,17 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
 
         // One Newton iteration of the assemblage.
         NewtonIteration(w, Tk, Pb);
+        // The second liquid that the damped iterations have driven to a
+        // negative amount does not come back: its cycle runs on to the
+        // iteration limit (5 n, some 190 iterations) with every listed
+        // phase's amount swinging, and the cycle starts after it remove the
+        // other phases before it. The cycle ends there, unconverged, and
+        // the cycle start removes the second liquid.
+        if (w.Count > kDampedIterations + 1 && secondLiquidRunningAway(w)) {
+            w.PhaseToDrop = Liquid2Phase;
+            w.Count = 1;
+            w.LastCycleCapped = true;
+        }
     }
 }
 

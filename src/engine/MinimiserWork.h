@@ -45,6 +45,13 @@ struct MinimiserWork {
     int ConstraintCount = 0;
     int LastRemovedPhase = 0;
     Array1<int, 0, NPhaseTypes> AffinityOrder;
+    // A listed phase that the iterations cannot settle (0: none): one that
+    // an iteration's evaluation left with no composition while it held
+    // nothing, or the second liquid once the damped iterations have driven
+    // it to a negative amount. The next cycle start removes it, and it is
+    // not added again during the call.
+    int PhaseToDrop = 0;
+    Array1<bool, 0, NPhaseTypes> BarredForCall;
 
     // Liquid components held at 1e-8 mol by the next quadratic step.
     Array1<int, 0, MaxBoundRows> LiqConstraint;

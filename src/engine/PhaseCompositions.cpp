@@ -354,6 +354,19 @@ bool searchBranchFrom(int m, double Tk, double Pb, Vector X, Vector& A, Branch& 
     if (HaltFlag || AbortFlag || PhaseAffinity(m) == AffinityNotEvaluated) return false;
     b.x.clear();
     fractionsFromSearch(m, n, XFree, b.x);
+    // A composition the activity model cannot evaluate is no branch: written,
+    // it would give the phase the search's affinity and no rows (activities
+    // 0), so that the phase is added with nothing to grow by, removed, and
+    // left over as a problem phase (a high-Ca pyroxene of almost no Mg under
+    // the quadrilateral model, some 8 kJ "supersaturated").
+    {
+        Vector x = b.x, act;
+        int flag = 0;
+        PhaseActivity(m, Tk, Pb, x, NComponents(m), act, flag);
+        bool anyActivity = false;
+        for (int j = 1; j <= NComponents(m); ++j) anyActivity = anyActivity || act(j) > kNoActivity;
+        if (flag != 0 || !anyActivity) return false;
+    }
     b.affinity = PhaseAffinity(m);
     b.nIndependent = n;
     if (isPyroxene(m) && PyxModel == 3) {

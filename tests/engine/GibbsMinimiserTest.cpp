@@ -18,6 +18,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "database/PhaseOptions.h"
 #include "engine/AssemblageSnapshot.h"
 #include "engine/NewtonStep.h"
 #include "engine/PathConstraints.h"
@@ -702,5 +703,78 @@ TEST_F(NaturalBasalt, NonIdealSpinelAndIdealMtUspDoNotStandSideBySide) {
     IdealModel(SpinelPhase) = true;
 }
 
+// A rhyolite with 3.5 wt% H2O at 2 kbar, the second liquid allowed, followed
+// down in 5 K steps. Below about 830 C the unmixing test finds a second
+// liquid of iron oxides some 15 kJ below the liquid's tangent plane; listed,
+// it takes the liquid's iron and the quadratic steps drive it to negative
+// amounts, every listed phase's amount swinging with it. Its cycle used to
+// run on to the iteration limit (5 n, some 190 iterations), and the cycle
+// starts after it removed the feldspar and the spinel before the second
+// liquid, so that the call built its assemblage again: some 300 iterations
+// a step. The cycle now ends once the damped iterations have driven the
+// second liquid negative, the second liquid stays out for the rest of the
+// call, and the steps end where they did, with the liquid and the solids in
+// balance.
+TEST_F(NaturalBasalt, SecondLiquidThatRunsAwayIsDroppedForTheCall) {
+    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+    const double wt[15] = {74.8, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5, 0, 0};
+    Array1<Real, 1, 15> w;
+    for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
+    OxideWtToMoles(w, OxideMoles);
+    MolesComponents(OxideMoles, BulkComponents);
+    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+    NPhases = 0;
+    PhaseExcluded(Liquid2Phase) = false;
+    double Pb = 2000.0;
+    const auto newtonBefore = Calls.NewtonIterations;
+    int solids = 0;
+    for (double tc = 850.0; tc >= 780.0 - 1e-9; tc -= 5.0) {
+        SCOPED_TRACE(tc);
+        double Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+        EXPECT_FALSE(EquilibriumRanAway) << RunawayCause;
+        ExpectConsistentExit("step", false);
+        for (int i = 1; i <= NPhases; ++i) EXPECT_NE(PhaseList(i), Liquid2Phase);
+        solids += NPhases;
+    }
+    // Fifteen calls: about 880 iterations in all; with the runaway cycles
+    // run to their limit, some 3,400.
+    EXPECT_LT(Calls.NewtonIterations - newtonBefore, 1500u);
+    EXPECT_GT(solids, 0);
+}
+
+// The last liquid of a ferrobasalt fractionated at 1 kbar (73 wt% SiO2,
+// 9.4 wt% CaO, no MgO) at 900 C, with the quadrilateral pyroxene model. The
+// high-Ca pyroxene's search from the low-Ca pyroxene's composition ends on
+// an almost Mg-free composition that the activity model cannot evaluate.
+// Written as a branch, it gave the pyroxene the search's affinity (8 kJ
+// below zero) and no rows: added, it had nothing to grow by, was removed,
+// and was left over as a supersaturated phase. Every pyroxene the search
+// forms now has its composition, and the call leaves out no phase that the
+// addition test would take.
+TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
+    PyxModel = 2;
+    IdealModel(HiCaPyroxenePhase) = false;
+    UpdatePhaseConstants();
+    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+    const double wt[15] = {73.23, 0.55, 5.32, 0.86, 0.0, 2.79, 0.59, 0.0, 9.43, 4.22, 1.03, 0.69, 1.28, 0, 0};
+    Array1<Real, 1, 15> w;
+    for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
+    OxideWtToMoles(w, OxideMoles);
+    MolesComponents(OxideMoles, BulkComponents);
+    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+    NPhases = 0;
+    double Tk = 900.0 + 273.15, Pb = 1000.0;
+    CalcStablePhases(Tk, Pb);
+    ASSERT_FALSE(AbortFlag);
+    ExpectConsistentExit("last liquid");
+    for (const int p : {LowCaPyroxenePhase, HiCaPyroxenePhase}) {
+        if (PhaseAffinity(p) == AffinityNotEvaluated) continue;
+        double sum = 0.0;
+        for (int j = 1; j <= NComponents(p); ++j) sum += PhaseCompX(p, j);
+        EXPECT_NEAR(sum, 1.0, 1e-9) << PhaseName(p).str();
+    }
+}
 }  // namespace
 }  // namespace orva
