@@ -71,6 +71,26 @@ void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
+// The liquid's chromium at or below this (mol) is at the floor the
+// iteration holds an exhausted liquid component at (1e-8 mol), or next to it.
+constexpr double kChromiumAtFloor = 1e-7;
+
+// The fraction of chromite the listed non-ideal spinel holds at the point,
+// when the liquid's chromium is at its floor; else 0 (HoldSpinelChromite).
+double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
+    if (IdealModel(SpinelPhase) || !(point(MgCr2O4Liquid) <= kChromiumAtFloor)) return 0.0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != SpinelPhase) continue;
+        double amount = 0.0, chromium = 0.0;
+        for (int j = 1; j <= b.count; ++j) {
+            amount += point(b.Unknown(j));
+            chromium += point(b.Unknown(j)) * EndmemberStoich(SpinelPhase, j, MgCr2O4Liquid);
+        }
+        return amount > 0.0 && chromium > 0.0 ? chromium / amount : 0.0;
+    }
+    return 0.0;
+}
+
 // The minimiser's evaluations: a listed phase whose composition search fails
 // keeps its last evaluation (SearchMode::KeepListed).
 void evaluateAllPhases(double Tk, double Pb) {
@@ -194,6 +214,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
 
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
+                HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
                 evaluateListedPhases(Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
@@ -330,7 +351,9 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
+        HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
         evaluateAllPhases(Tk, Pb);
+        HoldSpinelChromite(0.0);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -431,6 +454,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
+        HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(Tk, Pb);
         else
@@ -508,6 +532,7 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     IteratingEquilibrium = false;
+    HoldSpinelChromite(0.0);
 }
 
 }  // namespace orva
