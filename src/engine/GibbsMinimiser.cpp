@@ -74,11 +74,16 @@ void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
 // The liquid's chromium at or below this (mol) is at the floor the
 // iteration holds an exhausted liquid component at (1e-8 mol), or next to it.
 constexpr double kChromiumAtFloor = 1e-7;
+// Below this share of the spinel's chromium the liquid's is a trace whose
+// errors within the iteration's tolerance (1e-8 mol moves the spinel's
+// affinity by about 10 J) outweigh the spinel's own.
+constexpr double kChromiumTraceShare = 0.01;
 
 // The fraction of chromite the listed non-ideal spinel holds at the point,
-// when the liquid's chromium is at its floor; else 0 (HoldSpinelChromite).
+// when the liquid's chromium is at its floor or a trace beside the
+// spinel's; else 0 (HoldSpinelChromite).
 double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
-    if (IdealModel(SpinelPhase) || !(point(MgCr2O4Liquid) <= kChromiumAtFloor)) return 0.0;
+    if (IdealModel(SpinelPhase)) return 0.0;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
         if (b.phase != SpinelPhase) continue;
         double amount = 0.0, chromium = 0.0;
@@ -86,7 +91,10 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
             amount += point(b.Unknown(j));
             chromium += point(b.Unknown(j)) * EndmemberStoich(SpinelPhase, j, MgCr2O4Liquid);
         }
-        return amount > 0.0 && chromium > 0.0 ? chromium / amount : 0.0;
+        if (!(amount > 0.0 && chromium > 0.0)) return 0.0;
+        const double liquid = point(MgCr2O4Liquid);
+        if (!(liquid <= kChromiumAtFloor || liquid <= kChromiumTraceShare * chromium)) return 0.0;
+        return chromium / amount;
     }
     return 0.0;
 }

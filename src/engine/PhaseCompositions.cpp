@@ -787,7 +787,7 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
 
 // The chromium the listed non-ideal spinel holds, as a fraction of its
 // chromite end-member, while the liquid's chromium is at the minimiser's
-// floor (HoldSpinelChromite); 0 when it is not held.
+// floor or a trace (HoldSpinelChromite); 0 when it is not held.
 double heldChromite = 0.0;
 constexpr int kChromiteSlot = 2;
 constexpr int kHoldRounds = 6;
@@ -804,10 +804,14 @@ constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held
 // the listed spinel 100 J and more supersaturated; the next cycle start
 // removes it as drifted off equilibrium and bars it for the step, the
 // liquid takes up its ferric iron and the exchange with the buffer reduces
-// the system's ferric iron away. So while the liquid's chromium is at its
-// floor the chromite fraction is the one the spinel's amounts hold, and
-// its affinity against the liquid, which the floor fixes, is taken as the
-// one that gives that fraction: the search's chromite affinity is moved
+// the system's ferric iron away. A trace of chromium left in the liquid
+// does the same on a smaller scale: 1e-8 mol of it, within the iteration's
+// tolerance, moves the spinel's affinity by some 10 J, and a tholeiite's
+// spinel stayed 20 to 30 J supersaturated step after step. So while the
+// liquid's chromium is at its floor or a trace beside the spinel's
+// (HoldSpinelChromite) the chromite fraction is the one the spinel's
+// amounts hold, and its affinity against the liquid, which the floor or
+// the trace fixes, is taken as the one that gives that fraction: the search's chromite affinity is moved
 // (secants on ln X) until the search finds the fraction held, the other
 // end-members keeping their affinities against the liquid. If a search
 // from there fails, the first search's composition stands.
