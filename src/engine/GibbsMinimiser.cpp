@@ -73,6 +73,34 @@ void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 }
 
+// The liquid's chromium at or below this (mol) is at the floor the
+// iteration holds an exhausted liquid component at (1e-8 mol), or next to it.
+constexpr double kChromiumAtFloor = 1e-7;
+// Below this share of the spinel's chromium the liquid's is a trace whose
+// errors within the iteration's tolerance (1e-8 mol moves the spinel's
+// affinity by about 10 J) outweigh the spinel's own.
+constexpr double kChromiumTraceShare = 0.01;
+
+// The fraction of chromite the listed non-ideal spinel holds at the point,
+// when the liquid's chromium is at its floor or a trace beside the
+// spinel's; else 0 (HoldSpinelChromite).
+double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
+    if (IdealModel(SpinelPhase)) return 0.0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != SpinelPhase) continue;
+        double amount = 0.0, chromium = 0.0;
+        for (int j = 1; j <= b.count; ++j) {
+            amount += point(b.Unknown(j));
+            chromium += point(b.Unknown(j)) * EndmemberStoich(SpinelPhase, j, MgCr2O4Liquid);
+        }
+        if (!(amount > 0.0 && chromium > 0.0)) return 0.0;
+        const double liquid = point(MgCr2O4Liquid);
+        if (!(liquid <= kChromiumAtFloor || liquid <= kChromiumTraceShare * chromium)) return 0.0;
+        return chromium / amount;
+    }
+    return 0.0;
+}
+
 // The minimiser's evaluations: a listed phase whose composition search fails
 // keeps its last evaluation (SearchMode::KeepListed).
 void evaluateAllPhases(double Tk, double Pb) {
@@ -235,6 +263,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
 
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
+                HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
                 evaluateListedPhases(Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
@@ -371,7 +400,9 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
+        HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
         evaluateAllPhases(Tk, Pb);
+        HoldSpinelChromite(0.0);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -472,6 +503,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
+        HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(Tk, Pb);
         else
@@ -570,6 +602,7 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     IteratingEquilibrium = false;
+    HoldSpinelChromite(0.0);
 }
 
 }  // namespace orva

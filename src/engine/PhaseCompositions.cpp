@@ -798,6 +798,70 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
     FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
 }
 
+// The chromium the listed non-ideal spinel holds, as a fraction of its
+// chromite end-member, while the liquid's chromium is at the minimiser's
+// floor or a trace (HoldSpinelChromite); 0 when it is not held.
+double heldChromite = 0.0;
+constexpr int kChromiteSlot = 2;
+constexpr int kHoldRounds = 6;
+constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held)
+
+// The spinel takes up all the liquid's chromium near the solidus, and the
+// minimiser holds the liquid's chromium at its floor of 1e-8 mol, above
+// the trace the spinel would leave it. Against that floor the
+// equal-affinity composition puts more chromite in the spinel than the
+// system holds (twice as much at 1035 C in a basanite on
+// quartz-fayalite-magnetite), and every end-member of it gets the
+// affinity of that excess: the minimiser cannot grow the phase along that
+// composition (the liquid has no chromium to give), so it converges with
+// the listed spinel 100 J and more supersaturated; the next cycle start
+// removes it as drifted off equilibrium and bars it for the step, the
+// liquid takes up its ferric iron and the exchange with the buffer reduces
+// the system's ferric iron away. A trace of chromium left in the liquid
+// does the same on a smaller scale: 1e-8 mol of it, within the iteration's
+// tolerance, moves the spinel's affinity by some 10 J, and a tholeiite's
+// spinel stayed 20 to 30 J supersaturated step after step. So while the
+// liquid's chromium is at its floor or a trace beside the spinel's
+// (HoldSpinelChromite) the chromite fraction is the one the spinel's
+// amounts hold, and its affinity against the liquid, which the floor or
+// the trace fixes, is taken as the one that gives that fraction: the search's chromite affinity is moved
+// (secants on ln X) until the search finds the fraction held, the other
+// end-members keeping their affinities against the liquid. If a search
+// from there fails, the first search's composition stands.
+void holdChromite(PhaseEvaluation& e, SweepWork& w) {
+    if (!(heldChromite > 0.0) || !e.before.saved) return;
+    const Vector X0 = w.X, XFree0 = w.XFree, A0 = w.A;
+    const int n0 = e.n;
+    const double affinity0 = PhaseAffinity(e.i);
+    double lastA = 0.0, lastMiss = 0.0;
+    for (int round = 0; round < kHoldRounds; ++round) {
+        const double x = w.X(kChromiteSlot);
+        if (!(x > 0.0)) break;
+        const double miss = ln(div(x, heldChromite));
+        if (std::fabs(miss) <= kHoldTolerance) return;
+        // X ~ exp(-A / RT) at first; then the secant through the last two
+        // searches, where it falls as A rises.
+        double next = w.A(kChromiteSlot) + mul(w.RT, miss);
+        if (round > 0 && miss != lastMiss) {
+            const double slope = div(w.A(kChromiteSlot) - lastA, miss - lastMiss);
+            if (std::isfinite(slope) && slope < 0.0) next = w.A(kChromiteSlot) - mul(slope, miss);
+        }
+        lastA = w.A(kChromiteSlot);
+        lastMiss = miss;
+        w.A(kChromiteSlot) = next;
+        searchFrom(e, w);
+        if (HaltFlag || AbortFlag) return;
+        if (PhaseAffinity(e.i) == AffinityNotEvaluated) break;
+        fractionsFromSearch(e.i, e.n, w.XFree, w.X);
+        if (round == kHoldRounds - 1) return;
+    }
+    w.X = X0;
+    w.XFree = XFree0;
+    w.A = A0;
+    e.n = n0;
+    PhaseAffinity(e.i) = affinity0;
+}
+
 // A failed search found no composition: nothing of its last trial is
 // installed. A listed phase keeps its last evaluation; the partner of a
 // pair may still have its own branch.
@@ -866,6 +930,10 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
         e.n = known->result.nIndependent;
     } else {
         fractionsFromSearch(i, e.n, w.XFree, w.X);
+        if (i == SpinelPhase) {
+            holdChromite(e, w);
+            if (HaltFlag || AbortFlag) return Step::Stopped;
+        }
         Branch found;
         found.x = w.X;
         found.affinity = PhaseAffinity(i);
@@ -969,6 +1037,8 @@ Step evaluatePhase(int i, SweepWork& w) {
 }  // namespace
 
 bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
+
+void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
     int first = 1, last = NPhaseTypes;

@@ -37,4 +37,11 @@ void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = Search
 // rather than with a fraction and no potential.
 bool CutEndmembersWrittenAbsent();
 
+// While the minimiser iterates with the liquid's chromium at its floor or a
+// trace beside the spinel's: the fraction of chromite (end-member 2) that
+// the listed non-ideal spinel's amounts hold, which its evaluation then
+// gives it; 0 otherwise (the equal-affinity composition). The minimiser sets it before each
+// evaluation and clears it when its call ends.
+void HoldSpinelChromite(double Fraction);
+
 }  // namespace orva

@@ -307,6 +307,7 @@ class WholeRunCaseTest : public WholeRunTest, public ::testing::WithParamInterfa
 const std::vector<double> kFerrobasalt = {48.3, 2.6, 13.6, 1.6, 0.0, 12.2, 0.20, 6.6, 10.4, 2.6, 0.30, 0.20, 0.0, 0.0, 0.0};
 const std::vector<double> kIronRichFerrobasalt = {48.5, 3.0,  12.8, 2.0, 0.02, 13.0, 0.23, 5.5,
                                                   9.8,  2.8,  0.4,  0.35, 0.5,  0.0,  0.0};
+const std::vector<double> kBasanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
 const std::vector<double> kDacite = {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0};
 
 // The mid-ocean ridge basalt buffered on quartz-fayalite-magnetite, cooled
@@ -561,6 +562,8 @@ TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
     EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
     ExpectEveryStepWhole();
     for (const StepSeen& s : steps) {
+        // Every listed phase settled with the liquid the buffer holds.
+        EXPECT_LE(std::fabs(s.worstAffinity), 10.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
         if (s.liquidMass < 0.02 * s.systemMass) continue;
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
@@ -577,7 +580,14 @@ INSTANTIATE_TEST_SUITE_P(
         WholeRunCase{"FerrobasaltDriftsNoLongerBelowQfm", kIronRichFerrobasalt, 1.0, 1150.0, 1050.0, -10.0, "Q-Fa-Mt"},
         // A dacite whose liquid sat up to 2.4 log units above the nickel
         // buffer as it crystallised.
-        WholeRunCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO"}),
+        WholeRunCase{"DaciteStaysOnNickelNickelOxide", kDacite, 2000.0, 1000.0, 800.0, -10.0, "Ni-NiO"},
+        // A basanite whose non-ideal spinel holds all the liquid's chromium:
+        // against the liquid's chromium at the minimiser's floor the spinel
+        // converged 100 J supersaturated and was removed at 1035 degrees,
+        // and the liquid, left with the spinel's ferric iron, was reduced
+        // to 11 log units below the buffer.
+        WholeRunCase{"BasaniteWithTheNonIdealSpinelStaysOnQfm", kBasanite, 1.0, 1040.0, 1025.0, -5.0, "Q-Fa-Mt", false,
+                     nonIdealSpinel}),
     CaseName);
 
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
@@ -612,8 +622,7 @@ TEST_F(WholeRunTest, AKomatiiteAtTwentyKilobarsKeepsItsSpinelSaturated) {
 // last step's; the run reaches its stop or ends with a message about its
 // liquid.
 TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
-    Run(WholeRunCase{"", {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0}, 1.0, 1030.0,
-                     995.0, -5.0, "Q-Fa-Mt", false, nonIdealSpinel});
+    Run(WholeRunCase{"", kBasanite, 1.0, 1030.0, 995.0, -5.0, "Q-Fa-Mt", false, nonIdealSpinel});
     ASSERT_GT(steps.size(), 1u);
     const StepSeen* last = nullptr;
     for (const StepSeen& s : steps) {
