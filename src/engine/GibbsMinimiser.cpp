@@ -220,6 +220,19 @@ bool secondLiquidRunningAway(MinimiserWork& w) {
     return false;
 }
 
+// A listed phase whose amounts sum below nothing at a cycle start, or 0.
+// Past the removal cycles nothing else takes it out, and the call would end
+// with it at a negative mass.
+int listedPhaseGoneNegative() {
+    for (int i = 1; i <= NPhases; ++i) {
+        const int p = PhaseList(i);
+        double S = 0.0;
+        for (int j = 1; j <= NComponents(p); ++j) S = checked(S + PhaseCompMoles(p, j));
+        if (S < 0.0) return p;
+    }
+    return 0;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -243,8 +256,9 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     // supersaturated from its ideal estimate and with no composition from
     // its own, took turns for all 20 removal cycles, some 10 s, and the one
     // added after them stayed listed with nothing).
-    const int toDrop = w.PhaseToDrop;
+    int toDrop = w.PhaseToDrop;
     w.PhaseToDrop = 0;
+    if (toDrop == 0 && w.CycleCount > kRemovalCycles) toDrop = listedPhaseGoneNegative();
     if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || toDrop != 0)) {
         const bool removals = w.CycleCount <= kRemovalCycles;
         if (removals && w.LastRemovedPhase > 0) PhaseAffinity(w.LastRemovedPhase) = AffinityBarred;
