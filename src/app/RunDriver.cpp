@@ -378,6 +378,28 @@ bool liquidDescribed() {
     return false;
 }
 
+// Once the liquid is nearly used up, an equilibrium at a lower temperature
+// and the same pressure that gives back more liquid than a small share of
+// the system has not followed the last few grams: a fluid beside them does
+// not make up such a growth, and the steps after it would jump between
+// assemblages. The run stops there and says so.
+bool liquidNotRegained(const RunState& run) {
+    if (run.WrittenSteps == 0 || AssimilateFlag || !(run.WrittenSystemMass > 0.0)) return true;
+    if (!(run.WrittenLiquidMass < NearlyNoLiquid * run.WrittenSystemMass)) return true;
+    const bool cooling = IsobaricFlag && CurrentT < run.WrittenT && CurrentP == run.WrittenP;
+    const double liquid = equilibriumLiquid().mass;
+    if (!cooling || !(liquid - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass)) return true;
+    AbortFlag = true;
+    MsgBox("The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
+               Format(run.WrittenLiquidMass, "fixed") + " g of the system's " +
+               Format(run.WrittenSystemMass, "fixed") + " g was liquid, and the equilibrium at " +
+               Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C gives " + Format(liquid, "fixed") +
+               " g of liquid again, which cooling at constant pressure does not." + CRLF +
+               "The step is not written and the calculation stops.",
+           MsgButtons::OK, MsgIcon::Warning);
+    return false;
+}
+
 // The step's state beside the engine's tables: the bulk that a buffered
 // equilibrium changes, T and P that a constrained path moves, and how the
 // equilibrium that left it ended.
@@ -592,6 +614,7 @@ void runSteps(RunState& run) {
 
         if (!StepIsWhole(run, CurrentT)) break;
         if (!liquidDescribed()) break;
+        if (!liquidNotRegained(run)) break;
 
         outputResults(run, run.ProblemFlag);
         ++run.WrittenSteps;
