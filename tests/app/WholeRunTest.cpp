@@ -642,5 +642,27 @@ TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
     }
 }
 
+// A water-bearing rhyolite at 1 bar started at 720 degrees lies below its
+// solidus once its water has left as a fluid: the equilibrium keeps a few
+// tenths of a gram of liquid. Such runs once went on writing steps that
+// took turns between 0.4 g and 60 g of liquid, or stopped on a phase of
+// negative mass. No written step gives back liquid once it is nearly used
+// up, and the run ends with a message about its liquid.
+TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusEndsWithItsLiquidUsedUp) {
+    const std::vector<double> rhyolite = {74.8, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5, 0.0, 0.0};
+    Run(WholeRunCase{"", rhyolite, 1.0, 720.0, 650.0, -5.0, "Q-Fa-Mt"});
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        const StepSeen& a = steps[k - 1];
+        const StepSeen& b = steps[k];
+        if (a.liquidMass < 0.10 * a.systemMass) {
+            EXPECT_LE(b.liquidMass - a.liquidMass, 0.01 * b.systemMass) << "liquid regained at " << b.T;
+        }
+    }
+    ASSERT_FALSE(goOn.messages.empty());
+    const std::string& m = goOn.messages.back().text;
+    EXPECT_TRUE(m == "Execution completed!" || m.rfind("The liquid is nearly used up", 0) == 0) << m;
+}
+
 }  // namespace
 }  // namespace orva
