@@ -412,6 +412,13 @@ TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
 // dependent end-members let a step run off by millions of moles. Both reach
 // their stop temperature without a question, every step whole, and every
 // saturated phase at equilibrium.
+//
+// The tholeiite at 1 bar with the quadrilateral pyroxenes beside the
+// non-ideal spinel, from 1145 °C, where protoenstatite is the enstatite
+// polymorph of lowest G0: the low-Ca pyroxene took that polymorph's
+// standard state beside the model's clinoenstatite activity, and was
+// written a problem phase, hundreds of joules supersaturated, on every
+// step.
 class ModelPairs : public WholeRunCaseTest {};
 
 TEST_P(ModelPairs, ReachTheStopWithEveryPhaseAtEquilibrium) {
@@ -459,6 +466,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        PyxModel = 1;
                                        IdealModel(HiCaPyroxenePhase) = true;
                                        IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
+                                   }},
+                      WholeRunCase{"QuadrilateralPyroxenesNonIdealSpinelTholeiite",
+                                   {50.0, 2.5, 13.5, 1.5, 0.05, 9.8, 0.17, 7.2, 11.0, 2.3, 0.45, 0.25, 0.3, 0.0, 0.0},
+                                   1.0,
+                                   1145.0,
+                                   1130.0,
+                                   -5.0,
+                                   "Q-Fa-Mt",
+                                   false,
+                                   [] {
+                                       PyxModel = 2;
+                                       IdealModel(HiCaPyroxenePhase) = false;
+                                       IdealModel(SpinelPhase) = false;
+                                       IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = true;
                                    }}),
     CaseName);
 
