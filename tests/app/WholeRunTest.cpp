@@ -518,7 +518,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the liquid's unmixing test once took the logarithm of zero and stopped
 // the run at 1200 degrees, and made spinel come and go on successive steps.
 // The second liquid never forms here, so the run is the one made without
-// it: the same phases at every step, the same masses to the printed digit.
+// it: the same phases at every step, the same masses and the same liquid
+// to the last bit. (Added at a few steps where its cycle could not
+// converge, and then removed, it once left the liquid and the phases some
+// milligrams off the run without it.)
 TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
     // A run leaves its last liquid in the oxide boxes, where the next run
     // starts: each run enters the magma again.
@@ -540,8 +543,10 @@ TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         EXPECT_EQ(allowed[k].phases, steps[k].phases) << "at " << steps[k].T;
         for (const auto& [p, g] : steps[k].mass)
-            EXPECT_NEAR(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g, 0.005)
+            EXPECT_EQ(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g)
                 << PhaseName(p).trimmed() << " at " << steps[k].T;
+        EXPECT_EQ(allowed[k].liquidMass, steps[k].liquidMass) << "at " << steps[k].T;
+        EXPECT_EQ(allowed[k].silica, steps[k].silica) << "at " << steps[k].T;
     }
 }
 
