@@ -692,7 +692,7 @@ void resetPhase(int i, SweepWork& w) {
 // enstatite activity is referred to clinoenstatite (and its ferrosilite,
 // through the reciprocal reaction, likewise): an end-member potential
 // formed from another polymorph's standard state and that activity is off
-// by the polymorphs' difference. Above about 1100 °C at low pressure, where
+// by the polymorphs' difference. At 1145 °C and 1 bar, where
 // protoenstatite is the lowest, the low-Ca pyroxene's enstatite then stood
 // 1.4 kJ/mol below its ferrosilite and its own partner's enstatite: its
 // equal-affinity composition was no equilibrium of its model, and once
