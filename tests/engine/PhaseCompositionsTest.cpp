@@ -508,8 +508,8 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
     // At 1200 C protoenstatite is the enstatite of lowest G0, but the model
     // refers its enstatite to clinoenstatite, which the slot keeps. (This
-    // liquid, far above its pyroxenes' saturation, gives the low-Ca side no
-    // equal-affinity composition below about 1175 C; with protoenstatite's
+    // liquid, far from its pyroxenes' saturation, gives the low-Ca side no
+    // equal-affinity composition at 1150 C and below; with protoenstatite's
     // standard state beside the model's activity it had one at 1100 C.)
     const double T = 1473.15;  // 1200 C
     Gibbs(T, Pb);
