@@ -22,8 +22,9 @@
 // - the search-mode flags of Assemblage.h, which their setters hold for the
 //   length of one call.
 //
-// Written and read by the run driver around a step's equilibrium; the
-// engine knows nothing of it.
+// Written and read by the run driver around a step's equilibrium, and by
+// the minimiser around the second liquid's trial (the state it restores
+// when the cycle after the second liquid's addition does not converge).
 #pragma once
 
 #include "common/Arrays.h"

@@ -1,6 +1,7 @@
 #include "engine/GibbsMinimiser.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "common/Assemblage.h"
@@ -17,6 +18,7 @@
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
+#include "engine/AssemblageSnapshot.h"
 #include "engine/MinimiserWork.h"
 #include "engine/NewtonStep.h"
 #include "engine/PathConstraints.h"
@@ -236,9 +238,51 @@ int listedPhaseGoneNegative() {
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
+// The second liquid on trial. The liquid model gives an ordinary basalt an
+// iron-rich second liquid, kilojoules below the first near its solidus
+// (a tholeiite at 1 bar with the quadrilateral pyroxenes and the non-ideal
+// spinel from 1085 °C), but the iteration does not converge once it is
+// listed: its cycle runs out of iterations with amounts below nothing, the
+// removals that follow strip the assemblage phase by phase, and the step is
+// written as whatever the liquid alone comes back to, or diverges. So the
+// state before its addition is kept, and when the cycle that follows it
+// runs out of iterations the second liquid is taken out again, that state
+// restored, and it stays out for the rest of the call.
+struct Liquid2Trial {
+    struct Before {
+        AssemblageSnapshot state;
+        MinimiserWork work;
+    };
+    int addedAt = 0;  // the cycle start that added it; 0: not on trial
+    bool refused = false;
+    std::unique_ptr<Before> before;  // made at the first addition only
+
+    void keep(const MinimiserWork& w) {
+        addedAt = w.CycleCount;
+        if (!before) before = std::make_unique<Before>();
+        before->state = AssemblageSnapshot::Take();
+        before->work = w;
+    }
+};
+
+// At the cycle start after the second liquid's addition: true when its
+// cycle ran out of iterations and the state before it is back.
+bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
+    if (t.addedAt == 0 || w.CycleCount != t.addedAt + 1) return false;
+    t.addedAt = 0;
+    if (!w.LastCycleCapped || !isListed(Liquid2Phase)) return false;
+    const int cycles = w.CycleCount;
+    t.before->state.Restore();
+    w = t.before->work;
+    w.CycleCount = cycles;
+    t.refused = true;
+    return true;
+}
+
 // A cycle start: one removal or one addition at most.
-CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
+CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double Pb) {
     ++w.CycleCount;
+    const bool backedOut = liquid2Refused(w, trial);
 
     if (NPhases > 0) {
         PhaseCompMoles.clear();
@@ -249,9 +293,10 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
         }
     }
 
-    // Removal test. A phase the iterations cannot settle (PhaseToDrop) is
-    // removed at any cycle start, whatever its evaluation here, and stays
-    // out for the rest of the call: listed again it would come to the same
+    // Removal test (none when the second liquid was taken back: the state it
+    // was added to had nothing to remove). A phase the iterations cannot
+    // settle (PhaseToDrop) is removed at any cycle start, whatever its
+    // evaluation here, and stays out for the rest of the call: listed again it would come to the same
     // (a pyroxene pair under the eight-component model, each found 16 kJ
     // supersaturated from its ideal estimate and with no composition from
     // its own, took turns for all 20 removal cycles, some 10 s, and the one
@@ -259,7 +304,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     int toDrop = w.PhaseToDrop;
     w.PhaseToDrop = 0;
     if (toDrop == 0 && w.CycleCount > kRemovalCycles) toDrop = listedPhaseGoneNegative();
-    if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || toDrop != 0)) {
+    if (NPhases > 0 && (w.CycleCount <= kRemovalCycles || toDrop != 0) && !backedOut) {
         const bool removals = w.CycleCount <= kRemovalCycles;
         if (removals && w.LastRemovedPhase > 0) PhaseAffinity(w.LastRemovedPhase) = AffinityBarred;
         for (int i = 1; i <= NPhases; ++i) {
@@ -312,7 +357,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
     for (int k = 1; k <= NPhaseTypes; ++k) {
         const int c = w.AffinityOrder(k);
         if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
-            w.BarredForCall(c) || isListed(c) || conflictsWithListed(c))
+            w.BarredForCall(c) || isListed(c) || conflictsWithListed(c) || (c == Liquid2Phase && trial.refused))
             continue;
         if (spinelsExcludeEachOther()) {
             if (c == MtUspPhase && isListed(SpinelPhase)) continue;
@@ -337,6 +382,7 @@ CycleOutcome cycleStart(MinimiserWork& w, double Tk, double Pb) {
                            " phases besides the liquid qualified for its assemblage";
             return CycleOutcome::Overflow;
         }
+        if (c == Liquid2Phase) trial.keep(w);
         ++NPhases;
         PhaseList(NPhases) = c;
         // The new phase's entries of the target start at nothing: beyond
@@ -478,6 +524,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
 }
 
 void minimise(MinimiserWork& w, double& Tk, double& Pb) {
+    Liquid2Trial trial;
     // Standard states at the start conditions, then the unknowns: the bulk
     // for a fresh start, the previous call's amounts otherwise.
     Randomize();
@@ -538,7 +585,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
             // nothing ends the call on an isobaric path, or makes a path step.
-            const CycleOutcome outcome = cycleStart(w, Tk, Pb);
+            const CycleOutcome outcome = cycleStart(w, trial, Tk, Pb);
             if (outcome == CycleOutcome::Overflow) return;
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.

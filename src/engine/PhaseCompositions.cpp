@@ -699,9 +699,24 @@ void resetPhase(int i, SweepWork& w) {
 
 // Polymorph of lowest standard-state energy. Either pyroxene sets low-Ca
 // pyroxene's enstatite; the high-Ca pyroxene keeps its clinoenstatite.
+//
+// Under the pyroxene models 2 and 3 the low-Ca pyroxene keeps
+// clinoenstatite too. Those models give both pyroxenes one solution whose
+// enstatite activity is referred to clinoenstatite (and its ferrosilite,
+// through the reciprocal reaction, likewise): an end-member potential
+// formed from another polymorph's standard state and that activity is off
+// by the polymorphs' difference. At 1145 °C and 1 bar, where
+// protoenstatite is the lowest, the low-Ca pyroxene's enstatite then stood
+// 1.4 kJ/mol below its ferrosilite and its own partner's enstatite: its
+// equal-affinity composition was no equilibrium of its model, and once
+// listed the minimiser could not bring it to saturation (a tholeiite at
+// 1 bar kept it "Possible trace phase", hundreds of joules supersaturated,
+// on every step from 1145 °C).
 void choosePolymorph(int i) {
     if (isPyroxene(i)) {
-        const int sp = lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
+        const int sp = PyxModel > 1 ? static_cast<int>(ClinoenstatiteSpecies)
+                                    : lowestEnergySpecies(OrthoenstatiteSpecies, ClinoenstatiteSpecies,
+                                                          ProtoenstatiteSpecies);
         PhaseAbbrev(LowCaPyroxenePhase) =
             sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";
         const int n4 = NComponents(LowCaPyroxenePhase);

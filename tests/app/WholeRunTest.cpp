@@ -419,6 +419,13 @@ TEST_F(WholeRunTest, NonIdealRhombOxideSaturatesInARhyolite) {
 // dependent end-members let a step run off by millions of moles. Both reach
 // their stop temperature without a question, every step whole, and every
 // saturated phase at equilibrium.
+//
+// The tholeiite at 1 bar with the quadrilateral pyroxenes beside the
+// non-ideal spinel, from 1145 °C, where protoenstatite is the enstatite
+// polymorph of lowest G0: the low-Ca pyroxene took that polymorph's
+// standard state beside the model's clinoenstatite activity, and was
+// written a problem phase, hundreds of joules supersaturated, on every
+// step.
 class ModelPairs : public WholeRunCaseTest {};
 
 TEST_P(ModelPairs, ReachTheStopWithEveryPhaseAtEquilibrium) {
@@ -466,6 +473,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        PyxModel = 1;
                                        IdealModel(HiCaPyroxenePhase) = true;
                                        IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
+                                   }},
+                      WholeRunCase{"QuadrilateralPyroxenesNonIdealSpinelTholeiite",
+                                   {50.0, 2.5, 13.5, 1.5, 0.05, 9.8, 0.17, 7.2, 11.0, 2.3, 0.45, 0.25, 0.3, 0.0, 0.0},
+                                   1.0,
+                                   1145.0,
+                                   1130.0,
+                                   -5.0,
+                                   "Q-Fa-Mt",
+                                   false,
+                                   [] {
+                                       PyxModel = 2;
+                                       IdealModel(HiCaPyroxenePhase) = false;
+                                       IdealModel(SpinelPhase) = false;
+                                       IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = true;
                                    }}),
     CaseName);
 
@@ -504,7 +525,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the liquid's unmixing test once took the logarithm of zero and stopped
 // the run at 1200 degrees, and made spinel come and go on successive steps.
 // The second liquid never forms here, so the run is the one made without
-// it: the same phases at every step, the same masses to the printed digit.
+// it: the same phases at every step, the same masses and the same liquid
+// to the last bit. (Added at a few steps where its cycle could not
+// converge, and then removed, it once left the liquid and the phases some
+// milligrams off the run without it.)
 TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
     // A run leaves its last liquid in the oxide boxes, where the next run
     // starts: each run enters the magma again.
@@ -526,8 +550,10 @@ TEST_F(WholeRunTest, ASecondLiquidThatNeverFormsChangesNothing) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         EXPECT_EQ(allowed[k].phases, steps[k].phases) << "at " << steps[k].T;
         for (const auto& [p, g] : steps[k].mass)
-            EXPECT_NEAR(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g, 0.005)
+            EXPECT_EQ(allowed[k].mass.count(p) ? allowed[k].mass.at(p) : -1.0, g)
                 << PhaseName(p).trimmed() << " at " << steps[k].T;
+        EXPECT_EQ(allowed[k].liquidMass, steps[k].liquidMass) << "at " << steps[k].T;
+        EXPECT_EQ(allowed[k].silica, steps[k].silica) << "at " << steps[k].T;
     }
 }
 

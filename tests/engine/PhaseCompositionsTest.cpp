@@ -506,7 +506,12 @@ TEST_F(BasaltSaturation, PotassiumFreeFeldsparsDoNotAbort) {
 TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     // Under the quadrilateral model the low-Ca pyroxene's unmixing test
     // writes both pyroxenes; the high-Ca one gets no evaluation of its own.
-    const double T = 1373.15;  // 1100 C
+    // At 1200 C protoenstatite is the enstatite of lowest G0, but the model
+    // refers its enstatite to clinoenstatite, which the slot keeps. (This
+    // liquid, far from its pyroxenes' saturation, gives the low-Ca side no
+    // equal-affinity composition at 1150 C and below; with protoenstatite's
+    // standard state beside the model's activity it had one at 1100 C.)
+    const double T = 1473.15;  // 1200 C
     Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     PyxModel = 2;
@@ -518,7 +523,9 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesAreWrittenTogether) {
     EXPECT_FALSE(AbortFlag);
     EXPECT_EQ(NComponents(LowCaPyroxenePhase), 4);
     EXPECT_EQ(NComponents(HiCaPyroxenePhase), 4);
-    EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, 3), 38) << "protoenstatite at 1100 C in the enstatite slot";
+    EXPECT_LT(EndmemberG0(ProtoenstatiteSpecies), EndmemberG0(ClinoenstatiteSpecies));
+    EXPECT_EQ(PhaseCompIndex(LowCaPyroxenePhase, 3), ClinoenstatiteSpecies)
+        << "the model's own clinoenstatite in the enstatite slot";
     EXPECT_NE(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
     EXPECT_NE(PhaseAffinity(HiCaPyroxenePhase), 5.0);
     double sum4 = 0, sum5 = 0;
@@ -537,9 +544,12 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesKeepTheirEqualAffinityComposition
     // rows at its own compositions) can come after one pyroxene is decided,
     // when only the other side lacks a start. Each pyroxene formed is
     // written with its own equal-affinity composition all the same. The fit
-    // holds di, hd and en at the phase's affinity; ferrosilite's potential
-    // is their reciprocal combination, referred to clinoenstatite where the
-    // low-Ca pyroxene's en slot holds the polymorph of lowest energy.
+    // holds di, hd and en at the phase's affinity, and ferrosilite, whose
+    // potential is their reciprocal combination, is there too: the low-Ca
+    // pyroxene's en slot holds the model's clinoenstatite, whatever
+    // polymorph is lowest (with protoenstatite there, from 1100 C here, its
+    // ferrosilite stood off by the polymorphs' difference, 1.4 kJ/mol at
+    // 1145 C).
     PyxModel = 2;
     IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
@@ -554,7 +564,7 @@ TEST_F(BasaltSaturation, QuadrilateralPyroxenesKeepTheirEqualAffinityComposition
             double sum = 0;
             for (int j = 1; j <= 4; ++j) sum += PhaseCompX(p, j);
             EXPECT_NEAR(sum, 1.0, 1e-9) << tc << " " << PhaseName(p).str();
-            for (int j = 1; j <= 3; ++j) {
+            for (int j = 1; j <= 4; ++j) {
                 if (PhaseCompX(p, j) == 0.0 || PhaseCompMu(p, j) == 0.0) continue;
                 EXPECT_NEAR(RowAffinity(p, j), PhaseAffinity(p), 5.0)
                     << tc << " " << PhaseName(p).str() << " end-member " << j;
@@ -570,7 +580,7 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     // is not listed as it stands (nothing reads it before the next sweep of
     // all phases), and its own composition and affinity are those it gets
     // with the partner listed and settled beside it.
-    const double T = 1373.15;  // 1100 C
+    const double T = 1473.15;  // 1200 C: both sides have a composition
     Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
     PyxModel = 2;
