@@ -12,6 +12,7 @@
 #include "common/Flags.h"
 #include "common/Format.h"
 #include "common/Host.h"
+#include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "database/Gibbs.h"
 #include "models/ActivityDispatcher.h"
@@ -319,9 +320,13 @@ void MineralCalculator::GetThermo(int p) {
     Gibbs(CalcT, CalcP);
 
     // The polymorph of lowest standard-state energy, as the saturation search
-    // chooses it. Either pyroxene sets LowCaPyroxene's enstatite.
+    // chooses it. Either pyroxene sets LowCaPyroxene's enstatite; the
+    // pyroxene models 2 and 3 refer its activity to clinoenstatite, which
+    // the search then keeps whatever the temperature.
     if (p == LowCaPyroxenePhase || p == HiCaPyroxenePhase) {
-        const int sp = strictlyLowest(OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies);
+        const int sp = PyxModel > 1 ? static_cast<int>(ClinoenstatiteSpecies)
+                                    : strictlyLowest(OrthoenstatiteSpecies, ClinoenstatiteSpecies,
+                                                     ProtoenstatiteSpecies);
         if (sp != 0) {
             PhaseAbbrev(LowCaPyroxenePhase) =
                 sp == OrthoenstatiteSpecies ? "oen" : sp == ClinoenstatiteSpecies ? "cen" : "pen";

@@ -494,7 +494,8 @@ TEST_F(MineralCalculatorTest, PyroxeneReportChoosesEnstatitePolymorphOfLowCaPyro
         int pyxModel, phase, slot;
         double tC;
     };
-    // Orthoenstatite is lowest at 700 degC, protoenstatite at 1200 degC.
+    // Orthoenstatite is lowest at 700 degC, protoenstatite at 1200 degC;
+    // the models 2 and 3 keep clinoenstatite at both.
     const Case cases[] = {
         {1, LowCaPyroxenePhase, 1, 1200.0},
         {2, LowCaPyroxenePhase, 3, 700.0},
@@ -507,7 +508,9 @@ TEST_F(MineralCalculatorTest, PyroxeneReportChoosesEnstatitePolymorphOfLowCaPyro
         PyroxeneModel(c.pyxModel, c.pyxModel == 1);
         const double Tk = c.tC + 273.15;
         Gibbs(Tk, 1000.0);
-        const int lowest = lowestOf(36, 37, 38);
+        // The pyroxene models 2 and 3 keep the clinoenstatite their
+        // activities are referred to.
+        const int lowest = c.pyxModel > 1 ? 37 : lowestOf(36, 37, 38);
         const int hiCaBefore = PhaseCompIndex(HiCaPyroxenePhase, 3);
         // Something else in the slot, so that the write shows.
         PhaseCompIndex(LowCaPyroxenePhase, c.slot) = lowest == 37 ? 36 : 37;
