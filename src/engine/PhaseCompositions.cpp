@@ -458,6 +458,40 @@ bool savedCompositionUsable(const SavedEvaluation& e) {
 
 Vector savedComposition(const SavedEvaluation& e) { return e.rows.x; }
 
+// A listed pyroxene of the quadrilateral model moves, per evaluation, only
+// this share of the way from its composition to the new branch. The
+// Newton step holds a pyroxene in the proportions of its composition and
+// knows nothing of how that composition follows the liquid, so the
+// evaluation between two steps is a fixed-point iteration of its own.
+// Beside the non-ideal spinel, with both pyroxenes listed (a tholeiite on
+// quartz-fayalite-magnetite from 1060 °C), the whole move overshoots: the
+// compositions swing from one iteration to the next (di 0.581 and 0.579,
+// a period of three iterations), each swing spreads the pyroxenes' amounts
+// by a composition the step did not reckon with, the start of the segment
+// leaves the bulk (by up to 3e-3 mol), the line search keeps only some
+// 1e-13 of the step, the cycle runs out of iterations and the cycle starts
+// remove both pyroxenes. A third of the way damps the swing; a composition
+// that stands still is written as it is, so the converged point is the
+// branch itself.
+constexpr double kPyroxeneCompositionShare = 0.3;
+
+// The branch phase q is written with: under the quadrilateral pyroxene
+// model, a listed pyroxene whose composition is at hand moves only
+// kPyroxeneCompositionShare of the way to it (a composition the model
+// cannot evaluate is replaced by the branch).
+Branch dampedBranch(int q, const Branch& b, const SavedEvaluation& own, double Tk, double Pb) {
+    if (!isPyroxene(q) || PyxModel != 2 || !savedCompositionUsable(own)) return b;
+    Branch d = b;
+    const Vector& from = own.rows.x;
+    for (int j = 1; j <= NComponents(q); ++j) d.x(j) = from(j) + kPyroxeneCompositionShare * (b.x(j) - from(j));
+    Vector x = d.x, act;
+    int flag = 0;
+    PhaseActivity(q, Tk, Pb, x, NComponents(q), act, flag);
+    bool anyActivity = false;
+    for (int j = 1; j <= NComponents(q); ++j) anyActivity = anyActivity || act(j) > kNoActivity;
+    return flag == 0 && anyActivity ? d : b;
+}
+
 // A start on the other side of the gap, made from composition x: its Fe/Mg
 // (pyroxenes) or an/ab (feldspars) ratio kept, its Ca on M2 (di + hd) or
 // an + ab set to the given share.
@@ -626,7 +660,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
         } else if (!outcome[side].decided) {
             continue;
         } else if (outcome[side].settled) {
-            writeBranch(q, outcome[side].b, Tk, Pb);
+            writeBranch(q, dampedBranch(q, outcome[side].b, savedOf(q), Tk, Pb), Tk, Pb);
         } else if (savedOf(q).saved) {
             restoreOrClear(q, savedOf(q));
         } else {

@@ -490,6 +490,44 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     CaseName);
 
+// The same tholeiite further down, where the low-Ca pyroxene joins the
+// high-Ca one (1075 °C on this path): each iteration's evaluation moved the
+// listed pair's compositions the whole way to their new branches, and the
+// compositions swung from one iteration to the next, so that the
+// equilibrium at 1060 °C did not converge and from 1055 °C both pyroxenes
+// were gone and the spinel a problem phase. From 1075 °C the pair stays,
+// every step converged and at equilibrium.
+TEST_F(WholeRunTest, QuadrilateralPyroxenePairStaysBesideTheNonIdealSpinel) {
+    Run(WholeRunCase{"",
+                     {50.0, 2.5, 13.5, 1.5, 0.05, 9.8, 0.17, 7.2, 11.0, 2.3, 0.45, 0.25, 0.3, 0.0, 0.0},
+                     1.0,
+                     1080.0,
+                     1040.0,
+                     -5.0,
+                     "Q-Fa-Mt",
+                     false,
+                     [] {
+                         PyxModel = 2;
+                         IdealModel(HiCaPyroxenePhase) = false;
+                         IdealModel(SpinelPhase) = false;
+                         IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = true;
+                     }});
+    EXPECT_EQ(goOn.Questions(), 0);
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, 1040.0, 1e-9);
+    ExpectEveryStepWhole();
+    int pairSteps = 0;
+    for (const StepSeen& s : steps) {
+        if (s.T > 1075.0 + 1e-9) continue;
+        ++pairSteps;
+        EXPECT_EQ(s.phases.count(LowCaPyroxenePhase) + s.phases.count(HiCaPyroxenePhase), 2u) << "at " << s.T;
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_LE(std::fabs(s.worstAffinity), 100.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+    }
+    EXPECT_EQ(pairSteps, 8);
+}
+
 // Each model option a petrologist turns on for better results, on a
 // ferrobasalt whose runs once stopped early with it: a diverged iteration
 // (olivine or spinel of negative mass), a failed cation-order search as

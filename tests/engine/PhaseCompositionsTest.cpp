@@ -578,8 +578,11 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     // The minimiser's iterations evaluate the listed phases one by one. A
     // quadrilateral pyroxene evaluated on its own then leaves a partner that
     // is not listed as it stands (nothing reads it before the next sweep of
-    // all phases), and its own composition and affinity are those it gets
-    // with the partner listed and settled beside it.
+    // all phases), and finds the branch it finds with the partner listed and
+    // settled beside it: the same affinity. With the partner listed, the
+    // pair's compositions follow the liquid from one iteration to the next
+    // coupled through it, and each moves only part of the way to its branch
+    // (the same share in every slot); alone, it takes its branch.
     const double T = 1473.15;  // 1200 C: both sides have a composition
     Gibbs(T, Pb);
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, T, Pb);
@@ -592,6 +595,8 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     // The liquid moves a little, as between two iterations.
     for (int l = 1; l <= 15; ++l) LiquidMu(l) = LiquidMu(l) + 20.0 * std::sin(l);
     const AssemblageSnapshot start = AssemblageSnapshot::Take();
+    double startX[5] = {};
+    for (int j = 1; j <= 4; ++j) startX[j] = PhaseCompX(HiCaPyroxenePhase, j);
 
     struct Evaluation {
         double affinity;
@@ -622,9 +627,13 @@ TEST_F(BasaltSaturation, ListedPyroxeneAloneSettlesItsPartnerOnlyWhenListed) {
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_NE(alone.affinity, double(start.affinity(HiCaPyroxenePhase))) << "evaluated at the new liquid";
     EXPECT_EQ(alone.affinity, paired.affinity);
+    const double share = (paired.x[1] - startX[1]) / (alone.x[1] - startX[1]);
+    EXPECT_GT(share, 0.0);
+    EXPECT_LT(share, 1.0);
     for (int j = 1; j <= 4; ++j) {
-        EXPECT_EQ(alone.x[j], paired.x[j]) << "slot " << j;
-        EXPECT_EQ(alone.mu[j], paired.mu[j]) << "slot " << j;
+        EXPECT_NE(alone.x[j], startX[j]) << "slot " << j;
+        EXPECT_NEAR(paired.x[j], startX[j] + share * (alone.x[j] - startX[j]), 1e-12) << "slot " << j;
+        EXPECT_NE(alone.mu[j], paired.mu[j]) << "slot " << j;
     }
     EXPECT_LT(alone.activityCalls, paired.activityCalls);
 }
