@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -406,7 +407,10 @@ protected:
         PhaseExcluded(NephelineSSPhase) = PhaseExcluded(LeuciteSSPhase) = true;
         PhaseExcluded(Liquid2Phase) = true;
         // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O (FeO* 10)
-        const double wt[15] = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0};
+        StartFrom({50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.0, 8.0, 11.0, 2.5, 0.2, 0, 0, 0, 0});
+    }
+    // The bulk of the given oxides (wt%), the liquid alone holding it.
+    static void StartFrom(const std::array<double, 15>& wt) {
         Array1<Real, 1, 15> w;
         for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
         OxideWtToMoles(w, OxideMoles);
@@ -591,7 +595,7 @@ std::vector<double> everyTableOfTheAssemblage() {
 TEST_F(NaturalBasalt, StepTriedAgainFromItsSnapshotGivesTheSameEquilibrium) {
     struct Case {
         const char* guards;
-        double wt[15];  // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+        std::array<double, 15> wt;  // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
         bool idealSpinel;
         double bar, fromC, stepC, snapshotC, elsewhereC[2];
     };
@@ -606,11 +610,7 @@ TEST_F(NaturalBasalt, StepTriedAgainFromItsSnapshotGivesTheSameEquilibrium) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guards);
         SetUp();
-        Array1<Real, 1, 15> w;
-        for (int i = 1; i <= 15; ++i) w(i) = c.wt[i - 1];
-        OxideWtToMoles(w, OxideMoles);
-        MolesComponents(OxideMoles, BulkComponents);
-        for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
+        StartFrom(c.wt);
         IdealModel(SpinelPhase) = c.idealSpinel;
         double Pb = c.bar, Tk = 0.0;
         for (double tc = c.fromC; tc >= c.snapshotC - 1e-9; tc -= c.stepC) {
@@ -664,13 +664,7 @@ TEST_F(NaturalBasalt, StepTriedAgainFromItsSnapshotGivesTheSameEquilibrium) {
 // every call ends with its phases and liquid in balance.
 TEST_F(NaturalBasalt, NonIdealSpinelAndIdealMtUspDoNotStandSideBySide) {
     // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
-    const double wt[15] = {49.5, 0.9, 16.5, 2.5, 0.03, 6.8, 0.17, 7.5, 10.5, 2.6, 0.6, 0.15, 3.0, 0, 0};
-    Array1<Real, 1, 15> w;
-    for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
-    OxideWtToMoles(w, OxideMoles);
-    MolesComponents(OxideMoles, BulkComponents);
-    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
-    NPhases = 0;
+    StartFrom({49.5, 0.9, 16.5, 2.5, 0.03, 6.8, 0.17, 7.5, 10.5, 2.6, 0.6, 0.15, 3.0, 0, 0});
     IdealModel(SpinelPhase) = false;
     double Pb = 5000.0;
     int spinelCalls = 0, unconverged = 0;
@@ -717,13 +711,7 @@ TEST_F(NaturalBasalt, NonIdealSpinelAndIdealMtUspDoNotStandSideBySide) {
 // balance.
 TEST_F(NaturalBasalt, SecondLiquidThatRunsAwayIsDroppedForTheCall) {
     // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
-    const double wt[15] = {74.8, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5, 0, 0};
-    Array1<Real, 1, 15> w;
-    for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
-    OxideWtToMoles(w, OxideMoles);
-    MolesComponents(OxideMoles, BulkComponents);
-    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
-    NPhases = 0;
+    StartFrom({74.8, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5, 0, 0});
     PhaseExcluded(Liquid2Phase) = false;
     double Pb = 2000.0;
     const auto newtonBefore = Calls.NewtonIterations;
@@ -758,13 +746,7 @@ TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
     IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
     // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
-    const double wt[15] = {73.23, 0.55, 5.32, 0.86, 0.0, 2.79, 0.59, 0.0, 9.43, 4.22, 1.03, 0.69, 1.28, 0, 0};
-    Array1<Real, 1, 15> w;
-    for (int i = 1; i <= 15; ++i) w(i) = wt[i - 1];
-    OxideWtToMoles(w, OxideMoles);
-    MolesComponents(OxideMoles, BulkComponents);
-    for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
-    NPhases = 0;
+    StartFrom({73.23, 0.55, 5.32, 0.86, 0.0, 2.79, 0.59, 0.0, 9.43, 4.22, 1.03, 0.69, 1.28, 0, 0});
     double Tk = 900.0 + 273.15, Pb = 1000.0;
     CalcStablePhases(Tk, Pb);
     ASSERT_FALSE(AbortFlag);
