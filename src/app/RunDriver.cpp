@@ -266,6 +266,14 @@ void setUpRun(RunState& run) {
     run.MassFractionated = 0.0;
 }
 
+// The start of the message that ends a run whose last written liquid was
+// nearly used up.
+std::string lastLiquidNearlyUsedUp(const RunState& run) {
+    return "The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
+           Format(run.WrittenLiquidMass, "fixed") + " g of the system's " + Format(run.WrittenSystemMass, "fixed") +
+           " g was liquid, and ";
+}
+
 // The check before a step is written; a broken step stops the run with a
 // message that says what failed. An iterate that ran away is most often the
 // second liquid's doing, which the engine does not follow in ordinary
@@ -281,9 +289,7 @@ bool StepIsWhole(const RunState& run, double Tk) {
         // Close to the solidus the equilibria are those of a few grams of
         // liquid, whose potentials carry every phase: that, not the
         // inputs, is what ended the run.
-        text = "The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
-               Format(run.WrittenLiquidMass, "fixed") + " g of the system's " +
-               Format(run.WrittenSystemMass, "fixed") + " g was liquid, and with so little liquid left the next equilibrium could not be found (" +
+        text = lastLiquidNearlyUsedUp(run) + "with so little liquid left the next equilibrium could not be found (" +
                fault + ")" + CRLF + "The step is not written and the calculation stops.";
     } else {
         text = fault + CRLF + "The step is not written and the calculation stops.";
@@ -390,10 +396,8 @@ bool liquidNotRegained(const RunState& run) {
     const double liquid = equilibriumLiquid().mass;
     if (!cooling || !(liquid - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass)) return true;
     AbortFlag = true;
-    MsgBox("The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
-               Format(run.WrittenLiquidMass, "fixed") + " g of the system's " +
-               Format(run.WrittenSystemMass, "fixed") + " g was liquid, and the equilibrium at " +
-               Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C gives " + Format(liquid, "fixed") +
+    MsgBox(lastLiquidNearlyUsedUp(run) + "the equilibrium at " + Format(CurrentT - ZeroCelsius, "fixed") +
+               " \xC2\xB0" "C gives " + Format(liquid, "fixed") +
                " g of liquid again, which cooling at constant pressure does not." + CRLF +
                "The step is not written and the calculation stops.",
            MsgButtons::OK, MsgIcon::Warning);
