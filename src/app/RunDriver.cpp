@@ -596,6 +596,9 @@ void runSteps(RunState& run) {
         // final.
         const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        // A buffering that failed (its message said why) leaves no step to
+        // compute: the equilibrium would only fail on it again.
+        if (HaltFlag || AbortFlag) break;
         run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
         run.StepStartBulk = BulkComponents;
         UpdateDisplay();
@@ -709,10 +712,15 @@ void crystallizeBody(RunState& run) {
 void ProblemPhaseTest(RunState& run) {
     auto ask = [&run] {
         run.ProblemFlag = true;
+        // The user who chose to ignore them has answered for the whole run.
+        if (run.ProblemPhasesIgnored) return;
         MsgResult answer = MsgBox(std::string("There are one or more problem phases") + CRLF +
                                       "Do you wish to ignore the problem phases and continue the calculation?",
                                   MsgButtons::YesNo, MsgIcon::Warning);
-        if (answer == MsgResult::No) AbortFlag = true;
+        if (answer == MsgResult::No)
+            AbortFlag = true;
+        else
+            run.ProblemPhasesIgnored = true;
     };
     for (int i = 1; i <= NPhaseTypes; ++i) {
         if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
