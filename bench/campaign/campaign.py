@@ -480,7 +480,7 @@ def cmd_cases(a):
         dirs.append(d)
     if not a.judge_only:
         run_dirs(a.binary, dirs, a.j, a.timeout, a.buffercheck or default_tool("orva-buffercheck"))
-    judge.print_cases([judge.judge_run(d) for d in dirs])
+    return judge.print_cases([judge.judge_run(d) for d in dirs])
 
 
 def main():
@@ -538,7 +538,7 @@ def main():
     elif a.cmd == "cases":
         if not os.path.isdir(a.cases):
             a.cases = "/work/shared/cases"
-        cmd_cases(a)
+        sys.exit(1 if cmd_cases(a) else 0)
 
 
 if __name__ == "__main__":

@@ -546,11 +546,12 @@ def buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass):
 
 
 def oxide_checks(run, liquid, bulk, solids_path):
-    for table, rows in (("Liquid.csv", liquid), ("Bulk.csv", bulk)):
-        for k, r in sorted(rows.items()):
-            if k == 0:
-                continue
-            run.judged("oxides/negative")
+    for k in sorted(set(liquid) | set(bulk)):
+        if k == 0:
+            continue
+        run.judged("oxides/negative")
+        for table, rows in (("Liquid.csv", liquid), ("Bulk.csv", bulk)):
+            r = rows.get(k, {})
             neg = [(o, r.get(o + "(wt%)")) for o in OXIDES if (r.get(o + "(wt%)") or 0) < 0]
             if neg:
                 run.flag("oxides/negative", k, "%s: %s" % (table, ", ".join("%s %.2f" % x for x in neg)))
@@ -702,18 +703,36 @@ def summary(outdir, vs=None, examples=4, include_all=False):
     ends = {"completed": 0, "magma": 0, "engine": 0}
     for j in main:
         ends[j["ending"]] = ends.get(j["ending"], 0) + 1
-    print("%-56s %-18s %-13s" % ("class", "runs", "steps") + ("   before (runs, steps)" if before else ""))
-    line = "%-56s %4d/%-4d %5.1f%%" % ("ending: Execution completed! at its stop", ends["completed"], len(main),
-                                       100.0 * ends["completed"] / max(1, len(main)))
+    def rate(r):
+        return "%5.1f%% %4d/%-4d" % (100.0 * r["runs"] / r["of_runs"] if r["of_runs"] else 0.0, r["runs"],
+                                       r["of_runs"])
+
+    def steps(r, k):
+        return "%5d/%-6d" % (r["steps"], r["of_steps"]) if CLASS_STEPS(k) else ""
+
+    ends = {"completed": 0, "magma": 0, "engine": 0}
+    for j in main:
+        ends[j["ending"]] = ends.get(j["ending"], 0) + 1
+    done = {"runs": ends["completed"], "of_runs": len(main)}
     if before:
         bm = sel(before)
-        line += "   %39s" % ("%d/%d" % (sum(j["ending"] == "completed" for j in bm), len(bm)))
-    print(line)
-    for k, title, _ in CLASSES:
-        line = "%-56s %-18s %-13s" % (title, cell(now[k]), scell(now[k], k))
-        if was:
-            line += "   %s %s" % (cell(was[k]), scell(was[k], k))
-        print(line)
+        done_was = {"runs": sum(j["ending"] == "completed" for j in bm), "of_runs": len(bm)}
+        print("%-56s %-16s %-12s    %s" % ("class", "runs (before)", "steps", "-> runs (after)      steps"))
+        print("%-56s %-16s %-12s -> %s" % ("ending: Execution completed! at its stop", rate(done_was), "",
+                                           rate(done)))
+        for k, title, _ in CLASSES:
+            print("%-56s %-16s %-12s -> %-16s %s" % (title, rate(was[k]), steps(was[k], k), rate(now[k]),
+                                                     steps(now[k], k)))
+    else:
+        print("%-56s %-16s %s" % ("class", "runs", "steps (of judged)"))
+        print("%-56s %-16s" % ("ending: Execution completed! at its stop", rate(done)))
+        for k, title, _ in CLASSES:
+            print("%-56s %-16s %s" % (title, rate(now[k]), steps(now[k], k)))
+    if before:
+        bmed, bp90 = pace(before)
+        if bmed:
+            print("%-56s median x%.2f  p90 x%.2f  (before)" % ("CPU per step, option run / default twin (median)",
+                                                             statistics.median(bmed), quantile(bmed, 0.9)))
     med, p90 = pace(judged)
     if med:
         print("%-56s median x%.2f  p90 x%.2f  (of %d option runs: median of the runs' ratios; worst x%.1f)" % (
@@ -757,16 +776,17 @@ def summary(outdir, vs=None, examples=4, include_all=False):
         print("  %s  [%d runs]" % (title, len(runs)))
         for j in runs[:examples]:
             ex = j["faults"][k]["examples"][0] if j["faults"][k]["examples"] else ""
-            print("    %s (%d steps): %s" % (j["name"], len(j["faults"][k]["steps"]), ex[:200]))
+            n = len(j["faults"][k]["steps"])
+            print("    %s%s: %s" % (j["name"], " (%d steps)" % n if n else "", ex[:200]))
 
 
 def print_run(j):
     print("%s: %s%s, %d steps, rc %s" % (j["name"], j["ending"], (" (" + j["ending_key"] + ")") if j["ending_key"]
                                           else "", j["steps"], j["rc"]))
-    for k, title, _ in CLASSES:
+    for k, title, per_step in CLASSES:
         if k in j["faults"]:
             f = j["faults"][k]
-            print("  %-52s %d steps" % (title, len(f["steps"])))
+            print("  %-52s %s" % (title, "%d steps" % len(f["steps"]) if per_step else ""))
             for e in f["examples"]:
                 print("      " + e[:220])
 
@@ -787,22 +807,33 @@ def expected_class(name):
     return None
 
 
+# Classes that say something about a run without calling it a fault.
+REFERENCE = ("path/buffered", "oxides/solids-fraction")
+
+
 def print_cases(judged):
+    """The cases' table; returns the number of cases not flagged in their
+    class and of examples flagged in a fault class."""
     triplet_from_cases(judged)
-    print("%-34s %-10s %-24s %s" % ("case", "ending", "expected", "classes flagged (runs' steps)"))
+    print("%-34s %-10s %-24s %s" % ("case", "ending", "expected", "classes flagged (steps)"))
     bad = 0
     for j in judged:
         if j is None:
             continue
         exp = expected_class(j["name"])
         flagged = sorted(j["faults"])
-        ok = exp is None or any(k.startswith(exp) for k in flagged)
+        if j["name"].startswith("example-"):
+            ok = all(k in REFERENCE for k in flagged) and j["ending"] == "completed"
+            exp = "clean"
+        else:
+            ok = exp is None or any(k.startswith(exp) for k in flagged)
         if not ok:
             bad += 1
         print("%-34s %-10s %-24s %s%s" % (j["name"], j["ending"], (exp or "-") + ("" if ok else " MISSING"),
                                           ", ".join("%s(%d)" % (k, len(j["faults"][k]["steps"])) if
                                                     j["faults"][k]["steps"] else k for k in flagged), ""))
-    print("%d case(s) not flagged in their class" % bad)
+    print("%d case(s) not flagged in their class, or examples not clean" % bad)
+    return bad
 
 
 def triplet_from_cases(judged):

@@ -357,7 +357,7 @@ def load(outdir):
 def same(before, after):
     """Byte comparison of each run's result files, dump, exit status and
     standard error's messages in two outdirs of the same matrix."""
-    files = ["Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv", "dump.txt"]
+    files = ["input.orv", "Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv", "dump.txt"]
     differ = 0
     for n in sorted(os.listdir(after)):
         a, b = os.path.join(before, n), os.path.join(after, n)
@@ -365,6 +365,11 @@ def same(before, after):
             continue
         if not os.path.isdir(a):
             print(n, "not in", before)
+            differ += 1
+            continue
+        unrun = [d for d in (a, b) if not os.path.exists(os.path.join(d, "rc.txt"))]
+        if unrun:
+            print(n, "not run in", ", ".join(os.path.dirname(d) for d in unrun))
             differ += 1
             continue
         diffs = []
