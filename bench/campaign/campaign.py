@@ -232,7 +232,7 @@ def draw_run(seed, i):
     if heating:
         T0 = TL - rng.uniform(40, 250)
     elif rng.random() < 0.8:
-        T0 = TL + rng.uniform(-15, 60)
+        T0 = TL + rng.uniform(-10, 70)
     else:
         T0 = TL - rng.uniform(30, 150)
     # The isenthalpic and isentropic paths are solved between 500 and
@@ -345,7 +345,7 @@ def solid_assimilant_phases_default(phases):
 
 def triplet_of(c, rng):
     out = []
-    span = 60.0 if rng.random() < 0.5 else 80.0
+    span = rng.choice([60.0, 80.0, 100.0, 120.0])
     sign = 1 if c["dT"] > 0 else -1
     for step in (1, 5, 10):
         t = json.loads(json.dumps(c))
@@ -388,7 +388,10 @@ def write_case(c, outdir, assimilant_bin):
             raise SystemExit("assimilation runs need orva-assimilant (--assimilant)")
         p = subprocess.run([assimilant_bin, orv], capture_output=True, text=True)
         if p.returncode != 0:
+            # Kept, and run as written: the run's own checks then say what
+            # is missing.
             c["assimilant_setup"] = p.stderr.strip()
+            print("%s: orva-assimilant: %s" % (c["name"], c["assimilant_setup"]), file=sys.stderr)
     with open(os.path.join(d, "case.json"), "w") as f:
         json.dump(c, f, indent=1)
     return d
