@@ -93,8 +93,10 @@ struct MinimiserWork {
     bool Below = false, Above = false;
     double xBelow = 0.0, RBelow = 0.0, xAbove = 0.0, RAbove = 0.0;
     // Set when the path step finished the call because the target was met
-    // (or was 0: no constraint).
+    // (or was 0: no constraint); SearchEnded once the search has found no
+    // root and moved to where the call ends.
     bool PathSettled = false;
+    bool SearchEnded = false;
     // The affinity the last removed phase had at the latest cycle start,
     // before the removal test barred it (J).
     double BarredAffinity = 0.0;

@@ -128,6 +128,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         w.PathSettled = true;
         return true;
     }
+    if (w.SearchEnded) return true;
 
     // At equilibrium H and S rise with T (the heat capacity is positive) and
     // V falls with P (so is the compressibility): the residual has one root,
@@ -148,14 +149,22 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     double next;
     if (w.Below && w.Above) {
         const double lo = std::min(w.xBelow, w.xAbove), hi = std::max(w.xBelow, w.xAbove);
-        if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket)) return true;
-        if (!volume && (w.RAbove - w.RBelow) / (hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk)) return true;
-        next = 0.5 * (lo + hi);
-        if (haveLast && Residual != RLast) {
-            const double secant = x - (x - xLast) * Residual / (Residual - RLast);
-            if (std::isfinite(secant) && secant > lo && secant < hi &&
-                std::fabs(secant - x) < 0.5 * std::fabs(x - xLast))
-                next = secant;
+        if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
+            (!volume && (w.RAbove - w.RBelow) / (hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
+            // No root: the call ends on the side of the bracket nearer the
+            // target, one more evaluation away when the last was the other.
+            w.SearchEnded = true;
+            const double nearer = std::fabs(w.RBelow) < std::fabs(w.RAbove) ? w.xBelow : w.xAbove;
+            if (nearer == x) return true;
+            next = nearer;
+        } else {
+            next = 0.5 * (lo + hi);
+            if (haveLast && Residual != RLast) {
+                const double secant = x - (x - xLast) * Residual / (Residual - RLast);
+                if (std::isfinite(secant) && secant > lo && secant < hi &&
+                    std::fabs(secant - x) < 0.5 * std::fabs(x - xLast))
+                    next = secant;
+            }
         }
     } else {
         double slope = 0.0;

@@ -31,7 +31,8 @@ double PathTolerance();
 // the call is to finish: the target is 0 (no constraint) or met within the
 // tolerance (w.PathSettled is then set), or it cannot be met (the root lies
 // beyond the range of T or P, or the equilibria on the two sides of a
-// bracket too narrow to split both miss it). Otherwise moves Tk or Pb toward
+// bracket too narrow to split both miss it: the call then ends on the side
+// nearer the target). Otherwise moves Tk or Pb toward
 // the root (before it is bracketed by at most 10 K or 100 bar; within
 // 773.15..2000 K or 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with
 // re-evaluation of the liquid and the listed phases, and returns false.

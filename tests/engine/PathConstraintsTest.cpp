@@ -51,7 +51,7 @@ protected:
         bool settled = false;
         int steps = 0;                  // path steps made
         std::vector<double> x;          // the abscissae evaluated, the start first
-        std::string outsideBracket;     // an abscissa evaluated outside the bracket of its time
+        std::string outsideBracket;     // abscissae evaluated outside the bracket of their time
     };
 
     // Runs the path step as the minimiser does, at most 14 times, from x0
@@ -87,7 +87,7 @@ protected:
             s.steps = w.ConstraintCount;
             const double next = q == Q::V ? Pb : Tk;
             s.x.push_back(next);
-            if (below > -1e300 && above < 1e300 && !(next > std::min(below, above) && next < std::max(below, above)))
+            if (below > -1e300 && above < 1e300 && !(next >= std::min(below, above) && next <= std::max(below, above)))
                 s.outsideBracket += " " + std::to_string(next);
             sums();
         }
@@ -133,16 +133,21 @@ TEST_F(PathSearch, MeetsTheTargetInsideTheBracketOfTheRoot) {
 }
 
 // Equilibria on two sides of a jump that differ by more than the tolerance
-// hold no root: the search brackets the jump, closes in on it and ends there
-// with the target not met, rather than running on to its last step wherever
-// its secants took it.
+// hold no root: the search brackets the jump, closes in on it and ends there,
+// on the side nearer the target, with the target not met, rather than
+// running on to its last step wherever its secants took it.
 TEST_F(PathSearch, EndsAtAJumpThatHoldsNoRoot) {
     const auto f = [](double T) { return T > 1395.0 ? 250.0 + 0.1 * (T - 1400.0) : 247.0 + 0.1 * (T - 1395.0); };
-    const Search s = Drive(Q::S, 1401.0, 248.5, f);
-    EXPECT_FALSE(s.settled);
-    EXPECT_LT(s.steps, 14);
-    EXPECT_NEAR(s.x.back(), 1395.0, 0.01);
-    EXPECT_EQ(s.outsideBracket, "");
+    for (const double target : {248.0, 248.7}) {
+        SCOPED_TRACE(target);
+        const Search s = Drive(Q::S, 1401.0, target, f);
+        EXPECT_FALSE(s.settled);
+        EXPECT_LT(s.steps, 14);
+        EXPECT_NEAR(s.x.back(), 1395.0, 0.01);
+        // 249.5 above the jump, 247 below it.
+        EXPECT_EQ(s.x.back() > 1395.0, target > 248.25);
+        EXPECT_EQ(s.outsideBracket, "");
+    }
 }
 
 // A root below the lowest temperature the path is followed to: the search
