@@ -92,6 +92,7 @@ struct MinimiserWork {
     double Target = 0.0, PathTol = 0.0;
     bool Below = false, Above = false;
     double xBelow = 0.0, RBelow = 0.0, xAbove = 0.0, RAbove = 0.0;
+    int BracketExchanges = 0;  // Exchanges when the bracket's ends were taken
     // Set when the path step finished the call because the target was met
     // (or was 0: no constraint); SearchEnded once the search has found no
     // root and moved to where the call ends.

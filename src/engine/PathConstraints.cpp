@@ -142,6 +142,13 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     const double rising = volume ? -1.0 : 1.0;
     const double xLast = w.x, RLast = w.R;
     const bool haveLast = w.ConstraintCount > 0;
+    // Oxygen exchanged with a buffer since the bracket's ends were taken has
+    // moved the bulk, and with it H, S and V: their residuals no longer
+    // bracket the root for the system as it now is.
+    if (w.Exchanges != w.BracketExchanges) {
+        w.Below = w.Above = false;
+        w.BracketExchanges = w.Exchanges;
+    }
     bracket(w, x, Residual);
     w.x = x;
     w.R = Residual;

@@ -150,6 +150,39 @@ TEST_F(PathSearch, EndsAtAJumpThatHoldsNoRoot) {
     }
 }
 
+// Oxygen exchanged with a buffer between two path steps moves the bulk, and
+// the system's H with it (here 2700 J, the root 6 K lower, below the
+// bracket taken before): the residuals taken before no longer bracket the
+// root, and the search brackets it afresh from the system as it now is.
+TEST_F(PathSearch, OxygenExchangedDropsTheBracketTakenBefore) {
+    IsenthalpicFlag = true;
+    const double target = -1.2e6 + 450.0 * 4.0;
+    SystemEnthalpy = target;
+    MinimiserWork w;
+    for (int i = 1; i <= 15; ++i) w.Nhat(i) = BulkComponents(i);
+    double shift = 0.0;
+    auto H = [&](double T) { return -1.2e6 + 450.0 * (T - 1400.0) + shift; };
+    double Tk = 1400.0, Pb = 1000.0;
+    w.EnthalpySum = H(Tk);
+    bool settled = false;
+    for (int k = 0; k < 14 && !settled; ++k) {
+        if (PathStep(w, Tk, Pb)) {
+            settled = w.PathSettled;
+            break;
+        }
+        if (k == 0) {
+            // The first move brackets the root at 1404 K; the exchange at
+            // the new point moves it to 1398 K.
+            ASSERT_GT(Tk, 1404.0);
+            shift = 2700.0;
+            ++w.Exchanges;
+        }
+        w.EnthalpySum = H(Tk);
+    }
+    EXPECT_TRUE(settled);
+    EXPECT_NEAR(Tk, 1398.0, 0.01);
+}
+
 // A root below the lowest temperature the path is followed to: the search
 // stops at the limit at once, rather than evaluating it again and again.
 TEST_F(PathSearch, StopsAtTheLimitOfItsRange) {
