@@ -435,29 +435,27 @@ bool stepUnsettled() {
     return false;
 }
 
-// How a step's equilibrium stands to its path: on it; its H, S or V off
-// the target the engine was handed by more than the engine's tolerance; or
-// the target met with the variable the engine solves for moved against the
-// increment. At equilibrium H and S rise with T (the heat capacity is
-// positive) and V falls with P (so is the compressibility), so at constant
-// pressure a step that lowers H or S lowers T, and at constant temperature
-// one that lowers V raises P. An assimilation step changes the system as
-// well as the target, and a step whose pressure (or, on the isochoric path,
-// temperature) moves too has no such direction. Only a closed system's
-// step is judged: a buffered one exchanges oxygen with the buffer, whose H,
-// S and V the target does not follow.
+// How an isenthalpic or isentropic step's equilibrium stands to its path:
+// on it; its H or S off the target the engine was handed by more than the
+// engine's tolerance; or the target met with T moved against the increment.
+// At equilibrium H and S rise with T (the heat capacity is positive), so at
+// constant pressure a step that lowers H or S lowers T. An assimilation
+// step changes the system as well as the target, and a step whose pressure
+// moves too has no such direction. Only a closed system's step is judged: a
+// buffered one exchanges oxygen with the buffer, whose H and S the target
+// does not follow. Nor is an isochoric one: near a fluid's saturation at low
+// pressure its volume jumps by the fluid's first millimoles, which the
+// minimiser takes in once they are 10 J supersaturated (a tenth of a cm3
+// at 9 bar), so that a target between the two is met by neither.
 enum class PathFault { None, Missed, Against };
 
 PathFault pathFault(const RunState& run) {
-    if (IsobaricFlag || OxygenBuffer != "Absent" || run.PathTarget == 0.0) return PathFault::None;
+    if (!(IsenthalpicFlag || IsentropicFlag) || OxygenBuffer != "Absent" || run.PathTarget == 0.0)
+        return PathFault::None;
     if (!(std::fabs(PathQuantity() - run.PathTarget) <= PathTolerance())) return PathFault::Missed;
     if (AssimilateFlag || run.WrittenSteps == 0) return PathFault::None;
-    const double increment = IsenthalpicFlag ? HInc : IsentropicFlag ? SInc : VInc;
-    if (IsochoricFlag) {
-        if (CurrentT == run.WrittenT && (CurrentP - run.WrittenP) * increment > 0.0) return PathFault::Against;
-    } else if (CurrentP == run.WrittenP && (CurrentT - run.WrittenT) * increment < 0.0) {
-        return PathFault::Against;
-    }
+    const double increment = IsenthalpicFlag ? HInc : SInc;
+    if (CurrentP == run.WrittenP && (CurrentT - run.WrittenT) * increment < 0.0) return PathFault::Against;
     return PathFault::None;
 }
 
@@ -592,13 +590,11 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
 }
 
 // The path's quantity as the messages quote it, to the last place its
-// tolerance (1 J, 1e-4 J/K, 1e-5 J/bar) shows.
-std::string pathQuantityName() { return IsenthalpicFlag ? "enthalpy" : IsentropicFlag ? "entropy" : "volume"; }
+// tolerance (1 J, 1e-4 J/K) shows.
+std::string pathQuantityName() { return IsenthalpicFlag ? "enthalpy" : "entropy"; }
 
 std::string pathQuantityText(double q) {
-    if (IsenthalpicFlag) return Format(q, "fixed") + " J";
-    if (IsentropicFlag) return Format(q, "0.0000") + " J/K";
-    return Format(10.0 * q, "0.0000") + " cm3";  // J/bar as cm3
+    return IsenthalpicFlag ? Format(q, "fixed") + " J" : Format(q, "0.0000") + " J/K";
 }
 
 std::string celsiusText(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
@@ -617,16 +613,8 @@ bool stepOnItsPath(const RunState& run) {
                Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
                pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
                pathQuantityText(target) + ".";
-        const bool held = IsochoricFlag ? CurrentP == PathLowestP || CurrentP == PathHighestP
-                                        : CurrentT == PathLowestT || CurrentT == PathHighestT;
-        if (held) text += IsochoricFlag ? " The pressure is held there, at the limit of the path's range."
-                                        : " The temperature is held there, at the limit of the path's range.";
-    } else if (IsochoricFlag) {
-        const bool up = CurrentP > run.WrittenP;
-        text = "The equilibrium that meets the path's volume of " + pathQuantityText(target) + " lies at " +
-               Format(CurrentP, "fixed") + " bar, " + (up ? "above" : "below") + " the last step's " +
-               Format(run.WrittenP, "fixed") + " bar at the same temperature, where a " +
-               (VInc < 0.0 ? "smaller volume needs a higher" : "larger volume needs a lower") + " pressure.";
+        if (CurrentT == PathLowestT || CurrentT == PathHighestT)
+            text += " The temperature is held there, at the limit of the path's range.";
     } else {
         const bool up = CurrentT > run.WrittenT;
         text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +

@@ -677,12 +677,11 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
     }
 }
 
-// An unbuffered step whose equilibrium is off its path (its H, S or V off the
-// target, or, at constant pressure, T moved against the increment; at
-// constant temperature, P against the volume's) is tried again, once more
-// from where it ended and from the liquid alone; when no try puts it on its
-// path it is not written, and the run stops with a message that quotes the
-// state it stops on.
+// An unbuffered isenthalpic or isentropic step whose equilibrium is off its
+// path (its H or S off the target, or, at constant pressure, T moved against
+// the increment) is tried again, once more from where it ended and from the
+// liquid alone; when no try puts it on its path it is not written, and the
+// run stops with a message that quotes the state it stops on.
 TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
     using test::Path;
     const std::string notWritten = "\r\nThe step is not written and the calculation stops.\r\nTry modifying input parameters.";
@@ -709,13 +708,13 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
          "The equilibrium that meets the path's entropy of 799.0000 J/K lies at 1202.00 \xC2\xB0" "C, above the "
          "last step's 1200.00 \xC2\xB0" "C at the same pressure, where a lower entropy needs a lower temperature." +
              notWritten},
-        {"pressure down on a volume step down", Path::Isochoric, 0, -0.1,
-         [](int call, double&, double& Pb) {
-             if (call >= 2) Pb = 950.0;
+        // Isochoric steps are not judged: near a fluid's saturation at low
+        // pressure the volume jumps by the fluid's first millimoles.
+        {"volume missed on the isochoric path", Path::Isochoric, 0, -0.1,
+         [](int call, double&, double&) {
+             if (call >= 2) SystemVolume = SystemVolume + 0.5;
          },
-         4, 2,
-         "The equilibrium that meets the path's volume of 399.0000 cm3 lies at 950.00 bar, below the last step's "
-         "1000.00 bar at the same temperature, where a smaller volume needs a higher pressure." + notWritten},
+         21, 22, ""},
         // The try from the liquid alone meets the target: the step is written
         // and the run goes on to its stop.
         {"entropy met from the liquid alone", Path::Isentropic, -1, 0,
@@ -753,6 +752,7 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
         if (c.message.empty()) {
             EXPECT_TRUE(Completed());
             EXPECT_FALSE(AbortFlag);
+            if (c.path == Path::Isochoric) continue;
             // The second try started from the liquid alone, at the step's
             // own conditions and target.
             ASSERT_GE(calls.size(), 4u);
