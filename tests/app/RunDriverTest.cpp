@@ -648,15 +648,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         PInc = c.PInc;
         SInc = c.SInc;
         VInc = c.VInc;
-        double* T = nullptr;
-        double* P = nullptr;
-        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
-            T = &Tk;
-            P = &Pb;
-            engine(Tk, Pb);
-        };
-        script = [&](int call) { c.engine(call, *T, *P); };
-        Crystallize();
+        CrystallizeMoving(c.engine);
         if (c.calls == 0) {
             EXPECT_GT(calls.size(), std::size_t(StalledPathSteps));
             EXPECT_TRUE(Completed());
@@ -738,15 +730,7 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
         PInc = 0.0;
         SInc = c.SInc;
         VInc = c.VInc;
-        double* T = nullptr;
-        double* P = nullptr;
-        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
-            T = &Tk;
-            P = &Pb;
-            engine(Tk, Pb);
-        };
-        script = [&](int call) { c.engine(call, *T, *P); };
-        Crystallize();
+        CrystallizeMoving(c.engine);
         EXPECT_EQ(calls.size(), c.calls);
         EXPECT_EQ(outputs.size(), c.outputs);
         if (c.message.empty()) {
