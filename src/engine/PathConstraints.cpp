@@ -157,7 +157,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     if (w.Below && w.Above) {
         const double lo = std::min(w.xBelow, w.xAbove), hi = std::max(w.xBelow, w.xAbove);
         if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
-            (!volume && (w.RAbove - w.RBelow) / (hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
+            (!volume && div(w.RAbove - w.RBelow, hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
             // No root: the call ends on the side of the bracket nearer the
             // target, one more evaluation away when the last was the other.
             w.SearchEnded = true;
@@ -167,22 +167,22 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         } else {
             next = 0.5 * (lo + hi);
             if (haveLast && Residual != RLast) {
-                const double secant = x - (x - xLast) * Residual / (Residual - RLast);
-                if (std::isfinite(secant) && secant > lo && secant < hi &&
+                const double secant = x - div(mul(x - xLast, Residual), Residual - RLast);
+                if (secant > lo && secant < hi &&
                     std::fabs(secant - x) < 0.5 * std::fabs(x - xLast))
                     next = secant;
             }
         }
     } else {
         double slope = 0.0;
-        if (haveLast && x != xLast) slope = (Residual - RLast) / (x - xLast);
+        if (haveLast && x != xLast) slope = div(Residual - RLast, x - xLast);
         double step;
-        if (std::isfinite(slope) && slope * rising > 0.0) {
-            step = -Residual / slope;
+        if (slope * rising > 0.0) {
+            step = -div(Residual, slope);
         } else if (volume) {
             step = kFirstVolumeStep * sign(Residual);
         } else {
-            step = -Residual / guessedSlope(path, Tk);
+            step = -div(Residual, guessedSlope(path, Tk));
         }
         const double limit = volume ? kPressureStepLimit : kTemperatureStepLimit;
         if (std::fabs(step) > limit) step = limit * sign(step);
