@@ -441,7 +441,7 @@ def main():
     sm.add_argument("--json", action="store_true")
     a = ap.parse_args()
     if a.cmd == "run":
-        ns = {"case": case, "option_twins": option_twins}
+        ns = {"case": case, "option_twins": option_twins, "MAGMAS": MAGMAS}
         exec(open(a.matrix).read(), ns)
         cases = ns["CASES"]
         if a.only:

@@ -435,13 +435,38 @@ bool stepUnsettled() {
     return false;
 }
 
+// How an isenthalpic or isentropic step's equilibrium stands to its path:
+// on it; its H or S off the target the engine was handed by more than the
+// engine's tolerance; or the target met with T moved against the increment.
+// At equilibrium H and S rise with T (the heat capacity is positive), so at
+// constant pressure a step that lowers H or S lowers T. An assimilation
+// step changes the system as well as the target, and a step whose pressure
+// moves too has no such direction. Only a closed system's step is judged: a
+// buffered one exchanges oxygen with the buffer, whose H and S the target
+// does not follow. Nor is an isochoric one: near a fluid's saturation at low
+// pressure its volume jumps by the fluid's first millimoles, which the
+// minimiser takes in once they are 10 J supersaturated (a tenth of a cm3
+// at 9 bar), so that a target between the two is met by neither.
+enum class PathFault { None, Missed, Against };
+
+PathFault pathFault(const RunState& run) {
+    if (!(IsenthalpicFlag || IsentropicFlag) || OxygenBuffer != "Absent" || run.PathTarget == 0.0)
+        return PathFault::None;
+    if (!(std::fabs(PathQuantity() - run.PathTarget) <= PathTolerance())) return PathFault::Missed;
+    if (AssimilateFlag || run.WrittenSteps == 0) return PathFault::None;
+    const double increment = IsenthalpicFlag ? HInc : SInc;
+    if (CurrentP == run.WrittenP && (CurrentT - run.WrittenT) * increment < 0.0) return PathFault::Against;
+    return PathFault::None;
+}
+
 // How good a state the step holds, best first.
-enum class StepGrade { Sound, Unsettled, Leapt, Broken };
+enum class StepGrade { Sound, Unsettled, OffPath, Leapt, Broken };
 
 StepGrade gradeStep(const RunState& run) {
     if (!brokenStepFault(run).empty()) return StepGrade::Broken;
     const LiquidState l = equilibriumLiquid();
     if (notSilicateLiquid(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
+    if (pathFault(run) != PathFault::None) return StepGrade::OffPath;
     return stepUnsettled() ? StepGrade::Unsettled : StepGrade::Sound;
 }
 
@@ -455,8 +480,9 @@ StepGrade gradeStep(const RunState& run) {
 // pressure and path target moved a part of the way at a time, each part
 // resuming the last), then from the liquid alone at the step's conditions,
 // as every step of a fractional run starts (where a second try would repeat
-// the first); a leap once more from where it ended, in two halves from the
-// last step and from the liquid alone. A buffered step that none of these
+// the first); a leap, or an unbuffered step off its path, once more from
+// where it ended, in two halves from the last step and from the liquid
+// alone. A buffered step that none of these
 // makes whole is tried once more closed to oxygen, whole and from the
 // liquid alone, as the buffering at its top left the system. Only the
 // step's own conditions are written; a step that finds no sound state keeps
@@ -521,9 +547,9 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         bool open;
     };
     std::vector<Try> tries;
-    if (best == StepGrade::Leapt) {
-        // A leap: once more from where it ended, in halves from the last
-        // step, and from the liquid alone.
+    if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
+        // A leap, or a step off its path: once more from where it ended, in
+        // halves from the last step, and from the liquid alone.
         tries.push_back({AgainFromHere, true});
         if (resumes) tries.push_back({2, true});
         if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
@@ -561,6 +587,45 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         }
     }
     kept.Restore();
+}
+
+// The path's quantity as the messages quote it, to the last place its
+// tolerance (1 J, 1e-4 J/K) shows.
+std::string pathQuantityName() { return IsenthalpicFlag ? "enthalpy" : "entropy"; }
+
+std::string pathQuantityText(double q) {
+    return IsenthalpicFlag ? Format(q, "fixed") + " J" : Format(q, "0.0000") + " J/K";
+}
+
+std::string celsiusText(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
+
+// A step that no try put on its path is not written: the run stops with a
+// message that quotes the state it stops on.
+bool stepOnItsPath(const RunState& run) {
+    const PathFault fault = pathFault(run);
+    if (fault == PathFault::None) return true;
+    AbortFlag = true;
+    const std::string what = pathQuantityName();
+    const double q = PathQuantity(), target = run.PathTarget;
+    std::string text;
+    if (fault == PathFault::Missed) {
+        text = "The equilibrium does not reach the path's " + what + ": at " + celsiusText(CurrentT) + " and " +
+               Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
+               pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
+               pathQuantityText(target) + ".";
+        if (CurrentT == PathLowestT || CurrentT == PathHighestT)
+            text += " The temperature is held there, at the limit of the path's range.";
+    } else {
+        const bool up = CurrentT > run.WrittenT;
+        text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
+               celsiusText(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " +
+               celsiusText(run.WrittenT) + " at the same pressure, where a " + (up ? "lower " : "higher ") + what +
+               " needs a " + (up ? "lower" : "higher") + " temperature.";
+    }
+    MsgBox(text + CRLF + "The step is not written and the calculation stops." + CRLF +
+               "Try modifying input parameters.",
+           MsgButtons::OK, MsgIcon::Warning);
+    return false;
 }
 
 // The oxygen the step's equilibrium exchanged with the buffer, in the
@@ -621,6 +686,7 @@ void runSteps(RunState& run) {
 
         if (!StepIsWhole(run, CurrentT)) break;
         if (!liquidDescribed()) break;
+        if (!stepOnItsPath(run)) break;
         if (!liquidNotRegained(run)) break;
 
         outputResults(run, run.ProblemFlag);

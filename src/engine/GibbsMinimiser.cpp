@@ -279,10 +279,59 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
     return true;
 }
 
+// Whether the addition test may take phase c, whatever its affinity: not
+// excluded, barred for the call, listed, beside a phase it excludes, or a
+// second liquid refused; and not an ideal Mt-Usp beside the non-ideal
+// spinel, nor that spinel in Mt-Usp's place once removals have ended (a
+// replacement removes a phase).
+bool mayBeAdded(const MinimiserWork& w, const Liquid2Trial& trial, int c) {
+    if (PhaseExcluded(c) || w.BarredForCall(c) || isListed(c) || conflictsWithListed(c) ||
+        (c == Liquid2Phase && trial.refused))
+        return false;
+    if (spinelsExcludeEachOther()) {
+        if (c == MtUspPhase && isListed(SpinelPhase)) return false;
+        if (c == SpinelPhase && isListed(MtUspPhase) && w.CycleCount > kRemovalCycles) return false;
+    }
+    return true;
+}
+
+// Adds phase c to the assemblage (the non-ideal spinel in Mt-Usp's place).
+CycleOutcome addPhase(MinimiserWork& w, Liquid2Trial& trial, int c) {
+    if (spinelsExcludeEachOther() && c == SpinelPhase && isListed(MtUspPhase)) {
+        // Mt-Usp then stays out for the rest of the step as a removed phase
+        // does.
+        int i = 1;
+        while (PhaseList(i) != MtUspPhase) ++i;
+        w.LastRemovedPhase = MtUspPhase;
+        w.LastRemovedHeldNothing = false;
+        for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(MtUspPhase, j) = 0.0;
+        removeFromPoint(w, i);
+    }
+    // The assemblage holds at most MaxSolidPhases besides the liquid. A
+    // sixteenth candidate means the iteration ran away: the call ends
+    // there, its outcome saying so, with NPhases left at the limit.
+    if (NPhases >= MaxSolidPhases) {
+        EquilibriumRanAway = true;
+        RunawayCause = "more than " + std::to_string(MaxSolidPhases) +
+                       " phases besides the liquid qualified for its assemblage";
+        return CycleOutcome::Overflow;
+    }
+    if (c == Liquid2Phase) trial.keep(w);
+    ++NPhases;
+    PhaseList(NPhases) = c;
+    // The new phase's entries of the target start at nothing: beyond the old
+    // layout the target holds what an earlier layout left.
+    const int nBefore = w.n;
+    layOut(w);
+    for (int l = nBefore + 1; l <= w.n; ++l) ComponentMoles(l) = 0.0;
+    return CycleOutcome::Changed;
+}
+
 // A cycle start: one removal or one addition at most.
 CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double Pb) {
     ++w.CycleCount;
     const bool backedOut = liquid2Refused(w, trial);
+    w.BarredAffinity = w.LastRemovedPhase > 0 ? double(PhaseAffinity(w.LastRemovedPhase)) : 0.0;
 
     if (NPhases > 0) {
         PhaseCompMoles.clear();
@@ -317,6 +366,7 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
 
             if (dropped) w.BarredForCall(p) = true;
             w.LastRemovedPhase = p;
+            w.LastRemovedHeldNothing = !(S >= kLeastPhaseAmount);
             for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(p, j) = 0.0;
             removeFromPoint(w, i);
 
@@ -356,43 +406,26 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
     }
     for (int k = 1; k <= NPhaseTypes; ++k) {
         const int c = w.AffinityOrder(k);
-        if (!(PhaseAffinity(c) < AffinityAddThreshold) || PhaseExcluded(c) || c == w.LastRemovedPhase ||
-            w.BarredForCall(c) || isListed(c) || conflictsWithListed(c) || (c == Liquid2Phase && trial.refused))
-            continue;
-        if (spinelsExcludeEachOther()) {
-            if (c == MtUspPhase && isListed(SpinelPhase)) continue;
-            if (c == SpinelPhase && isListed(MtUspPhase)) {
-                // A replacement removes a phase: only while removals are
-                // made, and Mt-Usp then stays out for the rest of the step
-                // as a removed phase does.
-                if (w.CycleCount > kRemovalCycles) continue;
-                int i = 1;
-                while (PhaseList(i) != MtUspPhase) ++i;
-                w.LastRemovedPhase = MtUspPhase;
-                for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(MtUspPhase, j) = 0.0;
-                removeFromPoint(w, i);
-            }
-        }
-        // The assemblage holds at most MaxSolidPhases besides the liquid. A
-        // sixteenth candidate means the iteration ran away: the call ends
-        // there, its outcome saying so, with NPhases left at the limit.
-        if (NPhases >= MaxSolidPhases) {
-            EquilibriumRanAway = true;
-            RunawayCause = "more than " + std::to_string(MaxSolidPhases) +
-                           " phases besides the liquid qualified for its assemblage";
-            return CycleOutcome::Overflow;
-        }
-        if (c == Liquid2Phase) trial.keep(w);
-        ++NPhases;
-        PhaseList(NPhases) = c;
-        // The new phase's entries of the target start at nothing: beyond
-        // the old layout the target holds what an earlier layout left.
-        const int nBefore = w.n;
-        layOut(w);
-        for (int l = nBefore + 1; l <= w.n; ++l) ComponentMoles(l) = 0.0;
-        return CycleOutcome::Changed;
+        if (!(PhaseAffinity(c) < AffinityAddThreshold) || c == w.LastRemovedPhase || !mayBeAdded(w, trial, c)) continue;
+        return addPhase(w, trial, c);
     }
     return CycleOutcome::Unchanged;
+}
+
+// The phase the last cycle start kept out as the one it last removed, added
+// when the iterations had driven its amount below the least a listed phase
+// holds (not when its affinity had gone far from zero), it was
+// supersaturated at the cycle start and it may be added otherwise. The
+// call's removals end after kRemovalCycles cycle starts, so the phase cannot
+// be taken out and let back in without end.
+CycleOutcome readmitBarred(MinimiserWork& w, Liquid2Trial& trial) {
+    const int c = w.LastRemovedPhase;
+    if (c == 0 || !w.LastRemovedHeldNothing || !(w.BarredAffinity < AffinityAddThreshold) ||
+        !mayBeAdded(w, trial, c))
+        return CycleOutcome::Unchanged;
+    PhaseAffinity(c) = w.BarredAffinity;
+    w.LastRemovedPhase = 0;
+    return addPhase(w, trial, c);
 }
 
 // The path target is not met when the call ran out of path steps with the
@@ -585,8 +618,19 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
             // nothing ends the call on an isobaric path, or makes a path step.
-            const CycleOutcome outcome = cycleStart(w, trial, Tk, Pb);
+            CycleOutcome outcome = cycleStart(w, trial, Tk, Pb);
             if (outcome == CycleOutcome::Overflow) return;
+            // A path's target is met at an equilibrium. A cycle start that
+            // changes nothing only because the phase it last removed is
+            // barred from coming back, while that phase is supersaturated,
+            // has not reached one: off the isobaric path (on the first step
+            // too, whose H, S or V the next step's target builds on) the
+            // phase comes back, rather than the path's search taking that
+            // state's H, S or V for the equilibrium's.
+            if (outcome == CycleOutcome::Unchanged && !IsobaricFlag) {
+                outcome = readmitBarred(w, trial);
+                if (outcome == CycleOutcome::Overflow) return;
+            }
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
@@ -610,6 +654,12 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 w.LastRemovedPhase = 0;
                 w.CycleCount = 0;
                 for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                // The path's residual is taken from the sums of the point. A
+                // liquid alone that no iteration has moved (a call that starts
+                // from the liquid and adds nothing) has had none taken yet.
+                if (NPhases == 0)
+                    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
+                            w.CpSum, false);
                 if (PathStep(w, Tk, Pb)) {
                     finish(w, Tk, Pb);
                     return;

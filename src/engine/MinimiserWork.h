@@ -44,6 +44,10 @@ struct MinimiserWork {
     int CycleCount = 0;
     int ConstraintCount = 0;
     int LastRemovedPhase = 0;
+    // The last removed phase held less than a listed phase must (the
+    // iterations drove its amount to nothing or below), rather than being
+    // taken out for an affinity far from zero.
+    bool LastRemovedHeldNothing = false;
     Array1<int, 0, NPhaseTypes> AffinityOrder;
     // A listed phase that the iterations cannot settle (0: none): one that
     // an iteration's evaluation left with no composition while it held
@@ -79,13 +83,24 @@ struct MinimiserWork {
 
     double MachEps = 0.0;  // the call's copy
 
-    // Path secant: abscissa (T in K, or P in bar), the two previous abscissae
-    // and residuals, the recorded target, the tolerance and the first step.
-    double x = 0.0, x0 = 0.0, R0 = 0.0, x1 = 0.0, R1 = 0.0;
-    double Target = 0.0, PathTol = 0.0, FirstStep = 0.0;
+    // Path search: the abscissa (T in K, or P in bar) of the last point
+    // whose residual the search took, and that residual; the recorded
+    // target and its tolerance. The bracket: the latest abscissae whose
+    // residuals fell below and above the target (Below and Above say
+    // whether there is one).
+    double x = 0.0, R = 0.0;
+    double Target = 0.0, PathTol = 0.0;
+    bool Below = false, Above = false;
+    double xBelow = 0.0, RBelow = 0.0, xAbove = 0.0, RAbove = 0.0;
+    int BracketExchanges = 0;  // Exchanges when the bracket's ends were taken
     // Set when the path step finished the call because the target was met
-    // (or was 0: no constraint).
+    // (or was 0: no constraint); SearchEnded once the search has found no
+    // root and moved to where the call ends.
     bool PathSettled = false;
+    bool SearchEnded = false;
+    // The affinity the last removed phase had at the latest cycle start,
+    // before the removal test barred it (J).
+    double BarredAffinity = 0.0;
 
     // The call's exchange of oxygen with a buffer (empty: a closed system)
     // and the times it has moved the bulk.

@@ -1,5 +1,6 @@
 #include "engine/PathConstraints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Assemblage.h"
@@ -16,12 +17,27 @@ namespace {
 constexpr double kEnthalpyTol = 1.0;
 constexpr double kEntropyTol = 1e-4;
 constexpr double kVolumeTol = 1e-5;
-// Largest move of the abscissa per path step (K, bar).
+// Largest move of the abscissa per path step while the root is not yet
+// bracketed (K, bar).
 constexpr double kTemperatureStepLimit = 10.0;
 constexpr double kPressureStepLimit = 100.0;
-// First moves: cool by 2 K at fixed H, compress by 10 bar at fixed V.
-constexpr double kFirstEnthalpyStep = -2.0;
+// First move on the isochoric path, toward the target (bar).
 constexpr double kFirstVolumeStep = 10.0;
+// A bracket narrower than this (K, bar) whose ends still miss the target
+// holds no root of a continuous H, S or V: the equilibria on its two sides
+// differ by more than the tolerance. Nor does one across which H or S
+// changes as if the heat capacity were a thousand times the system's (a
+// jump between two assemblages, not a slope).
+constexpr double kNarrowestTemperatureBracket = 1e-4;
+constexpr double kNarrowestPressureBracket = 1e-3;
+constexpr double kJumpSlopeFactor = 1000.0;
+// The slope of H in T guessed from the system's heat capacity: the heat of
+// crystallisation adds to it below the liquidus, and a guess on the steep
+// side keeps the first move short of the root more often than past it.
+constexpr double kLatentHeatFactor = 2.0;
+// The heat capacity guessed for a system whose own is not known yet
+// (J/(g K)), about that of a silicate melt.
+constexpr double kHeatCapacityPerGram = 1.5;
 
 enum class Path { None, Enthalpy, Entropy, Volume };
 
@@ -33,7 +49,42 @@ Path pathInForce() {
     return Path::None;
 }
 
+double pathTarget(Path path) {
+    switch (path) {
+        case Path::Enthalpy: return SystemEnthalpy;
+        case Path::Entropy: return SystemEntropy;
+        case Path::Volume: return SystemVolume;
+        case Path::None: break;
+    }
+    return 0.0;
+}
+
 double sign(double d) { return d > 0.0 ? 1.0 : d < 0.0 ? -1.0 : 0.0; }
+
+// The slope of the residual in the abscissa that the first move of a call
+// takes: from the heat capacity of the last equilibrium for H (J/K) and S
+// (J/K^2); on the isochoric path none, the first move being a fixed one.
+double guessedSlope(Path path, double Tk) {
+    double Cp = SystemCp;
+    if (!(Cp > 0.0)) Cp = mul(kHeatCapacityPerGram, SystemMass);
+    if (!(Cp > 0.0)) Cp = 100.0 * kHeatCapacityPerGram;
+    if (path == Path::Enthalpy) return kLatentHeatFactor * Cp;
+    return div(kLatentHeatFactor * Cp, Tk);
+}
+
+// Takes the residual R at abscissa x into the bracket: the latest abscissa
+// of each sign.
+void bracket(MinimiserWork& w, double x, double R) {
+    if (R < 0.0) {
+        w.Below = true;
+        w.xBelow = x;
+        w.RBelow = R;
+    } else {
+        w.Above = true;
+        w.xAbove = x;
+        w.RAbove = R;
+    }
+}
 
 }  // namespace
 
@@ -57,74 +108,98 @@ double PathTolerance() {
 
 bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     const Path path = pathInForce();
+    const bool volume = path == Path::Volume;
     if (w.ConstraintCount == 0) {
-        double target = 0.0;
-        switch (path) {
-            case Path::Enthalpy: target = SystemEnthalpy; break;
-            case Path::Entropy: target = SystemEntropy; break;
-            case Path::Volume: target = SystemVolume; break;
-            case Path::None: break;
-        }
+        const double target = pathTarget(path);
         // A target of exactly 0 means no constraint.
         if (target == 0.0) {
             w.PathSettled = true;
             return true;
         }
         w.Target = target;
-        w.x = path == Path::Volume ? Pb : Tk;
         w.PathTol = PathTolerance();
-        switch (path) {
-            case Path::Enthalpy: w.FirstStep = kFirstEnthalpyStep; break;
-            case Path::Entropy:
-                // Heat the system in proportion to its entropy deficit and
-                // its mass (K, from J/K and g).
-                w.FirstStep = mul(mul(SystemEntropy - w.EntropySum, 5.0), SystemMass) / 100.0;
-                break;
-            case Path::Volume: w.FirstStep = kFirstVolumeStep; break;
-            case Path::None: break;
-        }
+        w.Below = w.Above = false;
     }
 
+    // The residual belongs to the conditions of the last evaluation.
+    const double x = volume ? Pb : Tk;
     const double Residual = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
     if (std::fabs(Residual) <= w.PathTol || w.Target == 0.0) {
         w.PathSettled = true;
         return true;
     }
+    if (w.SearchEnded) return true;
 
-    // Secant on the abscissa.
-    if (w.ConstraintCount == 0) {
-        w.R0 = Residual;
-        w.x0 = w.x;
-        w.x = w.x + w.FirstStep;
-        w.x1 = w.x;
-    } else if (w.ConstraintCount == 1) {
-        w.R1 = Residual;
-        w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1;
+    // At equilibrium H and S rise with T (the heat capacity is positive) and
+    // V falls with P (so is the compressibility): the residual has one root,
+    // on the side of x that its sign gives. A residual of each sign brackets
+    // it; within a bracket the search takes the secant through its last two
+    // points where that stays inside the bracket and moves less than half as
+    // far as the move before (so that it closes in on the root), and halves
+    // the bracket otherwise; before one, it moves toward the root by the
+    // secant when that slopes the right way, else by a slope guessed from
+    // the heat capacity, at most 10 K (100 bar) at a time.
+    const double rising = volume ? -1.0 : 1.0;
+    const double xLast = w.x, RLast = w.R;
+    const bool haveLast = w.ConstraintCount > 0;
+    // Oxygen exchanged with a buffer since the bracket's ends were taken has
+    // moved the bulk, and with it H, S and V: their residuals no longer
+    // bracket the root for the system as it now is.
+    if (w.Exchanges != w.BracketExchanges) {
+        w.Below = w.Above = false;
+        w.BracketExchanges = w.Exchanges;
+    }
+    bracket(w, x, Residual);
+    w.x = x;
+    w.R = Residual;
+
+    double next;
+    if (w.Below && w.Above) {
+        const double lo = std::min(w.xBelow, w.xAbove), hi = std::max(w.xBelow, w.xAbove);
+        if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
+            (!volume && div(w.RAbove - w.RBelow, hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
+            // No root: the call ends on the side of the bracket nearer the
+            // target, one more evaluation away when the last was the other.
+            w.SearchEnded = true;
+            const double nearer = std::fabs(w.RBelow) < std::fabs(w.RAbove) ? w.xBelow : w.xAbove;
+            if (nearer == x) return true;
+            next = nearer;
+        } else {
+            next = 0.5 * (lo + hi);
+            if (haveLast && Residual != RLast) {
+                const double secant = x - div(mul(x - xLast, Residual), Residual - RLast);
+                if (secant > lo && secant < hi &&
+                    std::fabs(secant - x) < 0.5 * std::fabs(x - xLast))
+                    next = secant;
+            }
+        }
     } else {
-        w.x0 = w.x1;
-        w.R0 = w.R1;
-        w.x1 = w.x;
-        w.R1 = Residual;
-        // Equal residuals give no slope: go 1 % further.
-        w.x = w.R1 != w.R0 ? w.x1 - div(mul(w.x1 - w.x0, w.R1), w.R1 - w.R0) : w.x1 + 0.01 * w.x1;
+        double slope = 0.0;
+        if (haveLast && x != xLast) slope = div(Residual - RLast, x - xLast);
+        double step;
+        if (slope * rising > 0.0) {
+            step = -div(Residual, slope);
+        } else if (volume) {
+            step = kFirstVolumeStep * sign(Residual);
+        } else {
+            step = -div(Residual, guessedSlope(path, Tk));
+        }
+        const double limit = volume ? kPressureStepLimit : kTemperatureStepLimit;
+        if (std::fabs(step) > limit) step = limit * sign(step);
+        next = x + step;
     }
     ++w.ConstraintCount;
 
-    // The step limit moves the secant's abscissa; the range limits hold only
-    // the conditions, so the secant keeps its unclamped abscissa.
-    if (path == Path::Volume) {
-        const double d = Pb - w.x;
-        if (std::fabs(d) > kPressureStepLimit) w.x = Pb - kPressureStepLimit * sign(d);
-        Pb = w.x;
-        if (Pb > PathHighestP) Pb = PathHighestP;
-        if (Pb < PathLowestP) Pb = PathLowestP;
-    } else {
-        const double d = Tk - w.x;
-        if (std::fabs(d) > kTemperatureStepLimit) w.x = Tk - kTemperatureStepLimit * sign(d);
-        Tk = w.x;
-        if (Tk > PathHighestT) Tk = PathHighestT;
-        if (Tk < PathLowestT) Tk = PathLowestT;
-    }
+    // The range the conditions are held in: at its limit, with the root
+    // beyond it, the target cannot be met and the search ends there.
+    const double lowest = volume ? PathLowestP : PathLowestT;
+    const double highest = volume ? PathHighestP : PathHighestT;
+    next = std::clamp(next, lowest, highest);
+    if (next == x) return true;
+    if (volume)
+        Pb = next;
+    else
+        Tk = next;
 
     Gibbs(Tk, Pb);
     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true);

@@ -1,8 +1,10 @@
 // Path constraints: on an isenthalpic, isentropic or isochoric path the
-// minimiser moves T (enthalpy, entropy) or P (volume) by a secant search,
+// minimiser moves T (enthalpy, entropy) or P (volume) by a root search,
 // interleaved with the minimisation, until the system's H, S or V equals the
 // target that the run driver put into SystemEnthalpy, SystemEntropy or
-// SystemVolume.
+// SystemVolume. At equilibrium H and S rise with T and V falls with P, so
+// the target has one root; the search brackets it and closes in on it by
+// secants safeguarded by halving.
 #pragma once
 
 #include "engine/MinimiserWork.h"
@@ -27,10 +29,13 @@ double PathTolerance();
 
 // One path step, made when a cycle start changed nothing. Returns true when
 // the call is to finish: the target is 0 (no constraint) or met within the
-// tolerance (w.PathSettled is then set). Otherwise moves Tk or Pb by one
-// secant step (limited to 10 K or 100 bar, held within 773.15..2000 K or
-// 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with re-evaluation of the
-// liquid and the listed phases, and returns false.
+// tolerance (w.PathSettled is then set), or it cannot be met (the root lies
+// beyond the range of T or P, or the equilibria on the two sides of a
+// bracket too narrow to split both miss it: the call then ends on the side
+// nearer the target). Otherwise moves Tk or Pb toward
+// the root (before it is bracketed by at most 10 K or 100 bar; within
+// 773.15..2000 K or 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with
+// re-evaluation of the liquid and the listed phases, and returns false.
 bool PathStep(MinimiserWork& w, double& Tk, double& Pb);
 
 }  // namespace orva

@@ -146,56 +146,72 @@ TEST_F(BatchRunGuardsTest, ARunThatCouldNotSaveItsInputsSaysSoInItsExitStatus) {
 }
 
 // An isentropic fractional path (S increment -1 J/K) to a stop at 400 °C:
-// the engine holds T at its lowest, 500 °C, and the path goes no further.
-// The run stops with a message after StalledPathSteps such steps instead of
-// writing them until the run's step count overflows.
+// the engine holds T at its lowest, 500 °C, where the path's entropy is
+// not reached. The step is not written: the run stops with a message that
+// says so, rather than writing steps off their path until the stalled path
+// ends it (main wrote 20 such steps at 500 °C).
 TEST_F(BatchRunGuardsTest, APathHeldAtTheEnginesLimitStops) {
     std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
                                            {{2, " 1593.15,      1000,         673.15,      -40"},
                                             {61, "Isobaric       ,            False"},
                                             {62, "Isentropic     ,            True,         -1,            0"}}));
     EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_NE(err.find("message: The temperature is held at the limit of 500.00 \xC2\xB0" "C and has not moved "
-                       "toward its stop in 20 steps... / The path cannot reach its stop; the calculation stops!"),
+    EXPECT_NE(err.find("message: The equilibrium does not reach the path's entropy: at 500.00 \xC2\xB0" "C and "
+                       "1000.00 bar the system's entropy is "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(" The temperature is held there, at the limit of the path's range. / The step is not "
+                       "written and the calculation stops."),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("Execution completed!"), std::string::npos) << err;
-    // From 1320 °C the path reaches the limit in well under a hundred steps.
+    // From 1320 °C the path reaches the limit in well under a hundred steps,
+    // the last written above it.
     std::string out = ReadText(dir_ / "run.out");
     const int steps = std::atoi(out.substr(out.find(": ") + 2).c_str());
     EXPECT_GT(steps, 20) << out;
     EXPECT_LT(steps, 150) << out;
     EXPECT_EQ(Count(ReadText(dir_ / "work" / "Output.txt"), "\r\nTEMPERATURE: "), steps);
+    std::vector<std::string> last;
+    for (const std::string& line : test::Lines(ReadText(dir_ / "work" / "Bulk.csv"))) {
+        std::vector<std::string> f = test::Fields(line);
+        if (test::IsStepRow(f)) last = f;
+    }
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_GT(std::stod(last[1]), 500.0);
 }
 
 // Isochoric cooling of the fractionating basalt from 1220 to 1100 °C,
-// starting at 20 bar with its pressure stop at 1 bar: the pressure falls to
-// 1 bar, its stop and the engine's limit, at the first step, and the
-// equilibria miss their volume from there on while the temperature goes on
-// falling 5 °C a step. A path that still moves is not stalled: the run
-// reaches its stop temperature.
-TEST_F(BatchRunGuardsTest, AnIsochoricCoolingWhosePressureReachesItsStopRunsToItsStopTemperature) {
+// starting at 20 bar with its pressure stop at 1 bar: its volume holds the
+// pressure at the fluid's saturation, near 8 bar, where the crystals the
+// cooling makes give off more fluid, and the pressure rises again. The run
+// ends when the pressure passes its start, no step at the engine's limit
+// (main let the pressure fall to 1 bar at the first step, where the volume
+// came to 932 cm3 instead of 37.5, and wrote every later step at 1 bar).
+TEST_F(BatchRunGuardsTest, AnIsochoricCoolingHoldsItsVolumeAtTheFluidsSaturation) {
     std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
                                            {{2, " 1493.15,      20,           1373.15,     -5"},
                                             {3, " 1,            0,            0"},
                                             {61, "Isobaric       ,            False"},
                                             {64, "Isochoric      ,            True,         0,            0"}}));
     EXPECT_EQ(Rc("run"), 0) << err;
+    EXPECT_NE(err.find("message: The pressure moved to "), std::string::npos) << err;
+    EXPECT_NE(err.find(" bar, back past its start of 20.00 bar and away from its stop of 1.00 bar."),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find("message: Execution completed!"), std::string::npos) << err;
     EXPECT_EQ(err.find("The path cannot reach its stop"), std::string::npos) << err;
-    const std::vector<std::string> rows = test::Lines(ReadText(dir_ / "work" / "Bulk.csv"));
-    // The engine's secant leaves every other step a few bar above the limit.
-    int atTheLimit = 0;
-    std::vector<std::string> last;
-    for (const std::string& line : rows) {
+    int steps = 0;
+    double lowest = 1e300;
+    for (const std::string& line : test::Lines(ReadText(dir_ / "work" / "Bulk.csv"))) {
         std::vector<std::string> f = test::Fields(line);
-        if (!test::IsStepRow(f)) continue;
-        last = f;
-        atTheLimit += std::stod(f[2]) < 10.0;
+        if (!test::IsStepRow(f) || f[0] == "0") continue;
+        ++steps;
+        lowest = std::min(lowest, std::stod(f[2]));
+        EXPECT_LT(std::stod(f[4]), 40.0) << "step " << f[0];  // cm3: a system of condensed phases
     }
-    ASSERT_GE(last.size(), 3u);
-    EXPECT_EQ(last[1], "1100.00");
-    EXPECT_GT(atTheLimit, StalledPathSteps);
+    EXPECT_GT(steps, StalledPathSteps);
+    EXPECT_GT(lowest, 5.0);
 }
 
 // A real disk that fills during the run: a 64 kB file system of the test's

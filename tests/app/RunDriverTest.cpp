@@ -584,7 +584,9 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
 // A path that cannot move any more stops after StalledPathSteps steps with a
 // message saying why, instead of writing the same state until the run's step
 // count overflows. A path goes on while T or P still moves toward a stop it
-// has not reached; one that sits at its own stop holds nothing up.
+// has not reached; one that sits at its own stop holds nothing up. The runs
+// are buffered, whose steps are written off their path too (the test after
+// this one has the unbuffered steps that are not).
 TEST_F(RunDriverTest, APathThatCannotMoveStops) {
     using test::Path;
     const std::string cannot = "\r\nThe path cannot reach its stop; the calculation stops!";
@@ -665,6 +667,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         runHost.messages.clear();
         AbortFlag = false;
         test::SetPath(c.path);
+        OxygenBuffer = "Q-Fa-Mt";
         TStart = 1473.15;
         TStop = 673.15;
         TInc = c.TInc;
@@ -673,15 +676,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         PInc = c.PInc;
         SInc = c.SInc;
         VInc = c.VInc;
-        double* T = nullptr;
-        double* P = nullptr;
-        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
-            T = &Tk;
-            P = &Pb;
-            engine(Tk, Pb);
-        };
-        script = [&](int call) { c.engine(call, *T, *P); };
-        Crystallize();
+        CrystallizeMoving(c.engine);
         if (c.calls == 0) {
             EXPECT_GT(calls.size(), std::size_t(StalledPathSteps));
             EXPECT_TRUE(Completed());
@@ -693,6 +688,90 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         } else {
             EXPECT_EQ(calls.size(), c.calls);
             EXPECT_EQ(outputs.size(), c.calls + 1);  // every step is written, the last included
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_FALSE(Completed());
+            ASSERT_FALSE(runHost.messages.empty());
+            EXPECT_EQ(runHost.messages.back().text, c.message);
+            EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+        }
+    }
+}
+
+// An unbuffered isenthalpic or isentropic step whose equilibrium is off its
+// path (its H or S off the target, or, at constant pressure, T moved against
+// the increment) is tried again, once more from where it ended and from the
+// liquid alone; when no try puts it on its path it is not written, and the
+// run stops with a message that quotes the state it stops on.
+TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
+    using test::Path;
+    const std::string notWritten = "\r\nThe step is not written and the calculation stops.\r\nTry modifying input parameters.";
+    struct Case {
+        const char* what;
+        Path path;
+        double SInc, VInc;
+        std::function<void(int call, double& Tk, double& Pb)> engine;
+        std::size_t calls, outputs;  // engine calls; the heads and the steps written
+        std::string message;         // empty: the run reaches its stop
+    } cases[] = {
+        {"entropy missed on every try", Path::Isentropic, -1, 0,
+         [](int call, double&, double&) {
+             if (call >= 2) SystemEntropy = SystemEntropy + 0.5;
+         },
+         4, 2,
+         "The equilibrium does not reach the path's entropy: at 1199.00 \xC2\xB0" "C and 1000.00 bar the system's "
+         "entropy is 799.5000 J/K, 0.5000 J/K above its target of 799.0000 J/K." + notWritten},
+        {"temperature up on an entropy step down", Path::Isentropic, -1, 0,
+         [](int call, double& Tk, double&) {
+             if (call >= 2) Tk = 1475.15;
+         },
+         4, 2,
+         "The equilibrium that meets the path's entropy of 799.0000 J/K lies at 1202.00 \xC2\xB0" "C, above the "
+         "last step's 1200.00 \xC2\xB0" "C at the same pressure, where a lower entropy needs a lower temperature." +
+             notWritten},
+        // Isochoric steps are not judged: near a fluid's saturation at low
+        // pressure the volume jumps by the fluid's first millimoles.
+        {"volume missed on the isochoric path", Path::Isochoric, 0, -0.1,
+         [](int call, double&, double&) {
+             if (call >= 2) SystemVolume = SystemVolume + 0.5;
+         },
+         21, 22, ""},
+        // The try from the liquid alone meets the target: the step is written
+        // and the run goes on to its stop.
+        {"entropy met from the liquid alone", Path::Isentropic, -1, 0,
+         [](int call, double&, double&) {
+             if (call == 2 || call == 3) SystemEntropy = SystemEntropy + 0.5;
+         },
+         5, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        AbortFlag = false;
+        test::SetPath(c.path);
+        TStart = 1473.15;
+        TStop = 1470.65;
+        TInc = 0.0;
+        PStart = 1000.0;
+        PStop = 2000.0;
+        PInc = 0.0;
+        SInc = c.SInc;
+        VInc = c.VInc;
+        CrystallizeMoving(c.engine);
+        EXPECT_EQ(calls.size(), c.calls);
+        EXPECT_EQ(outputs.size(), c.outputs);
+        if (c.message.empty()) {
+            EXPECT_TRUE(Completed());
+            EXPECT_FALSE(AbortFlag);
+            if (c.path == Path::Isochoric) continue;
+            // The second try started from the liquid alone, at the step's
+            // own conditions and target.
+            ASSERT_GE(calls.size(), 4u);
+            EXPECT_EQ(calls[3].T, calls[1].T);
+            EXPECT_EQ(calls[3].S, calls[1].S);
+            for (int i = 1; i <= 15; ++i) EXPECT_EQ(calls[3].liquid(i), calls[3].bulk(i));
+        } else {
             EXPECT_TRUE(AbortFlag);
             EXPECT_FALSE(Completed());
             ASSERT_FALSE(runHost.messages.empty());

@@ -110,6 +110,23 @@ protected:
         Text = "report " + std::to_string(outputs.size());
     }
 
+    // The run on the stand-in engine, which after recording each call lets
+    // move(call, Tk, Pb) change the system and T and P, as a constrained
+    // path's equilibrium moves them.
+    void CrystallizeMoving(const std::function<void(int call, double& Tk, double& Pb)>& move) {
+        double* T = nullptr;
+        double* P = nullptr;
+        RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
+            T = &Tk;
+            P = &Pb;
+            engine(Tk, Pb);
+        };
+        script = [&](int call) { move(call, *T, *P); };
+        Crystallize();
+        RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
+        script = nullptr;
+    }
+
     // An equilibrium that leaves a fraction f of the system liquid (the rest
     // solid): the liquid's component moles become f times the bulk.
     static void KeepLiquidFraction(double f) {

@@ -63,6 +63,8 @@ struct StepSeen {
     // mass, its SiO2 and FeO + Fe2O3 (wt%), and the pressure (bar).
     bool logfO2Given = false;
     double logfO2 = 0.0, liquidMass = 0.0, silica = 0.0, iron = 0.0, P = 0.0, systemMass = 0.0;
+    // The system's enthalpy (J), entropy (J/K) and volume (J/bar).
+    double H = 0.0, S = 0.0, V = 0.0;
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -232,6 +234,9 @@ protected:
             s.iron = 100.0 * (step.LiquidOxideGrams(4) + step.LiquidOxideGrams(6)) / oxides;
             s.P = step.CurrentP;
             s.systemMass = SystemMass;
+            s.H = SystemEnthalpy;
+            s.S = SystemEntropy;
+            s.V = SystemVolume;
             steps.push_back(s);
         };
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
@@ -343,6 +348,66 @@ INSTANTIATE_TEST_SUITE_P(Paths, BufferedMorb,
                                                             SInc = -1.0;
                                                         }}),
                          CaseName);
+
+// Isentropic and isenthalpic runs at 1 bar whose fluid and feldspars come
+// and go on the way: every step written moves the system's entropy or
+// enthalpy by its increment and, at this constant pressure, the temperature
+// the same way, to the run's stop.
+//
+// The shoshonite with the quadrilateral pyroxenes (and the second liquid
+// allowed), cooled at constant entropy: from 1088 °C each equilibrium the
+// path's search took had lost its plagioclase, driven to nothing by the
+// iterations and kept out, supersaturated, for the rest of the cycle, and
+// the search took that state's entropy for the equilibrium's. Main moved
+// the entropy by 0.01-0.04 J/K a step for 21 steps while the temperature
+// crept down from 1089.8 to 1087.0 °C, then jumped to 1049 °C, past the
+// stop. The dacite is heated through its melting at constant enthalpy.
+class ConstrainedPath : public WholeRunCaseTest {};
+
+TEST_P(ConstrainedPath, EveryStepMovesItsQuantityByItsIncrement) {
+    const WholeRunCase& c = GetParam();
+    Run(c);
+    EXPECT_EQ(goOn.Questions(), 0);
+    ASSERT_GE(steps.size(), 1u);
+    const bool entropy = IsentropicFlag;
+    const double increment = entropy ? SInc : HInc, tolerance = entropy ? 0.01 : 5.0;
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        const StepSeen &a = steps[k - 1], &b = steps[k];
+        const double moved = entropy ? b.S - a.S : b.H - a.H;
+        EXPECT_NEAR(moved, increment, tolerance) << "at " << b.T;
+        EXPECT_GT((b.T - a.T) * increment, 0.0) << "from " << a.T << " to " << b.T;
+    }
+    // Both reach their stops, a step short of it at most.
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    EXPECT_GE(steps.size(), 6u);
+    EXPECT_LT(std::fabs(steps.back().T - c.T1), 15.0);
+}
+
+const std::vector<double> kShoshonite = {49.807, 1.07, 15.571, 2.967, 0.01, 4.84,  0.155, 5.94,
+                                         8.511,  3.282, 3.007, 0.553, 1.467, 0.108, 0.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    OneBar, ConstrainedPath,
+    ::testing::Values(WholeRunCase{"IsentropicShoshoniteQuadrilateralPyroxenes", kShoshonite, 1.0, 1126.8, 1080.0, 0.0,
+                                   "Absent", false,
+                                   [] {
+                                       PyxModel = 2;
+                                       IdealModel(HiCaPyroxenePhase) = false;
+                                       PhaseExcluded(Liquid2Phase) = false;
+                                       IsobaricFlag = false;
+                                       IsentropicFlag = true;
+                                       SInc = -2.0;
+                                   }},
+                      WholeRunCase{"IsenthalpicHeatingDacite",
+                                   {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0},
+                                   1.0, 940.0, 1060.0, 0.0, "Absent", false,
+                                   [] {
+                                       IsobaricFlag = false;
+                                       IsenthalpicFlag = true;
+                                       HInc = 3000.0;
+                                   }}),
+    CaseName);
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
