@@ -30,6 +30,9 @@ void CalcEntryBoxes::run(QLineEdit* box, int key) {
     if (it == boxes_.end() || checking_) return;
     checking_ = true;
     it->second.check(box, key);
+    // What the box shows has been checked, whether or not the check
+    // rewrote it.
+    box->setModified(false);
     checking_ = false;
 }
 
