@@ -159,9 +159,10 @@ private:
 
 // An input box of the main window: focus selects the whole text; Enter
 // validates (and is swallowed); leaving validates when the user changed the
-// text. A box loses the focus to a message box or a menu without leaving;
-// the item chosen from the menu, like a button's Alt key, checks the box as
-// leaving does before it acts (common/gui/WindowKeys.h).
+// text. A box loses the focus to a message box, a menu or another window
+// without leaving; the item chosen from the menu, like a button's Alt key,
+// checks the box as leaving does before it acts, and so does going over to
+// another window of the program (common/gui/WindowKeys.h).
 class InputBox : public QLineEdit {
 public:
     InputBox(BoxRef ref, int maxTyped, QWidget* parent) : QLineEdit(parent), ref_(ref) {

@@ -64,7 +64,7 @@ bool holdsUncheckedText(const QWidget* box) {
     return edit && edit->isModified() && edit->isEnabled();
 }
 
-// A window the user can work in: not a menu or a tool tip.
+// A window the user can work in: not a menu, a tool tip or a splash.
 bool isWorkWindow(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
@@ -88,12 +88,12 @@ bool pressesDefaultButton(QDialog* dialog, const QKeyEvent* key) {
 // runs first; when it speaks, the key does nothing more.
 //
 // Leaving a window for another: a mouse press in another window checks the
-// boxes left open first, and when a check speaks the press does nothing
-// (a window manager activates the window clicked before the press arrives,
-// but the check runs after the activation, below, and may come late); a
-// window that becomes active by any other way (the keyboard, the window
-// manager) has the boxes left open checked as soon as the change has
-// settled.
+// boxes left open first, and when a check speaks the press does nothing. A
+// window that becomes active has the boxes left open checked once the
+// change has settled, which covers the keyboard's ways between windows;
+// a window manager activates the window clicked before the press arrives,
+// but the press may be handled before that check runs, hence the check on
+// the press itself.
 class CommandKeys : public QObject {
 public:
     using QObject::QObject;

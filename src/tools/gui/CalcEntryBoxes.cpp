@@ -52,7 +52,8 @@ bool CalcEntryBoxes::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut: {
             // Another window (a message box, another program) taking the
-            // focus is not leaving the box.
+            // focus is not leaving the box; another window of the program
+            // taking over checks it as leaving does (common/gui/WindowKeys.h).
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) run(box, KeyLeave);
             break;
