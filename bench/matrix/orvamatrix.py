@@ -54,6 +54,10 @@ OPTIONS = {
     "pyx2": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "pyx3": lambda s: (s.__setitem__("pyx", 3), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, False)),
     "liq2": lambda s: s["exclude"].__setitem__(38, False),
+    "garnet": lambda s: s["ideal"].__setitem__(11, False),
+    "hemilm": lambda s: s["ideal"].__setitem__(12, False),
+    "mtusp": lambda s: s["ideal"].__setitem__(13, False),
+    "gas": lambda s: s["ideal"].__setitem__(29, False),
     # As a saved-input file can set them and the dialog never does: the
     # pyroxene model 2 or 3 with the high-Ca pyroxene left on its ideal model.
     "pyx2file": lambda s: (s.__setitem__("pyx", 2), s["ideal"].__setitem__(4, False), s["ideal"].__setitem__(5, True)),
@@ -62,14 +66,22 @@ OPTIONS = {
 
 
 def case(name, magma, T0, T1, dT=-5, P0=1000, P1=None, dP=0, dPdT=0, buffer="Absent", path="isobaric",
-         fractionate=False, options=(), comp=None, inc=None, assim=None, stop_on_problem=False, melt=False):
+         fractionate=False, options=(), comp=None, inc=None, assim=None, stop_on_problem=False, melt=False,
+         dPdX=None, dTdV=None):
     """One run. T in degrees C, P in bar. path: isobaric, isentropic,
-    isenthalpic, isochoric; inc is the path's own increment (S, H, V).
-    options: names in OPTIONS. assim: dict of liquid/solid assimilant
-    compositions and masses (see write_orv)."""
-    return dict(name=name, magma=magma, T0=T0, T1=T1, dT=dT, P0=P0, P1=P0 if P1 is None else P1, dP=dP,
-                dPdT=dPdT, buffer=buffer, path=path, fractionate=fractionate, options=list(options),
-                comp=comp, inc=inc, assim=assim, stop_on_problem=stop_on_problem, melt=melt)
+    isenthalpic, isochoric; inc is the path's own increment (S in J/K, H in
+    J, V in cm3), dPdX the isenthalpic or isentropic path's dP/dH or dP/dS
+    and dTdV the isochoric path's dT/dV (K per cm3). options: names in
+    OPTIONS. assim: dict of liquid/solid assimilant compositions and masses
+    (see write_orv)."""
+    c = dict(name=name, magma=magma, T0=T0, T1=T1, dT=dT, P0=P0, P1=P0 if P1 is None else P1, dP=dP,
+             dPdT=dPdT, buffer=buffer, path=path, fractionate=fractionate, options=list(options),
+             comp=comp, inc=inc, assim=assim, stop_on_problem=stop_on_problem, melt=melt)
+    if dPdX is not None:
+        c["dPdX"] = dPdX
+    if dTdV is not None:
+        c["dTdV"] = dTdV
+    return c
 
 
 # The magmas and conditions the option matrices (options.py, pace-*.py)
@@ -141,6 +153,14 @@ def write_orv(c, path):
         if pth == c["path"] and c["inc"] is not None and len(fields) > 2:
             fields[2] = "  " + fmt(c["inc"])
         lines[ln] = ",".join(fields)
+    # The file keeps dP/dH on the isentropic line and dP/dS on the
+    # isenthalpic one, each line's third field.
+    gradient = {"isenthalpic": 61, "isentropic": 62, "isochoric": 63}
+    value = c.get("dTdV") if c["path"] == "isochoric" else c.get("dPdX")
+    if value is not None and c["path"] in gradient:
+        fields = lines[gradient[c["path"]]].split(",")
+        fields[3] = "  " + fmt(value)
+        lines[gradient[c["path"]]] = ",".join(fields)
     lines[64] = "Assimilate     ,   %s" % ("True" if assim else "False")
     lines[65] = "Melt           ,   %s" % ("True" if c.get("melt") else "False")
     lines[66] = "FO2:           ,   %s" % c["buffer"]
@@ -151,6 +171,13 @@ def write_orv(c, path):
         lines[72] = "Assim Liq Mass/step ,  %s" % fmt(assim.get("ML", 0))
         lines[73] = "Assim Sol Mass/step ,  %s" % fmt(assim.get("MS", 0))
         lines[74] = "Mass Erupted/step ,  %s" % fmt(assim.get("ME", 0))
+        # The solid assimilant as the window takes it: phases with a mass
+        # and end-member fractions ({phase number: (g, [x1, x2, ...])});
+        # orva-assimilant then computes its oxides and properties.
+        for p, (mass, xs) in sorted((assim.get("phases") or {}).items()):
+            name = lines[124 + int(p) - 1].split(",")[0]
+            lines[124 + int(p) - 1] = "%s,   True,    %s,    %d ,   %s" % (
+                name, fmt(mass), len(xs), ",    ".join(fmt(x) for x in xs))
     lines[75] = "Stop if problem,   %s" % ("True" if c["stop_on_problem"] else "False")
     ideal = lines[177].split(",")
     for p, v in state["ideal"].items():
@@ -173,6 +200,15 @@ def run_one(binary, c, outdir, timeout):
     write_orv(c, orv)
     with open(os.path.join(d, "case.json"), "w") as f:
         json.dump(c, f)
+    return c["name"], run_input(binary, d, timeout)
+
+
+def run_input(binary, d, timeout):
+    """Runs d/input.orv in the folder d: the result files, the dump, standard
+    output and error and the exit status with the wall time (rc.txt) are
+    written there; returns the exit status ("timeout" for a run stopped at
+    the timeout)."""
+    orv = os.path.join(d, "input.orv")
     t = time.time()
     try:
         p = subprocess.run([binary, orv, d, os.path.join(d, "dump.txt")], capture_output=True, timeout=timeout)
@@ -185,7 +221,7 @@ def run_one(binary, c, outdir, timeout):
         f.write(err)
     with open(os.path.join(d, "rc.txt"), "w") as f:
         f.write("%s %.1f\n" % (rc, time.time() - t))
-    return c["name"], rc
+    return rc
 
 
 def read_table(path):
@@ -321,7 +357,7 @@ def load(outdir):
 def same(before, after):
     """Byte comparison of each run's result files, dump, exit status and
     standard error's messages in two outdirs of the same matrix."""
-    files = ["Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv", "dump.txt"]
+    files = ["input.orv", "Output.txt", "Liquid.csv", "Solids.csv", "Bulk.csv", "dump.txt"]
     differ = 0
     for n in sorted(os.listdir(after)):
         a, b = os.path.join(before, n), os.path.join(after, n)
@@ -329,6 +365,11 @@ def same(before, after):
             continue
         if not os.path.isdir(a):
             print(n, "not in", before)
+            differ += 1
+            continue
+        unrun = [d for d in (a, b) if not os.path.exists(os.path.join(d, "rc.txt"))]
+        if unrun:
+            print(n, "not run in", ", ".join(os.path.dirname(d) for d in unrun))
             differ += 1
             continue
         diffs = []

@@ -6,6 +6,7 @@
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
+#include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
@@ -74,7 +75,15 @@ double BufferLiquid(Vec<Real> Grams, double& LogfO2) {
     const double total = asWeightPercent(Grams, W);
     if (total <= 0.0 || nothingToBuffer(W)) return 0.0;
     const double F = W(Fe2O3Oxide);
+    const bool defined = BufferConditionsValid(CurrentT, CurrentP);
     FeRedox(CurrentT, CurrentP, OxygenBuffer, W, LogfO2);
+    // Where the buffer is not defined (its message said so) the run cannot
+    // hold the liquid on it: it stops there rather than go on unbuffered and
+    // say so at every step.
+    if (!defined) {
+        AbortFlag = true;
+        return 0.0;
+    }
     // FeRedox keeps the liquid's iron and sets its ratio; the change of
     // ferric iron, from wt% back to the liquid's grams.
     const double scale = total / 100.0;

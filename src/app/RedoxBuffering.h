@@ -29,7 +29,10 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
 // (grams), LogfO2 receives the buffer's log fO2, and the result is the mol
 // of Fe2O3 reduced in it (negative: oxidised), 0 when it has too little
 // iron or silica for a ratio (then nothing changes). The buffer's relation
-// and its cut-offs work on the liquid's wt%, whatever its mass.
+// and its cut-offs work on the liquid's wt%, whatever its mass. Outside the
+// conditions where the buffers are defined (BufferConditionsValid) nothing
+// changes either, after FeRedox's warning, and AbortFlag is set: the run
+// stops there.
 double BufferLiquid(Vec<Real> Grams, double& LogfO2);
 
 // The log fO2 of the liquid whose oxide grams Grams(1..15) holds, from its

@@ -596,6 +596,9 @@ void runSteps(RunState& run) {
         // final.
         const double beforeRedox = bulkMass();
         RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        // A buffering that failed (its message said why) leaves no step to
+        // compute: the equilibrium would only fail on it again.
+        if (HaltFlag || AbortFlag) break;
         run.MassEntered = add(run.MassEntered, sub(bulkMass(), beforeRedox));
         run.StepStartBulk = BulkComponents;
         UpdateDisplay();
@@ -709,10 +712,15 @@ void crystallizeBody(RunState& run) {
 void ProblemPhaseTest(RunState& run) {
     auto ask = [&run] {
         run.ProblemFlag = true;
+        // The user who chose to ignore them has answered for the whole run.
+        if (run.ProblemPhasesIgnored) return;
         MsgResult answer = MsgBox(std::string("There are one or more problem phases") + CRLF +
                                       "Do you wish to ignore the problem phases and continue the calculation?",
                                   MsgButtons::YesNo, MsgIcon::Warning);
-        if (answer == MsgResult::No) AbortFlag = true;
+        if (answer == MsgResult::No)
+            AbortFlag = true;
+        else
+            run.ProblemPhasesIgnored = true;
     };
     for (int i = 1; i <= NPhaseTypes; ++i) {
         if (PhaseAffinity(i) < ProblemAffinity || (PhaseAffinity(i) == UnsettledAffinity && !PhaseExcluded(i))) {
@@ -843,18 +851,39 @@ namespace {
 
 // What a full disk left in the result files: all four cut back to the last
 // step they hold whole, or, where the system refused that too, where each
-// file that could not be cut back ends.
+// file that could not be cut back ends. The writer's first call (label 0)
+// writes the headers and the starting state; a disk that fills before that
+// call is whole leaves the files empty.
 std::string cutBackText(const std::vector<UncutFile>& uncut) {
-    if (uncut.empty()) return "The result files are cut back to the last step they all hold whole; the calculation stops.";
+    const int whole = RunFiles.WholeStep;
     auto step = [](int label) { return "step " + std::to_string(label); };
-    const std::string whole = RunFiles.WholeStep >= 0 ? step(RunFiles.WholeStep) : "the start of the run";
+    if (uncut.empty()) {
+        if (whole >= 1)
+            return "The result files are cut back to " + step(whole) +
+                   ", the last step all four hold whole; the calculation stops.";
+        if (whole == 0)
+            return "The result files are cut back to their headers and the starting state: the disk was full "
+                   "before the first step was written whole; the calculation stops.";
+        return "The result files are empty: the disk was full before their headers were written whole; the "
+               "calculation stops.";
+    }
+    const int last = RunFiles.StepWritten;
     std::string text;
-    for (const UncutFile& f : uncut)
+    for (const UncutFile& f : uncut) {
         text += std::string(f.name) + " could not be cut back (" + f.failure + "): it ends " +
-                (f.endsWithWholeStep ? "with " : "inside ") + step(RunFiles.StepWritten) + "." + CRLF;
+                (f.endsWithWholeStep ? "with " : "inside ");
+        text += last >= 1 ? step(last) : last == 0 ? "its headers and the starting state" : "its headers";
+        text += "." + std::string(CRLF);
+    }
     if (uncut.size() == 4) return text + "The calculation stops.";
-    return text + "The other result files are cut back to " + whole +
-           ", the last step all four held whole; the calculation stops.";
+    if (whole >= 1)
+        return text + "The other result files are cut back to " + step(whole) +
+               ", the last step all four held whole; the calculation stops.";
+    if (whole == 0)
+        return text + "The other result files are cut back to their headers and the starting state, before the "
+                      "first step; the calculation stops.";
+    return text + "The other result files are emptied, as the four never held their headers whole; the "
+                  "calculation stops.";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct RunState {
     double LogFS2 = 0.0;
     bool ProblemFlag = false;      // this step met the problem-phase test
     bool OxideTotalAsked = false;  // the oxide-total question was answered Yes
+    bool ProblemPhasesIgnored = false;  // the problem-phase question was answered Yes
     double StepStartT = 0.0;       // K, CurrentT just before the step's equilibrium
     double StepStartP = 0.0;       // bar
     // The system's bulk composition once the step's buffering at its top is
@@ -120,7 +121,8 @@ inline bool WorkingCopySaved = true;
 // The problem-phase test after an equilibrium (with StopOnProblem): a phase
 // whose affinity is far below zero, or marked 10 and not excluded, or a
 // listed phase whose affinity is far from zero, sets ProblemFlag and asks
-// whether to go on; No sets AbortFlag.
+// whether to go on; No sets AbortFlag. Yes holds for the rest of the run:
+// later steps with problem phases are flagged without asking again.
 void ProblemPhaseTest(RunState& run);
 
 // The oxide-total question, once per run, when the liquid holds less than

@@ -3,7 +3,9 @@
 //  - at or below Tl(P) the low (alpha) form: the end-member row's H0, S0 and
 //    volume coefficients plus a lambda heat capacity (T + dT)(L1 + L2 (T + dT))^2
 //    whose window moves with the transition (dT = Tl(1 bar) - Tl(P)), so that
-//    the lambda Gibbs energy also has a volume;
+//    the lambda Gibbs energy also has a volume; the whole form then moved in
+//    G and H by its gap to the high form at Tl(P), which meets the two forms
+//    there at every pressure (polymorph() says why and how);
 //  - above it the high (beta) form: its own H and S at 298.15 K and first
 //    volume coefficient, the row's heat capacity and other volume terms, and
 //    no lambda term.
@@ -35,15 +37,21 @@ constexpr PolymorphConstants kPolymorphs[3] = {
     {28, 0.048, 298.15, -907377.0, 46.029, -1.1e-06},     // cristobalite
 };
 
-void polymorph(const PolymorphConstants& c, const TemperaturePowers& tp, double P) {
-    const BermanRow r = LoadBermanRow(c.species);
+// G, H, S, Cp and V of one form of a polymorph at (T, P), as its constants
+// give them, before the low form is brought to meet the high one.
+struct FormValues {
+    double G, H, S, Cp, V;
+};
+
+FormValues form(const PolymorphConstants& c, const BermanRow& r, const TemperaturePowers& tp, double P,
+                bool high) {
     const double T = tp.t;
     const double tLambda = r.TL + c.dTdP * (P - 1.0);
 
     const double cpB = BermanCp(r, tp);
     double h1, s1, cp1, v1;
     double vLambda = 0.0;
-    if (T > tLambda) {
+    if (high) {
         h1 = c.hHigh + BermanEnthalpyIntegral(r, tp);
         s1 = c.sHigh + BermanEntropyIntegral(r, tp);
         cp1 = cpB;
@@ -92,12 +100,55 @@ void polymorph(const PolymorphConstants& c, const TemperaturePowers& tp, double 
     const double W = r.V0 * ((1.0 - v1 + r.V2 + r.V3 * theta + r.V4 * theta * theta) * dP +
                              (v1 / 2.0 - r.V2) * (P * P - 1.0) + (r.V2 / 3.0) * (P * P * P - 1.0));
     const double dVdT = r.V0 * (r.V3 + 2.0 * r.V4 * theta);
+    FormValues f;
+    f.G = h1 - T * s1 + W;
+    f.H = h1 + W - T * dVdT * dP;
+    f.S = s1 - dVdT * dP;
+    f.Cp = cp1 - 2.0 * T * r.V0 * r.V4 * dP;
+    f.V = vLambda + r.V0 * (1.0 + v1 * dP + r.V2 * dP * dP + r.V3 * theta + r.V4 * theta * theta);
+    return f;
+}
+
+void polymorph(const PolymorphConstants& c, const TemperaturePowers& tp, double P) {
+    const BermanRow r = LoadBermanRow(c.species);
+    const double tLambda = r.TL + c.dTdP * (P - 1.0);
+
+    FormValues f;
+    if (tp.t > tLambda) {
+        f = form(c, r, tp, P, true);
+    } else {
+        f = form(c, r, tp, P, false);
+
+        // As the constants stand, the high form lies below the low one at
+        // Tl(P) (by 1.0 kJ/mol for quartz at 1 bar, 1.6 at 10 kbar), so G
+        // would jump there and the polymorph's stability with it: quartz
+        // would vanish below its transition. The high forms are what every
+        // run above the transitions uses and stay as they are; the low form
+        // is moved by the gap, taken at Tl(P). A function of P alone, the
+        // gap leaves S and Cp as they are, adds to G and H alike, and its
+        // pressure derivative along the moving transition is the extra
+        // volume: d(gap)/dP = dV - (dTl/dP) dS at Tl(P). G is then
+        // continuous at the transition at every pressure, H steps by Tl dS
+        // and V by (dTl/dP) dS, the Clapeyron slope. The price is in the
+        // low forms' volumes, which the high forms' fix at the transition:
+        // low quartz at 1 bar is 0.75 cm3/mol below its row's volume,
+        // low cristobalite 1.3.
+        const TemperaturePowers atTl(tLambda);
+        const FormValues high = form(c, r, atTl, P, true);
+        const FormValues low = form(c, r, atTl, P, false);
+        const double gap = high.G - low.G;
+        const double gapVolume = (high.V - low.V) - c.dTdP * (high.S - low.S);
+        f.G += gap;
+        f.H += gap;
+        f.V += gapVolume;
+    }
+
     const int k = c.species;
-    EndmemberG0(k) = h1 - T * s1 + W;
-    EndmemberH0(k) = h1 + W - T * dVdT * dP;
-    EndmemberS0(k) = s1 - dVdT * dP;
-    EndmemberCp0(k) = cp1 - 2.0 * T * r.V0 * r.V4 * dP;
-    EndmemberV0(k) = vLambda + r.V0 * (1.0 + v1 * dP + r.V2 * dP * dP + r.V3 * theta + r.V4 * theta * theta);
+    EndmemberG0(k) = f.G;
+    EndmemberH0(k) = f.H;
+    EndmemberS0(k) = f.S;
+    EndmemberCp0(k) = f.Cp;
+    EndmemberV0(k) = f.V;
 }
 
 }  // namespace

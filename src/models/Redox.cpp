@@ -72,6 +72,10 @@ void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warni
 
 }  // namespace
 
+bool BufferConditionsValid(double Tk, double Pb) {
+    return !(Pb < 1.0 || Pb > 100000.0 || Tk < 573.15 || Tk > 3273.15);
+}
+
 void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, double& LogfO2) {
     Trapped(
         [&] {
@@ -99,7 +103,7 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
                 return;
             }
 
-            if (Pb < 1.0 || Pb > 100000.0 || Tk < 573.15 || Tk > 3273.15) {
+            if (!BufferConditionsValid(Tk, Pb)) {
                 warn("No valid T and/or P specified!");
                 return;
             }

@@ -22,4 +22,9 @@ namespace orva {
 // overwritten in both modes.
 void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, double& LogfO2);
 
+// Where the buffers are defined: 573.15 to 3273.15 K and 1 to 100000 bar.
+// Outside, FeRedox with a buffer warns "No valid T and/or P specified!" and
+// changes nothing.
+bool BufferConditionsValid(double Tk, double Pb);
+
 }  // namespace orva

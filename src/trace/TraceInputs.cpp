@@ -43,6 +43,10 @@ void checkBox(int i, int lo, int hi) {
 
 }  // namespace
 
+bool TraceBoxAccepts(double value) { return value >= 0.0 && value <= MaxTraceEntry; }
+bool IsotopeBoxAccepts(double ratio) { return ratio >= 0.0 && ratio <= MaxIsotopeRatio; }
+bool TiO2BoxAccepts(double wt) { return wt >= 0.0; }
+
 void ShowTraceEntryFeedback(const TraceEntryResult& r) {
     if (r.beep) Beep();
     if (!r.message.empty()) MsgBox(r.message, MsgButtons::OK, r.icon);
@@ -57,7 +61,7 @@ TraceEntryResult ValidatePartitionCoefEntry(int i, int phase, const std::string&
     Real& cell = PartitionCoef(i, phase);
     std::string t = text.empty() ? PartitionCoefText(i, phase) : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0 && value <= MaxTraceEntry) {
+    if (IsNumericEntry(t, value) && TraceBoxAccepts(value)) {
         cell = value;
         TraceEntryResult r;
         r.boxText = PartitionCoefText(i, phase);
@@ -103,7 +107,7 @@ TraceEntryResult ValidateTraceEntry(TraceSet set, int i, const std::string& text
     // mass balance's ratios).
     std::string t = text.empty() ? Format(1.0, "fixed") : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0 && value <= MaxTraceEntry) {
+    if (IsNumericEntry(t, value) && TraceBoxAccepts(value)) {
         cell = value;
         TraceEntryResult r;
         r.boxText = TraceText(set, i);
@@ -127,7 +131,7 @@ TraceEntryResult ValidateIsotopeEntry(int box, int system, const std::string& te
     Real& cell = IsotopeRatio(box - 1, system);
     std::string t = text.empty() ? std::string("0") : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0 && value <= MaxIsotopeRatio) {
+    if (IsNumericEntry(t, value) && IsotopeBoxAccepts(value)) {
         cell = value;
         TraceEntryResult r;
         r.boxText = IsotopeText(box, system);
@@ -189,7 +193,7 @@ TraceEntryResult ValidateTiO2Entry(int i, const std::string& text, int KeyCode) 
     Real& cell = PyxTiO2(i);
     std::string t = text.empty() ? std::string("0.00") : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0) {
+    if (IsNumericEntry(t, value) && TiO2BoxAccepts(value)) {
         cell = value;
         TraceEntryResult r;
         r.boxText = TiO2Text(i);

@@ -35,6 +35,15 @@ struct TraceEntryResult {
 // The beep and the warning box of a result, through the host.
 void ShowTraceEntryFeedback(const TraceEntryResult& r);
 
+// What the boxes accept. The entry checks below and the saved-input file's
+// reader both ask these, so that a file holds nothing a box would refuse.
+// Concentrations and partition coefficients: 0 to 100000.
+bool TraceBoxAccepts(double value);
+// Isotope ratios: 0 to MaxIsotopeRatio.
+bool IsotopeBoxAccepts(double ratio);
+// The pyroxenes' TiO2 (wt%): 0 or more.
+bool TiO2BoxAccepts(double wt);
+
 // ---- Partition-coefficient dialog -------------------------------------------
 
 // Box i (1..40) shows PartitionCoef(i, phase) in "0.0000".

@@ -218,8 +218,11 @@ TEST_F(BatchRunGuardsTest, ARunOnADiskThatFillsLeavesFilesThatAgree) {
         const int rc = std::system(command.c_str());
         if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 1) ::_exit(1);
         const std::string err = ReadText(dir_ / "run.err");
-        if (err.find(" No space left on device / The result files are cut back to the last step they all hold "
-                     "whole; the calculation stops.") == std::string::npos)
+        const std::string told = " No space left on device / The result files are cut back to step ";
+        const std::size_t at = err.find(told);
+        if (at == std::string::npos) ::_exit(2);
+        const std::string toldStep = err.substr(at + told.size(), err.find(',', at + told.size()) - at - told.size());
+        if (err.find(", the last step all four hold whole; the calculation stops.", at) == std::string::npos)
             ::_exit(2);
         // The last step each file holds: the report's last "Step: " block and
         // each table's last row.
@@ -242,6 +245,8 @@ TEST_F(BatchRunGuardsTest, ARunOnADiskThatFillsLeavesFilesThatAgree) {
             ::_exit(4);
         for (const std::string& l : last)
             if (l != last[0] || std::atoi(l.c_str()) < 2) ::_exit(5);
+        // The message names the step the files end with.
+        if (toldStep != last[0]) ::_exit(7);
         // The disk filled before the run's end: the benchmark has 41 steps.
         if (std::atoi(last[0].c_str()) >= 41) ::_exit(6);
         ::_exit(0);
@@ -252,8 +257,38 @@ TEST_F(BatchRunGuardsTest, ARunOnADiskThatFillsLeavesFilesThatAgree) {
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for an unprivileged user here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: exit status not 1, 2: no message naming the full disk, 3: no step in "
                                          "the report, 4: a file ends inside a line, 5: the files end at different "
-                                         "steps, 6: the disk did not fill\n"
+                                         "steps, 6: the disk did not fill, 7: the message names another step\n"
                                       << ReadText(dir_ / "run.err");
+}
+
+// A saved-input file whose T stop is 100000 K, which the T stop box would
+// refuse (it takes 400 to 2500 \xC2\xB0C): the file is refused as it is read,
+// with the line and the value, and nothing runs, instead of a heating path
+// of thousands of steps to 16000 \xC2\xB0C with a message at each.
+TEST_F(BatchRunGuardsTest, AFileHoldingAValueNoBoxTakesIsRefusedAsItIsRead) {
+    std::string err = Run(FixtureWithLines("basalt-1kbar-fractional.orv",
+                                           {{2, " 1573.15,      1000,         100000,       5"}}));
+    EXPECT_EQ(Rc("run"), 2) << err;
+    EXPECT_NE(err.find(": Invalid property value 100000 in line 2\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("message:"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "work" / "Output.txt"));
+}
+
+// A buffered assimilation run whose solid assimilant (50 g at 25 \xC2\xB0C per
+// step) cools the magma below 300 \xC2\xB0C, where the buffers are not defined:
+// it stops there with the message once, through the real engine, instead of
+// going on unbuffered to its last step with the message at every step.
+TEST_F(BatchRunGuardsTest, ABufferedRunCooledBelowTheBuffersStopsWithOneMessage) {
+    std::string err = Run(FixtureWithLines("basalt-assimilation.orv", {{67, "FO2:           ,            Q-Fa-Mt"},
+                                                                       {71, "T solid assimilant   ,       298.15"},
+                                                                       {72, "AssimSteps     ,             30"},
+                                                                       {73, "Assim Liq Mass/step , 0"},
+                                                                       {74, "Assim Sol Mass/step , 50"},
+                                                                       {75, "Mass Erupted/step ,    0"}}));
+    EXPECT_EQ(Rc("run"), 1) << err;
+    EXPECT_EQ(Count(err, "No valid T and/or P specified!"), 1) << err;
+    EXPECT_EQ(Count(err, "Execution completed!"), 0) << err;
+    EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
 }
 
 // Another program holding the working directory: the run refuses at once

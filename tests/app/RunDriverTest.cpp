@@ -235,6 +235,34 @@ TEST_F(RunDriverTest, ProblemPhaseYesGoesOnWithoutFractionatingThatStep) {
     EXPECT_TRUE(Completed());
 }
 
+// A run whose every step meets the problem-phase test asks once: the Yes
+// holds for the rest of the run, whose later problem steps are flagged
+// (written to the report only, not fractionated) without asking again. The
+// next run asks again.
+TEST_F(RunDriverTest, ProblemPhaseQuestionIsAskedOncePerRun) {
+    StopOnProblem = true;
+    FractionateFlag = true;
+    script = [](int) {
+        PhaseAffinity(AlkaliFeldsparPhase) = -50.0;
+        KeepLiquidFraction(0.9);
+    };
+    const std::string question = "There are one or more problem phases";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        calls.clear();
+        outputs.clear();
+        runHost.Answer(MsgResult::Yes);
+        Crystallize();
+        ASSERT_EQ(calls.size(), 6u);
+        EXPECT_EQ(CountMessages(question), run);
+        for (std::size_t k = 1; k < outputs.size(); ++k) EXPECT_TRUE(outputs[k].problem) << k;
+        // Nothing was fractionated: the last equilibrium sees the first bulk.
+        for (int i : {1, 3, 6, 8, 9}) EXPECT_EQ(double(calls[5].bulk(i)), double(calls[0].bulk(i))) << i;
+        EXPECT_EQ(CountMessages("Execution completed!"), run);
+        EXPECT_TRUE(runHost.AllAnswersUsed());
+    }
+}
+
 TEST_F(RunDriverTest, OxideTotalNoHalts) {
     script = [](int) { KeepLiquidFraction(0.001); };
     runHost.Answer(MsgResult::No);
@@ -800,6 +828,33 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
     EXPECT_EQ(LiquidAddedTotal, 15.0);
     EXPECT_EQ(SolidAddedTotal, 9.0);
     EXPECT_EQ(MassEruptedTotal, 12.0);
+}
+
+// A buffered assimilation run that a cold solid assimilant (100 g at 25
+// \xC2\xB0C per step) cools below 300 \xC2\xB0C, where the buffers are not defined:
+// the first step that starts there says so once and the run stops, without
+// computing that step, rather than going on unbuffered with the message at
+// every step.
+TEST_F(RunDriverTest, ABufferedRunCooledOutOfTheBuffersRangeStopsOnce) {
+    AssimilateFlag = true;
+    AssimSteps = 10;
+    SolAssimMass = 100.0;
+    SolAssimT = 298.15;
+    SolAssimOxides(SiO2Oxide) = 100.0;  // quartz
+    OxygenBuffer = "Q-Fa-Mt";
+    BulkTrace.fill(1.0);
+    Crystallize();
+    // 100 g at 1200 \xC2\xB0C and 100 g more at 25 \xC2\xB0C per step: 885.65, 689.82,
+    // 591.90, then 533.15 K (a little more: the buffer's oxygen moves the
+    // masses).
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_GT(calls.back().T, 573.15);
+    EXPECT_LT(CurrentT, 573.15);
+    EXPECT_NEAR(CurrentT, 533.15, 1.0);
+    EXPECT_EQ(CountMessages("No valid T and/or P specified!"), 1);
+    EXPECT_EQ(runHost.messages.size(), 1u);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_EQ(outputs.size(), 5u);  // the initial state and the four steps
 }
 
 // The run's books hold every assimilation step to the masses it adds and

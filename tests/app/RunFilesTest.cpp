@@ -88,10 +88,11 @@ protected:
     fs::path dir_, cwd_;
 };
 
-// The disk fills while the third step is written, in each of the four files
-// in turn: the run stops with a message that names the file, and every file
-// is left exactly as it stood after the second step, whole and in agreement
-// with the others.
+// The disk fills while the heads, the first step or the third step is
+// written, in each of the four files in turn: the run stops with a message
+// that names the file and says what the four hold, and every file is left
+// exactly as it stood after the last call they all took whole (empty when
+// the disk filled in the heads), whole and in agreement with the others.
 TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
     // A whole run first.
     std::vector<std::array<std::uintmax_t, 4>> sizes;
@@ -100,27 +101,44 @@ TEST_F(RunFilesTest, AFullDiskLeavesEveryFileAtTheLastStepAllFourHoldWhole) {
     ASSERT_EQ(goOn.status, " Finding stable assemblage... Done.");
     ASSERT_GE(sizes.size(), 5u);  // the heads and at least four steps
 
-    for (std::size_t failing = 0; failing < kResultFiles.size(); ++failing) {
-        SCOPED_TRACE(kResultFiles[failing]);
-        // Room for the heads, two steps and half of the third.
-        const std::uintmax_t room = sizes[2][failing] + (sizes[3][failing] - sizes[2][failing]) / 2;
-        ResultFileRoomForTests = [&](const std::string& name) {
-            return name == kResultFiles[failing] ? room : UINT64_MAX;
-        };
-        RunEngine = {};
-        Run();
-        ResultFileRoomForTests = nullptr;
+    struct Stage {
+        const char* what;
+        std::size_t call;  // the writer's call the disk fills in (0: the heads)
+        std::string told;
+    } stages[] = {
+        {"in the heads", 0,
+         "The result files are empty: the disk was full before their headers were written whole; the calculation "
+         "stops."},
+        {"in the first step", 1,
+         "The result files are cut back to their headers and the starting state: the disk was full before the "
+         "first step was written whole; the calculation stops."},
+        {"in the third step", 3,
+         "The result files are cut back to step 2, the last step all four hold whole; the calculation stops."},
+    };
+    for (const Stage& stage : stages) {
+        for (std::size_t failing = 0; failing < kResultFiles.size(); ++failing) {
+            SCOPED_TRACE(std::string(kResultFiles[failing]) + ", " + stage.what);
+            // Room for the calls before and half of this one.
+            const std::uintmax_t before = stage.call == 0 ? 0 : sizes[stage.call - 1][failing];
+            const std::uintmax_t room = before + (sizes[stage.call][failing] - before) / 2;
+            ResultFileRoomForTests = [&](const std::string& name) {
+                return name == kResultFiles[failing] ? room : UINT64_MAX;
+            };
+            RunEngine = {};
+            Run();
+            ResultFileRoomForTests = nullptr;
 
-        EXPECT_EQ(goOn.status, " Calculation aborted.");
-        ASSERT_FALSE(goOn.messages.empty());
-        EXPECT_EQ(goOn.messages.back().text,
-                  "I/O error: " + std::string(kResultFiles[failing]) +
-                      " No space left on device\r\nThe result files are cut back to the last step they all hold "
-                      "whole; the calculation stops.");
-        EXPECT_EQ(goOn.messages.back().icon, MsgIcon::None);
-        for (std::size_t k = 0; k < kResultFiles.size(); ++k)
-            EXPECT_EQ(ReadText(dir_ / kResultFiles[k]), whole[k].substr(0, sizes[2][k])) << kResultFiles[k];
-        EXPECT_FALSE(RunFiles.Output.IsOpen());
+            EXPECT_EQ(goOn.status, " Calculation aborted.");
+            ASSERT_FALSE(goOn.messages.empty());
+            EXPECT_EQ(goOn.messages.back().text,
+                      "I/O error: " + std::string(kResultFiles[failing]) + " No space left on device\r\n" + stage.told);
+            EXPECT_EQ(goOn.messages.back().icon, MsgIcon::None);
+            for (std::size_t k = 0; k < kResultFiles.size(); ++k) {
+                const std::uintmax_t held = stage.call == 0 ? 0 : sizes[stage.call - 1][k];
+                EXPECT_EQ(ReadText(dir_ / kResultFiles[k]), whole[k].substr(0, held)) << kResultFiles[k];
+            }
+            EXPECT_FALSE(RunFiles.Output.IsOpen());
+        }
     }
 }
 
@@ -159,6 +177,54 @@ TEST_F(RunFilesTest, ACutBackTheSystemRefusesIsToldAsItIs) {
     EXPECT_EQ(ReadText(dir_ / "Liquid.csv"), whole[1].substr(0, sizes[3][1]));
     EXPECT_EQ(ReadText(dir_ / "Solids.csv"), whole[2].substr(0, sizes[2][2]));
     EXPECT_EQ(ReadText(dir_ / "Bulk.csv"), whole[3].substr(0, sizes[2][3]));
+}
+
+// The same before the first step is whole: the disk fills while Bulk.csv
+// takes the heads or the first step, and the system refuses to cut back the
+// report. The message says where the report ends and that the others are
+// empty or hold their headers and the starting state, as they do.
+TEST_F(RunFilesTest, ACutBackRefusedBeforeTheFirstStepIsToldAsItIs) {
+    std::vector<std::array<std::uintmax_t, 4>> sizes;
+    std::array<std::string, 4> whole;
+    RunWhole(sizes, whole);
+    ASSERT_GE(sizes.size(), 3u);
+
+    struct Stage {
+        const char* what;
+        std::size_t call;
+        std::string told;
+    } stages[] = {
+        {"in the heads", 0,
+         "Output.txt could not be cut back (Input/output error): it ends with its headers and the starting "
+         "state.\r\nThe other result files are emptied, as the four never held their headers whole; the "
+         "calculation stops."},
+        {"in the first step", 1,
+         "Output.txt could not be cut back (Input/output error): it ends with step 1.\r\nThe other result files "
+         "are cut back to their headers and the starting state, before the first step; the calculation stops."},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        const std::uintmax_t before = stage.call == 0 ? 0 : sizes[stage.call - 1][3];
+        const std::uintmax_t room = before + (sizes[stage.call][3] - before) / 2;
+        ResultFileRoomForTests = [&](const std::string& name) { return name == "Bulk.csv" ? room : UINT64_MAX; };
+        ResultFileCutBackErrorForTests = [](const std::string& name) { return name == "Output.txt" ? EIO : 0; };
+        RunEngine = {};
+        Run();
+        ResultFileRoomForTests = nullptr;
+        ResultFileCutBackErrorForTests = nullptr;
+
+        ASSERT_FALSE(goOn.messages.empty());
+        EXPECT_EQ(goOn.messages.back().text, "I/O error: Bulk.csv No space left on device\r\n" + stage.told);
+        // The report holds the call the disk filled in, closed by its
+        // failure line; the tables what the four held whole.
+        const std::string report = ReadText(dir_ / "Output.txt");
+        const std::size_t written = sizes[stage.call][0];
+        EXPECT_EQ(report.substr(0, written), whole[0].substr(0, written));
+        EXPECT_NE(report.find("STEP FAILED: Device I/O error; the run stops here.\r\n", written), std::string::npos);
+        for (std::size_t k = 1; k < kResultFiles.size(); ++k)
+            EXPECT_EQ(ReadText(dir_ / kResultFiles[k]), whole[k].substr(0, stage.call == 0 ? 0 : sizes[stage.call - 1][k]))
+                << kResultFiles[k];
+    }
 }
 
 // A run whose fault comes before its files are open (a magma whose oxides

@@ -82,8 +82,9 @@ double genericCp(int k, double T, double P) {
 
 // Species whose values do not come from the generic route alone at 298.15 K
 // and 1 bar: built from others, fluids, silica (lambda integrals from 373 K
-// down), pyrrhotite, FeS-Liq and FeO, albite (ordered at 298 K) and dolomite
-// (its disorder terms start at 298 K).
+// down, and the low forms moved to meet the high forms at their
+// transitions), pyrrhotite, FeS-Liq and FeO, albite (ordered at 298 K) and
+// dolomite (its disorder terms start at 298 K).
 const std::set<int> kNotGenericAtReference = {5, 13, 14, 21, 26, 27, 28, 56, 57, 65, 67, 68, 69, 70, 71, 73, 75};
 
 TEST_F(GibbsTest, GenericRouteReturnsTheTableValuesAtTheReferenceState) {

@@ -55,6 +55,13 @@ constexpr double kPressures[] = {1, 1000, 10000, 30000};
 // gehlenite (698-1600) and dolomite (298-1423), pyrrhotite's transitions at
 // 411 and 598, the silica liquid's change of heat capacity at 1480, and the
 // pole of the fluid heat capacity at 298.15.
+//
+// The silica polymorphs' low forms, which the grid reads below each
+// transition (quartz up to 760 K at 1 bar, 1550 K at 30 kbar), are moved
+// in G and H by their gap to the high form at Tl(P) and carry its pressure
+// derivative in V: G is continuous across their switches (H, S, V and Cp
+// still step), and V = dG/dP and G = H - TS hold for the moved forms with
+// no row in the table.
 struct Switch {
     double t1Bar;  // K at 1 bar
     double dTdP;   // K/bar

@@ -155,6 +155,24 @@ TEST_F(RedoxTest, QFMUsesTheStableSilicaAndLeavesTheStandardStatesAtItsTP) {
     }
 }
 
+// Quartz, the stable polymorph beside fayalite and magnetite, changes form
+// at Tl(P) = 848 K + 0.0237 K/bar (P - 1); its two forms meet there, so the
+// buffer goes on without a step (over 2e-4 K it moves by some 1e-5).
+TEST_F(RedoxTest, QFMHasNoStepAtTheQuartzTransition) {
+    for (double P : {1.0, 1000.0, 5000.0, 10000.0, 15000.0}) {
+        SCOPED_TRACE(P);
+        const double tl = MnrlTLambda(QuartzSpecies) + 0.0237 * (P - 1.0);
+        double below = 0.0, above = 0.0;
+        Buffered(test::kMorb, "Q-Fa-Mt", tl - 1e-4, P, below);
+        const double gQuartz = EndmemberG0(QuartzSpecies);
+        EXPECT_LT(gQuartz, EndmemberG0(TridymiteSpecies)) << "the premise: quartz is the stable polymorph";
+        EXPECT_LT(gQuartz, EndmemberG0(CristobaliteSpecies)) << "the premise: quartz is the stable polymorph";
+        Buffered(test::kMorb, "Q-Fa-Mt", tl + 1e-4, P, above);
+        EXPECT_NEAR(above, below, 1e-4);
+    }
+    EXPECT_FALSE(AbortFlag);
+}
+
 // "Get LogfO2" reads the composition only and does not touch the standard
 // states.
 TEST_F(RedoxTest, AskingTheRatioChangesNothing) {

@@ -24,6 +24,8 @@
 #include "common/RunOptions.h"
 #include "common/TraceTables.h"
 #include "database/PhaseOptions.h"
+#include "tools/AssimilantEntries.h"
+#include "trace/TraceInputs.h"
 
 namespace orva {
 
@@ -97,6 +99,7 @@ public:
         std::size_t comma = l.find(',', pos_);
         std::size_t end = comma == std::string::npos ? l.size() : comma;
         std::string f = trim(l.substr(pos_, end - pos_));
+        lastField_ = f;
         if (comma == std::string::npos) {
             ++line_;
             pos_ = 0;
@@ -111,6 +114,7 @@ public:
         if (line_ >= lines_.size()) RaiseFault(FaultKind::InputPastEnd);
         lastLine_ = line_ + 1;
         std::string s = lines_[line_].substr(pos_);
+        lastField_ = s;
         ++line_;
         pos_ = 0;
         return s;
@@ -141,8 +145,9 @@ public:
 
     void skip() { field(); }
 
-    // The line (1-based) of the field read last.
+    // The line (1-based) and the text of the field read last.
     std::size_t lastLine() const { return lastLine_; }
+    const std::string& lastField() const { return lastField_; }
 
     static bool equalsNoCase(const std::string& a, std::string_view b) {
         if (a.size() != b.size()) return false;
@@ -161,6 +166,7 @@ private:
     }
     std::vector<std::string> lines_;
     std::size_t line_ = 0, pos_ = 0, lastLine_ = 0;
+    std::string lastField_;
 };
 
 // A field whose value the program cannot run with ends the read; the
@@ -169,26 +175,40 @@ private:
     throw Fault(FaultKind::Other, std::string(description) + " in line " + std::to_string(r.lastLine()));
 }
 
-// The value of the field just read lies in min..max, or is not negative.
-void requireRange(const FieldReader& r, double value, double min, double max) {
-    if (!(value >= min && value <= max)) refuseLine(r, "Invalid property value");
-}
-void requireNotNegative(const FieldReader& r, double value) {
-    if (!(value >= 0.0)) refuseLine(r, "Invalid property value");
+// The field just read holds a value the program cannot run with, or one
+// that the box it is entered in would refuse: the read ends with the value
+// and its line, as the file has them. The checks are the boxes' own
+// (app/inputs/RunInputs.h, trace/TraceInputs.h, tools/AssimilantEntries.h),
+// so a file can hold nothing that could not have been entered.
+void require(const FieldReader& r, bool accepted) {
+    if (accepted) return;
+    throw Fault(FaultKind::Other,
+                "Invalid property value " + r.lastField() + " in line " + std::to_string(r.lastLine()));
 }
 
 // The pyroxene models on offer (1 simple, 2 quadrilateral, 3 eight
-// components) and the assimilation dialog's largest number of steps.
+// components).
 constexpr int FirstPyxModel = 1, LastPyxModel = 3;
-constexpr int MaxAssimilationSteps = 100;
+
+// The liquid assimilant's temperature: what its boxes take, or what the
+// window copies into it from the main window's T start ("use the main
+// window's liquid").
+bool liquidAssimilantTAccepted(double Tk) { return LiquidAssimilantTBoxAccepts(Tk) || TemperatureBoxAccepts(Tk); }
+// The solid assimilant's temperature: what its boxes take, or 0 K, which it
+// holds until one is entered.
+bool solidAssimilantTAccepted(double Tk) { return Tk == 0.0 || SolidAssimilantTBoxAccepts(Tk); }
 
 void readInto(FieldReader& r, SavedInputs& s) {
     r.skip();  // 1: header
     s.TStart = r.number();  // 2
+    require(r, TemperatureBoxAccepts(s.TStart));
     s.PStart = r.number();
+    require(r, PressureBoxAccepts(s.PStart));
     s.TStop = r.number();
+    require(r, TemperatureBoxAccepts(s.TStop));
     s.TInc = r.number();
     s.PStop = r.number();  // 3
+    require(r, PressureBoxAccepts(s.PStop));
     s.PInc = r.number();
     s.dPdT = r.number();
     r.skip();  // 4: column heads
@@ -201,7 +221,10 @@ void readInto(FieldReader& r, SavedInputs& s) {
             throw Fault(FaultKind::Other, "Oxide " + name + " expected in line " + std::to_string(r.lastLine()));
         }
         s.LiquidWt(k) = r.number();
+        require(r, OxideBoxAccepts(s.LiquidWt(k)));
         s.LiqAssimOxides(k) = r.number();
+        require(r, AssimilantOxideBoxAccepts(s.LiqAssimOxides(k)));
+        // The solid assimilant's oxides follow from its phases: no box.
         s.SolAssimOxides(k) = r.number();
     }
     r.skip();  // 20
@@ -236,43 +259,56 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.MeltFlag = r.boolean();  // 66
     r.skip();
     s.OxygenBuffer = r.field();  // 67
-    if (!IsOxygenBufferName(s.OxygenBuffer)) refuseLine(r, "Invalid property value");
+    require(r, IsOxygenBufferName(s.OxygenBuffer));
     r.skip();
     r.skip();  // 68: a retired parameter
     r.skip();
     s.GraphIndex = r.integer();  // 69
     r.skip();
     s.LiqAssimT = r.number();  // 70
+    require(r, liquidAssimilantTAccepted(s.LiqAssimT));
     r.skip();
     s.SolAssimT = r.number();  // 71
+    require(r, solidAssimilantTAccepted(s.SolAssimT));
     r.skip();
-    s.AssimSteps = r.integer();  // 72; a stored 0 is written as 1
-    requireRange(r, s.AssimSteps, 0, MaxAssimilationSteps);
+    const double steps = r.number();  // 72; a stored 0 is written as 1
+    require(r, AssimilationStepsBoxAccepts(steps));
+    s.AssimSteps = CInt16(steps);
     r.skip();
     s.LiqAssimMass = r.number();  // 73
-    requireNotNegative(r, s.LiqAssimMass);
+    require(r, AssimilantMassBoxAccepts(s.LiqAssimMass));
     r.skip();
     s.SolAssimMass = r.number();  // 74
-    requireNotNegative(r, s.SolAssimMass);
+    require(r, AssimilantMassBoxAccepts(s.SolAssimMass));
     r.skip();
     s.MassEruptedPerStep = r.number();  // 75
-    requireNotNegative(r, s.MassEruptedPerStep);
+    require(r, AssimilantMassBoxAccepts(s.MassEruptedPerStep));
     r.skip();
     s.StopOnProblem = r.boolean();  // 76
     r.skip();  // 77
     r.skip();  // 78: symbols
-    for (int e = 1; e <= NTraceElements; ++e) s.BulkTrace(e) = r.number();  // 79
+    auto traceLine = [&r](Array1<Real, 1, NTraceElements>& values) {
+        for (int e = 1; e <= NTraceElements; ++e) {
+            values(e) = r.number();
+            require(r, TraceBoxAccepts(values(e)));
+        }
+    };
+    traceLine(s.BulkTrace);  // 79
     r.skip();
-    for (int e = 1; e <= NTraceElements; ++e) s.LiqAssimTrace(e) = r.number();  // 81
+    traceLine(s.LiqAssimTrace);  // 81
     r.skip();
-    for (int e = 1; e <= NTraceElements; ++e) s.SolAssimTrace(e) = r.number();  // 83
+    traceLine(s.SolAssimTrace);  // 83
     r.skip();  // 84
     r.skip();  // 85
     for (int p = 1; p <= NPhaseTypes; ++p) {  // 86-123
         r.skip();
         for (int e = 1; e <= NTraceElements; ++e) {
+            // A negative coefficient reads as 0, as the file has always had
+            // it; one beyond the box's range is refused.
             double d = r.number();
-            s.PartitionCoef(e, p) = d < 0.0 ? 0.0 : d;
+            if (d < 0.0) d = 0.0;
+            require(r, TraceBoxAccepts(d));
+            s.PartitionCoef(e, p) = d;
         }
     }
     r.skip();  // 124
@@ -280,10 +316,13 @@ void readInto(FieldReader& r, SavedInputs& s) {
         r.skip();
         s.AssimPhase(p) = r.boolean();
         s.AssimPhaseMass(p) = r.number();
-        requireNotNegative(r, s.AssimPhaseMass(p));
+        require(r, AssimilantMassBoxAccepts(s.AssimPhaseMass(p)));
         int n = r.integer();
         if (n < 0 || n > MaxPhaseComponents) refuseLine(r, "Subscript out of range");
-        for (int j = 1; j <= n; ++j) s.AssimPhaseX(p, j) = r.number();
+        for (int j = 1; j <= n; ++j) {
+            s.AssimPhaseX(p, j) = r.number();
+            require(r, EndmemberFractionBoxAccepts(s.AssimPhaseX(p, j)));
+        }
     }
     r.skip();
     s.SolAssimH = r.number();  // 162
@@ -299,23 +338,27 @@ void readInto(FieldReader& r, SavedInputs& s) {
     s.LiqAssimV = r.number();
     r.skip();  // 168
     for (int i = 0; i <= NBigDOptions; ++i) s.BigDOption(i) = r.boolean();  // 169
-    for (int i = 1; i <= 3; ++i) s.PyxTiO2(i) = r.number();  // 170-172
+    for (int i = 1; i <= 3; ++i) {  // 170-172
+        s.PyxTiO2(i) = r.number();
+        // The second pyroxene (pigeonite) has no box: the model has none.
+        if (i != 2) require(r, TiO2BoxAccepts(s.PyxTiO2(i)));
+    }
     r.skip();  // 173
     for (int src = 0; src <= 2; ++src) {  // 174-176
         for (int y = 0; y <= 4; ++y) {
             s.IsotopeRatio(src, y) = r.number();
-            if (!(std::fabs(s.IsotopeRatio(src, y)) <= MaxIsotopeRatio)) refuseLine(r, "Invalid property value");
+            require(r, IsotopeBoxAccepts(s.IsotopeRatio(src, y)));
         }
     }
     r.skip();  // 177
     for (int p = 1; p <= NPhaseTypes; ++p) s.IdealModel(p) = r.boolean();  // 178
     r.skip();
     s.PyxModel = r.integer();  // 179
-    requireRange(r, s.PyxModel, FirstPyxModel, LastPyxModel);
+    require(r, s.PyxModel >= FirstPyxModel && s.PyxModel <= LastPyxModel);
     r.skip();  // 180
     s.CsvUseComma = r.boolean();  // 181: exactly one separator is checked
     s.CsvUseSemicolon = r.boolean();
-    if (s.CsvUseComma == s.CsvUseSemicolon) refuseLine(r, "Invalid property value");
+    require(r, s.CsvUseComma != s.CsvUseSemicolon);
     // 182-185: whole lines, so that a comma in a path does not split it. The
     // remembered title and path stay as they are in memory.
     r.wholeLine();

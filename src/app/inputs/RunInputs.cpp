@@ -62,6 +62,10 @@ BoxRef nextOxide(int i) {
 
 int IntensiveBoxMaxLength(int k) { return k == 2 ? 0 : 8; }
 
+bool TemperatureBoxAccepts(double Tk) { return Tk >= TMinK && Tk <= TMaxK; }
+bool PressureBoxAccepts(double Pb) { return Pb >= PMin && Pb <= PMax; }
+bool OxideBoxAccepts(double wt) { return wt >= 0.0; }
+
 bool IsOxygenBufferName(const std::string& name) {
     for (const auto& b : OxygenBufferNames)
         if (b == name) return true;
@@ -153,7 +157,7 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
         case 1: {
             double& T = k == 0 ? TStart : TStop;
             T = value + ZeroCelsius;
-            if (T < TMinK || T > TMaxK) {
+            if (!TemperatureBoxAccepts(T)) {
                 rangeWarning(TRangeMessage);
                 T = TFallbackK;
             }
@@ -170,7 +174,7 @@ EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode) 
         case 4: {
             double& P = k == 3 ? PStart : PStop;
             P = value;
-            if (P < PMin || P > PMax) {
+            if (!PressureBoxAccepts(P)) {
                 rangeWarning(PRangeMessage);
                 P = PFallback;
             }
@@ -224,7 +228,7 @@ EntryResult ValidateOxideEntry(int i, const std::string& text, int KeyCode) {
     EntryResult r;
     std::string t = text.empty() ? std::string("0.000") : text;
     double value = 0.0;
-    if (IsNumericEntry(t, value) && value >= 0.0) {
+    if (IsNumericEntry(t, value) && OxideBoxAccepts(value)) {
         LiquidWt(i) = value;
         r.boxText = Format(LiquidWt(i), "0.000");
         OxideTotal();

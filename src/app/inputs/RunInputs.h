@@ -62,6 +62,17 @@ struct EntryResult {
     std::optional<BoxRef> nextFocus;
 };
 
+// What the boxes accept, judged on the value as it is kept (K for the
+// temperatures). The entry checks below and the saved-input file's reader
+// both ask these, so that a file holds nothing a box would refuse. The
+// other intensive boxes take any number.
+// Boxes 0 and 1 (T start and stop): 400 to 2500 °C.
+bool TemperatureBoxAccepts(double Tk);
+// Boxes 3 and 4 (P start and stop): 1 to 30000 bar.
+bool PressureBoxAccepts(double Pb);
+// The oxide boxes (wt%): 0 or more.
+bool OxideBoxAccepts(double wt);
+
 // Validation of intensive box k (0..12) and oxide box i (1..15); KeyCode is
 // KeyEnter or KeyLeave.
 EntryResult ValidateIntensiveEntry(int k, const std::string& text, int KeyCode);

@@ -35,6 +35,7 @@
 #include "database/PhaseOptions.h"
 #include "models/CompositionConversions.h"
 #include "output/ResultPlots.h"
+#include "tools/AssimilantEntries.h"
 #include "tools/AssimilantPhases.h"
 #include "tools/AssimilantProperties.h"
 #include "tools/CalculatorBoxes.h"
@@ -643,19 +644,20 @@ void AssimilantForm::validateBox(int index, int key) {
         RefreshData();
         if (key == KeyEnter) DoEvents();
     };
-    // A temperature box takes what the property routines can compute.
-    auto liquidTInRange = [v] { return v >= LiquidAssimilantMinC && v <= LiquidAssimilantMaxC; };
-    auto solidTInRange = [v] { return v >= SolidAssimilantMinC && v <= SolidAssimilantMaxC; };
+    // A temperature box takes what the property routines can compute; it is
+    // judged as it is kept, in K.
+    auto liquidTInRange = [v] { return LiquidAssimilantTBoxAccepts(v + ZeroCelsius); };
+    auto solidTInRange = [v] { return SolidAssimilantTBoxAccepts(v + ZeroCelsius); };
 
     switch (index) {
         case LiqMassBox:
         case SolMassBox:
-            if (v < 0.0) return reject("Mass must be equal or greater than zero!", false);
+            if (!AssimilantMassBoxAccepts(v)) return reject("Mass must be equal or greater than zero!", false);
             (index == LiqMassBox ? LiqAssimMass : SolAssimMass) = v;
             box->setText(qs(fixed(v)));
             return refreshAndYield();
         case StepsBox:
-            if (v < 1.0 || v > 100.0) return reject("Number of steps out of range!", true);
+            if (!AssimilationStepsBoxAccepts(v)) return reject("Number of steps out of range!", true);
             AssimSteps = CInt16(v);
             box->setText(qs(Format(AssimSteps, "###")));
             return refreshAndYield();
@@ -674,13 +676,13 @@ void AssimilantForm::validateBox(int index, int key) {
             if (SolAssimMass > 0.0 && !RunActive) TrappedReport("SolidProperties", [] { SolidProperties(PStart); });
             return refreshAndYield();
         case EruptedBox:
-            if (v < 0.0) return reject("Total mass must be equal or greater than zero!", false);
+            if (!AssimilantMassBoxAccepts(v)) return reject("Total mass must be equal or greater than zero!", false);
             MassEruptedPerStep = v;
             box->setText(qs(fixed(v)));
             return refreshAndYield();
         case PhaseMassBox:
             // Nothing is stored before Add/Update; a negative mass is no mass.
-            if (v < 0.0) return reject("Phase mass cannot be negative!", false);
+            if (!AssimilantMassBoxAccepts(v)) return reject("Phase mass cannot be negative!", false);
             return refreshAndYield();
         case SolidTBox:
             if (SolAssimT < 0.0) SolAssimT = SolidTFallback;
@@ -690,10 +692,10 @@ void AssimilantForm::validateBox(int index, int key) {
             return refreshAndYield();
         case LiquidTBox:
             if (LiqAssimT < LiquidRefreshTMin) LiqAssimT = LiquidRefreshTMin;
-            if (v < LiquidAssimilantMinC)
-                return reject("Liquid assimilant temperature must be equal or greater than 500 C!", false);
-            if (v > LiquidAssimilantMaxC)
-                return reject("Liquid assimilant temperature must be equal or less than 2500 C!", false);
+            if (!liquidTInRange())
+                return reject(v < LiquidAssimilantMinC ? "Liquid assimilant temperature must be equal or greater than 500 C!"
+                                                       : "Liquid assimilant temperature must be equal or less than 2500 C!",
+                              false);
             LiqAssimT = v + ZeroCelsius;
             box->setText(qs(celsius(LiqAssimT)));
             return refreshAndYield();
@@ -701,12 +703,12 @@ void AssimilantForm::validateBox(int index, int key) {
             break;
     }
     if (index >= FirstFractionBox && index <= LastFractionBox) {
-        if (v < 0.0 || v > 1.0) return reject("Endmember mole fraction must be between 0.0 and 1.0!", false);
+        if (!EndmemberFractionBoxAccepts(v)) return reject("Endmember mole fraction must be between 0.0 and 1.0!", false);
         box->setText(qs(fixed(v)));
         return;
     }
     if (index >= FirstOxideBox && index <= LastOxideBox) {
-        if (v < 0.0) return reject("Total mass must be equal or greater than zero!", false);
+        if (!AssimilantOxideBoxAccepts(v)) return reject("Total mass must be equal or greater than zero!", false);
         LiqAssimOxides(index - LiquidTBox) = v;
         showLiquidOxides();
     }

@@ -26,6 +26,7 @@
 
 #include "common/Arrays.h"
 #include "common/Constants.h"
+#include "tools/AssimilantEntries.h"  // the limits of the boxes
 
 class QCheckBox;
 class QComboBox;
@@ -38,12 +39,6 @@ class QTabWidget;
 namespace orva {
 
 class CalcEntryBoxes;
-
-// Temperature limits of the boxes (°C).
-inline constexpr double LiquidAssimilantMinC = 500.0;
-inline constexpr double LiquidAssimilantMaxC = 2500.0;
-inline constexpr double SolidAssimilantMinC = 25.0;
-inline constexpr double SolidAssimilantMaxC = 1726.85;
 
 class AssimilantForm : public QDialog {
     Q_OBJECT

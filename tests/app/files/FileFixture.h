@@ -144,7 +144,10 @@ protected:
         for (int p = 1; p <= 37; ++p) {
             AssimPhase(p) = p % 3 == 0;
             AssimPhaseMass(p) = p * 0.7;
-            for (int j = 1; j <= NComponents(p); ++j) AssimPhaseX(p, j) = 1.0 / NComponents(p) + 0.001 * j;
+            // A pure phase holds all of its one end-member, as Add/Update
+            // stores it; the fraction boxes take 0 to 1.
+            for (int j = 1; j <= NComponents(p); ++j)
+                AssimPhaseX(p, j) = NComponents(p) == 1 ? 1.0 : 1.0 / NComponents(p) + 0.001 * j;
         }
         SolAssimH = -1.23456789e6;
         SolAssimS = 250.125;

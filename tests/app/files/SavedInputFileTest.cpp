@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/files/FileCommands.h"
 #include "app/files/Directories.h"
@@ -12,6 +15,7 @@
 #include "common/Constants.h"
 #include "common/Flags.h"
 #include "common/Format.h"
+#include "trace/TraceInputs.h"
 
 namespace orva {
 namespace {
@@ -38,6 +42,23 @@ protected:
         std::string bytes = ReadBytes(inProg("Reset.orv"));
         WriteBytes(richPath(), bytes);
         return bytes;
+    }
+    // file with field `field` (0-based, between commas) of line `line`
+    // holding value; field -1: the whole line.
+    static std::string WithField(const std::string& file, int line, int field, const std::string& value) {
+        auto lines = Lines(file);
+        std::string& l = lines[static_cast<std::size_t>(line - 1)];
+        if (field < 0) {
+            l = value;
+        } else {
+            std::size_t b = 0;
+            for (int k = 0; k < field; ++k) b = l.find(',', b) + 1;
+            std::size_t e = l.find(',', b);
+            l = l.substr(0, b) + " " + value + (e == std::string::npos ? "" : l.substr(e));
+        }
+        std::string out;
+        for (const auto& x : lines) out += x + "\r\n";
+        return out;
     }
     // The file that the values in memory would give.
     static std::string MemoryAsFile() {
@@ -261,6 +282,9 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
         for (const auto& l : lines) out += l + "\r\n";
         return out;
     };
+    auto replaceField = [&good](int line, int field, const std::string& value) {
+        return WithField(good, line, field, value);
+    };
     // The rich file is on the isentropic path (line 62 True).
     const std::string notIsentropic = "Isentropic     ,            False,        -.75,          1.5E-07";
 
@@ -273,15 +297,15 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
         {"last line missing", firstLines(184), "Input past end of file"},
         {"Boolean neither True, False nor a number", replaceLine(61, "Isobaric       ,            Maybe"), "Type mismatch"},
         {"unknown oxygen buffer", replaceLine(67, "FO2:           ,            QFM+4"),
-         "Invalid property value in line 67"},
+         "Invalid property value QFM+4 in line 67"},
         {"assimilant phase with 16 values", replaceLine(125, sixteen), "Subscript out of range in line 125"},
         {"assimilant phase with -1 values", replaceLine(125, "Olivine        ,   False,    0,   -1 ,  "),
          "Subscript out of range in line 125"},
         {"text where a number stands", replaceLine(3, " abc,          0,            0"), "Type mismatch"},
         {"number beyond a double", replaceLine(170, " 1E400 "), "Overflow"},
-        {"pyroxene model 0", replaceLine(179, "Pyx model,  0 "), "Invalid property value in line 179"},
-        {"pyroxene model -1", replaceLine(179, "Pyx model, -1 "), "Invalid property value in line 179"},
-        {"pyroxene model 32767", replaceLine(179, "Pyx model,  32767 "), "Invalid property value in line 179"},
+        {"pyroxene model 0", replaceLine(179, "Pyx model,  0 "), "Invalid property value 0 in line 179"},
+        {"pyroxene model -1", replaceLine(179, "Pyx model, -1 "), "Invalid property value -1 in line 179"},
+        {"pyroxene model 32767", replaceLine(179, "Pyx model,  32767 "), "Invalid property value 32767 in line 179"},
         {"pyroxene model beyond an integer", replaceLine(179, "Pyx model,  40000 "), "Overflow"},
         {"TiO2 and Al2O3 lines swapped", swapLines(6, 7), "Oxide TiO2 expected in line 6"},
         {"an oxide line without its name", replaceLine(5, "      ,        49.5,         0,            0"),
@@ -290,24 +314,52 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
          "Invalid property value in lines 61 to 64"},
         {"no path chosen", replaceLine(62, notIsentropic), "Invalid property value in lines 61 to 64"},
         {"101 assimilation steps", replaceLine(72, "AssimSteps     ,             101"),
-         "Invalid property value in line 72"},
+         "Invalid property value 101 in line 72"},
         {"negative assimilation steps", replaceLine(72, "AssimSteps     ,            -1"),
-         "Invalid property value in line 72"},
+         "Invalid property value -1 in line 72"},
         {"negative liquid assimilant per step", replaceLine(73, "Assim Liq Mass/step ,       -2.5"),
-         "Invalid property value in line 73"},
+         "Invalid property value -2.5 in line 73"},
         {"negative eruption per step", replaceLine(75, "Mass Erupted/step ,         -.5"),
-         "Invalid property value in line 75"},
+         "Invalid property value -.5 in line 75"},
         {"negative assimilant phase mass", replaceLine(125, "Olivine        ,   False,   -.7,    0 ,  "),
-         "Invalid property value in line 125"},
+         "Invalid property value -.7 in line 125"},
         // The isotope history keeps ratios in millionths in 32-bit integers.
         {"an initial 87/86Sr of 2^31", replaceLine(174, " 2147483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
-         "Invalid property value in line 174"},
+         "Invalid property value 2147483648 in line 174"},
         {"an initial 87/86Sr just beyond the history", replaceLine(174, " 2147.483648 ,  .513 ,  18.5 ,  15.5 ,  38.2 "),
-         "Invalid property value in line 174"},
+         "Invalid property value 2147.483648 in line 174"},
         {"a solid assimilant's 208/204Pb of -3000", replaceLine(176, " .72 ,  .5115 ,  19.5 ,  15.8 , -3000 "),
-         "Invalid property value in line 176"},
-        {"both CSV separators", replaceLine(181, "True, True"), "Invalid property value in line 181"},
-        {"no CSV separator", replaceLine(181, "False, False"), "Invalid property value in line 181"},
+         "Invalid property value -3000 in line 176"},
+        {"both CSV separators", replaceLine(181, "True, True"), "Invalid property value True in line 181"},
+        {"no CSV separator", replaceLine(181, "False, False"), "Invalid property value False in line 181"},
+        // Values the boxes refuse, one of each kind: the line and the value
+        // as the file holds them.
+        {"T start 399.99 \xC2\xB0" "C", replaceField(2, 0, "673.14"), "Invalid property value 673.14 in line 2"},
+        {"P start above 30000 bar", replaceField(2, 1, "30000.01"), "Invalid property value 30000.01 in line 2"},
+        {"T stop 100000 K", replaceField(2, 2, "100000"), "Invalid property value 100000 in line 2"},
+        {"P stop below 1 bar", replaceField(3, 0, ".5"), "Invalid property value .5 in line 3"},
+        {"a negative oxide in the liquid", replaceField(8, 1, "-.21"), "Invalid property value -.21 in line 8"},
+        {"a negative liquid assimilant oxide", replaceField(5, 2, "-1"), "Invalid property value -1 in line 5"},
+        {"the liquid assimilant at 300 \xC2\xB0" "C", replaceField(70, 1, "573.15"),
+         "Invalid property value 573.15 in line 70"},
+        {"the solid assimilant at 0 \xC2\xB0" "C", replaceField(71, 1, "273.15"),
+         "Invalid property value 273.15 in line 71"},
+        {"the solid assimilant above 2000 K", replaceField(71, 1, "2000.01"),
+         "Invalid property value 2000.01 in line 71"},
+        {"no assimilation steps", replaceField(72, 1, "0"), "Invalid property value 0 in line 72"},
+        {"a negative solid assimilant per step", replaceField(74, 1, "-1"), "Invalid property value -1 in line 74"},
+        {"a bulk concentration above 100000", replaceField(79, 3, "100000.1"),
+         "Invalid property value 100000.1 in line 79"},
+        {"a negative liquid assimilant concentration", replaceField(81, 0, "-1"), "Invalid property value -1 in line 81"},
+        {"a solid assimilant concentration of a million", replaceField(83, 39, "1E6"),
+         "Invalid property value 1E6 in line 83"},
+        {"a partition coefficient above 100000", replaceField(90, 5, "200000"),
+         "Invalid property value 200000 in line 90"},
+        {"an end-member fraction above 1", replaceField(125, 4, "1.5"), "Invalid property value 1.5 in line 125"},
+        {"a negative end-member fraction", replaceField(125, 5, "-.1"), "Invalid property value -.1 in line 125"},
+        {"a negative orthopyroxene TiO2", replaceLine(170, "-.35 "), "Invalid property value -.35 in line 170"},
+        {"a negative augite TiO2", replaceLine(172, "-1 "), "Invalid property value -1 in line 172"},
+        {"a negative liquid assimilant ratio", replaceField(175, 1, "-.5"), "Invalid property value -.5 in line 175"},
         {"larger than any saved-input file", std::string(MaxSavedInputBytes, ' ') + good,
          "File too large to be a saved-input file (over 128 KB)"},
     };
@@ -344,6 +396,137 @@ TEST_F(SavedInputFileTest, OddFilesEndAsTheFileRulesSay) {
             // failed Open, the bad one itself after a failed Reset.
             EXPECT_EQ(ReadBytes(inProg("Reset.orv")), viaOpen ? good : c.file);
         }
+    }
+}
+
+// The reader and the boxes judge a value alike: for entries on both sides
+// of each box's limits, the value the box would store reads from the file
+// exactly when the box accepts the entry. The boxes answer through their
+// own validation (a refused entry gives a message or keeps the focus).
+TEST_F(SavedInputFileTest, TheReaderRefusesWhatTheBoxesRefuse) {
+    const std::string good = RichFile();
+    auto intensive = [](int k) {
+        return [k](const std::string& t) { return ValidateIntensiveEntry(k, t, KeyLeave).message.empty(); };
+    };
+    auto traceBox = [](TraceSet set) {
+        return [set](const std::string& t) { return !ValidateTraceEntry(set, 7, t, KeyLeave).keepFocus; };
+    };
+    const std::function<double(double)> kelvin = [](double c) { return c + ZeroCelsius; };
+    const std::function<double(double)> same = [](double v) { return v; };
+    const std::vector<std::string> traceEntries{"-0.5", "0", "100000", "100000.5"};
+    struct Box {
+        const char* what;
+        int line, field;
+        std::function<bool(const std::string&)> accepts;
+        std::function<double(double)> stored;
+        std::vector<std::string> entries;
+    } boxes[] = {
+        {"T start", 2, 0, intensive(0), kelvin, {"-273.15", "399.99", "400", "1000", "2500", "2500.01"}},
+        {"P start", 2, 1, intensive(3), same, {"0.99", "1", "30000", "30000.5"}},
+        {"T stop", 2, 2, intensive(1), kelvin, {"399.99", "400", "2500", "2500.01", "99726.85"}},
+        {"P stop", 3, 0, intensive(4), same, {"0", "1", "30000", "30001"}},
+        {"an oxide", 8, 1, [](const std::string& t) { return ValidateOxideEntry(4, t, KeyLeave).message.empty(); },
+         same, {"-0.001", "0", "12.5"}},
+        {"a bulk concentration", 79, 6, traceBox(TraceSet::InitialLiquid), same, traceEntries},
+        {"a liquid assimilant concentration", 81, 6, traceBox(TraceSet::LiquidAssimilant), same, traceEntries},
+        {"a solid assimilant concentration", 83, 6, traceBox(TraceSet::SolidAssimilant), same, traceEntries},
+        {"a partition coefficient", 88, 7,
+         [](const std::string& t) { return !ValidatePartitionCoefEntry(7, 3, t, KeyLeave).keepFocus; }, same,
+         {"0", "100000", "100000.5"}},
+        {"an isotope ratio", 175, 2,
+         [](const std::string& t) { return !ValidateIsotopeEntry(2, 2, t, KeyLeave).keepFocus; }, same,
+         {"-0.1", "0", "2147.483647", "2147.483648"}},
+        {"the orthopyroxene TiO2", 170, -1, [](const std::string& t) { return !ValidateTiO2Entry(1, t, KeyLeave).keepFocus; },
+         same, {"-0.01", "0", "5"}},
+        {"the augite TiO2", 172, -1, [](const std::string& t) { return !ValidateTiO2Entry(3, t, KeyLeave).keepFocus; },
+         same, {"-0.01", "0", "5"}},
+    };
+    for (const Box& box : boxes) {
+        for (const std::string& entry : box.entries) {
+            SCOPED_TRACE(std::string(box.what) + " entered as " + entry);
+            const bool boxTakes = box.accepts(entry);
+            const std::string value = NumberText(box.stored(std::stod(entry)));
+            SavedInputs s;
+            std::string failure;
+            const bool read = ParseSavedInputFile(WithField(good, box.line, box.field, value), s, failure);
+            EXPECT_EQ(read, boxTakes) << failure;
+            if (!read) {
+                std::string shown = value;
+                shown.erase(0, shown.find_first_not_of(' '));
+                EXPECT_EQ(failure, "Invalid property value " + shown + " in line " + std::to_string(box.line));
+            }
+        }
+    }
+}
+
+// The values at the edges of what the windows take and store read back as
+// written: the limits of every box, 0 K for a solid assimilant never given
+// a temperature, a liquid assimilant at the lowest T start the window
+// copies into it, and the pigeonite TiO2, which no box takes.
+TEST_F(SavedInputFileTest, TheEdgesOfWhatTheWindowsStoreRead) {
+    const std::string good = RichFile();
+    struct Edge {
+        const char* what;
+        int line, field;
+        const char* value;
+        std::function<double(const SavedInputs&)> read;
+        double expected;
+    } edges[] = {
+        {"T start 400 \xC2\xB0" "C", 2, 0, "673.15", [](const SavedInputs& s) { return s.TStart; }, 673.15},
+        {"P start 1 bar", 2, 1, "1", [](const SavedInputs& s) { return s.PStart; }, 1.0},
+        {"T stop 2500 \xC2\xB0" "C", 2, 2, "2773.15", [](const SavedInputs& s) { return s.TStop; }, 2773.15},
+        {"P stop 30000 bar", 3, 0, "30000", [](const SavedInputs& s) { return s.PStop; }, 30000.0},
+        {"no SiO2", 5, 1, "0", [](const SavedInputs& s) { return double(s.LiquidWt(1)); }, 0.0},
+        {"a liquid assimilant at T start's 400 \xC2\xB0" "C", 70, 1, "673.15",
+         [](const SavedInputs& s) { return s.LiqAssimT; }, 673.15},
+        {"a liquid assimilant at 2500 \xC2\xB0" "C", 70, 1, "2773.15",
+         [](const SavedInputs& s) { return s.LiqAssimT; }, 2773.15},
+        {"a solid assimilant never given a T", 71, 1, "0", [](const SavedInputs& s) { return s.SolAssimT; }, 0.0},
+        {"a solid assimilant at 25 \xC2\xB0" "C", 71, 1, "298.15",
+         [](const SavedInputs& s) { return s.SolAssimT; }, 298.15},
+        {"a solid assimilant at 2000 K", 71, 1, "2000", [](const SavedInputs& s) { return s.SolAssimT; }, 2000.0},
+        {"one assimilation step", 72, 1, "1", [](const SavedInputs& s) { return double(s.AssimSteps); }, 1.0},
+        {"100 assimilation steps", 72, 1, "100", [](const SavedInputs& s) { return double(s.AssimSteps); }, 100.0},
+        {"no eruption", 75, 1, "0", [](const SavedInputs& s) { return s.MassEruptedPerStep; }, 0.0},
+        {"an end-member fraction of 0", 125, 4, "0", [](const SavedInputs& s) { return double(s.AssimPhaseX(1, 1)); },
+         0.0},
+        {"an end-member fraction of 1", 125, 5, "1", [](const SavedInputs& s) { return double(s.AssimPhaseX(1, 2)); },
+         1.0},
+        {"no orthopyroxene TiO2", 170, -1, " 0 ", [](const SavedInputs& s) { return double(s.PyxTiO2(1)); }, 0.0},
+        {"a pigeonite TiO2 of -1", 171, -1, "-1 ", [](const SavedInputs& s) { return double(s.PyxTiO2(2)); }, -1.0},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.what);
+        SavedInputs s;
+        std::string failure;
+        ASSERT_TRUE(ParseSavedInputFile(WithField(good, e.line, e.field, e.value), s, failure)) << failure;
+        EXPECT_EQ(e.read(s), e.expected);
+    }
+}
+
+// Every saved-input file the project ships (the examples and the test
+// fixtures) reads, and what it reads writes, reads and writes again to the
+// same bytes.
+TEST_F(SavedInputFileTest, EveryShippedFileReadsAndRoundTrips) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const fs::path& dir : {test::TestDataDir(), test::TestDataDir().parent_path().parent_path() / "examples"})
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".orv") files.push_back(entry.path());
+    ASSERT_GE(files.size(), 7u);
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        SavedInputs first;
+        CaptureSavedInputs(first);
+        SetResetDefaults(first);
+        std::string failure;
+        ASSERT_TRUE(ParseSavedInputFile(ReadBytes(f.string()), first, failure)) << failure;
+        const std::string written = FormatSavedInputFile(first);
+        SavedInputs second;
+        CaptureSavedInputs(second);
+        SetResetDefaults(second);
+        ASSERT_TRUE(ParseSavedInputFile(written, second, failure)) << failure;
+        EXPECT_EQ(FormatSavedInputFile(second), written);
     }
 }
 
@@ -389,9 +572,10 @@ TEST_F(SavedInputFileTest, TheLongestPossibleFileIsWithinTheReadersLimit) {
 TEST_F(SavedInputFileTest, NegativePartitionCoefficientReadsAsZeroOthersAsWritten) {
     std::string good = RichFile();
     auto lines = Lines(good);
-    // Line 86 (olivine) starts with Cl; line 70 holds the liquid assimilant's T.
+    // Line 86 (olivine) starts with Cl; line 165 holds the liquid
+    // assimilant's enthalpy, which no box takes.
     lines[85] = "Olivine        ,-.5" + lines[85].substr(lines[85].find(",\t"));
-    lines[69] = "T liquid assimilant   ,     -3.25";
+    lines[164] = "H-Liquid Assimilant,   -3.25";
     std::string file;
     for (const auto& l : lines) file += l + "\r\n";
     WriteBytes(inProg("Reset.orv"), file);
@@ -399,7 +583,7 @@ TEST_F(SavedInputFileTest, NegativePartitionCoefficientReadsAsZeroOthersAsWritte
     EXPECT_TRUE(hostScript.messages.empty());
     EXPECT_EQ(PartitionCoef(1, 1), 0.0);
     EXPECT_DOUBLE_EQ(PartitionCoef(2, 1), (2 % 17) * 0.013 + 2e-6);
-    EXPECT_EQ(LiqAssimT, -3.25);
+    EXPECT_EQ(LiqAssimH, -3.25);
 }
 
 TEST_F(SavedInputFileTest, AbsentRememberedFileFallsBackToTheWorkingCopy) {
