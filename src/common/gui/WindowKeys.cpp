@@ -197,6 +197,19 @@ void ReturnKeyboardTo(QWidget* window) {
     if (!window || !window->isVisible()) return;
     window->raise();
     window->activateWindow();
+    // The window manager gives the keyboard of a message that has gone to
+    // a window of its own choice, the window that owns this one (the main
+    // window) as a rule, and now and then does so after it has handled the
+    // request above, which is then lost: asked again once that has settled,
+    // while the keyboard is still nowhere or with that owner (not in a
+    // window that a command opened meanwhile) and no message is up.
+    const QPointer<QWidget> target(window);
+    const QPointer<QWidget> owner(window->parentWidget() ? window->parentWidget()->window() : nullptr);
+    QTimer::singleShot(250, window, [target, owner] {
+        if (!target || !target->isVisible() || target->isActiveWindow() || QApplication::activeModalWidget()) return;
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == owner) target->activateWindow();
+    });
 }
 
 bool ActFromKeyboard(QWidget* window, const std::function<void()>& action) {
