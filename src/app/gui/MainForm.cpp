@@ -159,9 +159,10 @@ private:
 
 // An input box of the main window: focus selects the whole text; Enter
 // validates (and is swallowed); leaving validates when the user changed the
-// text. A box loses the focus to a message box or a menu without leaving;
-// the item chosen from the menu, like a button's Alt key, checks the box as
-// leaving does before it acts (common/gui/WindowKeys.h).
+// text. A box loses the focus to a message box, a menu or another window
+// without leaving; the item chosen from the menu, like a button's Alt key,
+// checks the box as leaving does before it acts, and so does going over to
+// another window of the program (common/gui/WindowKeys.h).
 class InputBox : public QLineEdit {
 public:
     InputBox(BoxRef ref, int maxTyped, QWidget* parent) : QLineEdit(parent), ref_(ref) {
@@ -791,13 +792,18 @@ MsgResult MainForm::MessageBox(const std::string& text, MsgButtons buttons, MsgI
     if (buttons == MsgButtons::OKCancel) qButtons = QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == MsgButtons::YesNo) qButtons = QMessageBox::Yes | QMessageBox::No;
 
-    // While the window is still hidden (start-up) the box stands over the
-    // splash, or on its own.
-    QWidget* parent = isVisible() ? this : nullptr;
+    // The message stands over the window it belongs to: the window whose
+    // box's check raised it, else the window the user works in; while the
+    // main window is still hidden (start-up), over the splash, or on its
+    // own. Once answered, that window has the keyboard again.
+    QPointer<QWidget> parent = MessageWindow();
+    if (!parent && isVisible()) parent = this;
     if (!parent && splash_ && splash_->isVisible()) parent = splash_.data();
     QMessageBox box(qIcon, kAppTitle, qs(text), qButtons, parent);
     box.setTextFormat(Qt::PlainText);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    ReturnKeyboardTo(parent);
+    switch (answer) {
         case QMessageBox::Ok: return MsgResult::OK;
         case QMessageBox::Cancel: return MsgResult::Cancel;
         case QMessageBox::Yes: return MsgResult::Yes;
@@ -1051,6 +1057,8 @@ void MainForm::commandLeaves(InputBox* box) {
     if (box->isEnabled() && box->isModified()) validateBox(box->ref(), KeyLeave);
 }
 
+bool MainForm::readyForCommand() { return settleEntries() && CheckBoxesLeftOpen(this); }
+
 bool MainForm::settleEntries() {
     bool quiet = true;
     while (!leftBoxes_.empty()) {
@@ -1069,7 +1077,7 @@ void MainForm::SSTab1Click(int index) { ResultTabSelected(sstab1_->tabText(index
 void MainForm::StartStop_Click() {
     // A box left for this button is validated first; a message there takes
     // the click.
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     // The run reads the start point from the boxes as they read.
     const std::string tStart = txtbxInput_[0]->text().toStdString();
     const std::string pStart = txtbxInput_[3]->text().toStdString();
@@ -1085,13 +1093,13 @@ void MainForm::cmdContinue_Click() { ContinueClick(); }
 // lock nothing) would go on with tables changed under it, so they refuse
 // while a computation is under way.
 void MainForm::Reset_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     if (RefuseWhileComputing()) return;
     orva::Reset_Click();
 }
 
 void MainForm::Normalize_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     if (RefuseWhileComputing()) return;
     // Oxides whose total is beyond the arithmetic cannot be scaled: the
     // fault is reported and the composition stays as entered.
@@ -1100,13 +1108,13 @@ void MainForm::Normalize_Click() {
 }
 
 void MainForm::Liquidus_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     const std::string pStart = txtbxInput_[3]->text().toStdString();
     runCommand([&] { FindLiquidusCommand(pStart, LiquidusCaller::Button); });
 }
 
 void MainForm::ComputeRedox_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     const std::string tStart = txtbxInput_[0]->text().toStdString();
     const std::string pStart = txtbxInput_[3]->text().toStdString();
     const std::string buffer = fO2_->currentText().toStdString();
@@ -1160,18 +1168,18 @@ void MainForm::fO2_Click() { OxygenBuffer = fO2_->currentText().toStdString(); }
 // Menus
 
 void MainForm::mnuOpen_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     if (RefuseWhileComputing()) return;
     orva::mnuOpen_Click();
 }
 
 void MainForm::mnuSave_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     orva::mnuSave_Click();
 }
 
 void MainForm::mnuSaveInputAs_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     orva::mnuSaveInputAs_Click();
 }
 
@@ -1198,23 +1206,23 @@ void MainForm::mnuIsotopes_Click() { ShowIsotopes(); }
 void MainForm::MnuAssimilant_Click() { ShowAssimilantForm(this); }
 
 void MainForm::mnuFindLiqudus_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     const std::string pStart = txtbxInput_[3]->text().toStdString();
     runCommand([&] { FindLiquidusCommand(pStart, LiquidusCaller::Menu); });
 }
 
 void MainForm::mnuFindVapSat_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     runCommand([] { FindWaterSaturationCommand(); });
 }
 
 void MainForm::mnuCIPW_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     runCommand([] { CIPWNormCommand(); });
 }
 
 void MainForm::LiquidProperties_Click() {
-    if (!settleEntries()) return;
+    if (!readyForCommand()) return;
     runCommand([] { LiquidPropertiesCommand(); });
 }
 

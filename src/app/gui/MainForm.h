@@ -136,6 +136,10 @@ private:
     // A command that does not move the focus (an Alt key, a menu item)
     // leaves `box`: what waits is validated, then the box as leaving it is.
     void commandLeaves(InputBox* box);
+    // Before a button's command: what waits is validated, then the boxes
+    // left open in the other windows (common/gui/WindowKeys.h). True when
+    // no message was shown.
+    bool readyForCommand();
     InputBox* boxFor(const BoxRef& box) const;
 
     // Runs a command that may compute and yield; a quit during its yields

@@ -241,6 +241,10 @@ EntryResult ValidateOxideEntry(int i, const std::string& text, int KeyCode) {
     r.icon = MsgIcon::Warning;
     if (LiquidWt(i) < 0.0) LiquidWt(i) = 0.0;
     r.boxText = Format(LiquidWt(i), "0.000");
+    // The Total box shows the total of what is stored, a value cleared
+    // just now included.
+    OxideTotal();
+    r.totalText = Format(OxideTotalWt, "fixed");
     r.keepFocus = true;
     return r;
 }

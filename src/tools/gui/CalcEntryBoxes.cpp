@@ -30,6 +30,9 @@ void CalcEntryBoxes::run(QLineEdit* box, int key) {
     if (it == boxes_.end() || checking_) return;
     checking_ = true;
     it->second.check(box, key);
+    // What the box shows has been checked, whether or not the check
+    // rewrote it.
+    box->setModified(false);
     checking_ = false;
 }
 
@@ -49,7 +52,8 @@ bool CalcEntryBoxes::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut: {
             // Another window (a message box, another program) taking the
-            // focus is not leaving the box.
+            // focus is not leaving the box; another window of the program
+            // taking over checks it as leaving does (common/gui/WindowKeys.h).
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) run(box, KeyLeave);
             break;

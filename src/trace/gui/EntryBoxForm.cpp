@@ -56,6 +56,8 @@ bool EntryBoxFamily::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut: {
             // The window losing activation (a message box, another window) is
             // not leaving the box: the focus stays in it within the dialog.
+            // Another window of the program taking over checks it as leaving
+            // does (common/gui/WindowKeys.h).
             auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
             // A box left without an edit keeps its stored value: validating

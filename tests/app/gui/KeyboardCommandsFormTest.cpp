@@ -298,5 +298,103 @@ TEST_F(KeyboardCommandsTest, EveryWindowsButtonsUseTheTypedValue) {
     answers.ExpectAllAnsweredAsExpected();
 }
 
+// A value typed in another window, the window left by a click on the main
+// window (the press arrives there before any activation: no window manager
+// here): the main window's command uses the value. A refused entry gives
+// its message over its own window, which has the keyboard again, in the
+// box, and the command does not run. (With a window manager:
+// WindowManagerFormTest.cpp.)
+TEST_F(KeyboardCommandsTest, ValueTypedInAnotherWindowIsWhatAClickOnTheMainWindowUses) {
+    const std::string workingCopy = PathIn(prog(), "Reset.orv");
+    auto saved = [&] {
+        std::string text, failure;
+        SavedInputs s;
+        EXPECT_TRUE(ReadWholeFile(workingCopy, text, failure) && ParseSavedInputFile(text, s, failure)) << failure;
+        return s;
+    };
+    auto clickMenuItem = [this](const char* item) {
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(form->findChild<QAction*>("mnuFileItem")).center());
+        QTest::qWait(50);
+        // A refused entry takes the press: no menu.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(form->findChild<QAction*>(QString::fromLatin1(item))).center());
+        QTest::qWait(50);
+    };
+    auto clickButton = [this](const char* name) {
+        QTest::mouseClick(form->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+        QTest::qWait(50);
+    };
+    const double oxideTotal = OxideTotalWt;
+    struct Case {
+        const char* window;
+        const char* menuItem;  // opens it; null: the BigD set-up
+        const char* box;
+        const char* typed;
+        std::function<void()> command;
+        const char* message;  // "" for none
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"TraceForm", "mnuTraceElements", "tbInput1", "200", [&] { clickMenuItem("mnuSave"); }, "",
+         [&] { EXPECT_EQ(saved().BulkTrace(1), 200.0); }},
+        {"PartitionCoefsForm", "mnuPartitionCoefs", "tbInput3", "2.5", [&] { clickMenuItem("mnuSave"); }, "",
+         [&] { EXPECT_EQ(saved().PartitionCoef(3, OlivinePhase), 2.5); }},
+        {"IsotopeSetup", "mnuIsotopes", "tbInput1", "0.7035", [&] { clickMenuItem("mnuSave"); }, "",
+         [&] { EXPECT_EQ(saved().IsotopeRatio(0, 0), 0.7035); }},
+        {"BigDform", nullptr, "txtbxTi1", "0.5", [&] { clickMenuItem("mnuSave"); }, "",
+         [&] { EXPECT_EQ(saved().PyxTiO2(1), 0.5); }},
+        {"TraceForm", "mnuTraceElements", "tbInput2", "abc", [&] { clickMenuItem("mnuSave"); },
+         "Illegal value entered!", [&] { EXPECT_EQ(saved().BulkTrace(2), 1.0) << "not saved"; }},
+        {"SupCalcForm", "mnuSupCalc", "TextboxOxLiq1", "abc", [&] { clickButton("Normalize"); },
+         "Illegal value entered!", [&] { EXPECT_EQ(OxideTotalWt, oxideTotal) << "not normalised"; }},
+        {"LiquidCalculatorForm", "mnuLiquidCalculator", "tbInput0", "x", [&] { clickButton("Normalize"); },
+         "illegal value entered!", [&] { EXPECT_EQ(OxideTotalWt, oxideTotal) << "not normalised"; }},
+    };
+    std::vector<std::string> messageWindows;
+    answers.onBox = [&](QMessageBox* box) {
+        messageWindows.push_back(box->parentWidget() ? box->parentWidget()->window()->objectName().toStdString()
+                                                     : "");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + ", typed " + c.typed);
+        answers.seen.clear();
+        messageWindows.clear();
+        if (*c.message) answers.Answer(QMessageBox::Ok);
+        BigDOption(10) = true;
+        UpdateDisplay();
+        QWidget* w = nullptr;
+        if (c.menuItem) {
+            w = test::OpenFromMenu(*form, c.menuItem, c.window);
+        } else {
+            QWidget* coefficients = test::OpenFromMenu(*form, "mnuPartitionCoefs", "PartitionCoefsForm");
+            ASSERT_NE(coefficients, nullptr);
+            coefficients->findChild<QPushButton*>("cmdSetupBigD")->click();
+            w = &BigDDialog();
+        }
+        ASSERT_NE(w, nullptr);
+        auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        typeInto(w, box, c.typed);
+        c.command();
+        EXPECT_EQ(texts(answers), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        c.expect();
+        if (*c.message) {
+            EXPECT_EQ(messageWindows, std::vector<std::string>{c.window});
+            EXPECT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == w; }))
+                << "the box's window has the keyboard again";
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        } else {
+            EXPECT_FALSE(box->isModified()) << "stored";
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible()) top->hide();
+    }
+    answers.ExpectAllAnsweredAsExpected();
+}
+
 }  // namespace
 }  // namespace orva

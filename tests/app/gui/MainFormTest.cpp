@@ -238,9 +238,13 @@ TEST_F(MainFormTest, ShowProgressWritesLabelsAndDrawsAffinityBars) {
     EXPECT_EQ(textColour("lblConstraints"), QColor(0, 128, 0));
 
     QImage img = picture();
-    // The picture is as wide as the panel allows, 45 pixels high.
-    ASSERT_GE(img.width(), 230);
-    ASSERT_EQ(img.height(), 45);
+    // The picture is as wide as the panel allows and 45 units high, taller
+    // where the font's abbreviations under the bars need more room; the
+    // grab has as many pixels as the screen shows for it.
+    const qreal ratio = img.devicePixelRatio();
+    ASSERT_GE(img.width(), 230 * ratio);
+    ASSERT_GE(img.height(), 45 * ratio);
+    ASSERT_LE(img.height(), 60 * ratio);
     struct Column { int phase; int brightStrokes; };
     const Column columns[] = {{1, 3}, {2, 7}, {3, 0}};
     for (const Column& c : columns) {

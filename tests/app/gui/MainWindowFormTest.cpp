@@ -269,6 +269,11 @@ TEST_F(MainWindowTest, EveryEntryIsValidatedOnceWithAtMostOneMessage) {
         }
         EXPECT_EQ(form->beeps, c.beep ? 1 : 0);
         EXPECT_EQ(box->text(), QString::fromUtf8(c.boxText));
+        // The Total box shows the total of the stored values, after a
+        // refused entry too.
+        double total = 0.0;
+        for (int i = 1; i <= NOxides; ++i) total += LiquidWt(i);
+        EXPECT_EQ(child<QLineEdit>("TextboxOxTotal")->text().toStdString(), QString::number(total, 'f', 2).toStdString());
         ASSERT_NE(form->focusWidget(), nullptr);
         EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
         // Leaving the box again without an edit does not validate it again.

@@ -133,8 +133,8 @@ TEST_F(RunInputsTest, EntryValidationTable) {
         {"accepted, total follows", 1, "49.5", KeyEnter, none, &oxide1, 49.5, "49.500", "63.50", "", false, Oxide(2)},
         {"empty is 0; Enter in box 15 moves to T start", 15, "", KeyEnter, none, &oxide15, 0.0, "0.000", "14.00", "", false, Box(0)},
         {"no upper bound", 3, "150", KeyLeave, none, &oxide3, 150.0, "150.000", "164.00", "", false, std::nullopt},
-        {"negative keeps the previous value", 3, "-1", KeyEnter, none, &oxide3, 1.0, "1.000", "", "Illegal value entered!", true, std::nullopt},
-        {"not numeric clears a negative stored value", 4, "abc", KeyLeave, [] { LiquidWt(Fe2O3Oxide) = -2.0; }, &oxide4, 0.0, "0.000", "", "Illegal value entered!", true, std::nullopt},
+        {"negative keeps the previous value; total of the stored values", 3, "-1", KeyEnter, none, &oxide3, 1.0, "1.000", "15.00", "Illegal value entered!", true, std::nullopt},
+        {"not numeric clears a negative stored value; the total without it", 4, "abc", KeyLeave, [] { LiquidWt(Fe2O3Oxide) = -2.0; }, &oxide4, 0.0, "0.000", "14.00", "Illegal value entered!", true, std::nullopt},
     };
     for (const OxideRow& r : oxideRows) {
         SCOPED_TRACE(r.guards);

@@ -103,8 +103,13 @@ TEST_F(PlotThermoForm, PlotDrawsTheCurveAndTheValuesFromOneHundredStandardStates
     EXPECT_GT(darkPixels(picture, picture.rect()), 100) << "the curve";
     // The extremes are printed left of the picture, the abscissa ends under it.
     const QImage& surface = child<PlotPicture>("PlotThermoSurface")->image();
-    EXPECT_GT(darkPixels(surface, QRect(0, 20, 78, 20)), 10) << "the largest value";
-    EXPECT_GT(darkPixels(surface, QRect(80, 322, 60, 16)), 10) << "the start of the abscissa";
+    // Areas in the window's units, as pixels of the image at its scale.
+    const auto pixels = [&surface](int x, int y, int w, int h) {
+        const qreal r = surface.devicePixelRatio();
+        return QRectF(x * r, y * r, w * r, h * r).toRect();
+    };
+    EXPECT_GT(darkPixels(surface, pixels(0, 20, 78, 20)), 10) << "the largest value";
+    EXPECT_GT(darkPixels(surface, pixels(80, 322, 60, 16)), 10) << "the start of the abscissa";
     if (const char* dir = std::getenv("ORVA_SHOT_DIR")) {
         EXPECT_TRUE(window->grab().save(QDir(dir).filePath("plots-thermo.png")));
     }

@@ -59,8 +59,12 @@ QPoint afmPixel(const QImage& img, double x, double y) {
 
 TEST_F(ResultPlotsForm, PicturesAreGreyAndOfTheirFixedSize) {
     const QImage& img = image("pOutputAFM");
-    EXPECT_EQ(img.size(), QSize(601, 249));
-    EXPECT_TRUE(isRgb(img.pixel(300, 120), 128, 128, 128)) << "nothing drawn before the tab is selected";
+    // In the window's units; the image has as many pixels as the screen
+    // shows for them (twice as many each way at scale factor 2).
+    EXPECT_EQ(img.deviceIndependentSize().toSize(), QSize(601, 249));
+    EXPECT_EQ(img.size(), QSize(601, 249) * img.devicePixelRatio());
+    EXPECT_TRUE(isRgb(img.pixel(img.width() / 2, img.height() / 2), 128, 128, 128))
+        << "nothing drawn before the tab is selected";
 }
 
 TEST_F(ResultPlotsForm, AFMTabShowsAWhiteTriangleAndTheLiquidInRed) {

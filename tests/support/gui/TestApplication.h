@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <cstdlib>
 
 namespace orva::test {
@@ -27,6 +30,18 @@ inline void PinFonts() {
 #endif
 }
 
+// Until the first pointer event Qt holds the pointer's position as infinity;
+// at a scale factor other than 1 the first modal window maps it to pixels,
+// and with the tests' floating-point traps on that conversion stops the
+// binary. A user's pointer is always somewhere: one move over a window of
+// our own puts it on the screen.
+inline void PlacePointer() {
+    QWidget w;
+    w.setGeometry(0, 0, 40, 40);
+    w.show();
+    if (w.windowHandle()) QTest::mouseMove(w.windowHandle(), QPoint(20, 20));
+}
+
 // The tests run modal loops of their own and never the application's loop,
 // so closing the last window must not end the program.
 inline QApplication& application() {
@@ -37,6 +52,7 @@ inline QApplication& application() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);  // lives as long as the binary
     app->setQuitOnLastWindowClosed(false);
+    PlacePointer();
     return *app;
 }
 
