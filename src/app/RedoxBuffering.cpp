@@ -70,6 +70,11 @@ bool nothingToBuffer(const Array1<Real, 1, NOxides>& Wt) {
 
 }  // namespace
 
+bool LiquidBufferable(Vec<Real> Grams) {
+    Array1<Real, 1, NOxides> W;
+    return asWeightPercent(Grams, W) > 0.0 && !nothingToBuffer(W);
+}
+
 double BufferLiquid(Vec<Real> Grams, double& LogfO2) {
     Array1<Real, 1, NOxides> W;
     const double total = asWeightPercent(Grams, W);

@@ -35,6 +35,12 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
 // stops there.
 double BufferLiquid(Vec<Real> Grams, double& LogfO2);
 
+// Whether the liquid whose oxide grams Grams(1..15) holds has a ratio the
+// buffer can set (BufferLiquid changes it). Its Fe2O3 may be nothing or,
+// where its sulfide takes more ferric iron than it has, below nothing: the
+// buffer sets the ratio of its iron all the same.
+bool LiquidBufferable(Vec<Real> Grams);
+
 // The log fO2 of the liquid whose oxide grams Grams(1..15) holds, from its
 // Fe2O3/FeO at CurrentT, CurrentP; false (LogfO2 untouched) when it holds
 // too little of either for a ratio (judged on its wt%).

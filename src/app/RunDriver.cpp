@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,62 +73,26 @@ void calcStablePhases(double& Tk, double& Pb) {
 // liquid to the buffer at this step's conditions, and the equilibrium then
 // moves ferric and ferrous iron between the liquid and the solids (spinel,
 // rhombohedral oxide, the pyroxenes). So a buffered step's equilibrium is
-// that of a system open to oxygen: each time the assemblage has converged,
-// the bulk's ferric iron is moved toward what puts the converged liquid on
-// the buffer, and the equilibrium converges again (CalcStablePhases), until
-// the liquid lies within BufferTolerance of the buffer.
+// that of a system open to oxygen (engine/OxygenExchange.h): the engine
+// asks, for each liquid it iterates through, how much of its Fe2O3 the
+// buffer would reduce, and holds the system at the oxygen potential that
+// puts the liquid on the buffer.
 //
-// x, the mol of Fe2O3 reduced in the system in this equilibrium, is the
-// root of g(x), the liquid's log fO2 less the buffer's, which falls as x
-// grows. The first move is what the liquid alone would need; the solids
-// take up part of any change, so from then on secants through the last two
-// rounds, each move kept within a few times what the liquid needs.
-constexpr double BufferTolerance = 0.02;  // log units
-constexpr double MostMovePerNeed = 8.0;
-
-class BufferExchange {
-public:
-    bool operator()(Vec<Real> LiquidMoles) {
-        // A liquid whose ferrous or ferric component is at its floor, or
-        // that holds too little iron or silica for a ratio, has nothing the
-        // buffer can hold.
-        for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
-            if (!(LiquidMoles(i) > LeastRedoxComponent)) return false;
-        Array1<Real, 1, NOxides> grams;
-        ComponentsToOxideWt(LiquidMoles, grams);
-        double own = 0.0, buffer = 0.0;
-        if (!LiquidLogfO2(grams, own)) return false;
-        const double need = BufferLiquid(grams, buffer);
-        const double g = own - buffer;
-        if (std::fabs(g) <= BufferTolerance || need == 0.0) return false;
-        double move = need;
-        if (rounds_ > 0 && g != lastG_) {
-            const double slope = (x_ - lastX_) / (g - lastG_);
-            if (std::isfinite(slope) && slope < 0.0) move = -g * slope;
-        }
-        move = std::clamp(move, -MostMovePerNeed * std::fabs(need), MostMovePerNeed * std::fabs(need));
-        // Half of what the system holds of the exchange's reactants at most.
-        const double most = move > 0.0 ? 0.5 * std::min(double(BulkComponents(SiO2Liquid)), double(BulkComponents(Fe2O3Liquid)))
-                                        : 0.5 * BulkComponents(Fe2SiO4Liquid);
-        move = std::clamp(move, -most, most);
-        const double b4 = BulkComponents(Fe2O3Liquid);
-        double o2 = 0.0;
-        CarryFerricChange(move, o2);
-        if (o2 == 0.0) return false;
-        lastX_ = x_;
-        lastG_ = g;
-        x_ += b4 - BulkComponents(Fe2O3Liquid);
-        ++rounds_;
-        return true;
-    }
-
-private:
+// A liquid whose ferrous or ferric component is at its floor, or that holds
+// too little iron or silica for a ratio, has nothing the buffer can hold.
+double bufferedFerricChange(Vec<Real> LiquidMoles) {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
     // A liquid component below this (mol) counts as absent: the floor the
     // minimiser holds an exhausted component at is 1e-8.
-    static constexpr double LeastRedoxComponent = 1e-7;
-    int rounds_ = 0;
-    double x_ = 0.0, lastX_ = 0.0, lastG_ = 0.0;
-};
+    constexpr double LeastRedoxComponent = 1e-7;
+    for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
+        if (!(LiquidMoles(i) > LeastRedoxComponent)) return none;
+    Array1<Real, 1, NOxides> grams;
+    ComponentsToOxideWt(LiquidMoles, grams);
+    if (!LiquidBufferable(grams)) return none;
+    double buffer = 0.0;
+    return BufferLiquid(grams, buffer);
+}
 
 // One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
 // run's buffer, closed without one.
@@ -135,7 +100,7 @@ void stepEquilibrium() {
     if (RunEngine.CalcStablePhases) {
         RunEngine.CalcStablePhases(CurrentT, CurrentP);
     } else if (OxygenBuffer != "Absent") {
-        BufferExchange exchange;
+        auto exchange = [](Vec<Real> LiquidMoles) { return bufferedFerricChange(LiquidMoles); };
         CalcStablePhases(CurrentT, CurrentP, exchange);
     } else {
         CalcStablePhases(CurrentT, CurrentP);

@@ -235,6 +235,35 @@ int listedPhaseGoneNegative() {
     return 0;
 }
 
+// The converged liquid's distance from the buffer, as the mol of Fe2O3 the
+// buffer would reduce in it, that counts: a millionth of its iron.
+constexpr double kBufferedShare = 1e-6;
+
+// At a converged cycle that changes nothing, whether the liquid is off the
+// buffer the call is open to. A liquid alone takes no Newton iteration and
+// its bulk is moved onto the buffer here, along
+// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2; with phases listed the iterations hold
+// the liquid on the buffer, and this only catches one they left off it.
+bool offTheBuffer(MinimiserWork& w) {
+    if (!w.Exchange || w.Exchanges >= MaxOxygenExchanges) return false;
+    const double need = w.Exchange(ComponentMoles);
+    if (!std::isfinite(need)) return false;
+    const double iron = ComponentMoles(Fe2O3Liquid) + ComponentMoles(Fe2SiO4Liquid);
+    if (!(std::fabs(need) > kBufferedShare * iron)) return false;
+    if (NPhases > 0) return true;
+    const double b1 = BulkComponents(SiO2Liquid) - need, b4 = BulkComponents(Fe2O3Liquid) - need;
+    const double b6 = BulkComponents(Fe2SiO4Liquid) + need;
+    if (!(b1 > kLiquidFloor && b4 > kLiquidFloor && b6 > kLiquidFloor)) return false;
+    BulkComponents(SiO2Liquid) = b1;
+    BulkComponents(Fe2O3Liquid) = b4;
+    BulkComponents(Fe2SiO4Liquid) = b6;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        ComponentMoles(i) = BulkComponents(i);
+        w.NhatOld(i) = BulkComponents(i);
+    }
+    return true;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -634,16 +663,15 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
-            if (outcome == CycleOutcome::Unchanged && w.Exchange && w.Exchanges < MaxOxygenExchanges &&
-                !w.LastCycleCapped && w.Exchange(ComponentMoles)) {
-                // The bulk's ferric iron moved toward the buffer: the same
-                // assemblage converges again on the moved bulk, with whole
-                // steps from the converged point, before anything else. A
-                // cycle that ran out of iterations has no converged liquid to
-                // move the bulk by.
+            if (outcome == CycleOutcome::Unchanged && !w.LastCycleCapped && offTheBuffer(w)) {
+                // A liquid alone was moved onto the buffer: the phases are
+                // tested against it again. An assemblage whose liquid the
+                // iterations left off the buffer (the system closed while its
+                // liquid held too little iron for a ratio) iterates on, open,
+                // with whole steps from the converged point.
                 ++w.Exchanges;
                 for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
-                w.Count = kDampedIterations + 1;
+                w.Count = NPhases == 0 ? 1 : kDampedIterations + 1;
                 continue;
             }
             if (outcome == CycleOutcome::Unchanged) {

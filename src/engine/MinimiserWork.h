@@ -11,6 +11,8 @@
 // the arrays.
 #pragma once
 
+#include <limits>
+
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "engine/OxygenExchange.h"
@@ -102,10 +104,16 @@ struct MinimiserWork {
     // before the removal test barred it (J).
     double BarredAffinity = 0.0;
 
-    // The call's exchange of oxygen with a buffer (empty: a closed system)
-    // and the times it has moved the bulk.
+    // The call's exchange of oxygen with a buffer (empty: a closed system),
+    // the times it has moved the bulk of a liquid alone or sent a converged
+    // assemblage back to the iterations, and the oxygen potential (J per mol
+    // of O) the current Newton iteration holds the system at: NaN while the
+    // system is closed.
     OxygenExchange Exchange;
     int Exchanges = 0;
+    double OxygenPotential = std::numeric_limits<double>::quiet_NaN();
+    // The Fe2O3 row of the mass balance of the iteration's layout, while open.
+    Array1<Real, 0, MaxUnknowns> FerricRow;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/Assemblage.h"
 #include "common/CallCounters.h"
@@ -274,6 +275,95 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
 
 }  // namespace
 
+namespace {
+
+// The open system's oxygen potential for this iteration, J per mol of O
+// (the exchange Fe2O3 + SiO2 - Fe2SiO4 holds one O), or NaN while the
+// system is closed: mu(SiO2) + mu(Fe2O3) - mu(Fe2SiO4) of the liquid the
+// buffer would leave, that is, of the current liquid with its ideal-mixing
+// terms moved to the buffered amounts. The excess terms are the current
+// liquid's: at the converged point the two liquids are one, so the liquid
+// the iterations converge to lies on the buffer. Reads the liquid's
+// potentials from w.Gv (makeGv at Nhat).
+double oxygenPotential(MinimiserWork& w, double Tk) {
+    constexpr double closed = std::numeric_limits<double>::quiet_NaN();
+    if (!w.Exchange) return closed;
+    const double need = w.Exchange(w.Nhat);
+    if (!std::isfinite(need)) return closed;
+    double N = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) N += w.Nhat(i);
+    const double n1 = w.Nhat(SiO2Liquid), n4 = w.Nhat(Fe2O3Liquid), n6 = w.Nhat(Fe2SiO4Liquid);
+    const double nw = w.Nhat(H2OLiquid);
+    const double m1 = n1 - need, m4 = n4 - need, m6 = n6 + need, M = N - need;
+    if (!(n1 > 0.0 && n4 > 0.0 && n6 > 0.0 && m1 > 0.0 && m4 > 0.0 && m6 > 0.0 && M > nw && N > nw))
+        return closed;
+    const double ideal = ln(m1) + ln(m4) - ln(m6) - ln(M) + ln(1.0 - nw / M) -
+                         (ln(n1) + ln(n4) - ln(n6) - ln(N) + ln(1.0 - nw / N));
+    return checked(w.Gv(SiO2Liquid) + w.Gv(Fe2O3Liquid) - w.Gv(Fe2SiO4Liquid) + R * Tk * ideal);
+}
+
+bool openToOxygen(const MinimiserWork& w) { return std::isfinite(w.OxygenPotential); }
+
+// The mol of Fe2O3 the point holds: the Fe2O3 row of the mass balance
+// (kept by openMassBalance; the transpose is the multipliers' work space).
+double ferricIronHeld(MinimiserWork& w, Vec<Real> point) {
+    double held = 0.0;
+    for (int k = 1; k <= w.n; ++k) held = checked(held + mul(w.FerricRow(k), point(k)));
+    return held;
+}
+
+// The oxygen the point has given the buffer, as G: the buffer holds r mol
+// of O, r = b(Fe2O3) - Fe2O3 held, at the potential mu, so the open system
+// minimises G + mu r. Up to a constant: -mu times the Fe2O3 held.
+double oxygenTerm(MinimiserWork& w, Vec<Real> point) {
+    if (!openToOxygen(w)) return 0.0;
+    return -w.OxygenPotential * ferricIronHeld(w, point);
+}
+
+// The quadratic step of the open system: the bulk may move by any multiple
+// of Fe2O3 + SiO2 - Fe2SiO4, so of the mass balance's rows only the
+// combinations that the move leaves alone hold: SiO2 - Fe2O3 and
+// Fe2SiO4 + Fe2O3 take the places of the SiO2 and Fe2SiO4 rows, and the
+// Fe2O3 row goes. The oxygen's potential enters the gradient through the
+// Fe2O3 each unknown holds. Returns the count of rows left.
+int openMassBalance(MinimiserWork& w, int m) {
+    const int n = w.n;
+    for (int k = 1; k <= n; ++k) {
+        const double c4 = w.MatrixC(Fe2O3Liquid, k);
+        w.FerricRow(k) = c4;
+        w.MatrixC(SiO2Liquid, k) = w.MatrixC(SiO2Liquid, k) - c4;
+        w.MatrixC(Fe2SiO4Liquid, k) = w.MatrixC(Fe2SiO4Liquid, k) + c4;
+        w.Gv(k) = checked(w.Gv(k) - mul(w.OxygenPotential, c4));
+    }
+    w.RHS(SiO2Liquid) = w.RHS(SiO2Liquid) - w.RHS(Fe2O3Liquid);
+    w.RHS(Fe2SiO4Liquid) = w.RHS(Fe2SiO4Liquid) + w.RHS(Fe2O3Liquid);
+    for (int i = Fe2O3Liquid; i < m; ++i) {
+        for (int k = 1; k <= n; ++k) w.MatrixC(i, k) = w.MatrixC(i + 1, k);
+        w.RHS(i) = w.RHS(i + 1);
+    }
+    for (int k = 1; k <= n; ++k) w.MatrixC(m, k) = 0.0;
+    w.RHS(m) = 0.0;
+    return m - 1;
+}
+
+// The bulk follows the target, the amounts the iteration leaves for the
+// results and for the start of the next segment: the system holds what the
+// target holds, the rest of the oxygen moved went to the buffer (r mol of
+// O, along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2). The rows the open step keeps
+// do not see such a move, so the current point still meets them.
+void bulkFollowsTarget(MinimiserWork& w) {
+    if (!openToOxygen(w)) return;
+    const double held = ferricIronHeld(w, ComponentMoles);
+    const double r = sub(BulkComponents(Fe2O3Liquid), held);
+    const double b1 = sub(BulkComponents(SiO2Liquid), r), b6 = add(BulkComponents(Fe2SiO4Liquid), r);
+    if (!(held > 0.0 && b1 > 0.0 && b6 > 0.0)) return;
+    BulkComponents(SiO2Liquid) = b1;
+    BulkComponents(Fe2O3Liquid) = held;
+    BulkComponents(Fe2SiO4Liquid) = b6;
+}
+
+}  // namespace
+
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
     keepPyroxeneAmountsInComposition(w);
@@ -305,6 +395,9 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // evaluated at the top of the iteration.
     makeGv(w, Tk, Pb, w.Nhat);
     Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
+    // Open to a buffer, the system is held at the oxygen potential that
+    // puts its liquid on it.
+    w.OxygenPotential = w.Count == 1 ? std::numeric_limits<double>::quiet_NaN() : oxygenPotential(w, Tk);
 
     // Quadratic step: its solution is the new target point (the right side
     // holds absolute amounts), not an increment.
@@ -312,15 +405,17 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
     } else {
         int rank = 0;
-        HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, m, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ,
+        const int rows = openToOxygen(w) ? openMassBalance(w, m) : m;
+        HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, rows, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ,
              ComponentMoles, rank);
-        if (w.DJ(1) < 0.0) {
+            if (w.DJ(1) < 0.0) {
             // The quadratic step failed: its sizes were rejected (-1) or its
             // constraint rows are dependent (-2), and what it left in
             // ComponentMoles is no solution. No move: the current point
             // becomes the target, and the next iteration tries again without
             // bound rows (the mass-balance rows alone are independent).
             for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
+            bulkFollowsTarget(w);
             w.NormNmN = 0.0;
             w.Alpha = 0.0;
             makeGv(w, Tk, Pb, w.Nhat);
@@ -349,15 +444,15 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
 
     // Predicted change of G over the capped step, potentials held fixed.
     makeGv(w, Tk, Pb, w.NhatOld);
-    const double g0 = SystemG;
+    const double g0 = SystemG + oxygenTerm(w, w.NhatOld);
     move(w, stepCap, Clip::A);
     SystemG = linearG(w);
+    const double g1 = SystemG + oxygenTerm(w, w.Nhat);
 
     // Line search on the linear estimate of G along the segment; it bends
     // only where clipping acts.
     double alpha = stepCap;
-    if ((std::fabs(SystemG - g0) > kPredictedChange || w.Count <= kAlwaysSearch) &&
-        stepCap > kLeastCapForSearch) {
+    if ((std::fabs(g1 - g0) > kPredictedChange || w.Count <= kAlwaysSearch) && stepCap > kLeastCapForSearch) {
         BrentState brent;
         int flag = 0;
         double fOut = 0.0;
@@ -367,7 +462,8 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         do {
             move(w, alpha, Clip::B);
             SystemGAt(w.Nhat, PhaseList, NPhases);
-            BrentMinimization(brent, 0.0, alpha, stepCap, SystemG, kSearchTolerance, alpha, fOut, flag);
+            const double g = SystemG + oxygenTerm(w, w.Nhat);
+            BrentMinimization(brent, 0.0, alpha, stepCap, g, kSearchTolerance, alpha, fOut, flag);
         } while (flag >= 0);
         if (flag == -2 || alpha > stepCap) alpha = stepCap;
     }
@@ -411,6 +507,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // (before clipping) is the target that the next segment starts from.
     if (w.FarFromEquilibrium && w.Count > 1 && w.Count <= kDampedIterations)
         for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
+    bulkFollowsTarget(w);
 
     w.Alpha = alpha;
     report(w);

@@ -758,5 +758,58 @@ TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
         EXPECT_NEAR(sum, 1.0, 1e-9) << PhaseName(p).str();
     }
 }
+// A system open to oxygen: a ferrobasalt held at a fixed ferric-ferrous
+// ratio of its liquid, Fe2O3 / Fe2SiO4 = 0.25 in moles, cooled through the
+// crystallisation of spinel, which takes up most of the ferric iron beside
+// an ever poorer liquid. The exchange states the buffer in closed form (the
+// mol of Fe2O3 whose reduction puts the liquid on that ratio). Every call
+// ends with its liquid on the ratio, having moved the bulk only along
+// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, with its phases and liquid in balance
+// with the moved bulk. The bulk moved after convergence at most 12 times a
+// call once left such a liquid tenths of a log unit off its buffer.
+TEST_F(NaturalBasalt, OpenToOxygenTheLiquidTakesTheBuffersRatio) {
+    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+    StartFrom({48.5, 3.0, 12.8, 2.0, 0.02, 13.0, 0.23, 5.5, 9.8, 2.8, 0.4, 0.35, 0.5, 0, 0});
+    constexpr double ratio = 0.25;
+    auto exchange = [](Vec<Real> liquid) {
+        const double n4 = liquid(Fe2O3Liquid), n6 = liquid(Fe2SiO4Liquid);
+        if (!(n4 > 1e-7 && n6 > 1e-7 && liquid(SiO2Liquid) > 1e-7)) return std::nan("");
+        return (n4 - ratio * n6) / (1.0 + ratio);
+    };
+    double Pb = 1000.0;
+    int spinelHoldsMost = 0;
+    for (double tc = 1150.0; tc >= 1020.0 - 1e-9; tc -= 10.0) {
+        SCOPED_TRACE(tc);
+        const Array1<Real, 1, 15> before = [] {
+            Array1<Real, 1, 15> b;
+            for (int i = 1; i <= 15; ++i) b(i) = BulkComponents(i);
+            return b;
+        }();
+        double Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb, exchange);
+        ASSERT_FALSE(AbortFlag);
+        EXPECT_TRUE(EquilibriumConverged);
+        ExpectConsistentExit("open step");
+        EXPECT_NEAR(ComponentMoles(Fe2O3Liquid) / ComponentMoles(Fe2SiO4Liquid), ratio, 1e-4 * ratio);
+        const double moved = before(Fe2O3Liquid) - BulkComponents(Fe2O3Liquid);
+        EXPECT_NEAR(before(SiO2Liquid) - BulkComponents(SiO2Liquid), moved, 1e-12);
+        EXPECT_NEAR(BulkComponents(Fe2SiO4Liquid) - before(Fe2SiO4Liquid), moved, 1e-12);
+        for (int i = 1; i <= 15; ++i) {
+            if (i != SiO2Liquid && i != Fe2O3Liquid && i != Fe2SiO4Liquid) {
+                EXPECT_EQ(BulkComponents(i), before(i)) << i;
+            }
+        }
+        double held = 0.0;
+        int slot = 15;
+        for (int i = 1; i <= NPhases; ++i)
+            for (int j = 1; j <= NComponents(PhaseList(i)); ++j) {
+                const double x = ComponentMoles(++slot);
+                if (PhaseList(i) == SpinelPhase || PhaseList(i) == MtUspPhase)
+                    held += EndmemberStoich(PhaseList(i), j, Fe2O3Liquid) * x;
+            }
+        spinelHoldsMost += held > ComponentMoles(Fe2O3Liquid);
+    }
+    EXPECT_GT(spinelHoldsMost, 3);
+}
 }  // namespace
 }  // namespace orva
