@@ -235,6 +235,22 @@ int listedPhaseGoneNegative() {
     return 0;
 }
 
+// The point taken from the target at a converged cycle. The target can hold
+// a liquid component below its floor, or below nothing where the bulk has
+// none of it and a listed phase some (an oxide a fractionating system has
+// lost, still held by a phase's end-member); the point keeps the floor, or
+// nothing, there, as every move of the Newton step does. A point below
+// nothing is no liquid the model can evaluate.
+void pointFromTarget(MinimiserWork& w) {
+    for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        if (BulkComponents(i) == 0.0)
+            w.Nhat(i) = 0.0;
+        else if (w.Nhat(i) < kLiquidFloor)
+            w.Nhat(i) = kLiquidFloor;
+    }
+}
+
 // The converged liquid's distance from the buffer, as the mol of Fe2O3 the
 // buffer would reduce in it, that counts: a millionth of its iron.
 constexpr double kBufferedShare = 1e-6;
@@ -670,7 +686,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 // liquid held too little iron for a ratio) iterates on, open,
                 // with whole steps from the converged point.
                 ++w.Exchanges;
-                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                pointFromTarget(w);
                 w.Count = NPhases == 0 ? 1 : kDampedIterations + 1;
                 continue;
             }
@@ -681,7 +697,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 }
                 w.LastRemovedPhase = 0;
                 w.CycleCount = 0;
-                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                pointFromTarget(w);
                 // The path's residual is taken from the sums of the point. A
                 // liquid alone that no iteration has moved (a call that starts
                 // from the liquid and adds nothing) has had none taken yet.

@@ -45,9 +45,17 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> 
                     NegativeAllowed(n) = EndmemberMayGoNegative(p, j);
                     if (PhaseCompX(p, j) != 0.0) {
                         Nhat(n) = mul(kSeedAmount, PhaseCompX(p, j));
+                        // A component the bulk does not hold (an oxide a
+                        // fractionating system has lost, still in another
+                        // component's formula) stays at nothing in the
+                        // liquid: the seed would leave it below nothing,
+                        // which no liquid is.
                         for (int k = 1; k <= NLiquidComponents; ++k) {
                             Nhat(k) -= mul(EndmemberStoich(p, j, k), Nhat(n));
-                            if (Nhat(k) < kLiquidFloor && BulkComponents(k) > 0.0) Nhat(k) = kLiquidFloor;
+                            if (BulkComponents(k) == 0.0)
+                                Nhat(k) = 0.0;
+                            else if (Nhat(k) < kLiquidFloor && BulkComponents(k) > 0.0)
+                                Nhat(k) = kLiquidFloor;
                         }
                     } else {
                         Nhat(n) = 0.0;
