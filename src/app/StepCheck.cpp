@@ -16,6 +16,15 @@ namespace {
 
 std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
+// The mass of a mole of end-member j of phase p made of the liquid
+// components (g); the second liquid's end-members are the components.
+double endmemberMass(int p, int j) {
+    if (p == Liquid2Phase) return MnrlMW(j);
+    double m = 0.0;
+    for (int l = 1; l <= NLiquidComponents; ++l) m += EndmemberStoich(p, j, l) * MnrlMW(l);
+    return m;
+}
+
 }  // namespace
 
 std::string StepWholenessFault(double Tk, const MassBooks& books) {
@@ -31,11 +40,13 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
         const int p = b.phase;
         double mass = 0.0;
-        if (p == Liquid2Phase) {
-            for (int j = 1; j <= NLiquidComponents; ++j) mass += ComponentMoles(b.Unknown(j)) * MnrlMW(j);
-        } else {
-            for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * PhaseCompMW(p, j);
-        }
+        // Each end-member weighed by its make-up in the liquid components,
+        // which is what the mass balance conserves: the molar masses of the
+        // end-member rows are rounded apart from it (parts in 1e7 for
+        // albite or cummingtonite, 1e-3 for calcite), and a phase of tens
+        // of grams weighed by them would be off the system by that much
+        // with nothing lost.
+        for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * endmemberMass(p, j);
         held += mass;
         // A mass beyond the whole system's is no equilibrium gone slightly
         // wrong: the iteration ran away, and the message says so.

@@ -180,17 +180,37 @@ void removeFromPoint(MinimiserWork& w, int i) {
 // point, the segment's start and the target). Its column of the mass
 // balance is empty from then on, so an amount left in its unknown would be
 // matter the balance no longer counts, and the step's check, which counts
-// every unknown, would find the system's mass off by it.
+// every unknown, would find the system's mass off by it. What it held goes
+// back to the liquid, in each vector: dropped, the call that ends at the
+// next cycle start (no Newton step after it to restore the balance) left
+// its phases and liquid short of the bulk by it (0.07 g of a 99.3 g basalt
+// at 17 kbar, whose eight-component pyroxene cut an end-member at the last
+// evaluation).
 void dropAbsentAmounts(MinimiserWork& w) {
     if (!CutEndmembersWrittenAbsent()) return;
+    // Where the liquid cannot take it back (an end-member counted below
+    // nothing, or one whose formula takes a component the liquid is short
+    // of), the amount is dropped as before and the next Newton step
+    // restores the balance.
+    auto giveToLiquid = [](Vec<Real> v, int p, int j, int k) {
+        const double x = v(k);
+        v(k) = 0.0;
+        if (x == 0.0) return;
+        double back[NLiquidComponents + 1];
+        for (int l = 1; l <= NLiquidComponents; ++l) {
+            back[l] = checked(v(l) + mul(EndmemberStoich(p, j, l), x));
+            if (EndmemberStoich(p, j, l) != 0.0 && !(back[l] >= kLiquidFloor)) return;
+        }
+        for (int l = 1; l <= NLiquidComponents; ++l) v(l) = back[l];
+    };
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
         const int p = b.phase;
         for (int j = 1; j <= b.count; ++j) {
             const int k = b.Unknown(j);
             if (PhaseCompX(p, j) != 0.0) continue;
-            w.Nhat(k) = 0.0;
-            w.NhatOld(k) = 0.0;
-            ComponentMoles(k) = 0.0;
+            giveToLiquid(w.Nhat, p, j, k);
+            giveToLiquid(w.NhatOld, p, j, k);
+            giveToLiquid(ComponentMoles, p, j, k);
         }
     }
 }
@@ -512,6 +532,38 @@ void judgePathAfterExit(const MinimiserWork& w) {
                   NumberText(PathResidual) + unit);
 }
 
+// Below this share of the bulk's moles a liquid component's departure from
+// the mass balance is the rounding of the sums.
+constexpr double kBalanceRounding = 1e-12;
+
+// The liquid holds what the listed phases (SolidComponents) leave of the
+// bulk. The Newton steps' targets meet the mass balance, but the
+// evaluations after the last of them re-spread a pyroxene held in its
+// composition by the composition they find, and a cycle that ran out of
+// iterations ends off the balance: the phases then held up to grams more
+// or less than the system (a basalt at 17 kbar under the eight-component
+// pyroxene model, 1.5 to 4.9 g at its first step; a tholeiite, 0.0002 g of
+// 101 g), and the step was refused. The liquid takes the difference, where
+// every component it holds stays at or above its floor; true when it moved.
+bool liquidTakesTheRest() {
+    double total = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) total += BulkComponents(i);
+    Array1<Real, 1, NLiquidComponents> rest;
+    bool off = false;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        if (BulkComponents(i) == 0.0) {
+            rest(i) = ComponentMoles(i);
+            continue;
+        }
+        rest(i) = sub(BulkComponents(i), SolidComponents(i));
+        if (!(rest(i) >= kLiquidFloor)) return false;
+        off = off || std::fabs(rest(i) - ComponentMoles(i)) > kBalanceRounding * total;
+    }
+    if (!off) return false;
+    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = rest(i);
+    return true;
+}
+
 // The exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb) {
     IteratingEquilibrium = false;
@@ -558,6 +610,10 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
             double s = 0.0;
             for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
             SolidComponents(i) = s;
+        }
+        if (liquidTakesTheRest()) {
+            MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
+            u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         }
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
