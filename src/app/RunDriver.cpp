@@ -78,15 +78,18 @@ void calcStablePhases(double& Tk, double& Pb) {
 // buffer would reduce, and holds the system at the oxygen potential that
 // puts the liquid on the buffer.
 //
-// A liquid whose ferrous or ferric component is at its floor, or that holds
-// too little iron or silica for a ratio, has nothing the buffer can hold.
+// A liquid that holds too little iron or silica for a ratio has nothing the
+// buffer can hold. One whose ferric (or ferrous) component the solids have
+// drawn down to the minimiser's floor still has its iron, whose ratio the
+// buffer sets: the oxygen it takes up brings the component back.
 double bufferedFerricChange(Vec<Real> LiquidMoles) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    // A liquid component below this (mol) counts as absent: the floor the
-    // minimiser holds an exhausted component at is 1e-8.
+    // Below this (mol) the liquid's silica, or its iron, counts as absent:
+    // the floor the minimiser holds an exhausted component at is 1e-8.
     constexpr double LeastRedoxComponent = 1e-7;
-    for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
-        if (!(LiquidMoles(i) > LeastRedoxComponent)) return none;
+    if (!(LiquidMoles(SiO2Liquid) > LeastRedoxComponent) ||
+        !(LiquidMoles(Fe2O3Liquid) + LiquidMoles(Fe2SiO4Liquid) > LeastRedoxComponent))
+        return none;
     Array1<Real, 1, NOxides> grams;
     ComponentsToOxideWt(LiquidMoles, grams);
     if (!LiquidBufferable(grams)) return none;

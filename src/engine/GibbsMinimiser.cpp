@@ -271,6 +271,32 @@ void pointFromTarget(MinimiserWork& w) {
     }
 }
 
+// The oxygen a cycle that ran out of iterations exchanged goes back. Its
+// iterations swung between states none of which was the equilibrium, and
+// each moved the bulk's ferric iron toward the buffer as that state's
+// liquid saw it; from cycle to cycle such moves add up (a MORB at 20 kbar
+// with anhydrite and a sulfide liquid taking turns took its bulk Fe2O3
+// from 0.011 to 0.056 mol). At the start of the next cycle the bulk is that
+// of the last cycle start, the difference taken back from the liquid (held
+// at its floor), as a removal takes a phase's matter back; and that bulk is
+// kept for the cycle that starts.
+void oxygenOfACycleThatRanOut(MinimiserWork& w) {
+    if (!w.Exchange) return;
+    if (w.LastCycleCapped && w.CycleStartBulkKept) {
+        for (const int l : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid}) {
+            const double back = w.CycleStartBulk(l) - BulkComponents(l);
+            if (back == 0.0) continue;
+            BulkComponents(l) = w.CycleStartBulk(l);
+            for (Vec<Real> v : {Vec<Real>(w.Nhat), Vec<Real>(w.NhatOld), Vec<Real>(ComponentMoles)}) {
+                v(l) = checked(v(l) + back);
+                if (v(l) < kLiquidFloor) v(l) = kLiquidFloor;
+            }
+        }
+    }
+    for (const int l : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid}) w.CycleStartBulk(l) = BulkComponents(l);
+    w.CycleStartBulkKept = true;
+}
+
 // The converged liquid's distance from the buffer, as the mol of Fe2O3 the
 // buffer would reduce in it, that counts: a millionth of its iron.
 constexpr double kBufferedShare = 1e-6;
@@ -697,6 +723,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         // phases (all of them at a cycle start or with none listed).
         DoEvents();
         if (HaltFlag || AbortFlag) return;
+        if (w.Count == 1) oxygenOfACycleThatRanOut(w);
         evaluateLiquid(w.Nhat, Tk, Pb);
         HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
         if (w.Count != 1 && NPhases != 0)

@@ -114,6 +114,9 @@ struct MinimiserWork {
     double OxygenPotential = std::numeric_limits<double>::quiet_NaN();
     // The Fe2O3 row of the mass balance of the iteration's layout, while open.
     Array1<Real, 0, MaxUnknowns> FerricRow;
+    // The bulk at the last cycle start, while open.
+    Array1<Real, 1, NLiquidComponents> CycleStartBulk;
+    bool CycleStartBulkKept = false;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;
