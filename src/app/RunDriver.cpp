@@ -38,6 +38,7 @@
 #include "engine/GibbsMinimiser.h"
 #include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
+#include "models/Redox.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
 
@@ -81,21 +82,33 @@ void calcStablePhases(double& Tk, double& Pb) {
 // A liquid that holds too little iron or silica for a ratio has nothing the
 // buffer can hold. One whose ferric (or ferrous) component the solids have
 // drawn down to the minimiser's floor still has its iron, whose ratio the
-// buffer sets: the oxygen it takes up brings the component back.
-double bufferedFerricChange(Vec<Real> LiquidMoles) {
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    // Below this (mol) the liquid's silica, or its iron, counts as absent:
-    // the floor the minimiser holds an exhausted component at is 1e-8.
-    constexpr double LeastRedoxComponent = 1e-7;
-    if (!(LiquidMoles(SiO2Liquid) > LeastRedoxComponent) ||
-        !(LiquidMoles(Fe2O3Liquid) + LiquidMoles(Fe2SiO4Liquid) > LeastRedoxComponent))
-        return none;
-    Array1<Real, 1, NOxides> grams;
-    ComponentsToOxideWt(LiquidMoles, grams);
-    if (!LiquidBufferable(grams)) return none;
-    double buffer = 0.0;
-    return BufferLiquid(grams, buffer);
-}
+// buffer sets: the oxygen it takes up brings the component back. The
+// buffer's ln fO2 is worked out once for each T and P the engine asks at.
+class BufferedFerricChange {
+public:
+    double operator()(Vec<Real> LiquidMoles) {
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        // Below this (mol) the liquid's silica, or its iron, counts as
+        // absent: the floor the minimiser holds an exhausted component at is
+        // 1e-8.
+        constexpr double LeastRedoxComponent = 1e-7;
+        if (!(LiquidMoles(SiO2Liquid) > LeastRedoxComponent) ||
+            !(LiquidMoles(Fe2O3Liquid) + LiquidMoles(Fe2SiO4Liquid) > LeastRedoxComponent))
+            return none;
+        if (!BufferConditionsValid(CurrentT, CurrentP)) return none;
+        if (!(CurrentT == T_ && CurrentP == P_)) {
+            T_ = CurrentT;
+            P_ = CurrentP;
+            L_ = BufferLnfO2(OxygenBuffer, T_, P_);
+        }
+        Array1<Real, 1, NOxides> grams;
+        ComponentsToOxideWt(LiquidMoles, grams);
+        return FerricChangeToBuffer(grams, L_);
+    }
+
+private:
+    double T_ = 0.0, P_ = 0.0, L_ = 0.0;
+};
 
 // One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
 // run's buffer, closed without one.
@@ -103,7 +116,7 @@ void stepEquilibrium() {
     if (RunEngine.CalcStablePhases) {
         RunEngine.CalcStablePhases(CurrentT, CurrentP);
     } else if (OxygenBuffer != "Absent") {
-        auto exchange = [](Vec<Real> LiquidMoles) { return bufferedFerricChange(LiquidMoles); };
+        BufferedFerricChange exchange;
         CalcStablePhases(CurrentT, CurrentP, exchange);
     } else {
         CalcStablePhases(CurrentT, CurrentP);

@@ -43,6 +43,13 @@ enum class SearchMode {
     // its last evaluation, and its search asks nothing; any other phase is
     // searched Asking. FindComponents takes it as Quiet.
     KeepListed,
+    // As KeepListed, and a phase not listed whose search fails asks nothing
+    // either: the minimiser's evaluations while it iterates, against a
+    // liquid that is an iterate and not the state a step writes (a search
+    // that fails on the way, against a liquid the iterations leave behind,
+    // asked the user about a phase whose composition the equilibrium then
+    // found). The evaluation at the call's exit asks (KeepListed).
+    Iterating,
 };
 
 // Phase, Tk (K), Pb (bar): read; the standard states and LiquidMu must be

@@ -104,14 +104,16 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 }
 
 // The minimiser's evaluations: a listed phase whose composition search fails
-// keeps its last evaluation (SearchMode::KeepListed).
-void evaluateAllPhases(double Tk, double Pb) {
+// keeps its last evaluation, and while the minimiser iterates a failed
+// search asks the user nothing (SearchMode::Iterating); the evaluation at
+// the exit asks (SearchMode::KeepListed).
+void evaluateAllPhases(double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, SearchMode::KeepListed);
+    PhaseCompositions(all, Tk, Pb, mode);
 }
 
 void evaluateListedPhases(double Tk, double Pb) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::KeepListed);
+    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -617,7 +619,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
 
     if (NPhases > 0) {
         HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
-        evaluateAllPhases(Tk, Pb);
+        evaluateAllPhases(Tk, Pb, SearchMode::KeepListed);
         HoldSpinelChromite(0.0);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.

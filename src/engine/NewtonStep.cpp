@@ -277,6 +277,10 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
 
 namespace {
 
+// The least share of the liquid's iron the buffered liquid keeps in its
+// ferric or its ferrous component.
+constexpr double kLeastBufferedShare = 1e-3;
+
 // The open system's oxygen potential for this iteration, J per mol of O
 // (the exchange Fe2O3 + SiO2 - Fe2SiO4 holds one O), or NaN while the
 // system is closed: mu(SiO2) + mu(Fe2O3) - mu(Fe2SiO4) of the liquid the
@@ -294,9 +298,16 @@ double oxygenPotential(MinimiserWork& w, double Tk) {
     for (int i = 1; i <= NLiquidComponents; ++i) N += w.Nhat(i);
     const double n1 = w.Nhat(SiO2Liquid), n4 = w.Nhat(Fe2O3Liquid), n6 = w.Nhat(Fe2SiO4Liquid);
     const double nw = w.Nhat(H2OLiquid);
-    const double m1 = n1 - need, m4 = n4 - need, m6 = n6 + need, M = N - need;
-    if (!(n1 > 0.0 && n4 > 0.0 && n6 > 0.0 && m1 > 0.0 && m4 > 0.0 && m6 > 0.0 && M > nw && N > nw))
-        return closed;
+    // The buffered liquid may be beyond what the liquid's components hold:
+    // on a buffer as oxidising as Hm-Mt, beside sulfur, the buffer's
+    // relation (one FeO bound per S) asks for less ferrous iron than the
+    // liquid's FeS component takes. The liquid is then held at nearly all
+    // its silicate iron ferric (or, the other way, ferrous), as near the
+    // buffer as its components go.
+    const double least = kLeastBufferedShare * (n4 + n6);
+    const double m1 = n1 - need, m4 = std::max(n4 - need, least), m6 = std::max(n6 + need, least);
+    const double M = N - need;
+    if (!(n1 > 0.0 && n4 > 0.0 && n6 > 0.0 && m1 > 0.0 && least > 0.0 && M > nw && N > nw)) return closed;
     const double ideal = ln(m1) + ln(m4) - ln(m6) - ln(M) + ln(1.0 - nw / M) -
                          (ln(n1) + ln(n4) - ln(n6) - ln(N) + ln(1.0 - nw / N));
     return checked(w.Gv(SiO2Liquid) + w.Gv(Fe2O3Liquid) - w.Gv(Fe2SiO4Liquid) + R * Tk * ideal);
@@ -344,6 +355,34 @@ int openMassBalance(MinimiserWork& w, int m) {
     for (int k = 1; k <= n; ++k) w.MatrixC(m, k) = 0.0;
     w.RHS(m) = 0.0;
     return m - 1;
+}
+
+// The open system's bulk stays a bulk: the oxygen a target gives the buffer
+// or takes from it may use up at most what the bulk holds of the reaction's
+// reactants, SiO2 and Fe2O3 one way and Fe2SiO4 the other. On a buffer as
+// oxidising as Hm-Mt, beside anhydrite, the step would take more ferrous
+// iron than the system has, to a bulk with Fe2SiO4 below nothing, which the
+// bulk cannot follow. The target is cut back along the segment so that
+// none of the three falls below the liquid's floor (the start of the
+// segment is in balance with the bulk). Returns whether it cut.
+bool keepOpenBulkWhole(MinimiserWork& w) {
+    if (!openToOxygen(w)) return false;
+    const double r = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, ComponentMoles));
+    const double rOld = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, w.NhatOld));
+    double tau = 1.0;
+    // Component l of the bulk moves by -sign r along the segment.
+    auto bound = [&](int l, double sign) {
+        const double b = BulkComponents(l);
+        const double at = b - sign * r, from = b - sign * rOld;
+        if (!(at < kLiquidFloor) || !(from > at)) return;
+        tau = std::min(tau, std::max(0.0, div(from - kLiquidFloor, from - at)));
+    };
+    bound(SiO2Liquid, 1.0);
+    bound(Fe2O3Liquid, 1.0);
+    bound(Fe2SiO4Liquid, -1.0);
+    if (tau >= 1.0) return false;
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    return true;
 }
 
 // The bulk follows the target, the amounts the iteration leaves for the
@@ -435,7 +474,8 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         w.TargetNorm = sqrt(t2);
         const bool liquidCut = keepLiquidInTrustRegion(w);
         const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
-        if ((liquidCut || pyroxeneCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+        const bool bulkCut = keepOpenBulkWhole(w);
+        if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
     }
 
     double stepFloor = 1.0;

@@ -135,7 +135,7 @@ bool isListed(int phase) {
 }
 
 void save(int i, SavedEvaluation& e, SearchMode mode) {
-    e.saved = mode == SearchMode::KeepListed && isListed(i);
+    e.saved = (mode == SearchMode::KeepListed || mode == SearchMode::Iterating) && isListed(i);
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
@@ -843,7 +843,7 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
     // evaluation), nor while the second liquid is listed: the liquid it has
     // drawn from is then no magma's, and the failure says nothing of the
     // phase's model.
-    const bool quiet = e.before.saved || isListed(Liquid2Phase);
+    const bool quiet = e.before.saved || isListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
     FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
 }
 
