@@ -224,6 +224,9 @@ void setUpRun(RunState& run) {
 
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
+    // Oxides the liquid's components cannot be made of (more S than its FeO
+    // can bind, say) have been reported: the run goes no further.
+    if (AbortFlag) return;
     MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
@@ -727,6 +730,7 @@ void crystallizeBody(RunState& run) {
     }
 
     setUpRun(run);
+    if (AbortFlag) return;
 
     UserDrive = DriveOf(CurrentDirectory());
     UserDir = CurrentDirectory();
