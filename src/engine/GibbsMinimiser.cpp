@@ -299,9 +299,10 @@ void oxygenOfACycleThatRanOut(MinimiserWork& w) {
     w.CycleStartBulkKept = true;
 }
 
-// The converged liquid's distance from the buffer, as the mol of Fe2O3 the
-// buffer would reduce in it, that counts: a millionth of its iron.
-constexpr double kBufferedShare = 1e-6;
+// The converged liquid's distance from the buffer that counts, as the change
+// of ln(Fe2O3 / Fe2SiO4) in the liquid that the buffer asks for: 0.01, some
+// 0.004 log units of f(O2), below what the report's two decimals show.
+constexpr double kBufferedLnRatio = 0.01;
 
 // At a converged cycle that changes nothing, whether the liquid is off the
 // buffer the call is open to. A liquid alone takes no Newton iteration and
@@ -312,8 +313,9 @@ bool offTheBuffer(MinimiserWork& w) {
     if (!w.Exchange || w.Exchanges >= MaxOxygenExchanges) return false;
     const double need = w.Exchange(ComponentMoles);
     if (!std::isfinite(need)) return false;
-    const double iron = ComponentMoles(Fe2O3Liquid) + ComponentMoles(Fe2SiO4Liquid);
-    if (!(std::fabs(need) > kBufferedShare * iron)) return false;
+    const double n4 = ComponentMoles(Fe2O3Liquid), n6 = ComponentMoles(Fe2SiO4Liquid);
+    if (!(n4 > 0.0 && n6 > 0.0)) return false;
+    if (!(std::fabs(need) * (1.0 / n4 + 1.0 / n6) > kBufferedLnRatio)) return false;
     if (NPhases > 0) return true;
     const double b1 = BulkComponents(SiO2Liquid) - need, b4 = BulkComponents(Fe2O3Liquid) - need;
     const double b6 = BulkComponents(Fe2SiO4Liquid) + need;
