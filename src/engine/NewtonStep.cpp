@@ -253,6 +253,35 @@ void keepPyroxeneAmountsInComposition(MinimiserWork& w) {
 
 namespace {
 
+// Shares of what a liquid component or a listed phase holds that a step may
+// move it by and still count as close to its equilibrium; below the floor
+// share of a mole a liquid component's own amount is no scale.
+constexpr double kCloseLiquidShare = 0.1;
+constexpr double kClosePhaseShare = 0.25;
+constexpr double kCloseLiquidFloor = 1e-6;
+
+// Whether the target lies close to the current point: no liquid component
+// and no listed phase (its amount, and each end-member's share of it) moves
+// by more than its close share.
+bool closeToTarget(MinimiserWork& w) {
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        const double now = w.Nhat(i);
+        if (std::fabs(ComponentMoles(i) - now) > kCloseLiquidShare * std::max(now, kCloseLiquidFloor)) return false;
+    }
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        double now = 0.0, target = 0.0;
+        for (int j = 1; j <= b.count; ++j) {
+            now += w.Nhat(b.Unknown(j));
+            target += ComponentMoles(b.Unknown(j));
+        }
+        if (!(now > 0.0)) return false;
+        if (std::fabs(target - now) > kClosePhaseShare * now) return false;
+        for (int j = 1; j <= b.count; ++j)
+            if (std::fabs(ComponentMoles(b.Unknown(j)) - w.Nhat(b.Unknown(j))) > kClosePhaseShare * now) return false;
+    }
+    return true;
+}
+
 // Ratio test: the largest step (returned) that keeps every liquid component
 // present in the bulk at or above its floor along the segment from w.NhatOld
 // to ComponentMoles; stepFloor: the share of the segment a component already
@@ -481,6 +510,15 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     double stepFloor = 1.0;
     const double stepCap = ratioTest(w, stepFloor);
     if (stepCap < 1.0 && w.Count > 1 && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    // A cycle that starts close to its equilibrium (the previous step's
+    // assemblage resumed at this step's T and P, or kept across a path step)
+    // needs no damping: its first Newton step is a guide, and whole steps
+    // from it converge in a few iterations where the damped stretch took 16.
+    // Damping stays for a cycle whose step is cut or would move a liquid
+    // component or a phase by a large share of what it holds (a phase just
+    // added from its seed).
+    if (w.Count > 1 && w.Count <= kDampedIterations && !w.FarFromEquilibrium && stepCap >= 1.0 && closeToTarget(w))
+        w.Count = kDampedIterations + 1;
 
     // Predicted change of G over the capped step, potentials held fixed.
     makeGv(w, Tk, Pb, w.NhatOld);
