@@ -68,7 +68,12 @@ CLASSES = [
 CLASS_TITLE = {k: t for k, t, _ in CLASSES}
 
 MAGMA_MESSAGES = ("The liquid is nearly used up", "The liquid has left the compositions the liquid model describes",
-                  "Mass remaining is less than required eruption mass")
+                  "Mass remaining is less than required eruption mass",
+                  # The oxides entered (or the mixture an assimilant makes)
+                  # are more than the liquid's components can make: more S
+                  # than the FeO can bind, an assimilant poorer in silica than
+                  # its bases take up. A true message about the magma.
+                  " error in subroutine MolesComponents.")
 # The notes a run that ended by its stop tests shows before "Execution
 # completed!": below a floor is the path's ordinary end, the others say the
 # path turned back or stood still.

@@ -677,6 +677,10 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     if (buffer == "QFM-1") return qfm - 1.0;
     if (buffer == "QFM+1") return qfm + 1.0;
     if (buffer == "Ni-NiO") return -24930.0 / Tk + 9.36;
+    // 6 Hm = 4 Mt + O2
+    if (buffer == "Hm-Mt")
+        return (6.0 * EndmemberG0(HematiteSpecies) - 4.0 * EndmemberG0(MagnetiteSpecies) - GO2) / (8.3143 * Tk) /
+               std::log(10.0);
     ADD_FAILURE() << "no reference for " << buffer;
     return 0.0;
 }
@@ -727,7 +731,16 @@ INSTANTIATE_TEST_SUITE_P(
         WholeRunCase{"MugeariteInFiveDegreeStepsStaysOnNickelNickelOxide", kMugearite, 1000.0, 1200.0, 700.0, -5.0,
                      "Ni-NiO"},
         WholeRunCase{"MugeariteInTenDegreeStepsStaysOnNickelNickelOxide", kMugearite, 1000.0, 1200.0, 700.0, -10.0,
-                     "Ni-NiO"}),
+                     "Ni-NiO"},
+        // A ferrobasalt with 0.24 wt% S on hematite-magnetite, where the
+        // buffer wants nearly all the liquid's iron ferric and anhydrite
+        // forms beside a sulfide liquid: the buffer's relation, which binds
+        // one FeO per S, asked the liquid for less ferrous iron than its FeS
+        // component holds, the system was closed to oxygen, and the liquid
+        // lay 4.4 log units below the buffer.
+        WholeRunCase{"SulfurBearingFerrobasaltStaysOnHematiteMagnetite",
+                     {51.01, 3.08, 11.86, 1.99, 0.02, 12.72, 0.21, 5.4, 9.91, 2.92, 0.43, 0.38, 0.46, 0.0, 0.24}, 400.0,
+                     1034.0, 1004.0, -5.0, "Hm-Mt"}),
     CaseName);
 
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:

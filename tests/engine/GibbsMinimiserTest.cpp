@@ -465,6 +465,34 @@ TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// A step that resumes the last step's assemblage one degree colder starts
+// next to its equilibrium: its first Newton step moves no phase by more than
+// a small share of what it holds, and whole steps from there converge in a
+// few iterations. Each cycle used to run the damped stretch of 16
+// iterations first, however close it started (17 iterations for a 1-degree
+// step). A phase added at a cycle start still grows from its seed damped.
+TEST_F(NaturalBasalt, AResumedAssemblageOneDegreeColderConvergesInAFewIterations) {
+    double Pb = 1000.0, Tk = 1160.0 + 273.15;
+    for (double tc = 1250.0; tc >= 1160.0 - 1e-9; tc -= 10.0) {
+        Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+    }
+    ASSERT_GE(NPhases, 2);
+    const int listed = NPhases;
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        Tk -= 1.0;
+        const auto before = Calls.NewtonIterations;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+        ExpectConsistentExit("1 degree colder");
+        EXPECT_TRUE(EquilibriumConverged);
+        if (NPhases != listed) continue;  // a phase came or went: its cycle is damped
+        EXPECT_LE(Calls.NewtonIterations - before, 8u);
+    }
+}
+
 // What an equilibrium call left: the phases with their total amounts, the
 // liquid and the Gibbs energy.
 struct AssemblageRecord {
