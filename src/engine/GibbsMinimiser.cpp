@@ -39,8 +39,6 @@ constexpr double kLeastPhaseAmount = 1e-7;
 // held, see cycleStart).
 constexpr int kRemovalCycles = 20;
 constexpr int kMaxPathSteps = 14;
-// No liquid component present in the bulk falls below this (mol).
-constexpr double kLiquidFloor = 1e-8;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
@@ -165,8 +163,8 @@ void removeFromPoint(MinimiserWork& w, int i) {
     for (int l = 1; l <= NLiquidComponents; ++l) {
         if (BulkComponents(l) == 0.0)
             point(l) = 0.0;
-        else if (point(l) < kLiquidFloor)
-            point(l) = kLiquidFloor;
+        else if (point(l) < LiquidComponentFloor)
+            point(l) = LiquidComponentFloor;
     }
     w.n = kNew;
     for (int l = 1; l <= MaxUnknowns; ++l) {
@@ -201,7 +199,7 @@ void dropAbsentAmounts(MinimiserWork& w) {
         double back[NLiquidComponents + 1];
         for (int l = 1; l <= NLiquidComponents; ++l) {
             back[l] = checked(v(l) + mul(EndmemberStoich(p, j, l), x));
-            if (EndmemberStoich(p, j, l) != 0.0 && !(back[l] >= kLiquidFloor)) return;
+            if (EndmemberStoich(p, j, l) != 0.0 && !(back[l] >= LiquidComponentFloor)) return;
         }
         for (int l = 1; l <= NLiquidComponents; ++l) v(l) = back[l];
     };
@@ -268,8 +266,8 @@ void pointFromTarget(MinimiserWork& w) {
     for (int i = 1; i <= NLiquidComponents; ++i) {
         if (BulkComponents(i) == 0.0)
             w.Nhat(i) = 0.0;
-        else if (w.Nhat(i) < kLiquidFloor)
-            w.Nhat(i) = kLiquidFloor;
+        else if (w.Nhat(i) < LiquidComponentFloor)
+            w.Nhat(i) = LiquidComponentFloor;
     }
 }
 
@@ -302,7 +300,7 @@ void oxygenOfACycleThatRanOut(MinimiserWork& w) {
             BulkComponents(l) = w.CycleStartBulk(l);
             for (Vec<Real> v : {Vec<Real>(w.Nhat), Vec<Real>(w.NhatOld), Vec<Real>(ComponentMoles)}) {
                 v(l) = checked(v(l) + back);
-                if (v(l) < kLiquidFloor) v(l) = kLiquidFloor;
+                if (v(l) < LiquidComponentFloor) v(l) = LiquidComponentFloor;
             }
         }
     }
@@ -330,7 +328,7 @@ bool offTheBuffer(MinimiserWork& w) {
     if (NPhases > 0) return true;
     const double b1 = BulkComponents(SiO2Liquid) - need, b4 = BulkComponents(Fe2O3Liquid) - need;
     const double b6 = BulkComponents(Fe2SiO4Liquid) + need;
-    if (!(b1 > kLiquidFloor && b4 > kLiquidFloor && b6 > kLiquidFloor)) return false;
+    if (!(b1 > LiquidComponentFloor && b4 > LiquidComponentFloor && b6 > LiquidComponentFloor)) return false;
     BulkComponents(SiO2Liquid) = b1;
     BulkComponents(Fe2O3Liquid) = b4;
     BulkComponents(Fe2SiO4Liquid) = b6;
@@ -597,7 +595,7 @@ bool liquidTakesTheRest() {
             continue;
         }
         rest(i) = sub(BulkComponents(i), SolidComponents(i));
-        if (!(rest(i) >= kLiquidFloor)) return false;
+        if (!(rest(i) >= LiquidComponentFloor)) return false;
         off = off || std::fabs(rest(i) - ComponentMoles(i)) > kBalanceRounding * total;
     }
     if (!off) return false;

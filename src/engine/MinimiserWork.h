@@ -21,6 +21,11 @@ namespace orva {
 
 inline constexpr int MaxBoundRows = NLiquidComponents;  // one per liquid component
 
+// The floor (mol) the minimiser holds every liquid component present in the
+// bulk at: the liquid's model needs every such component present, and a
+// component at its floor counts as used up.
+inline constexpr double LiquidComponentFloor = 1e-8;
+
 struct MinimiserWork {
     // Number of unknowns (the liquid components, then the end-members of the
     // listed phases) and of constraint rows (NLiquidComponents + Nconstraints

@@ -22,7 +22,6 @@ namespace orva {
 
 namespace {
 
-constexpr double kLiquidFloor = 1e-8;        // mol; also the right side of a bound row
 constexpr double kEndmemberRescue = 1e-9;    // mol, for an end-member the step drives below 0
 constexpr double kLeastLiquidChange = 1e-6;  // mol, for the ratio test
 constexpr double kBadRatio = 0.01;
@@ -117,8 +116,8 @@ void move(MinimiserWork& w, double alpha, Clip rule) {
     for (int i = 1; i <= w.n; ++i) {
         w.Nhat(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
         if (i <= NLiquidComponents) {
-            if (BulkComponents(i) > 0.0 && w.Nhat(i) < kLiquidFloor)
-                w.Nhat(i) = kLiquidFloor;
+            if (BulkComponents(i) > 0.0 && w.Nhat(i) < LiquidComponentFloor)
+                w.Nhat(i) = LiquidComponentFloor;
             else if (BulkComponents(i) == 0.0)
                 w.Nhat(i) = 0.0;
         } else {
@@ -290,8 +289,8 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
     double stepCap = 1.0;
     for (int i = 1; i <= NLiquidComponents; ++i) {
         const double target = ComponentMoles(i), start = w.NhatOld(i);
-        if (target < kLiquidFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
-            const double r = div(kLiquidFloor - start, target - start);
+        if (target < LiquidComponentFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
+            const double r = div(LiquidComponentFloor - start, target - start);
             const double rUsed = r > 0.0 ? r : kBadRatio;
             if (rUsed < stepCap) {
                 stepCap = rUsed;
@@ -403,8 +402,8 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
     auto bound = [&](int l, double sign) {
         const double b = BulkComponents(l);
         const double at = b - sign * r, from = b - sign * rOld;
-        if (!(at < kLiquidFloor) || !(from > at)) return;
-        tau = std::min(tau, std::max(0.0, div(from - kLiquidFloor, from - at)));
+        if (!(at < LiquidComponentFloor) || !(from > at)) return;
+        tau = std::min(tau, std::max(0.0, div(from - LiquidComponentFloor, from - at)));
     };
     bound(SiO2Liquid, 1.0);
     bound(Fe2O3Liquid, 1.0);
@@ -455,7 +454,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     w.MatrixCT.redim(0, n, 0, m);
     w.RHS.redim(0, m);
     for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
-    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = LiquidComponentFloor;
     MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
     addCompositionRows(w, NLiquidComponents + w.Nconstraints);
 
@@ -562,7 +561,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     w.Nconstraints = 0;
     if (w.Count > 1) {
         for (int i = 1; i <= NLiquidComponents; ++i) {
-            if (BulkComponents(i) > kLiquidFloor && w.Nhat(i) <= kLiquidFloor && w.Lambda(i) < 0.0) {
+            if (BulkComponents(i) > LiquidComponentFloor && w.Nhat(i) <= LiquidComponentFloor && w.Lambda(i) < 0.0) {
                 ++w.Nconstraints;
                 w.LiqConstraint(w.Nconstraints) = i;
             }

@@ -22,7 +22,6 @@ namespace {
 // assemblage begins with almost all matter in the liquid; no liquid
 // component present in the bulk is drawn below 1e-8 mol.
 constexpr double kSeedAmount = 1e-5;
-constexpr double kLiquidFloor = 1e-8;
 
 }  // namespace
 
@@ -54,8 +53,8 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> 
                             Nhat(k) -= mul(EndmemberStoich(p, j, k), Nhat(n));
                             if (BulkComponents(k) == 0.0)
                                 Nhat(k) = 0.0;
-                            else if (Nhat(k) < kLiquidFloor && BulkComponents(k) > 0.0)
-                                Nhat(k) = kLiquidFloor;
+                            else if (Nhat(k) < LiquidComponentFloor && BulkComponents(k) > 0.0)
+                                Nhat(k) = LiquidComponentFloor;
                         }
                     } else {
                         Nhat(n) = 0.0;
