@@ -37,8 +37,13 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     double liquid = 0.0;
     for (int i = 1; i <= NLiquidComponents; ++i) liquid += ComponentMoles(i) * MnrlMW(i);
     double held = liquid;
+    // The phases weighed as the engine's sums weigh them, by their
+    // end-members' molar masses.
+    double heldByMolarMass = liquid;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
         const int p = b.phase;
+        for (int j = 1; j <= b.count; ++j)
+            heldByMolarMass += ComponentMoles(b.Unknown(j)) * (p == Liquid2Phase ? MnrlMW(j) : PhaseCompMW(p, j));
         double mass = 0.0;
         // Each end-member weighed by its make-up in the liquid components,
         // which is what the mass balance conserves: the molar masses of the
@@ -70,7 +75,7 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     if (!(std::fabs(entered - books.Held) <= StepMassTolerance * std::fabs(books.TakenIn)))
         return "The system" + at + " holds " + Format(entered, "0.000000") +
                " g where the masses entered, added and removed come to " + Format(books.Held, "0.000000") + " g.";
-    if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered))) {
+    if (!(std::fabs(SystemMass - heldByMolarMass) <= StepSumsMassTolerance * std::fabs(entered))) {
         if (ranAway(SystemMass))
             return "The search for the equilibrium" + at + " diverged: it ended with a system of " +
                    grams(SystemMass) + " where the system holds " + grams(entered) + ".";

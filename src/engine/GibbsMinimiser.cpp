@@ -654,6 +654,13 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
             MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         }
+        // The sums the step writes are those of the amounts it writes, at
+        // the exit evaluation's potentials. The iterations' last point lies
+        // part of a segment short of the final amounts, and in a system open
+        // to oxygen that part moved oxygen too: its mass was 0.004 to 0.08 g
+        // off the system's, and the step was refused.
+        Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+                false);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
