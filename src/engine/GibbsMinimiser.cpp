@@ -466,7 +466,15 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             for (int j = 1; j <= NComponents(p); ++j) S = checked(S + PhaseCompMoles(p, j));
             const bool dropped = p == toDrop && !(S >= kLeastPhaseAmount);
             if (!dropped && !removals) continue;
-            if (!(dropped || std::fabs(PhaseAffinity(p)) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
+            // A listed phase is unstable when it lies AffinityBarred or more
+            // above saturation. One as far below it is supersaturated: the
+            // iterations have not yet grown it to where it settles, and it
+            // stays (removed, it was kept out for the rest of the call and
+            // the step written kilojoules from equilibrium: 48 g of
+            // plagioclase gone from a phonolite, its liquid from 37 to 94 g
+            // on a 5-degree cooling step, the plagioclase 5 kJ
+            // supersaturated).
+            if (!(dropped || PhaseAffinity(p) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
 
             if (dropped) w.BarredForCall(p) = true;
             w.LastRemovedPhase = p;
