@@ -467,14 +467,17 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             const bool dropped = p == toDrop && !(S >= kLeastPhaseAmount);
             if (!dropped && !removals) continue;
             // A listed phase is unstable when it lies AffinityBarred or more
-            // above saturation. One as far below it is supersaturated: the
-            // iterations have not yet grown it to where it settles, and it
-            // stays (removed, it was kept out for the rest of the call and
-            // the step written kilojoules from equilibrium: 48 g of
-            // plagioclase gone from a phonolite, its liquid from 37 to 94 g
-            // on a 5-degree cooling step, the plagioclase 5 kJ
-            // supersaturated).
-            if (!(dropped || PhaseAffinity(p) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
+            // above saturation. One as far below it after a cycle that
+            // converged is supersaturated, not unstable: that cycle's liquid
+            // asks for more of it, and it stays (removed, it was kept out for
+            // the rest of the call and the step written kilojoules from
+            // equilibrium: 48 g of plagioclase gone from a phonolite, its
+            // liquid from 37 to 94 g on a 5-degree cooling step, the
+            // plagioclase 5 kJ supersaturated). After a cycle that ran out of
+            // iterations it goes, as one the iterations could not settle.
+            const bool unstable = PhaseAffinity(p) >= AffinityBarred ||
+                                  (w.LastCycleCapped && PhaseAffinity(p) <= -AffinityBarred);
+            if (!(dropped || unstable || !(S >= kLeastPhaseAmount))) continue;
 
             if (dropped) w.BarredForCall(p) = true;
             w.LastRemovedPhase = p;
