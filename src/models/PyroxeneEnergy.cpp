@@ -552,6 +552,28 @@ S1Start s1Start;
 void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
                    PyroxeneSites& Sites, int& Flag) {
     const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
+    // A site fraction that reaches zero or below, or a flat secant, ends the
+    // solve without a result. The composition searches meet that at every
+    // other trial point near the edges of the model's range, so it is a
+    // status here, not a fault: the logarithm and the quotient below fail as
+    // ln and div of the checked arithmetic would, and the solve returns at
+    // the first failure with S, Sites and the kept secant start untouched.
+    bool failed = false;
+    auto logOf = [&failed](double x) {
+        if (!(std::isfinite(x) && x > 0.0)) {
+            failed = true;
+            return 0.0;
+        }
+        return std::log(x);
+    };
+    auto quotient = [&failed](double a, double b) {
+        if (!(std::isfinite(a) && std::isfinite(b)) || b == 0.0 ||
+            (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b))) {
+            failed = true;
+            return 0.0;
+        }
+        return a / b;
+    };
     Trapped(
         [&] {
             const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
@@ -561,11 +583,11 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // Stationarity of G - T Sconf in S1: dG/dS1 + RT/2 times the
             // logarithms below, which depend on S1 and X3..X6 alone. The T
             // and M1 fractions of Al and Fe3+ enter by absolute value, so
-            // only an exactly empty site faults.
+            // only an exactly empty site fails.
             auto logsS1 = [&](double s1) {
-                return ln(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
-                       ln(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
-                       ln(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) + ln(std::fabs(2 * s1 + 2 * X5 + X6) / 4);
+                return logOf(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
+                       logOf(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
+                       logOf(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) + logOf(std::fabs(2 * s1 + 2 * X5 + X6) / 4);
             };
             auto F1 = [&](double s1, double s2, double logs) { return dG.at(0, s1, s2) + halfRT * logs; };
             // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
@@ -574,10 +596,10 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 const double feM1 = (2 * X2 - X7 - s2) / 2;
                 const double mgM2 = (X7 - s2) / 2;
                 const double feM2 = (X7 + s2) / 2;
-                return dG.at(1, s1, s2) + halfRT * (ln(mgM1) - ln(feM1) - ln(mgM2) + ln(feM2));
+                return dG.at(1, s1, s2) + halfRT * (logOf(mgM1) - logOf(feM1) - logOf(mgM2) + logOf(feM2));
             };
 
-            // S1 at a given S2, by secant steps.
+            // S1 at a given S2, by secant steps (failed set: no S1).
             auto solveS1 = [&](double s2) {
                 double s1 = 0.0;
                 if (!(X5 + X3 != 0 && X5 + X4 != 0)) return s1;
@@ -600,7 +622,9 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 if (!s1Start.valid || !std::equal(std::begin(key), std::end(key), std::begin(s1Start.key))) {
                     S1Start fresh;
                     fresh.logs[0] = logsS1(s1);
+                    if (failed) return s1;
                     fresh.logs[1] = logsS1(s1 + step);
+                    if (failed) return s1;
                     std::copy(std::begin(key), std::end(key), std::begin(fresh.key));
                     fresh.valid = true;
                     s1Start = fresh;
@@ -610,10 +634,13 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 s1 += step;
                 for (int n = 0; n < kMaxS1Steps; ++n) {
                     const double f = F1(s1, s2, n == 0 ? s1Start.logs[1] : logsS1(s1));
-                    const double slope = div(f - prevF, s1 - prevS1);
+                    if (failed) return s1;
+                    const double slope = quotient(f - prevF, s1 - prevS1);
+                    if (failed) return s1;
                     prevS1 = s1;
                     prevF = f;
-                    s1 -= div(f, slope);
+                    s1 -= quotient(f, slope);
+                    if (failed) return s1;
                     if (std::fabs(s1 - prevS1) < kS1Tolerance) break;
                 }
                 return s1;
@@ -643,6 +670,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             int steps = 0;
             for (;;) {
                 s1 = solveS1(s2);
+                if (failed) return;
                 if (X7 == 0) {
                     s2 = 0.0;
                     break;
@@ -652,6 +680,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     break;
                 }
                 const double f = F2(s1, s2);
+                if (failed) return;
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
@@ -659,10 +688,12 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     first = false;
                     continue;
                 }
-                const double slope = div(f - prevF2, s2 - prevS2);
+                const double slope = quotient(f - prevF2, s2 - prevS2);
+                if (failed) return;
                 prevS2 = s2;
                 prevF2 = f;
-                s2 -= div(f, slope);
+                s2 -= quotient(f, slope);
+                if (failed) return;
                 if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
@@ -686,6 +717,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             Sites.CaM2 = 1 - X6 - X7;
         },
         [&](const Fault&) { Flag = -1; });
+    if (failed) Flag = -1;
 }
 
 }  // namespace orva
