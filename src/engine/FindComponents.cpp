@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -1000,6 +1001,8 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
                     Vec<Real> XStart, Vec<Real> XFree, SearchMode mode) {
+    ++Calls.ComponentSearches;
+    if (Phase >= 1 && Phase <= NPhaseTypes) ++Calls.ComponentSearchesOf[Phase];
     auto errorExit = [&](const std::string& faultText) {
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
@@ -1019,24 +1022,27 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 if (outcome != Stage::NotFound) return;
             }
 
-            // Failure.
-            PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors && mode == SearchMode::Asking && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
-                // The advice to choose the simple model is for a phase that
-                // has one and is not using it; olivine has no other model.
-                const std::string advice =
-                    hasSimplerModel(Phase) ? "Try selecting a simple activity model from the menu item 'Options: "
-                                             "Solid Solution Models' or excluding this phase."
-                                           : "Try excluding this phase.";
-                const std::string text = "Unable to find equilibrium components for the phase: " +
-                                         PhaseName(Phase).str() + "\n" + advice + "\n   ... Continue?";
-                if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
-                    HaltFlag = true;
-                else
-                    ContinuedPastFailedSearch(Phase) = true;
-            }
+            SearchFailed(Phase, mode);
         },
         [&](const Fault& fault) { errorExit(fault.text()); });
+}
+
+void SearchFailed(int Phase, SearchMode mode) {
+    PhaseAffinity(Phase) = AffinityNotEvaluated;
+    if (ReportErrors && mode == SearchMode::Asking && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
+        // The advice to choose the simple model is for a phase that has one
+        // and is not using it; olivine has no other model.
+        const std::string advice = hasSimplerModel(Phase)
+                                       ? "Try selecting a simple activity model from the menu item 'Options: "
+                                         "Solid Solution Models' or excluding this phase."
+                                       : "Try excluding this phase.";
+        const std::string text = "Unable to find equilibrium components for the phase: " + PhaseName(Phase).str() +
+                                 "\n" + advice + "\n   ... Continue?";
+        if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
+            HaltFlag = true;
+        else
+            ContinuedPastFailedSearch(Phase) = true;
+    }
 }
 
 }  // namespace orva

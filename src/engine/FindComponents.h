@@ -65,6 +65,11 @@ enum class SearchMode {
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
                     Vec<Real> XStart, Vec<Real> XFree, SearchMode mode = SearchMode::Asking);
 
+// What a search that found no composition does: PhaseAffinity(Phase) becomes
+// AffinityNotEvaluated and, when mode is Asking, the user is asked whether to
+// go on (once per phase in a run or command; No sets HaltFlag).
+void SearchFailed(int Phase, SearchMode mode);
+
 // GetActivity as the saturation search calls it: the engine never reads the
 // model name or the site formula, so neither is built (GetActivityValues).
 void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act,

@@ -105,9 +105,9 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 // keeps its last evaluation, and while the minimiser iterates a failed
 // search asks the user nothing (SearchMode::Iterating); the evaluation at
 // the exit asks (SearchMode::KeepListed).
-void evaluateAllPhases(double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
+void evaluateAllPhases(MinimiserWork& w, double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, mode);
+    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches);
 }
 
 void evaluateListedPhases(double Tk, double Pb) {
@@ -376,9 +376,11 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
     t.addedAt = 0;
     if (!w.LastCycleCapped || !isListed(Liquid2Phase)) return false;
     const int cycles = w.CycleCount;
+    FailedSearchMemory failed = w.FailedSearches;
     t.before->state.Restore();
     w = t.before->work;
     w.CycleCount = cycles;
+    w.FailedSearches = failed;
     t.refused = true;
     return true;
 }
@@ -641,7 +643,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
 
     if (NPhases > 0) {
         HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
-        evaluateAllPhases(Tk, Pb, SearchMode::KeepListed);
+        evaluateAllPhases(w, Tk, Pb, SearchMode::KeepListed);
         HoldSpinelChromite(0.0);
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
@@ -760,7 +762,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(Tk, Pb);
         else
-            evaluateAllPhases(Tk, Pb);
+            evaluateAllPhases(w, Tk, Pb);
         KeepLayout(w);
         dropAbsentAmounts(w);
         if (w.Count != 1 && NPhases != 0) {

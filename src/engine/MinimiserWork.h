@@ -16,6 +16,7 @@
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "engine/OxygenExchange.h"
+#include "engine/PhaseCompositions.h"
 
 namespace orva {
 
@@ -122,6 +123,11 @@ struct MinimiserWork {
     // The bulk at the last cycle start, while open.
     Array1<Real, 1, NLiquidComponents> CycleStartBulk;
     bool CycleStartBulkKept = false;
+
+    // The phases not listed whose composition search failed during the
+    // call, each with the liquid it failed against: not searched again at
+    // that liquid (FailedSearchMemory).
+    FailedSearchMemory FailedSearches;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;

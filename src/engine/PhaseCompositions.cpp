@@ -676,6 +676,7 @@ struct SweepWork {
     double Tk = 0.0, Pb = 0.0, RT = 0.0;
     SearchMode mode = SearchMode::Asking;
     bool single = false;  // one phase evaluated on its own
+    FailedSearchMemory* failed = nullptr;  // the calling equilibrium's, or none
     Array1<int, 1, MaxPhaseComponents> usable{};
     Vector G0{}, A{}, X{}, act{}, XFree{}, X2{};
 
@@ -831,6 +832,15 @@ Step settleFromOwnComposition(PhaseEvaluation& e, const SweepWork& w) {
     return Step::PairDone;
 }
 
+// A failed search asks nothing for a listed phase (it keeps its last
+// evaluation), nor while the second liquid is listed: the liquid it has
+// drawn from is then no magma's, and the failure says nothing of the
+// phase's model.
+SearchMode searchMode(const PhaseEvaluation& e, const SweepWork& w) {
+    const bool quiet = e.before.saved || isListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
+    return quiet ? SearchMode::Quiet : SearchMode::Asking;
+}
+
 // The composition search from w.X, moved inside the model's range first,
 // the phase's affinity estimated from the activities there.
 void searchFrom(PhaseEvaluation& e, SweepWork& w) {
@@ -839,12 +849,21 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
     int flag = 0;
     PhaseActivity(i, w.Tk, w.Pb, w.X, NComponents(i), w.act, flag);
     affinityFromActivities(i, w);
-    // A failed search asks nothing for a listed phase (it keeps its last
-    // evaluation), nor while the second liquid is listed: the liquid it has
-    // drawn from is then no magma's, and the failure says nothing of the
-    // phase's model.
-    const bool quiet = e.before.saved || isListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
-    FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
+    FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, searchMode(e, w));
+}
+
+// The search of a phase not listed from its ideal estimate, unless the
+// call's memory has it failing at this liquid (FailedSearchMemory); a
+// failure is remembered.
+void searchUnlisted(PhaseEvaluation& e, SweepWork& w) {
+    const int i = e.i;
+    if (w.failed && w.failed->Remembers(i, w.Tk, w.Pb, e.nc, w.A)) {
+        SearchFailed(i, searchMode(e, w));
+        return;
+    }
+    searchFrom(e, w);
+    if (w.failed && PhaseAffinity(i) == AffinityNotEvaluated && !HaltFlag && !AbortFlag)
+        w.failed->Remember(i, w.Tk, w.Pb, e.nc, w.A);
 }
 
 // The chromium the listed non-ideal spinel holds, as a fraction of its
@@ -955,6 +974,9 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
     const OwnSearch::Known* known = e.own.find(refStart);
     if (known) {
         PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
+    } else if (!e.before.saved) {
+        searchUnlisted(e, w);
+        if (HaltFlag || AbortFlag) return Step::Stopped;
     } else {
         searchFrom(e, w);
         if (HaltFlag || AbortFlag) return Step::Stopped;
@@ -1089,7 +1111,24 @@ bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
 void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
-void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
+bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) const {
+    const Failure& f = failures_[phase];
+    if (!f.kept || f.Tk != Tk || f.Pb != Pb || f.nComponents != nComponents) return false;
+    for (int j = 1; j <= nComponents; ++j)
+        if (!(std::fabs(A(j) - f.A[j]) <= kSameLiquidAffinity)) return false;
+    return true;
+}
+
+void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) {
+    Failure& f = failures_[phase];
+    f.kept = true;
+    f.Tk = Tk;
+    f.Pb = Pb;
+    f.nComponents = nComponents;
+    for (int j = 1; j <= nComponents; ++j) f.A[j] = A(j);
+}
+
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -1106,6 +1145,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
             w.Pb = Pb;
             w.RT = mul(R, Tk);
             w.mode = mode;
+            w.failed = failed;
             w.single = first == last;
             // The partner a pair's evaluation has written beside its phase:
             // it takes no evaluation of its own.

@@ -15,9 +15,43 @@
 // (u_Liquid on the liquid's composition).
 #pragma once
 
+#include "common/Constants.h"
 #include "engine/FindComponents.h"
 
 namespace orva {
+
+// The composition searches of phases not listed that failed during one
+// equilibrium call, each with the liquid it failed against: T, P and the
+// phase's end-member affinities A_j, which with the model's options are all
+// a search of such a phase starts from (its start is the ideal estimate
+// from A). An absent phase whose search fails at one cycle start fails
+// again at the next and at the call's exit evaluation while the liquid
+// stands nearly still (a low-Ca pyroxene under the eight-component model,
+// some 1700 activity evaluations a time, most of a step's work); so a
+// phase whose search failed is taken as failing again, without a search,
+// while T and P are the same and no end-member affinity has moved by more
+// than kSameLiquidAffinity. The minimiser keeps one for the length of a
+// call (MinimiserWork); nothing of it outlives the call.
+class FailedSearchMemory {
+public:
+    // J/mol: a liquid that moves no end-member affinity of the phase by
+    // more than this is the one the search failed against. The search's
+    // own acceptance allows residuals of some 3 J/mol (a sum of squares of
+    // 10 (J/mol)^2).
+    static constexpr double kSameLiquidAffinity = 1.0;
+
+    bool Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) const;
+    void Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A);
+
+private:
+    struct Failure {
+        bool kept = false;
+        double Tk = 0.0, Pb = 0.0;
+        int nComponents = 0;
+        double A[MaxPhaseComponents + 1] = {};
+    };
+    Failure failures_[NPhaseTypes + 1] = {};
+};
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
 // K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards. mode:
@@ -30,7 +64,13 @@ namespace orva {
 // and the polymorph of lowest G in PhaseAbbrev(LowCaPyroxenePhase) with the
 // low-Ca pyroxene's enstatite slot of PhaseCompIndex, and in
 // PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
-void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking);
+//
+// failed, when given, is the calling equilibrium's memory of failed searches:
+// a phase not listed whose search it remembers at this liquid is taken as
+// failing (SearchFailed: asked about as the search would be) without a
+// search, and a failed search of a phase not listed is remembered.
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
+                       FailedSearchMemory* failed = nullptr);
 
 // While the minimiser iterates: an end-member whose activity the model cuts
 // to nothing at a fraction that is not 0 is written with fraction 0 (absent)

@@ -786,6 +786,36 @@ TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
         EXPECT_NEAR(sum, 1.0, 1e-9) << PhaseName(p).str();
     }
 }
+// A trachydacite at 1110 C and 1 kbar under the eight-component pyroxene
+// model, the spinel and the pyroxenes the only phases allowed: the low-Ca
+// pyroxene's composition search fails against the liquid alone at the first
+// cycle start, and against the liquid beside the spinel at the second,
+// which changes nothing and ends the call; the exit evaluation, at that
+// liquid, takes the failure it remembers instead of a third search, and
+// asks about it.
+TEST_F(NaturalBasalt, AnAbsentPhaseWhoseSearchFailedIsNotSearchedAgainAtTheSameLiquid) {
+    PyxModel = 3;
+    IdealModel(LowCaPyroxenePhase) = IdealModel(HiCaPyroxenePhase) = false;
+    UpdatePhaseConstants();
+    for (int p = 1; p <= NPhaseTypes; ++p)
+        PhaseExcluded(p) = p != SpinelPhase && p != LowCaPyroxenePhase && p != HiCaPyroxenePhase;
+    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+    StartFrom({64.5, 0.6, 16.5, 2.0, 0.0, 2.0, 0.1, 1.0, 2.8, 5.0, 4.2, 0.2, 2.0, 0, 0});
+    hostScript.Answer(MsgResult::Yes);
+    Calls = CallCounters{};
+    double Tk = 1110.0 + 273.15, Pb = 1000.0;
+    CalcStablePhases(Tk, Pb);
+    ASSERT_FALSE(AbortFlag);
+    ASSERT_EQ(NPhases, 1);
+    EXPECT_EQ(PhaseList(1), SpinelPhase);
+    EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
+    EXPECT_EQ(Calls.ComponentSearchesOf[LowCaPyroxenePhase], 2u);
+    int questions = 0;
+    for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(HaltFlag);
+}
+
 // A system open to oxygen: a ferrobasalt held at a fixed ferric-ferrous
 // ratio of its liquid, Fe2O3 / Fe2SiO4 = 0.25 in moles, cooled through the
 // crystallisation of spinel, which takes up most of the ferric iron beside

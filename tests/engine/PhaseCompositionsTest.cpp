@@ -731,5 +731,95 @@ TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
     }
 }
 
+// An equilibrium call remembers the composition searches of phases not
+// listed that failed (FailedSearchMemory): at the same T and P, against a
+// liquid that moves none of the phase's end-member affinities by more than
+// 1 J/mol, the phase is taken as failing without a search, and written as a
+// failed search writes it, the question included. The non-ideal spinel
+// cannot meet these affinities (its first end-member 30 kJ below the
+// others).
+TEST_F(BasaltSaturation, AFailedSearchOfAnAbsentPhaseIsNotRepeatedAtTheSameLiquid) {
+    struct Case {
+        const char* what;
+        double shift;     // J/mol, added to the second end-member's affinity
+        double dT;        // K
+        int listed;       // a phase listed beside the liquid, or 0
+        bool memory;      // the call's memory given
+        bool searched;    // the second evaluation searches
+    };
+    const Case cases[] = {
+        {"the same liquid", 0.0, 0.0, 0, true, false},
+        {"a liquid moved by 0.5 J/mol", 0.5, 0.0, 0, true, false},
+        {"a liquid moved by 5 J/mol", 5.0, 0.0, 0, true, true},
+        {"another temperature", 0.0, 1e-6, 0, true, true},
+        {"the spinel listed", 0.0, 0.0, SpinelPhase, true, true},
+        {"no memory given", 0.0, 0.0, 0, false, true},
+    };
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    auto setAffinities = [](double shift) {
+        for (int j = 1; j <= NComponents(SpinelPhase); ++j)
+            SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : j == 2 ? shift : 0.0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailedSearchMemory memory;
+        FailedSearchMemory* given = c.memory ? &memory : nullptr;
+        setAffinities(0.0);
+        NPhases = 0;
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, given);
+        ASSERT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+        ASSERT_GT(Calls.ComponentSearches, 0u);
+
+        // Evaluated again, at the exit of the call: a failure is asked about.
+        setAffinities(c.shift);
+        NPhases = c.listed == 0 ? 0 : 1;
+        PhaseList(1) = c.listed;
+        if (c.listed == 0) Scribble(SpinelPhase, 7.0);
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        if (c.listed == 0) hostScript.Answer(MsgResult::Yes);
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk + c.dT, Pb, SearchMode::KeepListed, given);
+        EXPECT_EQ(Calls.ComponentSearches > 0, c.searched);
+        EXPECT_EQ(Calls.GetActivity > 0, c.searched);
+        int questions = 0;
+        for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
+        if (c.listed == 0) {
+            EXPECT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+            ExpectRowsCleared(SpinelPhase, "not evaluated");
+            EXPECT_EQ(questions, 1);
+            EXPECT_TRUE(ContinuedPastFailedSearch(SpinelPhase));
+        } else {
+            EXPECT_EQ(questions, 0) << "a listed phase keeps its last evaluation";
+        }
+        EXPECT_FALSE(HaltFlag);
+    }
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
+// The answer No to the question about a remembered failure halts the sweep,
+// as it does after a search.
+TEST_F(BasaltSaturation, NoToARememberedFailureHalts) {
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    FailedSearchMemory memory;
+    NPhases = 0;
+    PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, &memory);
+    ASSERT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+    ContinuedPastFailedSearch.clear();
+    hostScript.Answer(MsgResult::No);
+    PhaseAffinity(RutilePhase) = 5.0;
+    PhaseCompositions(0, Tk, Pb, SearchMode::KeepListed, &memory);
+    EXPECT_TRUE(HaltFlag);
+    EXPECT_EQ(PhaseAffinity(RutilePhase), 5.0) << "nothing after the spinel is evaluated";
+    EXPECT_FALSE(AbortFlag);
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
 }  // namespace
 }  // namespace orva
