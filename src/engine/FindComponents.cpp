@@ -970,7 +970,19 @@ bool ComponentSearch::newtonFrom(const Vector& from) {
 // Newton's method on the affinity differences (equalAffinityByNewton),
 // tried after the held fit: from the start, then from the last fit. Found
 // with its result installed.
+//
+// Not for the pyroxenes under the eight-component model. On their folded
+// variables the iteration stalls where the fits failed: the largest
+// difference stays where it started (15.6 kJ/mol for the low-Ca pyroxene
+// of a trachydacite at 1 kbar) while the line steps shrink, for some 30
+// iterations of a Jacobian each, until no halving lowers it. Over the 39
+// runs with that model of two random campaigns (seeds 11 and 12) it found
+// 3 compositions in 4,570 tries, all in runs whose iterations had run
+// away, and took 45 % of the low-Ca pyroxene's searches' activity
+// evaluations, most of every step of a run where that pyroxene is absent.
 Stage ComponentSearch::newtonOnDifferences() {
+    const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
+    if (pyroxene && PyxModel == 3) return Stage::NotFound;
     const Vector lastFit = P;
     if (!newtonFrom(s) && !newtonFrom(lastFit)) return Stage::NotFound;
     install();

@@ -14,7 +14,9 @@
 //      end-members held while the others and A are fitted, then each held
 //      one's own condition solved for its fraction;
 //   4. Newton's method on the differences of the end-members' affinities,
-//      from the start and then from the last fit;
+//      from the start and then from the last fit (not for the pyroxenes
+//      under the eight-component model, whose folded variables it does not
+//      serve);
 //   5. cut-back start (spinel): Newton's method again from the start with
 //      its Mg cut back inside the model's range.
 // A stage's result counts only when it passes the acceptance test of a fit:
