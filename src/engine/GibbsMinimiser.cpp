@@ -110,8 +110,9 @@ void evaluateAllPhases(MinimiserWork& w, double Tk, double Pb, SearchMode mode =
     PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches);
 }
 
-void evaluateListedPhases(double Tk, double Pb) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating);
+void evaluateListedPhases(MinimiserWork& w, double Tk, double Pb) {
+    for (int i = 1; i <= NPhases; ++i)
+        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -490,7 +491,7 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
                 HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
-                evaluateListedPhases(Tk, Pb);
+                evaluateListedPhases(w, Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
                         w.CpSum, false);
@@ -760,7 +761,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         evaluateLiquid(w.Nhat, Tk, Pb);
         HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
         if (w.Count != 1 && NPhases != 0)
-            evaluateListedPhases(Tk, Pb);
+            evaluateListedPhases(w, Tk, Pb);
         else
             evaluateAllPhases(w, Tk, Pb);
         KeepLayout(w);

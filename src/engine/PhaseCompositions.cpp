@@ -852,18 +852,19 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
     FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, searchMode(e, w));
 }
 
-// The search of a phase not listed from its ideal estimate, unless the
-// call's memory has it failing at this liquid (FailedSearchMemory); a
-// failure is remembered.
-void searchUnlisted(PhaseEvaluation& e, SweepWork& w) {
+// The search from w.X, a start of the given kind, unless the call's memory
+// has it failing from there at this liquid (FailedSearchMemory); a failure
+// is remembered.
+void searchRemembering(PhaseEvaluation& e, SweepWork& w, SearchStart from) {
     const int i = e.i;
-    if (w.failed && w.failed->Remembers(i, w.Tk, w.Pb, e.nc, w.A)) {
+    Vector start = w.X;
+    if (w.failed && w.failed->Remembers(i, w.Tk, w.Pb, e.nc, w.A, from, start)) {
         SearchFailed(i, searchMode(e, w));
         return;
     }
     searchFrom(e, w);
     if (w.failed && PhaseAffinity(i) == AffinityNotEvaluated && !HaltFlag && !AbortFlag)
-        w.failed->Remember(i, w.Tk, w.Pb, e.nc, w.A);
+        w.failed->Remember(i, w.Tk, w.Pb, e.nc, w.A, from, start);
 }
 
 // The chromium the listed non-ideal spinel holds, as a fraction of its
@@ -974,11 +975,8 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
     const OwnSearch::Known* known = e.own.find(refStart);
     if (known) {
         PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
-    } else if (!e.before.saved) {
-        searchUnlisted(e, w);
-        if (HaltFlag || AbortFlag) return Step::Stopped;
     } else {
-        searchFrom(e, w);
+        searchRemembering(e, w, warm ? SearchStart::Own : SearchStart::Estimate);
         if (HaltFlag || AbortFlag) return Step::Stopped;
         // The branch the phase had can vanish as the liquid moves (a
         // spinel's Ti-magnetite side of its gap, at a liquid that wants an
@@ -991,7 +989,7 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
         // rest of the step, however supersaturated it is.
         if (warm && e.partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
             w.X = estimate;
-            searchFrom(e, w);
+            searchRemembering(e, w, SearchStart::Estimate);
             if (HaltFlag || AbortFlag) return Step::Stopped;
         }
     }
@@ -1111,21 +1109,30 @@ bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
 void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
-bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) const {
-    const Failure& f = failures_[phase];
+bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                                   Vec<Real> start) const {
+    const Failure& f = failures_[static_cast<int>(from)][phase];
     if (!f.kept || f.Tk != Tk || f.Pb != Pb || f.nComponents != nComponents) return false;
-    for (int j = 1; j <= nComponents; ++j)
+    for (int j = 1; j <= nComponents; ++j) {
         if (!(std::fabs(A(j) - f.A[j]) <= kSameLiquidAffinity)) return false;
+        if (from == SearchStart::Own && std::bit_cast<std::uint64_t>(static_cast<double>(start(j))) !=
+                                            std::bit_cast<std::uint64_t>(f.start[j]))
+            return false;
+    }
     return true;
 }
 
-void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) {
-    Failure& f = failures_[phase];
+void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                                  Vec<Real> start) {
+    Failure& f = failures_[static_cast<int>(from)][phase];
     f.kept = true;
     f.Tk = Tk;
     f.Pb = Pb;
     f.nComponents = nComponents;
-    for (int j = 1; j <= nComponents; ++j) f.A[j] = A(j);
+    for (int j = 1; j <= nComponents; ++j) {
+        f.A[j] = A(j);
+        f.start[j] = start(j);
+    }
 }
 
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed) {

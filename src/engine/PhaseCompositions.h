@@ -20,18 +20,25 @@
 
 namespace orva {
 
-// The composition searches of phases not listed that failed during one
-// equilibrium call, each with the liquid it failed against: T, P and the
-// phase's end-member affinities A_j, which with the model's options are all
-// a search of such a phase starts from (its start is the ideal estimate
-// from A). An absent phase whose search fails at one cycle start fails
-// again at the next and at the call's exit evaluation while the liquid
-// stands nearly still (a low-Ca pyroxene under the eight-component model,
-// some 1700 activity evaluations a time, most of a step's work); so a
-// phase whose search failed is taken as failing again, without a search,
-// while T and P are the same and no end-member affinity has moved by more
-// than kSameLiquidAffinity. The minimiser keeps one for the length of a
-// call (MinimiserWork); nothing of it outlives the call.
+// Where a composition search starts: the ideal estimate, a function of the
+// end-member affinities A, or a listed phase's own composition.
+enum class SearchStart { Estimate, Own };
+
+// The composition searches that failed during one equilibrium call, each
+// with the liquid it failed against and its start: T, P, the phase's
+// end-member affinities A_j and, for a start from a listed phase's own
+// composition, that composition, which with the model's options are all a
+// search depends on. An absent phase whose search fails at one cycle start
+// fails again at the next and at the call's exit evaluation while the
+// liquid stands nearly still (a low-Ca pyroxene under the eight-component
+// model, some 1700 activity evaluations a time, most of a step's work), and
+// so does a listed phase's at every iteration of a cycle that converges (a
+// non-ideal spinel in a rhyolite at 1 bar, whose failed searches from the
+// composition it keeps took 2 s of one step). So a search that failed is
+// taken as failing again, without a search, from the same start at the
+// same T and P while no end-member affinity has moved by more than
+// kSameLiquidAffinity. The minimiser keeps one for the length of a call
+// (MinimiserWork); nothing of it outlives the call.
 class FailedSearchMemory {
 public:
     // J/mol: a liquid that moves no end-member affinity of the phase by
@@ -40,8 +47,12 @@ public:
     // 10 (J/mol)^2).
     static constexpr double kSameLiquidAffinity = 1.0;
 
-    bool Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A) const;
-    void Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A);
+    // start: the start's fractions 1..nComponents, compared bit for bit
+    // for a start from the phase's own composition.
+    bool Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                   Vec<Real> start) const;
+    void Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                  Vec<Real> start);
 
 private:
     struct Failure {
@@ -49,8 +60,10 @@ private:
         double Tk = 0.0, Pb = 0.0;
         int nComponents = 0;
         double A[MaxPhaseComponents + 1] = {};
+        double start[MaxPhaseComponents + 1] = {};
     };
-    Failure failures_[NPhaseTypes + 1] = {};
+    // By start (SearchStart) and phase.
+    Failure failures_[2][NPhaseTypes + 1] = {};
 };
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
@@ -66,9 +79,10 @@ private:
 // PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
 //
 // failed, when given, is the calling equilibrium's memory of failed searches:
-// a phase not listed whose search it remembers at this liquid is taken as
-// failing (SearchFailed: asked about as the search would be) without a
-// search, and a failed search of a phase not listed is remembered.
+// a search it remembers failing from the same start at this liquid is taken
+// as failing (SearchFailed: asked about as the search would be) without
+// being made, and a failed search is remembered. (Not the searches of a
+// pair's branches, nor those that hold the spinel's chromite.)
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
                        FailedSearchMemory* failed = nullptr);
 

@@ -731,14 +731,16 @@ TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
     }
 }
 
-// An equilibrium call remembers the composition searches of phases not
-// listed that failed (FailedSearchMemory): at the same T and P, against a
+// An equilibrium call remembers the composition searches that failed
+// (FailedSearchMemory): from the same start, at the same T and P, against a
 // liquid that moves none of the phase's end-member affinities by more than
 // 1 J/mol, the phase is taken as failing without a search, and written as a
-// failed search writes it, the question included. The non-ideal spinel
-// cannot meet these affinities (its first end-member 30 kJ below the
-// others).
-TEST_F(BasaltSaturation, AFailedSearchOfAnAbsentPhaseIsNotRepeatedAtTheSameLiquid) {
+// failed search writes it, the question included (a listed phase keeps its
+// last evaluation and is asked nothing). The non-ideal spinel cannot meet
+// these affinities (its first end-member 30 kJ below the others); listed
+// with no composition of its own, it searches from the ideal estimate, as
+// it did when absent.
+TEST_F(BasaltSaturation, AFailedSearchIsNotRepeatedFromItsStartAtTheSameLiquid) {
     struct Case {
         const char* what;
         double shift;     // J/mol, added to the second end-member's affinity
@@ -752,7 +754,8 @@ TEST_F(BasaltSaturation, AFailedSearchOfAnAbsentPhaseIsNotRepeatedAtTheSameLiqui
         {"a liquid moved by 0.5 J/mol", 0.5, 0.0, 0, true, false},
         {"a liquid moved by 5 J/mol", 5.0, 0.0, 0, true, true},
         {"another temperature", 0.0, 1e-6, 0, true, true},
-        {"the spinel listed", 0.0, 0.0, SpinelPhase, true, true},
+        {"the spinel listed", 0.0, 0.0, SpinelPhase, true, false},
+        {"the spinel listed, the liquid moved by 5 J/mol", 5.0, 0.0, SpinelPhase, true, true},
         {"no memory given", 0.0, 0.0, 0, false, true},
     };
     IdealModel(SpinelPhase) = false;
@@ -796,6 +799,47 @@ TEST_F(BasaltSaturation, AFailedSearchOfAnAbsentPhaseIsNotRepeatedAtTheSameLiqui
         }
         EXPECT_FALSE(HaltFlag);
     }
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
+// A listed phase searches from its own composition, and when that fails,
+// from the ideal estimate, before it keeps its last evaluation. Each failure
+// is remembered with its start: at the same liquid neither search is made
+// again, and from another composition of its own only that one is.
+TEST_F(BasaltSaturation, AListedPhaseRemembersEachStartThatFailed) {
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    auto ownComposition = [](double first) {
+        Assemblage.rows(SpinelPhase).ClearForEvaluation();
+        PhaseAffinity(SpinelPhase) = 0.0;
+        PhaseCompX(SpinelPhase, 1) = first;
+        for (int j = 2; j <= 5; ++j) PhaseCompX(SpinelPhase, j) = (1.0 - first) / 4.0;
+    };
+    NPhases = 1;
+    PhaseList(1) = SpinelPhase;
+    FailedSearchMemory memory;
+    struct Case {
+        const char* what;
+        double first;   // the fraction of the first end-member in the spinel's own composition
+        unsigned searches;
+    };
+    const Case cases[] = {
+        {"first evaluation: own composition and estimate", 0.2, 2},
+        {"the same composition and liquid", 0.2, 0},
+        {"another composition of its own", 0.25, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownComposition(c.first);
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, &memory);
+        EXPECT_EQ(Calls.ComponentSearchesOf[SpinelPhase], c.searches);
+        EXPECT_EQ(PhaseAffinity(SpinelPhase), 0.0) << "keeps its last evaluation";
+        EXPECT_EQ(PhaseCompX(SpinelPhase, 1), c.first);
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
     IdealModel(SpinelPhase) = true;
     UpdatePhaseConstants();
 }
