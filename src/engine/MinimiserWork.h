@@ -124,8 +124,8 @@ struct MinimiserWork {
     Array1<Real, 1, NLiquidComponents> CycleStartBulk;
     bool CycleStartBulkKept = false;
 
-    // The phases not listed whose composition search failed during the
-    // call, each with the liquid it failed against: not searched again at
+    // The composition searches that failed during the call, each with its
+    // start and the liquid it failed against: not made again from there at
     // that liquid (FailedSearchMemory).
     FailedSearchMemory FailedSearches;
 

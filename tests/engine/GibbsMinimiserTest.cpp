@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -788,31 +789,49 @@ TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
 }
 // A trachydacite at 1110 C and 1 kbar under the eight-component pyroxene
 // model, the spinel and the pyroxenes the only phases allowed: the low-Ca
-// pyroxene's composition search fails against the liquid alone at the first
-// cycle start, and against the liquid beside the spinel at the second,
-// which changes nothing and ends the call; the exit evaluation, at that
-// liquid, takes the failure it remembers instead of a third search, and
-// asks about it.
-TEST_F(NaturalBasalt, AnAbsentPhaseWhoseSearchFailedIsNotSearchedAgainAtTheSameLiquid) {
+// pyroxene's composition search fails against its liquids. The failures a
+// call remembers are the call's own: the same call made again from the same
+// start searches as often and comes to the same state, to the last bit, and
+// asks again at its exit (the question's answer holds for the run, so it is
+// cleared between the two as a new run would).
+TEST_F(NaturalBasalt, FailedSearchesAreRememberedForOneCallOnly) {
     PyxModel = 3;
     IdealModel(LowCaPyroxenePhase) = IdealModel(HiCaPyroxenePhase) = false;
     UpdatePhaseConstants();
     for (int p = 1; p <= NPhaseTypes; ++p)
         PhaseExcluded(p) = p != SpinelPhase && p != LowCaPyroxenePhase && p != HiCaPyroxenePhase;
-    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
-    StartFrom({64.5, 0.6, 16.5, 2.0, 0.0, 2.0, 0.1, 1.0, 2.8, 5.0, 4.2, 0.2, 2.0, 0, 0});
-    hostScript.Answer(MsgResult::Yes);
-    Calls = CallCounters{};
-    double Tk = 1110.0 + 273.15, Pb = 1000.0;
-    CalcStablePhases(Tk, Pb);
+    struct Outcome {
+        std::uint64_t searches;
+        int questions;
+        int phases;
+        std::vector<double> amounts;
+    };
+    auto call = [&] {
+        // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+        StartFrom({64.5, 0.6, 16.5, 2.0, 0.0, 2.0, 0.1, 1.0, 2.8, 5.0, 4.2, 0.2, 2.0, 0, 0});
+        ContinuedPastFailedSearch.clear();
+        hostScript.messages.clear();
+        hostScript.Answer(MsgResult::Yes);
+        Calls = CallCounters{};
+        double Tk = 1110.0 + 273.15, Pb = 1000.0;
+        CalcStablePhases(Tk, Pb);
+        Outcome o{Calls.ComponentSearchesOf[LowCaPyroxenePhase], 0, NPhases, {}};
+        for (const auto& m : hostScript.messages) o.questions += m.buttons == MsgButtons::YesNo;
+        for (int k = 1; k <= MaxUnknowns; ++k) o.amounts.push_back(ComponentMoles(k));
+        return o;
+    };
+    const Outcome first = call();
     ASSERT_FALSE(AbortFlag);
-    ASSERT_EQ(NPhases, 1);
+    ASSERT_EQ(first.phases, 1);
     EXPECT_EQ(PhaseList(1), SpinelPhase);
     EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
-    EXPECT_EQ(Calls.ComponentSearchesOf[LowCaPyroxenePhase], 2u);
-    int questions = 0;
-    for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
-    EXPECT_EQ(questions, 1);
+    EXPECT_GE(first.searches, 2u);
+    EXPECT_EQ(first.questions, 1);
+    const Outcome again = call();
+    EXPECT_EQ(again.searches, first.searches);
+    EXPECT_EQ(again.questions, 1);
+    EXPECT_EQ(again.phases, first.phases);
+    EXPECT_EQ(again.amounts, first.amounts);
     EXPECT_FALSE(HaltFlag);
 }
 
