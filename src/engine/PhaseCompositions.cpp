@@ -1111,13 +1111,12 @@ void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
 bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
                                    Vec<Real> start) const {
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
     const Failure& f = failures_[static_cast<int>(from)][phase];
-    if (!f.kept || f.Tk != Tk || f.Pb != Pb || f.nComponents != nComponents) return false;
+    if (!f.kept || !same(f.Tk, Tk) || !same(f.Pb, Pb) || f.nComponents != nComponents) return false;
     for (int j = 1; j <= nComponents; ++j) {
-        if (!(std::fabs(A(j) - f.A[j]) <= kSameLiquidAffinity)) return false;
-        if (from == SearchStart::Own && std::bit_cast<std::uint64_t>(static_cast<double>(start(j))) !=
-                                            std::bit_cast<std::uint64_t>(f.start[j]))
-            return false;
+        if (!same(A(j), f.A[j])) return false;
+        if (from == SearchStart::Own && !same(start(j), f.start[j])) return false;
     }
     return true;
 }

@@ -29,29 +29,22 @@ enum class SearchStart { Estimate, Own };
 // end-member affinities A_j and, for a start from a listed phase's own
 // composition, that composition, which with the model's options are all a
 // search depends on. A listed phase whose search fails is evaluated again
-// and again at the same liquid, or one that differs in the last digits,
-// while the minimiser's iterations converge and at the cycle start after
-// them (a non-ideal spinel in a rhyolite at 1 bar, whose failed searches
-// from the composition it keeps took 2 s of one step). So a search that
-// failed is taken as failing again, without a search, from the same start
-// at the same T and P while no end-member affinity has moved by more than
-// kSameLiquidAffinity.
-// The minimiser keeps one for the length of a call (MinimiserWork); nothing
-// of it outlives the call.
+// and again at the same liquid while the minimiser's iterations converge
+// and at the cycle start after them (a non-ideal spinel in a rhyolite at
+// 1 bar, whose failed searches from the composition it keeps took 2 s of
+// one step). So a search that failed is taken as failing again, without a
+// search, from the same start at the same T and P against the same
+// end-member affinities, bit for bit: the search it stands for would fail
+// again the same way. Not within a tolerance: a search is no smooth
+// function of its liquid, and with 1 J/mol, and even 1e-6 J/mol, failures
+// stood in for searches that would have found a composition and runs took
+// other paths (a basaltic andesite near its solidus to a question and two
+// leaps). The minimiser keeps one for the length of a call
+// (MinimiserWork); nothing of it outlives the call.
 class FailedSearchMemory {
 public:
-    // J/mol: a liquid that moves no end-member affinity of the phase by
-    // more than this is the one the search failed against, to within the
-    // rounding of its potentials. Not the search's own tolerance (residuals
-    // of some 3 J/mol): a search is no smooth function of its liquid, and
-    // with 1 J/mol failures stood in for searches that would have found a
-    // composition (the exit evaluation's liquid lies 1e-4 to 0.1 J/mol from
-    // the last cycle start's); a basaltic andesite near its solidus then
-    // took another path, to a question and two leaps.
-    static constexpr double kSameLiquidAffinity = 1e-6;
-
-    // start: the start's fractions 1..nComponents, compared bit for bit
-    // for a start from the phase's own composition.
+    // start: the start's fractions 1..nComponents, compared for a start
+    // from the phase's own composition.
     bool Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
                    Vec<Real> start) const;
     void Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,

@@ -732,9 +732,9 @@ TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
 }
 
 // An equilibrium call remembers the composition searches that failed
-// (FailedSearchMemory): from the same start, at the same T and P, against a
-// liquid that moves none of the phase's end-member affinities by more than
-// 1e-6 J/mol, the phase is taken as failing without a search, and written as a
+// (FailedSearchMemory): from the same start, at the same T and P, against
+// the same end-member affinities to the last bit, the phase is taken as
+// failing without a search, and written as a
 // failed search writes it, the question included (a listed phase keeps its
 // last evaluation and is asked nothing). The non-ideal spinel cannot meet
 // these affinities (its first end-member 30 kJ below the others); listed
@@ -751,8 +751,7 @@ TEST_F(BasaltSaturation, AFailedSearchIsNotRepeatedFromItsStartAtTheSameLiquid) 
     };
     const Case cases[] = {
         {"the same liquid", 0.0, 0.0, 0, true, false},
-        {"a liquid moved by 1e-7 J/mol", 1e-7, 0.0, 0, true, false},
-        {"a liquid moved by 1e-4 J/mol", 1e-4, 0.0, 0, true, true},
+        {"a liquid moved by 1e-6 J/mol", 1e-6, 0.0, 0, true, true},
         {"another temperature", 0.0, 1e-6, 0, true, true},
         {"the spinel listed", 0.0, 0.0, SpinelPhase, true, false},
         {"the spinel listed, the liquid moved by 5 J/mol", 5.0, 0.0, SpinelPhase, true, true},
