@@ -555,25 +555,19 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
     // A site fraction that reaches zero or below, or a flat secant, ends the
     // solve without a result. The composition searches meet that at every
     // other trial point near the edges of the model's range, so it is a
-    // status here, not a fault: the logarithm and the quotient below fail as
-    // ln and div of the checked arithmetic would, and the solve returns at
-    // the first failure with S, Sites and the kept secant start untouched.
+    // status here, not a fault: a logarithm is taken of a finite positive
+    // fraction only and a quotient only where div of the checked arithmetic
+    // would not fault, and the solve returns at the first failure with S,
+    // Sites and the kept secant start untouched.
+    auto positive = [](double x) { return x > 0.0 && x <= DBL_MAX; };
+    auto quotient = [](double a, double b, double& q) {
+        if (!(std::fabs(a) <= DBL_MAX && std::fabs(b) <= DBL_MAX) || b == 0.0 ||
+            (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b)))
+            return false;
+        q = a / b;
+        return true;
+    };
     bool failed = false;
-    auto logOf = [&failed](double x) {
-        if (!(std::isfinite(x) && x > 0.0)) {
-            failed = true;
-            return 0.0;
-        }
-        return std::log(x);
-    };
-    auto quotient = [&failed](double a, double b) {
-        if (!(std::isfinite(a) && std::isfinite(b)) || b == 0.0 ||
-            (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b))) {
-            failed = true;
-            return 0.0;
-        }
-        return a / b;
-    };
     Trapped(
         [&] {
             const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
@@ -584,25 +578,32 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // logarithms below, which depend on S1 and X3..X6 alone. The T
             // and M1 fractions of Al and Fe3+ enter by absolute value, so
             // only an exactly empty site fails.
-            auto logsS1 = [&](double s1) {
-                return logOf(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
-                       logOf(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
-                       logOf(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) + logOf(std::fabs(2 * s1 + 2 * X5 + X6) / 4);
+            auto logsS1 = [&](double s1, double& logs) {
+                const double a = std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+                const double b = std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+                const double c = std::fabs(-2 * s1 + 2 * X5 + X6) / 4;
+                const double d = std::fabs(2 * s1 + 2 * X5 + X6) / 4;
+                if (!(positive(a) && positive(b) && positive(c) && positive(d))) return false;
+                logs = std::log(a) - std::log(b) - std::log(c) + std::log(d);
+                return true;
             };
             auto F1 = [&](double s1, double s2, double logs) { return dG.at(0, s1, s2) + halfRT * logs; };
             // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
-            auto F2 = [&](double s1, double s2) {
+            auto F2 = [&](double s1, double s2, double& f) {
                 const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
                 const double feM1 = (2 * X2 - X7 - s2) / 2;
                 const double mgM2 = (X7 - s2) / 2;
                 const double feM2 = (X7 + s2) / 2;
-                return dG.at(1, s1, s2) + halfRT * (logOf(mgM1) - logOf(feM1) - logOf(mgM2) + logOf(feM2));
+                if (!(positive(mgM1) && positive(feM1) && positive(mgM2) && positive(feM2))) return false;
+                f = dG.at(1, s1, s2) +
+                    halfRT * (std::log(mgM1) - std::log(feM1) - std::log(mgM2) + std::log(feM2));
+                return true;
             };
 
-            // S1 at a given S2, by secant steps (failed set: no S1).
-            auto solveS1 = [&](double s2) {
-                double s1 = 0.0;
-                if (!(X5 + X3 != 0 && X5 + X4 != 0)) return s1;
+            // S1 at a given S2, by secant steps; false where the solve ends.
+            auto solveS1 = [&](double s2, double& s1) {
+                s1 = 0.0;
+                if (!(X5 + X3 != 0 && X5 + X4 != 0)) return true;
                 double step;
                 if (2 * s1 + 4 * X3 + 2 * X5 - X6 >= 0 && -2 * s1 + 4 * X4 + 2 * X5 - X6 >= 0 &&
                     -2 * s1 + 2 * X5 + X6 >= 0 && 2 * s1 + 2 * X5 + X6 >= 0) {
@@ -621,10 +622,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                                               std::bit_cast<std::uint64_t>(X5), std::bit_cast<std::uint64_t>(X6)};
                 if (!s1Start.valid || !std::equal(std::begin(key), std::end(key), std::begin(s1Start.key))) {
                     S1Start fresh;
-                    fresh.logs[0] = logsS1(s1);
-                    if (failed) return s1;
-                    fresh.logs[1] = logsS1(s1 + step);
-                    if (failed) return s1;
+                    if (!logsS1(s1, fresh.logs[0]) || !logsS1(s1 + step, fresh.logs[1])) return false;
                     std::copy(std::begin(key), std::end(key), std::begin(fresh.key));
                     fresh.valid = true;
                     s1Start = fresh;
@@ -633,17 +631,18 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 double prevF = F1(s1, s2, s1Start.logs[0]);
                 s1 += step;
                 for (int n = 0; n < kMaxS1Steps; ++n) {
-                    const double f = F1(s1, s2, n == 0 ? s1Start.logs[1] : logsS1(s1));
-                    if (failed) return s1;
-                    const double slope = quotient(f - prevF, s1 - prevS1);
-                    if (failed) return s1;
+                    double logs = s1Start.logs[1];
+                    if (n != 0 && !logsS1(s1, logs)) return false;
+                    const double f = F1(s1, s2, logs);
+                    double slope = 0.0, move = 0.0;
+                    if (!quotient(f - prevF, s1 - prevS1, slope)) return false;
                     prevS1 = s1;
                     prevF = f;
-                    s1 -= quotient(f, slope);
-                    if (failed) return s1;
+                    if (!quotient(f, slope, move)) return false;
+                    s1 -= move;
                     if (std::fabs(s1 - prevS1) < kS1Tolerance) break;
                 }
-                return s1;
+                return true;
             };
 
             // S2 starts 0.0005 above -min(X7, ...), just inside its lower
@@ -669,8 +668,10 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             bool first = true;
             int steps = 0;
             for (;;) {
-                s1 = solveS1(s2);
-                if (failed) return;
+                if (!solveS1(s2, s1)) {
+                    failed = true;
+                    return;
+                }
                 if (X7 == 0) {
                     s2 = 0.0;
                     break;
@@ -679,8 +680,11 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     s2 = -1.0;
                     break;
                 }
-                const double f = F2(s1, s2);
-                if (failed) return;
+                double f = 0.0;
+                if (!F2(s1, s2, f)) {
+                    failed = true;
+                    return;
+                }
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
@@ -688,12 +692,18 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     first = false;
                     continue;
                 }
-                const double slope = quotient(f - prevF2, s2 - prevS2);
-                if (failed) return;
+                double slope = 0.0, move = 0.0;
+                if (!quotient(f - prevF2, s2 - prevS2, slope)) {
+                    failed = true;
+                    return;
+                }
                 prevS2 = s2;
                 prevF2 = f;
-                s2 -= quotient(f, slope);
-                if (failed) return;
+                if (!quotient(f, slope, move)) {
+                    failed = true;
+                    return;
+                }
+                s2 -= move;
                 if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
