@@ -547,27 +547,54 @@ struct S1Start {
 };
 S1Start s1Start;
 
+// A site fraction or a secant that ends the order solve: the composition
+// searches meet them at every other trial point near the edges of the
+// model's range, so they are a status of the solve, not faults. A logarithm
+// is taken of a finite positive fraction only (positive), and a quotient
+// only where div of the checked arithmetic would not fault (quotient).
+bool positive(double x) { return x > 0.0 && x <= DBL_MAX; }
+
+bool quotient(double a, double b, double& q) {
+    if (!(std::fabs(a) <= DBL_MAX && std::fabs(b) <= DBL_MAX) || b == 0.0 ||
+        (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b)))
+        return false;
+    q = a / b;
+    return true;
+}
+
+// The logarithms of the stationarity in S1: ln of the Al and Fe3+ fractions
+// of T and M1 at S1, which enter by absolute value. False at an empty site.
+bool alFe3Logs(double s1, double X3, double X4, double X5, double X6, double& logs) {
+    const double a = std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+    const double b = std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+    const double c = std::fabs(-2 * s1 + 2 * X5 + X6) / 4;
+    const double d = std::fabs(2 * s1 + 2 * X5 + X6) / 4;
+    if (!(positive(a) && positive(b) && positive(c) && positive(d))) return false;
+    logs = std::log(a) - std::log(b) - std::log(c) + std::log(d);
+    return true;
+}
+
+// The logarithms of the stationarity in S2: ln of the Mg and Fe2+ fractions
+// of M1 and M2 at S2. False where one is zero or below.
+bool mgFe2Logs(double s2, const PyroxeneComposition& X, double& logs) {
+    const double mgM1 = 1 - X.X2 - X.X5 - (X.X3 + X.X4 + X.X6 - X.X7 - s2) / 2;
+    const double feM1 = (2 * X.X2 - X.X7 - s2) / 2;
+    const double mgM2 = (X.X7 - s2) / 2;
+    const double feM2 = (X.X7 + s2) / 2;
+    if (!(positive(mgM1) && positive(feM1) && positive(mgM2) && positive(feM2))) return false;
+    logs = std::log(mgM1) - std::log(feM1) - std::log(mgM2) + std::log(feM2);
+    return true;
+}
+
 }  // namespace
 
 void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
                    PyroxeneSites& Sites, int& Flag) {
     const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
-    // A site fraction that reaches zero or below, or a flat secant, ends the
-    // solve without a result. The composition searches meet that at every
-    // other trial point near the edges of the model's range, so it is a
-    // status here, not a fault: a logarithm is taken of a finite positive
-    // fraction only and a quotient only where div of the checked arithmetic
-    // would not fault, and the solve returns at the first failure with S,
-    // Sites and the kept secant start untouched.
-    auto positive = [](double x) { return x > 0.0 && x <= DBL_MAX; };
-    auto quotient = [](double a, double b, double& q) {
-        if (!(std::fabs(a) <= DBL_MAX && std::fabs(b) <= DBL_MAX) || b == 0.0 ||
-            (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b)))
-            return false;
-        q = a / b;
-        return true;
-    };
+    // A site fraction at zero or below, or a flat secant, ends the solve at
+    // once, S, Sites and the kept secant start untouched (failSolve).
     bool failed = false;
+    auto failSolve = [&failed] { failed = true; };
     Trapped(
         [&] {
             const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
@@ -578,25 +605,13 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // logarithms below, which depend on S1 and X3..X6 alone. The T
             // and M1 fractions of Al and Fe3+ enter by absolute value, so
             // only an exactly empty site fails.
-            auto logsS1 = [&](double s1, double& logs) {
-                const double a = std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
-                const double b = std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
-                const double c = std::fabs(-2 * s1 + 2 * X5 + X6) / 4;
-                const double d = std::fabs(2 * s1 + 2 * X5 + X6) / 4;
-                if (!(positive(a) && positive(b) && positive(c) && positive(d))) return false;
-                logs = std::log(a) - std::log(b) - std::log(c) + std::log(d);
-                return true;
-            };
+            auto logsS1 = [&](double s1, double& logs) { return alFe3Logs(s1, X3, X4, X5, X6, logs); };
             auto F1 = [&](double s1, double s2, double logs) { return dG.at(0, s1, s2) + halfRT * logs; };
             // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
             auto F2 = [&](double s1, double s2, double& f) {
-                const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
-                const double feM1 = (2 * X2 - X7 - s2) / 2;
-                const double mgM2 = (X7 - s2) / 2;
-                const double feM2 = (X7 + s2) / 2;
-                if (!(positive(mgM1) && positive(feM1) && positive(mgM2) && positive(feM2))) return false;
-                f = dG.at(1, s1, s2) +
-                    halfRT * (std::log(mgM1) - std::log(feM1) - std::log(mgM2) + std::log(feM2));
+                double logs = 0.0;
+                if (!mgFe2Logs(s2, X, logs)) return false;
+                f = dG.at(1, s1, s2) + halfRT * logs;
                 return true;
             };
 
@@ -668,10 +683,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             bool first = true;
             int steps = 0;
             for (;;) {
-                if (!solveS1(s2, s1)) {
-                    failed = true;
-                    return;
-                }
+                if (!solveS1(s2, s1)) return failSolve();
                 if (X7 == 0) {
                     s2 = 0.0;
                     break;
@@ -681,10 +693,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     break;
                 }
                 double f = 0.0;
-                if (!F2(s1, s2, f)) {
-                    failed = true;
-                    return;
-                }
+                if (!F2(s1, s2, f)) return failSolve();
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
@@ -693,16 +702,10 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     continue;
                 }
                 double slope = 0.0, move = 0.0;
-                if (!quotient(f - prevF2, s2 - prevS2, slope)) {
-                    failed = true;
-                    return;
-                }
+                if (!quotient(f - prevF2, s2 - prevS2, slope)) return failSolve();
                 prevS2 = s2;
                 prevF2 = f;
-                if (!quotient(f, slope, move)) {
-                    failed = true;
-                    return;
-                }
+                if (!quotient(f, slope, move)) return failSolve();
                 s2 -= move;
                 if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
