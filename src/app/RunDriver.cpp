@@ -302,7 +302,7 @@ struct StepState {
 // the first); a leap, or an unbuffered step off its path, once more from
 // where it ended, in two and four parts from the last step and from the
 // liquid alone; a step that converged with a listed phase off saturation
-// once more from where it ended and from the liquid alone. A buffered step
+// once more from where it ended. A buffered step
 // that none of these makes whole is tried once more closed to oxygen, whole
 // and from the liquid alone, as the buffering at its top left the system.
 // Only the step's own conditions are written; a step that finds no sound
@@ -370,8 +370,10 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
     };
     std::vector<Try> tries;
     if (best == StepGrade::Unsettled) {
+        // Once more from where it ended: a start from the liquid alone
+        // finds other assemblages as often as it settles the phase, and the
+        // run would go on from another branch.
         tries.push_back({AgainFromHere, true});
-        if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
     } else if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
         // A leap, or a step off its path: once more from where it ended, in
         // two and four parts from the last step, and from the liquid alone.

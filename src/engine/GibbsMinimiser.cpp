@@ -272,43 +272,6 @@ void pointFromTarget(MinimiserWork& w) {
     }
 }
 
-// Beyond this share of the bulk's Fe2O3 at its start (the cycle more than
-// doubled it or used it all up), the oxygen a cycle that ran out of
-// iterations exchanged goes back.
-constexpr double kRanOutOxygenShare = 1.0;
-
-// The oxygen a cycle that ran out of iterations exchanged goes back. Its
-// iterations swung between states none of which was the equilibrium, and
-// each moved the bulk's ferric iron toward the buffer as that state's
-// liquid saw it; from cycle to cycle such moves add up (a MORB at 20 kbar
-// with anhydrite and a sulfide liquid taking turns took its bulk Fe2O3
-// from 0.011 to 0.056 mol). At the start of the next cycle the bulk is that
-// of the last cycle start, the difference taken back from the liquid (held
-// at its floor), as a removal takes a phase's matter back; and that bulk is
-// kept for the cycle that starts. A smaller move stands: a pyroxene pair
-// whose compositions still swing when its cycle runs out has moved the
-// bulk toward the buffer all the same, and taking that back from the liquid
-// left the pair no equilibrium to return to (a tholeiite at 1 bar with the
-// quadrilateral pyroxenes beside the non-ideal spinel lost both).
-void oxygenOfACycleThatRanOut(MinimiserWork& w) {
-    if (!w.Exchange) return;
-    const double start = w.CycleStartBulk(Fe2O3Liquid);
-    if (w.LastCycleCapped && w.CycleStartBulkKept &&
-        std::fabs(BulkComponents(Fe2O3Liquid) - start) > kRanOutOxygenShare * start) {
-        for (const int l : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid}) {
-            const double back = w.CycleStartBulk(l) - BulkComponents(l);
-            if (back == 0.0) continue;
-            BulkComponents(l) = w.CycleStartBulk(l);
-            for (Vec<Real> v : {Vec<Real>(w.Nhat), Vec<Real>(w.NhatOld), Vec<Real>(ComponentMoles)}) {
-                v(l) = checked(v(l) + back);
-                if (v(l) < LiquidComponentFloor) v(l) = LiquidComponentFloor;
-            }
-        }
-    }
-    for (const int l : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid}) w.CycleStartBulk(l) = BulkComponents(l);
-    w.CycleStartBulkKept = true;
-}
-
 // The converged liquid's distance from the buffer that counts, as the change
 // of ln(Fe2O3 / Fe2SiO4) in the liquid that the buffer asks for: 0.01, some
 // 0.004 log units of f(O2), below what the report's two decimals show.
@@ -757,7 +720,6 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         // phases (all of them at a cycle start or with none listed).
         DoEvents();
         if (HaltFlag || AbortFlag) return;
-        if (w.Count == 1) oxygenOfACycleThatRanOut(w);
         evaluateLiquid(w.Nhat, Tk, Pb);
         HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
         if (w.Count != 1 && NPhases != 0)

@@ -120,9 +120,6 @@ struct MinimiserWork {
     double OxygenPotential = std::numeric_limits<double>::quiet_NaN();
     // The Fe2O3 row of the mass balance of the iteration's layout, while open.
     Array1<Real, 0, MaxUnknowns> FerricRow;
-    // The bulk at the last cycle start, while open.
-    Array1<Real, 1, NLiquidComponents> CycleStartBulk;
-    bool CycleStartBulkKept = false;
 
     // The composition searches that failed during the call, each with its
     // start and the liquid it failed against: not made again from there at

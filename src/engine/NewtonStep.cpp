@@ -343,6 +343,22 @@ double oxygenPotential(MinimiserWork& w, double Tk) {
 
 bool openToOxygen(const MinimiserWork& w) { return std::isfinite(w.OxygenPotential); }
 
+// Below this share of the target's norm, the last Newton step was one of a
+// cycle closing in on its equilibrium.
+constexpr double kOpeningStepShare = 1e-3;
+
+// The system opens to oxygen once its cycle closes in on an equilibrium:
+// past the damped stretch, the last step short. A cycle whose iterations
+// swing between states (a pyroxene pair, anhydrite and a sulfide liquid
+// taking turns) would move the bulk's ferric iron toward the buffer as
+// each state's liquid sees it, and from one such cycle to the next the
+// moves add up (a MORB at 20 kbar took its bulk Fe2O3 from 0.011 to 0.056
+// mol, a ferrobasalt lost all of it); closed until then, the bulk moves
+// only toward the buffer of an equilibrium's liquid.
+bool openThisIteration(const MinimiserWork& w) {
+    return w.Exchange && w.Count > kDampedIterations && w.NormNmN <= kOpeningStepShare * std::max(w.TargetNorm, 1.0);
+}
+
 // The mol of Fe2O3 the point holds: the Fe2O3 row of the mass balance
 // (kept by openMassBalance; the transpose is the multipliers' work space).
 double ferricIronHeld(MinimiserWork& w, Vec<Real> point) {
@@ -431,6 +447,48 @@ void bulkFollowsTarget(MinimiserWork& w) {
 
 }  // namespace
 
+// Constraints: mass balance of the liquid components, one row per liquid
+// component held at its bound, then the rows that hold pyroxenes in their
+// composition.
+void setUpConstraints(MinimiserWork& w) {
+    const int n = w.n;
+    w.m = NLiquidComponents + w.Nconstraints + compositionRowCount(w);
+    const int m = w.m;
+    w.Lambda.redim(0, n);
+    w.MatrixC.redim(0, m, 0, n);
+    w.MatrixCT.redim(0, n, 0, m);
+    w.RHS.redim(0, m);
+    for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = LiquidComponentFloor;
+    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
+    addCompositionRows(w, NLiquidComponents + w.Nconstraints);
+}
+
+// The quadratic step: its solution is the new target point (the right side
+// holds absolute amounts), not an increment, cut back into the trust
+// regions of the liquid, the pyroxenes and an open system's bulk. False
+// when the step failed and left no target.
+bool quadraticStep(MinimiserWork& w) {
+    const int n = w.n;
+    int rank = 0;
+    const int rows = openToOxygen(w) ? openMassBalance(w, w.m) : w.m;
+    HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, rows, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ, ComponentMoles, rank);
+    if (w.DJ(1) < 0.0) return false;
+    double d2 = 0.0, t2 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = ComponentMoles(i) - w.Nhat(i);
+        d2 = checked(d2 + mul(d, d));
+        t2 = checked(t2 + mul(ComponentMoles(i), ComponentMoles(i)));
+    }
+    w.NormNmN = sqrt(d2);
+    w.TargetNorm = sqrt(t2);
+    const bool liquidCut = keepLiquidInTrustRegion(w);
+    const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
+    const bool bulkCut = keepOpenBulkWhole(w);
+    if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    return true;
+}
+
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
     keepPyroxeneAmountsInComposition(w);
@@ -444,66 +502,33 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     }
     ++Calls.NewtonIterations;
 
-    // Constraints: mass balance of the liquid components, one row per
-    // liquid component held at its bound, then the rows that hold pyroxenes
-    // in their composition.
-    w.m = NLiquidComponents + w.Nconstraints + compositionRowCount(w);
-    const int m = w.m;
-    w.Lambda.redim(0, n);
-    w.MatrixC.redim(0, m, 0, n);
-    w.MatrixCT.redim(0, n, 0, m);
-    w.RHS.redim(0, m);
-    for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
-    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = LiquidComponentFloor;
-    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
-    addCompositionRows(w, NLiquidComponents + w.Nconstraints);
-
+    setUpConstraints(w);
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.
     makeGv(w, Tk, Pb, w.Nhat);
     Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
     // Open to a buffer, the system is held at the oxygen potential that
     // puts its liquid on it.
-    w.OxygenPotential = w.Count == 1 ? std::numeric_limits<double>::quiet_NaN() : oxygenPotential(w, Tk);
+    w.OxygenPotential = openThisIteration(w) ? oxygenPotential(w, Tk) : std::numeric_limits<double>::quiet_NaN();
 
-    // Quadratic step: its solution is the new target point (the right side
-    // holds absolute amounts), not an increment.
     if (w.Count == 1) {
         for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
-    } else {
-        int rank = 0;
-        const int rows = openToOxygen(w) ? openMassBalance(w, m) : m;
-        HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, rows, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ,
-             ComponentMoles, rank);
-            if (w.DJ(1) < 0.0) {
-            // The quadratic step failed: its sizes were rejected (-1) or its
-            // constraint rows are dependent (-2), and what it left in
-            // ComponentMoles is no solution. No move: the current point
-            // becomes the target, and the next iteration tries again without
-            // bound rows (the mass-balance rows alone are independent).
-            for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
-            bulkFollowsTarget(w);
-            w.NormNmN = 0.0;
-            w.Alpha = 0.0;
-            makeGv(w, Tk, Pb, w.Nhat);
-            w.LiqConstraint.clear();
-            w.Nconstraints = 0;
-            report(w);
-            advanceCounter(w, false);
-            return;
-        }
-        double d2 = 0.0, t2 = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            const double d = ComponentMoles(i) - w.Nhat(i);
-            d2 = checked(d2 + mul(d, d));
-            t2 = checked(t2 + mul(ComponentMoles(i), ComponentMoles(i)));
-        }
-        w.NormNmN = sqrt(d2);
-        w.TargetNorm = sqrt(t2);
-        const bool liquidCut = keepLiquidInTrustRegion(w);
-        const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
-        const bool bulkCut = keepOpenBulkWhole(w);
-        if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    } else if (!quadraticStep(w)) {
+        // The quadratic step failed: its sizes were rejected (-1) or its
+        // constraint rows are dependent (-2), and what it left in
+        // ComponentMoles is no solution. No move: the current point
+        // becomes the target, and the next iteration tries again without
+        // bound rows (the mass-balance rows alone are independent).
+        for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
+        bulkFollowsTarget(w);
+        w.NormNmN = 0.0;
+        w.Alpha = 0.0;
+        makeGv(w, Tk, Pb, w.Nhat);
+        w.LiqConstraint.clear();
+        w.Nconstraints = 0;
+        report(w);
+        advanceCounter(w, false);
+        return;
     }
 
     double stepFloor = 1.0;
