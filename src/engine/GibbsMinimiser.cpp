@@ -627,17 +627,25 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
             for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
             SolidComponents(i) = s;
         }
-        if (liquidTakesTheRest()) {
+        const bool liquidMoved = liquidTakesTheRest();
+        if (liquidMoved) {
             MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         }
-        // The sums the step writes are those of the amounts it writes, at
-        // the exit evaluation's potentials. The iterations' last point lies
-        // part of a segment short of the final amounts, and in a system open
-        // to oxygen that part moved oxygen too: its mass was 0.004 to 0.08 g
-        // off the system's, and the step was refused.
-        Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-                false);
+        // In a system open to oxygen, or where the liquid took the rest, the
+        // sums the step writes are those of the amounts it writes, at the
+        // exit evaluation's potentials: the iterations' last point lies part
+        // of a segment short of the final amounts, and open to oxygen that
+        // part moved oxygen too (its mass was 0.004 to 0.08 g off the
+        // system's, and the step was refused). A closed system keeps the
+        // sums of the iterations' last point, which the path's search
+        // judged: the exit evaluation re-spreads a phase whose composition
+        // it searches (a fluid at 1 bar; 0.007 J/K in a shoshonite cooled
+        // at constant entropy), and its sums would miss the target the
+        // search had met.
+        if (w.Exchange || liquidMoved)
+            Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
+                    w.CpSum, false);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;

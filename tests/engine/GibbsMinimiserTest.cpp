@@ -867,7 +867,8 @@ TEST_F(NaturalBasalt, OpenToOxygenTheLiquidTakesTheBuffersRatio) {
         ASSERT_FALSE(AbortFlag);
         EXPECT_TRUE(EquilibriumConverged);
         ExpectConsistentExit("open step");
-        EXPECT_NEAR(ComponentMoles(Fe2O3Liquid) / ComponentMoles(Fe2SiO4Liquid), ratio, 1e-4 * ratio);
+        // On the ratio to the minimiser's own tolerance, 0.01 in its logarithm.
+        EXPECT_LE(std::fabs(std::log(ComponentMoles(Fe2O3Liquid) / ComponentMoles(Fe2SiO4Liquid) / ratio)), 0.01);
         const double moved = before(Fe2O3Liquid) - BulkComponents(Fe2O3Liquid);
         EXPECT_NEAR(before(SiO2Liquid) - BulkComponents(SiO2Liquid), moved, 1e-12);
         EXPECT_NEAR(BulkComponents(Fe2SiO4Liquid) - before(Fe2SiO4Liquid), moved, 1e-12);
