@@ -140,8 +140,8 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
 }
 
 // How an isenthalpic or isentropic step's equilibrium stands to its path:
-// on it; its H or S off the target the engine was handed by more than the
-// engine's tolerance; or the target met with T moved against the increment.
+// on it; its H or S off the target the engine was handed by more than a
+// written step may be; or the target met with T moved against the increment.
 // At equilibrium H and S rise with T (the heat capacity is positive), so at
 // constant pressure a step that lowers H or S lowers T. An assimilation
 // step changes the system as well as the target, and a step whose pressure
@@ -155,7 +155,8 @@ enum class PathFault { None, Missed, Against };
 
 PathFault pathFault(const LastWritten& last, double target) {
     if (!(IsenthalpicFlag || IsentropicFlag) || OxygenBuffer != "Absent" || target == 0.0) return PathFault::None;
-    if (!(std::fabs(PathQuantity() - target) <= PathTolerance())) return PathFault::Missed;
+    if (!(std::fabs(PathQuantity() - target) <= (IsenthalpicFlag ? WrittenEnthalpyMiss : WrittenEntropyMiss)))
+        return PathFault::Missed;
     if (AssimilateFlag || last.steps == 0) return PathFault::None;
     const double increment = IsenthalpicFlag ? HInc : SInc;
     if (CurrentP == last.P && (CurrentT - last.T) * increment < 0.0) return PathFault::Against;

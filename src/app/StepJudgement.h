@@ -31,6 +31,15 @@ inline constexpr double LiquidGrowthShare = 0.01;
 inline constexpr double ProblemAffinity = -30.0;
 inline constexpr double ListedPhaseOffAffinity = 100.0;
 
+// How far an isenthalpic or isentropic step's H (J) or S (J/K) may lie from
+// its target and still be written: the engine searches to 1 J and 1e-4 J/K,
+// but where an assemblage changes with a step in H or S of its own (a phase
+// whose held composition leaves it at a few J) no temperature meets the
+// target that closely. A few thousandths of a degree, far below what the
+// report shows; the next step's target is taken from what was written.
+inline constexpr double WrittenEnthalpyMiss = 5.0;
+inline constexpr double WrittenEntropyMiss = 0.01;
+
 // The last step the run wrote, as the judgement of the next one reads it:
 // how many the run's loop has written, its T (K) and P (bar), its liquid's
 // mass and SiO2 (g, wt%) and its system's mass (g).

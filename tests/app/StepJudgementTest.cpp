@@ -174,8 +174,9 @@ TEST_F(StepJudgementTest, AListedPhaseOffSaturationIsFlagged) {
     }
 }
 
-// An unbuffered isenthalpic step that misses its target, and one that meets
-// it with T moved against the increment, are not written.
+// An unbuffered isenthalpic step that misses its target by more than a
+// written step may (5 J), and one that meets it with T moved against the
+// increment, are not written; one a few J off is.
 TEST_F(StepJudgementTest, AnIsenthalpicStepOffItsPathIsNotWritten) {
     test::SetPath(test::Path::Isenthalpic);
     HInc = -4000.0;
@@ -194,6 +195,8 @@ TEST_F(StepJudgementTest, AnIsenthalpicStepOffItsPathIsNotWritten) {
     EXPECT_NE(j.message.find("above the last step's 1150.00"), std::string::npos) << j.message;
     CurrentT = 1145 + 273.15;
     EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6, "").grade, StepGrade::Sound);
+    EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 + 4.0, "").grade, StepGrade::Sound);
+    EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 - 6.0, "").grade, StepGrade::OffPath);
 }
 
 }  // namespace
