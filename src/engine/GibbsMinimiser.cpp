@@ -83,7 +83,7 @@ constexpr double kChromiumTraceShare = 0.01;
 
 // The fraction of chromite the listed non-ideal spinel holds at the point,
 // when the liquid's chromium is at its floor or a trace beside the
-// spinel's; else 0 (HoldSpinelChromite).
+// spinel's; else 0 (MinimiserWork::HeldChromite).
 double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
     if (IdealModel(SpinelPhase)) return 0.0;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
@@ -105,14 +105,16 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 // keeps its last evaluation, and while the minimiser iterates a failed
 // search asks the user nothing (SearchMode::Iterating); the evaluation at
 // the exit asks (SearchMode::KeepListed).
+// The listed non-ideal spinel's chromite is held at the call's
+// HeldChromite.
 void evaluateAllPhases(MinimiserWork& w, double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches);
+    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches, w.HeldChromite);
 }
 
 void evaluateListedPhases(MinimiserWork& w, double Tk, double Pb) {
     for (int i = 1; i <= NPhases; ++i)
-        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches);
+        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches, w.HeldChromite);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -453,7 +455,7 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
 
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
-                HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
+                w.HeldChromite = heldSpinelChromite(w, w.Nhat);
                 evaluateListedPhases(w, Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
@@ -606,9 +608,9 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
-        HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
+        w.HeldChromite = heldSpinelChromite(w, ComponentMoles);
         evaluateAllPhases(w, Tk, Pb, SearchMode::KeepListed);
-        HoldSpinelChromite(0.0);
+        w.HeldChromite = 0.0;
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -729,7 +731,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
-        HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
+        w.HeldChromite = heldSpinelChromite(w, w.Nhat);
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(w, Tk, Pb);
         else
@@ -844,7 +846,6 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     IteratingEquilibrium = false;
-    HoldSpinelChromite(0.0);
 }
 
 }  // namespace orva

@@ -121,6 +121,12 @@ struct MinimiserWork {
     // The Fe2O3 row of the mass balance of the iteration's layout, while open.
     Array1<Real, 0, MaxUnknowns> FerricRow;
 
+    // The fraction of chromite the listed non-ideal spinel's evaluations
+    // hold it at while the liquid's chromium is at its floor or a trace
+    // beside the spinel's (set before each evaluation from the point being
+    // evaluated); 0 for the equal-affinity composition.
+    double HeldChromite = 0.0;
+
     // The composition searches that failed during the call, each with its
     // start and the liquid it failed against: not made again from there at
     // that liquid (FailedSearchMemory).

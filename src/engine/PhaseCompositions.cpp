@@ -677,6 +677,10 @@ struct SweepWork {
     SearchMode mode = SearchMode::Asking;
     bool single = false;  // one phase evaluated on its own
     FailedSearchMemory* failed = nullptr;  // the calling equilibrium's, or none
+    // The chromium the listed non-ideal spinel holds, as a fraction of its
+    // chromite end-member, while the liquid's chromium is at the
+    // minimiser's floor or a trace; 0 when it is not held.
+    double heldChromite = 0.0;
     Array1<int, 1, MaxPhaseComponents> usable{};
     Vector G0{}, A{}, X{}, act{}, XFree{}, X2{};
 
@@ -867,10 +871,6 @@ void searchRemembering(PhaseEvaluation& e, SweepWork& w, SearchStart from) {
         w.failed->Remember(i, w.Tk, w.Pb, e.nc, w.A, from, start);
 }
 
-// The chromium the listed non-ideal spinel holds, as a fraction of its
-// chromite end-member, while the liquid's chromium is at the minimiser's
-// floor or a trace (HoldSpinelChromite); 0 when it is not held.
-double heldChromite = 0.0;
 constexpr int kChromiteSlot = 2;
 constexpr int kHoldRounds = 6;
 constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held)
@@ -891,13 +891,14 @@ constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held
 // tolerance, moves the spinel's affinity by some 10 J, and a tholeiite's
 // spinel stayed 20 to 30 J supersaturated step after step. So while the
 // liquid's chromium is at its floor or a trace beside the spinel's
-// (HoldSpinelChromite) the chromite fraction is the one the spinel's
+// (the search's HeldSpinelChromite) the chromite fraction is the one the spinel's
 // amounts hold, and its affinity against the liquid, which the floor or
 // the trace fixes, is taken as the one that gives that fraction: the search's chromite affinity is moved
 // (secants on ln X) until the search finds the fraction held, the other
 // end-members keeping their affinities against the liquid. If a search
 // from there fails, the first search's composition stands.
 void holdChromite(PhaseEvaluation& e, SweepWork& w) {
+    const double heldChromite = w.heldChromite;
     if (!(heldChromite > 0.0) || !e.before.saved) return;
     const Vector X0 = w.X, XFree0 = w.XFree, A0 = w.A;
     const int n0 = e.n;
@@ -1107,7 +1108,6 @@ Step evaluatePhase(int i, SweepWork& w) {
 
 bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
-void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
 bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
                                    Vec<Real> start) const {
@@ -1134,7 +1134,8 @@ void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponen
     }
 }
 
-void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed) {
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed,
+                       double HeldSpinelChromite) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -1152,6 +1153,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedS
             w.RT = mul(R, Tk);
             w.mode = mode;
             w.failed = failed;
+            w.heldChromite = HeldSpinelChromite;
             w.single = first == last;
             // The partner a pair's evaluation has written beside its phase:
             // it takes no evaluation of its own.

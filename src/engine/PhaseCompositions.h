@@ -79,19 +79,18 @@ private:
 // as failing (SearchFailed: asked about as the search would be) without
 // being made, and a failed search is remembered. (Not the searches of a
 // pair's branches, nor those that hold the spinel's chromite.)
+//
+// HeldSpinelChromite, while the minimiser iterates with the liquid's
+// chromium at its floor or a trace beside the spinel's: the fraction of
+// chromite (end-member 2) that the listed non-ideal spinel's amounts hold,
+// which its evaluation then gives it; 0 (the default) for the
+// equal-affinity composition.
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
-                       FailedSearchMemory* failed = nullptr);
+                       FailedSearchMemory* failed = nullptr, double HeldSpinelChromite = 0.0);
 
 // While the minimiser iterates: an end-member whose activity the model cuts
 // to nothing at a fraction that is not 0 is written with fraction 0 (absent)
 // rather than with a fraction and no potential.
 bool CutEndmembersWrittenAbsent();
-
-// While the minimiser iterates with the liquid's chromium at its floor or a
-// trace beside the spinel's: the fraction of chromite (end-member 2) that
-// the listed non-ideal spinel's amounts hold, which its evaluation then
-// gives it; 0 otherwise (the equal-affinity composition). The minimiser sets it before each
-// evaluation and clears it when its call ends.
-void HoldSpinelChromite(double Fraction);
 
 }  // namespace orva

@@ -154,7 +154,8 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 }
 
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
-             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate) {
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate,
+             double HeldSpinelChromite) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -165,7 +166,8 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         if (ReEvaluate) {
             MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= PhaseCount; ++i) PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed);
+            for (int i = 1; i <= PhaseCount; ++i)
+                PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed, nullptr, HeldSpinelChromite);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;
