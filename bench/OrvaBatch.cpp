@@ -49,6 +49,7 @@
 #include "app/inputs/RunInputs.h"
 #include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Host.h"
@@ -205,12 +206,14 @@ int main(int argc, char** argv) {
     // step (the first from the initial output).
     std::vector<Clock::time_point> outputTimes;
     std::vector<double> outputCpu, outputT;
-    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, dump](std::string& Text,
-                                                                               orva::StepRecord& Step) {
+    std::vector<orva::CallCounters> outputCalls;
+    orva::RunEngine.OutputResults = [&outputTimes, &outputCpu, &outputT, &outputCalls, dump](
+                                        std::string& Text, orva::StepRecord& Step) {
         orva::OutputResults(Text, Step);
         outputTimes.push_back(Clock::now());
         outputCpu.push_back(threadCpuMs());
         outputT.push_back(Step.CurrentT);
+        outputCalls.push_back(orva::Calls);
         if (dump) dumpStep(dump, outputT.size() - 1, Step.CurrentT, Step.CurrentP);
     };
 
@@ -222,8 +225,12 @@ int main(int argc, char** argv) {
     for (std::size_t k = 1; k < outputTimes.size(); ++k) {
         stepMs.push_back(std::chrono::duration<double, std::milli>(outputTimes[k] - outputTimes[k - 1]).count());
         stepCpuMs.push_back(outputCpu[k] - outputCpu[k - 1]);
-        std::fprintf(stderr, "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms, CPU %.3f ms\n", k,
-                     outputT[k] - 273.15, stepMs.back(), stepCpuMs.back());
+        std::fprintf(stderr,
+                     "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms, CPU %.3f ms, %llu Newton iterations, "
+                     "%llu activity calls\n",
+                     k, outputT[k] - 273.15, stepMs.back(), stepCpuMs.back(),
+                     static_cast<unsigned long long>(outputCalls[k].NewtonIterations - outputCalls[k - 1].NewtonIterations),
+                     static_cast<unsigned long long>(outputCalls[k].GetActivity - outputCalls[k - 1].GetActivity));
     }
     if (dump) std::fclose(dump);
     const std::string done = " Finding stable assemblage... Done.";

@@ -68,7 +68,12 @@ CLASSES = [
 CLASS_TITLE = {k: t for k, t, _ in CLASSES}
 
 MAGMA_MESSAGES = ("The liquid is nearly used up", "The liquid has left the compositions the liquid model describes",
-                  "Mass remaining is less than required eruption mass")
+                  "Mass remaining is less than required eruption mass",
+                  # The oxides entered (or the mixture an assimilant makes)
+                  # are more than the liquid's components can make: more S
+                  # than the FeO can bind, an assimilant poorer in silica than
+                  # its bases take up. A true message about the magma.
+                  " error in subroutine MolesComponents.")
 # The notes a run that ended by its stop tests shows before "Execution
 # completed!": below a floor is the path's ordinary end, the others say the
 # path turned back or stood still.
@@ -377,6 +382,27 @@ def judge_run(d):
     return j
 
 
+def turn_is_the_magmas(note, inp):
+    """Whether a stop note that says the path turned back past its start
+    reports the magma's own response: on an isochoric path the pressure (or
+    the temperature) that the held volume dictates, and on an isenthalpic or
+    isentropic path held at its H or S, or moving its pressure, the
+    temperature the decompression gives (an isentropic decompression warms a
+    little). At constant pressure with an H or S increment the temperature
+    has to follow the increment (the heat capacity is positive): turning
+    back there is the engine's fault, and so is a step that moved nothing."""
+    if not note.startswith(("The temperature moved to", "The pressure moved to")):
+        return False
+    path = inp.get("path")
+    if path == "isochoric":
+        return True
+    if path in ("isenthalpic", "isentropic"):
+        inc = inp.get("HInc") if path == "isenthalpic" else inp.get("SInc")
+        dp = inp.get("dPdH") if path == "isenthalpic" else inp.get("dPdS")
+        return not inc or bool(inp.get("PInc")) or bool(dp)
+    return False
+
+
 def ending(run, rc, messages, inp):
     """completed, magma (a message about the magma stopped the run) or
     engine (any other stop), with the stop's first line as its key."""
@@ -397,6 +423,9 @@ def ending(run, rc, messages, inp):
         run.ending_text = magma[-1]
     elif completed and not turn and rc in ("0", "3"):
         run.ending, run.ending_key = "completed", ""
+    elif completed and turn and turn_is_the_magmas(turn[-1], inp):
+        run.ending, run.ending_key = "magma", "stop note: " + first_line_key(turn[-1])
+        run.ending_text = turn[-1]
     elif completed and turn:
         run.ending, run.ending_key = "engine", "stop note: " + first_line_key(turn[-1])
         run.ending_text = turn[-1]

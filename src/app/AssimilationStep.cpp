@@ -110,6 +110,10 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     UpdateDisplay();
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
+    // A mixture whose oxides the liquid's components cannot make (an
+    // assimilant poorer in silica than its bases take up, in a mass that
+    // leaves the system none to spare) has been reported: the run stops.
+    if (AbortFlag) return true;
     MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 

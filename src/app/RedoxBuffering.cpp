@@ -1,5 +1,6 @@
 #include "app/RedoxBuffering.h"
 
+#include <limits>
 #include <string>
 
 #include "common/Assemblage.h"
@@ -90,6 +91,16 @@ double BufferLiquid(Vec<Real> Grams, double& LogfO2) {
     Grams(Fe2O3Oxide) = mul(W(Fe2O3Oxide), scale);
     Grams(FeOOxide) = mul(W(FeOOxide), scale);
     return mul(div(sub(F, W(Fe2O3Oxide)), MnrlMW(HematiteSpecies)), scale);
+}
+
+double FerricChangeToBuffer(Vec<Real> Grams, double L) {
+    Array1<Real, 1, NOxides> W;
+    const double total = asWeightPercent(Grams, W);
+    if (total <= 0.0 || nothingToBuffer(W) || !BufferConditionsValid(CurrentT, CurrentP))
+        return std::numeric_limits<double>::quiet_NaN();
+    double feO = 0.0, fe2O3 = 0.0;
+    SplitIronAtLnfO2(L, CurrentT, CurrentP, W, feO, fe2O3);
+    return mul(div(sub(W(Fe2O3Oxide), fe2O3), MnrlMW(HematiteSpecies)), total / 100.0);
 }
 
 bool LiquidLogfO2(Vec<Real> Grams, double& LogfO2) {

@@ -35,6 +35,18 @@ void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> L
 // stops there.
 double BufferLiquid(Vec<Real> Grams, double& LogfO2);
 
+// The mol of Fe2O3 whose reduction (negative: oxidation) puts the liquid
+// whose oxide grams Grams(1..15) holds on ln fO2 = L at CurrentT, CurrentP,
+// as BufferLiquid would but without FeRedox's cut-offs: a liquid on a
+// buffer as reducing as Fe-FeO holds less than 0.01 wt% of Fe2O3, one on
+// Hm-Mt less than 0.01 wt% of FeO, and written as nothing either would
+// leave the liquid no ratio to hold. Its own Fe2O3 may be nothing or,
+// where its sulfide holds more iron than its ferric component, below
+// nothing: the buffer divides its iron all the same. NaN where the liquid
+// holds too little iron or silica for a ratio, or the buffers are not
+// defined at T and P.
+double FerricChangeToBuffer(Vec<Real> Grams, double L);
+
 // The log fO2 of the liquid whose oxide grams Grams(1..15) holds, from its
 // Fe2O3/FeO at CurrentT, CurrentP; false (LogfO2 untouched) when it holds
 // too little of either for a ratio (judged on its wt%).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/RedoxBuffering.h"
 #include "app/RunPause.h"
 #include "app/StepCheck.h"
+#include "app/StepJudgement.h"
 #include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
 #include "app/inputs/RunInputs.h"
@@ -37,6 +39,7 @@
 #include "engine/GibbsMinimiser.h"
 #include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
+#include "models/Redox.h"
 #include "output/ResultFiles.h"
 #include "output/ResultsWriter.h"
 
@@ -44,10 +47,9 @@ namespace orva {
 
 namespace {
 
-// Problem phases: an affinity this far below zero (J) means the saturation
-// search failed; a listed phase this far from zero per end-member has
-// drifted off equilibrium.
-constexpr double ProblemAffinity = -30.0;
+// Problem phases: an affinity below ProblemAffinity (StepJudgement.h) means
+// the saturation search failed; a listed phase this far from zero (J) per
+// end-member has drifted off equilibrium.
 constexpr double ProblemAffinityPerComponent = 30.0;
 // An affinity of exactly 10 J on a phase that may form also counts as a
 // problem. Nothing in the engine stores that value at present, so the test
@@ -57,8 +59,6 @@ constexpr double UnsettledAffinity = 10.0;
 constexpr double FractionatedAway = 0.001;
 // A liquid with less than 1 g of oxides is nearly gone.
 constexpr double LowOxideTotal = 1.0;
-// A liquid of less than this share of the system's mass is nearly used up.
-constexpr double NearlyNoLiquid = 0.10;
 
 void calcStablePhases(double& Tk, double& Pb) {
     if (RunEngine.CalcStablePhases)
@@ -72,61 +72,40 @@ void calcStablePhases(double& Tk, double& Pb) {
 // liquid to the buffer at this step's conditions, and the equilibrium then
 // moves ferric and ferrous iron between the liquid and the solids (spinel,
 // rhombohedral oxide, the pyroxenes). So a buffered step's equilibrium is
-// that of a system open to oxygen: each time the assemblage has converged,
-// the bulk's ferric iron is moved toward what puts the converged liquid on
-// the buffer, and the equilibrium converges again (CalcStablePhases), until
-// the liquid lies within BufferTolerance of the buffer.
+// that of a system open to oxygen (engine/OxygenExchange.h): the engine
+// asks, for each liquid it iterates through, how much of its Fe2O3 the
+// buffer would reduce, and holds the system at the oxygen potential that
+// puts the liquid on the buffer.
 //
-// x, the mol of Fe2O3 reduced in the system in this equilibrium, is the
-// root of g(x), the liquid's log fO2 less the buffer's, which falls as x
-// grows. The first move is what the liquid alone would need; the solids
-// take up part of any change, so from then on secants through the last two
-// rounds, each move kept within a few times what the liquid needs.
-constexpr double BufferTolerance = 0.02;  // log units
-constexpr double MostMovePerNeed = 8.0;
-
-class BufferExchange {
+// A liquid that holds too little iron or silica for a ratio has nothing the
+// buffer can hold. One whose ferric (or ferrous) component the solids have
+// drawn down to the minimiser's floor still has its iron, whose ratio the
+// buffer sets: the oxygen it takes up brings the component back. The
+// buffer's ln fO2 is worked out once for each T and P the engine asks at.
+class BufferedFerricChange {
 public:
-    bool operator()(Vec<Real> LiquidMoles) {
-        // A liquid whose ferrous or ferric component is at its floor, or
-        // that holds too little iron or silica for a ratio, has nothing the
-        // buffer can hold.
-        for (const int i : {SiO2Liquid, Fe2O3Liquid, Fe2SiO4Liquid})
-            if (!(LiquidMoles(i) > LeastRedoxComponent)) return false;
+    double operator()(Vec<Real> LiquidMoles) {
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        // Below this (mol) the liquid's silica, or its iron, counts as
+        // absent: the floor the minimiser holds an exhausted component at is
+        // 1e-8.
+        constexpr double LeastRedoxComponent = 1e-7;
+        if (!(LiquidMoles(SiO2Liquid) > LeastRedoxComponent) ||
+            !(LiquidMoles(Fe2O3Liquid) + LiquidMoles(Fe2SiO4Liquid) > LeastRedoxComponent))
+            return none;
+        if (!BufferConditionsValid(CurrentT, CurrentP)) return none;
+        if (!(CurrentT == T_ && CurrentP == P_)) {
+            T_ = CurrentT;
+            P_ = CurrentP;
+            L_ = BufferLnfO2(OxygenBuffer, T_, P_);
+        }
         Array1<Real, 1, NOxides> grams;
         ComponentsToOxideWt(LiquidMoles, grams);
-        double own = 0.0, buffer = 0.0;
-        if (!LiquidLogfO2(grams, own)) return false;
-        const double need = BufferLiquid(grams, buffer);
-        const double g = own - buffer;
-        if (std::fabs(g) <= BufferTolerance || need == 0.0) return false;
-        double move = need;
-        if (rounds_ > 0 && g != lastG_) {
-            const double slope = (x_ - lastX_) / (g - lastG_);
-            if (std::isfinite(slope) && slope < 0.0) move = -g * slope;
-        }
-        move = std::clamp(move, -MostMovePerNeed * std::fabs(need), MostMovePerNeed * std::fabs(need));
-        // Half of what the system holds of the exchange's reactants at most.
-        const double most = move > 0.0 ? 0.5 * std::min(double(BulkComponents(SiO2Liquid)), double(BulkComponents(Fe2O3Liquid)))
-                                        : 0.5 * BulkComponents(Fe2SiO4Liquid);
-        move = std::clamp(move, -most, most);
-        const double b4 = BulkComponents(Fe2O3Liquid);
-        double o2 = 0.0;
-        CarryFerricChange(move, o2);
-        if (o2 == 0.0) return false;
-        lastX_ = x_;
-        lastG_ = g;
-        x_ += b4 - BulkComponents(Fe2O3Liquid);
-        ++rounds_;
-        return true;
+        return FerricChangeToBuffer(grams, L_);
     }
 
 private:
-    // A liquid component below this (mol) counts as absent: the floor the
-    // minimiser holds an exhausted component at is 1e-8.
-    static constexpr double LeastRedoxComponent = 1e-7;
-    int rounds_ = 0;
-    double x_ = 0.0, lastX_ = 0.0, lastG_ = 0.0;
+    double T_ = 0.0, P_ = 0.0, L_ = 0.0;
 };
 
 // One equilibrium of the step at CurrentT, CurrentP: open to oxygen at the
@@ -135,7 +114,7 @@ void stepEquilibrium() {
     if (RunEngine.CalcStablePhases) {
         RunEngine.CalcStablePhases(CurrentT, CurrentP);
     } else if (OxygenBuffer != "Absent") {
-        BufferExchange exchange;
+        BufferedFerricChange exchange;
         CalcStablePhases(CurrentT, CurrentP, exchange);
     } else {
         CalcStablePhases(CurrentT, CurrentP);
@@ -243,6 +222,9 @@ void setUpRun(RunState& run) {
 
     OxideWtToMoles(LiquidWt, OxideMoles);
     MolesComponents(OxideMoles, LiquidMoles);
+    // Oxides the liquid's components cannot be made of (more S than its FeO
+    // can bind, say) have been reported: the run goes no further.
+    if (AbortFlag) return;
     MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
@@ -266,143 +248,25 @@ void setUpRun(RunState& run) {
     run.MassFractionated = 0.0;
 }
 
-// The start of the message that ends a run whose last written liquid was
-// nearly used up.
-std::string lastLiquidNearlyUsedUp(const RunState& run) {
-    return "The liquid is nearly used up: at " + Format(run.WrittenT - ZeroCelsius, "fixed") + " \xC2\xB0" "C only " +
-           Format(run.WrittenLiquidMass, "fixed") + " g of the system's " + Format(run.WrittenSystemMass, "fixed") +
-           " g was liquid, and ";
-}
-
-// The check before a step is written; a broken step stops the run with a
-// message that says what failed. An iterate that ran away is most often the
-// second liquid's doing, which the engine does not follow in ordinary
-// magmas.
-bool StepIsWhole(const RunState& run, double Tk) {
-    const MassBooks books = massBooks(run);
-    const std::string fault =
-        RunEngine.StepWholeness ? RunEngine.StepWholeness(Tk, books) : StepWholenessFault(Tk, books);
-    if (fault.empty()) return true;
-    AbortFlag = true;
-    std::string text;
-    if (run.WrittenSystemMass > 0.0 && run.WrittenLiquidMass < NearlyNoLiquid * run.WrittenSystemMass) {
-        // Close to the solidus the equilibria are those of a few grams of
-        // liquid, whose potentials carry every phase: that, not the
-        // inputs, is what ended the run.
-        text = lastLiquidNearlyUsedUp(run) + "with so little liquid left the next equilibrium could not be found (" +
-               fault + ")" + CRLF + "The step is not written and the calculation stops.";
-    } else {
-        text = fault + CRLF + "The step is not written and the calculation stops.";
-    }
-    bool liquid2 = false;
-    for (int i = 1; i <= NPhases; ++i) liquid2 = liquid2 || PhaseList(i) == Liquid2Phase;
-    if (liquid2)
-        text += std::string(CRLF) + "The second liquid (Liquid2) is in the assemblage: try excluding it " +
-                "(menu Excluded Phases).";
-    else
-        text += std::string(CRLF) + "Try modifying input parameters.";
-    MsgBox(text, MsgButtons::OK, MsgIcon::Warning);
-    return false;
-}
-
 std::string brokenStepFault(const RunState& run) {
     const MassBooks books = massBooks(run);
     return RunEngine.StepWholeness ? RunEngine.StepWholeness(CurrentT, books) : StepWholenessFault(CurrentT, books);
 }
 
-// The step's equilibrium liquid: its mass (g) and its SiO2 and FeO + Fe2O3
-// (wt%).
-struct LiquidState {
-    double mass = 0.0, silica = 0.0, iron = 0.0;
-};
-
-LiquidState equilibriumLiquid() {
-    Array1<Real, 1, NOxides> grams;
-    ComponentsToOxideWt(ComponentMoles, grams);
-    LiquidState l;
-    for (int i = 1; i <= NOxides; ++i) l.mass += grams(i);
-    if (l.mass > 0.0) {
-        l.silica = 100.0 * grams(SiO2Oxide) / l.mass;
-        l.iron = 100.0 * (grams(FeOOxide) + grams(Fe2O3Oxide)) / l.mass;
-    }
-    return l;
+// The last step written, as the judgement of the next one reads it.
+LastWritten lastWritten(const RunState& run) {
+    LastWritten last;
+    last.steps = run.WrittenSteps;
+    last.T = run.WrittenT;
+    last.P = run.WrittenP;
+    last.liquidMass = run.WrittenLiquidMass;
+    last.liquidSilica = run.WrittenLiquidSilica;
+    last.systemMass = run.WrittenSystemMass;
+    return last;
 }
 
-// The liquid model describes silicate liquids. Where its minimum runs off
-// to a melt with little silica (most often of iron oxides, near the solidus
-// also one of lime and volatiles), the model is extrapolated far outside the
-// compositions it was made from, and no magma holds such a liquid.
-constexpr double MinSilicateLiquidSilica = 30.0;  // wt% SiO2
-constexpr double IronOxideMeltIron = 45.0;        // wt% FeO + Fe2O3, at least
-// Between two written steps a liquid changes little: its SiO2 does not move
-// by this much (wt%) while both liquids are more than a small share of the
-// system, and in an equilibrium run cooled at constant pressure without a
-// fluid or an assimilant the liquid does not grow by more than this share of
-// the system. A step whose equilibrium does so has found a state on another
-// branch of the liquid model's surface, not the continuation of the last.
-constexpr double LiquidSilicaLeap = 15.0;
-constexpr double LeapLiquidShare = 0.02;
-constexpr double LiquidGrowthShare = 0.01;
-
-bool notSilicateLiquid(const LiquidState& l) { return l.mass > 0.0 && l.silica < MinSilicateLiquidSilica; }
-
-bool liquidLeapt(const RunState& run, const LiquidState& l) {
-    if (run.WrittenSteps == 0 || AssimilateFlag || !(SystemMass > 0.0)) return false;
-    if (l.mass > LeapLiquidShare * SystemMass && run.WrittenLiquidMass > LeapLiquidShare * run.WrittenSystemMass &&
-        std::fabs(l.silica - run.WrittenLiquidSilica) > LiquidSilicaLeap)
-        return true;
-    bool fluid = false;
-    for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
-    const bool closedCooling = !FractionateFlag && IsobaricFlag && !fluid && CurrentT < run.WrittenT &&
-                               CurrentP == run.WrittenP;
-    return closedCooling && l.mass - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass;
-}
-
-
-// A step whose liquid the model cannot describe is not written: the run
-// stops and says so.
-bool liquidDescribed() {
-    const LiquidState l = equilibriumLiquid();
-    if (!notSilicateLiquid(l)) return true;
-    AbortFlag = true;
-    const std::string melt =
-        l.iron > IronOxideMeltIron
-            ? Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
-                  " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid"
-            : "only " + Format(l.silica, "fixed") + " wt% SiO2, no silicate liquid";
-    const std::string at = Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C";
-    std::string text;
-    if (l.mass < NearlyNoLiquid * SystemMass)
-        text = "The liquid is nearly used up: at " + at + " only " + Format(l.mass, "fixed") + " g of the system's " +
-               Format(SystemMass, "fixed") + " g is liquid, and it holds " + melt +
-               ", which the liquid model does not describe.";
-    else
-        text = "The liquid has left the compositions the liquid model describes: at " + at +
-               " the equilibrium liquid, " + Format(l.mass, "fixed") + " g of the system's " +
-               Format(SystemMass, "fixed") + " g, holds " + melt + ".";
-    MsgBox(text + CRLF + "The step is not written and the calculation stops.", MsgButtons::OK, MsgIcon::Warning);
-    return false;
-}
-
-// Once the liquid is nearly used up, an equilibrium at a lower temperature
-// and the same pressure that gives back more liquid than a small share of
-// the system has not followed the last few grams: a fluid beside them does
-// not make up such a growth, and the steps after it would jump between
-// assemblages. The run stops there and says so.
-bool liquidNotRegained(const RunState& run) {
-    if (run.WrittenSteps == 0 || AssimilateFlag || !(run.WrittenSystemMass > 0.0)) return true;
-    if (!(run.WrittenLiquidMass < NearlyNoLiquid * run.WrittenSystemMass)) return true;
-    const bool cooling = IsobaricFlag && CurrentT < run.WrittenT && CurrentP == run.WrittenP;
-    const double liquid = equilibriumLiquid().mass;
-    if (!cooling || !(liquid - run.WrittenLiquidMass > LiquidGrowthShare * SystemMass)) return true;
-    AbortFlag = true;
-    MsgBox(lastLiquidNearlyUsedUp(run) + "the equilibrium at " + Format(CurrentT - ZeroCelsius, "fixed") +
-               " \xC2\xB0" "C gives " + Format(liquid, "fixed") +
-               " g of liquid again, which cooling at constant pressure does not." + CRLF +
-               "The step is not written and the calculation stops.",
-           MsgButtons::OK, MsgIcon::Warning);
-    return false;
-}
+// The step the engine's tables hold, judged once for each state it holds.
+StepJudgement judgeStep(const RunState& run) { return JudgeStep(lastWritten(run), run.PathTarget, brokenStepFault(run)); }
 
 // The step's state beside the engine's tables: the bulk that a buffered
 // equilibrium changes, T and P that a constrained path moves, and how the
@@ -425,51 +289,6 @@ struct StepState {
     }
 };
 
-// The equilibrium left a phase unsettled: one outside the assemblage
-// supersaturated beyond the problem-phase test's limit (a phase the call
-// removed and could not take back), or it did not converge.
-bool stepUnsettled() {
-    if (!EquilibriumConverged) return true;
-    for (int i = 1; i <= NPhaseTypes; ++i)
-        if (PhaseAffinity(i) < ProblemAffinity && !PhaseExcluded(i)) return true;
-    return false;
-}
-
-// How an isenthalpic or isentropic step's equilibrium stands to its path:
-// on it; its H or S off the target the engine was handed by more than the
-// engine's tolerance; or the target met with T moved against the increment.
-// At equilibrium H and S rise with T (the heat capacity is positive), so at
-// constant pressure a step that lowers H or S lowers T. An assimilation
-// step changes the system as well as the target, and a step whose pressure
-// moves too has no such direction. Only a closed system's step is judged: a
-// buffered one exchanges oxygen with the buffer, whose H and S the target
-// does not follow. Nor is an isochoric one: near a fluid's saturation at low
-// pressure its volume jumps by the fluid's first millimoles, which the
-// minimiser takes in once they are 10 J supersaturated (a tenth of a cm3
-// at 9 bar), so that a target between the two is met by neither.
-enum class PathFault { None, Missed, Against };
-
-PathFault pathFault(const RunState& run) {
-    if (!(IsenthalpicFlag || IsentropicFlag) || OxygenBuffer != "Absent" || run.PathTarget == 0.0)
-        return PathFault::None;
-    if (!(std::fabs(PathQuantity() - run.PathTarget) <= PathTolerance())) return PathFault::Missed;
-    if (AssimilateFlag || run.WrittenSteps == 0) return PathFault::None;
-    const double increment = IsenthalpicFlag ? HInc : SInc;
-    if (CurrentP == run.WrittenP && (CurrentT - run.WrittenT) * increment < 0.0) return PathFault::Against;
-    return PathFault::None;
-}
-
-// How good a state the step holds, best first.
-enum class StepGrade { Sound, Unsettled, OffPath, Leapt, Broken };
-
-StepGrade gradeStep(const RunState& run) {
-    if (!brokenStepFault(run).empty()) return StepGrade::Broken;
-    const LiquidState l = equilibriumLiquid();
-    if (notSilicateLiquid(l) || liquidLeapt(run, l)) return StepGrade::Leapt;
-    if (pathFault(run) != PathFault::None) return StepGrade::OffPath;
-    return stepUnsettled() ? StepGrade::Unsettled : StepGrade::Sound;
-}
-
 // Iterating from the previous step's assemblage can run away: a phase that
 // leaves the assemblage, or a composition search that fails on the way,
 // sends the Newton iterations into negative amounts, most often close to
@@ -481,12 +300,13 @@ StepGrade gradeStep(const RunState& run) {
 // resuming the last), then from the liquid alone at the step's conditions,
 // as every step of a fractional run starts (where a second try would repeat
 // the first); a leap, or an unbuffered step off its path, once more from
-// where it ended, in two halves from the last step and from the liquid
-// alone. A buffered step that none of these
-// makes whole is tried once more closed to oxygen, whole and from the
-// liquid alone, as the buffering at its top left the system. Only the
-// step's own conditions are written; a step that finds no sound state keeps
-// the best it met, the first of its grade.
+// where it ended, in two and four parts from the last step and from the
+// liquid alone; a step that converged with a listed phase off saturation
+// once more from where it ended. A buffered step
+// that none of these makes whole is tried once more closed to oxygen, whole
+// and from the liquid alone, as the buffering at its top left the system.
+// Only the step's own conditions are written; a step that finds no sound
+// state keeps the best it met, the first of its grade.
 constexpr int AgainFromHere = -1;
 constexpr int FromTheLiquid = 0;
 
@@ -536,10 +356,12 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
 }
 
 void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
-    StepGrade best = gradeStep(run);
-    // A step that converged to a state of its own branch, or did not converge
-    // and left a phase unsettled, is written as it is, said so in its block.
-    if (best == StepGrade::Sound || best == StepGrade::Unsettled) return;
+    const StepJudgement judged = judgeStep(run);
+    StepGrade best = judged.grade;
+    // A step that did not converge, or left a phase out supersaturated, is
+    // written as it is, said so in its block; one that converged with a
+    // listed phase off saturation is tried again first.
+    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff)) return;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
     const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
     struct Try {
@@ -547,11 +369,17 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         bool open;
     };
     std::vector<Try> tries;
-    if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
-        // A leap, or a step off its path: once more from where it ended, in
-        // halves from the last step, and from the liquid alone.
+    if (best == StepGrade::Unsettled) {
+        // Once more from where it ended: a start from the liquid alone
+        // finds other assemblages as often as it settles the phase, and the
+        // run would go on from another branch.
         tries.push_back({AgainFromHere, true});
-        if (resumes) tries.push_back({2, true});
+    } else if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
+        // A leap, or a step off its path: once more from where it ended, in
+        // two and four parts from the last step, and from the liquid alone.
+        tries.push_back({AgainFromHere, true});
+        if (resumes)
+            for (const int parts : {2, 4}) tries.push_back({parts, true});
         if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
     } else if (!FractionateFlag) {
         if (resumes)
@@ -577,7 +405,7 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
             AbortFlag = false;
             whole = false;
         }
-        const StepGrade grade = whole ? gradeStep(run) : StepGrade::Broken;
+        const StepGrade grade = whole ? judgeStep(run).grade : StepGrade::Broken;
         if (grade == StepGrade::Sound) return;
         if (grade < best) {
             best = grade;
@@ -587,45 +415,6 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         }
     }
     kept.Restore();
-}
-
-// The path's quantity as the messages quote it, to the last place its
-// tolerance (1 J, 1e-4 J/K) shows.
-std::string pathQuantityName() { return IsenthalpicFlag ? "enthalpy" : "entropy"; }
-
-std::string pathQuantityText(double q) {
-    return IsenthalpicFlag ? Format(q, "fixed") + " J" : Format(q, "0.0000") + " J/K";
-}
-
-std::string celsiusText(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
-
-// A step that no try put on its path is not written: the run stops with a
-// message that quotes the state it stops on.
-bool stepOnItsPath(const RunState& run) {
-    const PathFault fault = pathFault(run);
-    if (fault == PathFault::None) return true;
-    AbortFlag = true;
-    const std::string what = pathQuantityName();
-    const double q = PathQuantity(), target = run.PathTarget;
-    std::string text;
-    if (fault == PathFault::Missed) {
-        text = "The equilibrium does not reach the path's " + what + ": at " + celsiusText(CurrentT) + " and " +
-               Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
-               pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
-               pathQuantityText(target) + ".";
-        if (CurrentT == PathLowestT || CurrentT == PathHighestT)
-            text += " The temperature is held there, at the limit of the path's range.";
-    } else {
-        const bool up = CurrentT > run.WrittenT;
-        text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
-               celsiusText(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " +
-               celsiusText(run.WrittenT) + " at the same pressure, where a " + (up ? "lower " : "higher ") + what +
-               " needs a " + (up ? "lower" : "higher") + " temperature.";
-    }
-    MsgBox(text + CRLF + "The step is not written and the calculation stops." + CRLF +
-               "Try modifying input parameters.",
-           MsgButtons::OK, MsgIcon::Warning);
-    return false;
 }
 
 // The oxygen the step's equilibrium exchanged with the buffer, in the
@@ -684,10 +473,17 @@ void runSteps(RunState& run) {
 
         if (StopOnProblem) ProblemPhaseTest(run);
 
-        if (!StepIsWhole(run, CurrentT)) break;
-        if (!liquidDescribed()) break;
-        if (!stepOnItsPath(run)) break;
-        if (!liquidNotRegained(run)) break;
+        // A step not to be written stops the run with a message that says
+        // why and quotes the state it stops on; one written with a listed
+        // phase off saturation says in its block that its equilibrium did
+        // not converge.
+        const StepJudgement judged = judgeStep(run);
+        if (judged.grade >= StepGrade::OffPath) {
+            AbortFlag = true;
+            MsgBox(judged.message, MsgButtons::OK, MsgIcon::Warning);
+            break;
+        }
+        if (judged.listedPhaseOff) EquilibriumConverged = false;
 
         outputResults(run, run.ProblemFlag);
         ++run.WrittenSteps;
@@ -697,7 +493,7 @@ void runSteps(RunState& run) {
         run.WrittenEntropy = SystemEntropy;
         run.WrittenVolume = SystemVolume;
         run.WrittenLiquidMass = LiquidMass;
-        run.WrittenLiquidSilica = equilibriumLiquid().silica;
+        run.WrittenLiquidSilica = EquilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
         UpdateDisplay();
         if (!EquilibriumConverged) {
@@ -746,6 +542,7 @@ void crystallizeBody(RunState& run) {
     }
 
     setUpRun(run);
+    if (AbortFlag) return;
 
     UserDrive = DriveOf(CurrentDirectory());
     UserDir = CurrentDirectory();
@@ -814,13 +611,6 @@ double towardStop(double value, double start, double stop) {
 }
 
 }  // namespace
-
-double PathQuantity() {
-    if (IsenthalpicFlag) return SystemEnthalpy;
-    if (IsentropicFlag) return SystemEntropy;
-    if (IsochoricFlag) return SystemVolume;
-    return 0.0;
-}
 
 bool PathStalled(RunState& run) {
     if (AssimilateFlag) return false;

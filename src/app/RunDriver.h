@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/StepCheck.h"
+#include "app/StepJudgement.h"
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "common/RunOptions.h"
@@ -129,9 +130,6 @@ void ProblemPhaseTest(RunState& run);
 // 1 g of oxides. True when the answer was No (HaltFlag is then set).
 bool OxideTotalQuestion(RunState& run);
 
-// The quantity the path holds to its target: SystemEnthalpy, SystemEntropy
-// or SystemVolume (J, J/K, J/bar); 0 on the isobaric path.
-double PathQuantity();
 
 // After a step's output: true, with a message and AbortFlag, when the path
 // has stalled (StalledPathSteps). The message names what holds it: the

@@ -16,6 +16,15 @@ namespace {
 
 std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 
+// The mass of a mole of end-member j of phase p made of the liquid
+// components (g); the second liquid's end-members are the components.
+double endmemberMass(int p, int j) {
+    if (p == Liquid2Phase) return MnrlMW(j);
+    double m = 0.0;
+    for (int l = 1; l <= NLiquidComponents; ++l) m += EndmemberStoich(p, j, l) * MnrlMW(l);
+    return m;
+}
+
 }  // namespace
 
 std::string StepWholenessFault(double Tk, const MassBooks& books) {
@@ -28,14 +37,21 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     double liquid = 0.0;
     for (int i = 1; i <= NLiquidComponents; ++i) liquid += ComponentMoles(i) * MnrlMW(i);
     double held = liquid;
+    // The phases weighed as the engine's sums weigh them, by their
+    // end-members' molar masses.
+    double heldByMolarMass = liquid;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
         const int p = b.phase;
+        for (int j = 1; j <= b.count; ++j)
+            heldByMolarMass += ComponentMoles(b.Unknown(j)) * (p == Liquid2Phase ? MnrlMW(j) : PhaseCompMW(p, j));
         double mass = 0.0;
-        if (p == Liquid2Phase) {
-            for (int j = 1; j <= NLiquidComponents; ++j) mass += ComponentMoles(b.Unknown(j)) * MnrlMW(j);
-        } else {
-            for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * PhaseCompMW(p, j);
-        }
+        // Each end-member weighed by its make-up in the liquid components,
+        // which is what the mass balance conserves: the molar masses of the
+        // end-member rows are rounded apart from it (parts in 1e7 for
+        // albite or cummingtonite, 1e-3 for calcite), and a phase of tens
+        // of grams weighed by them would be off the system by that much
+        // with nothing lost.
+        for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * endmemberMass(p, j);
         held += mass;
         // A mass beyond the whole system's is no equilibrium gone slightly
         // wrong: the iteration ran away, and the message says so.
@@ -59,7 +75,7 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
     if (!(std::fabs(entered - books.Held) <= StepMassTolerance * std::fabs(books.TakenIn)))
         return "The system" + at + " holds " + Format(entered, "0.000000") +
                " g where the masses entered, added and removed come to " + Format(books.Held, "0.000000") + " g.";
-    if (!(std::fabs(SystemMass - entered) <= StepSumsMassTolerance * std::fabs(entered))) {
+    if (!(std::fabs(SystemMass - heldByMolarMass) <= StepSumsMassTolerance * std::fabs(entered))) {
         if (ranAway(SystemMass))
             return "The search for the equilibrium" + at + " diverged: it ended with a system of " +
                    grams(SystemMass) + " where the system holds " + grams(entered) + ".";

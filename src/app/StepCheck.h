@@ -12,8 +12,9 @@ namespace orva {
 // Relative tolerances against the mass that entered the system (minus what
 // left it): the amounts of the phases, which the quadratic steps keep on the
 // mass balance, must hold it to 1e-6; the system's sums (mass, G, H, S, V)
-// are those of the engine's last evaluation point, which a converged
-// iteration leaves within its convergence tolerance of those amounts.
+// are those of the amounts, each phase weighed by its end-members' molar
+// masses (rounded apart from the liquid components' by parts in 1e7, 1e-3
+// for calcite), against which they are held to StepSumsMassTolerance.
 inline constexpr double StepMassTolerance = 1e-6;
 inline constexpr double StepSumsMassTolerance = 1e-4;
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/Constants.h"
+
 namespace orva {
 
 struct CallCounters {
@@ -12,6 +14,8 @@ struct CallCounters {
     std::uint64_t u_Liquid = 0;          // liquid-model evaluations
     std::uint64_t NewtonIterations = 0;  // iterations of the minimiser that reached the Newton step
     std::uint64_t UnmixingTests = 0;     // unmixing tests of a solution phase
+    std::uint64_t ComponentSearches = 0; // equal-affinity composition searches (FindComponents)
+    std::uint64_t ComponentSearchesOf[NPhaseTypes + 1] = {};  // the same, by phase
 };
 
 inline CallCounters Calls;

@@ -1,10 +1,13 @@
 #include "engine/FindComponents.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -565,6 +568,7 @@ struct ComponentSearch {
     bool endmemberLost() const;
     void install();
     Stage fit();
+    void curvature(double h, Square& M);
     bool lineThroughStart(Vector& d);
     void lineInterval(const Vector& d, double& tMin, double& tMax) const;
     bool mixingEnergy(const Vector& d, int sigma, double t, double& f);
@@ -709,6 +713,83 @@ Stage ComponentSearch::fit() {
     return fitted && S < kAcceptedSumOfSquares && flag == 0 && !endmemberLost() ? Stage::Found : Stage::NotFound;
 }
 
+// The curvature matrix of the search line (lineThroughStart): row j (a
+// variable away from 0), column i, the central difference over +-h in
+// variable i of s_j RT ln a_j, divided by h (the scale does not move the
+// eigenvector); 0 in a column whose variable is at 0.
+//
+// Every row takes the activities at the same 2 NVar points, in the same
+// order: the model is evaluated once per point into the search's vector a,
+// as the row by row sweep did for its first row. An evaluation that leaves
+// an entry of a unwritten (a failed one) leaves there what the last one
+// wrote, so the rows after the first, which the sweep started from the
+// state its previous row left, could read otherwise: where a value read
+// equals the one a had before the first evaluation while that row's entry
+// ended the pass with another, the rows are swept one by one from that
+// state again, as before. Either way the matrix, and the vector a left
+// behind, are those of the row by row sweep, to the last bit.
+void ComponentSearch::curvature(double h, Square& M) {
+    auto away = [&](int j) { return std::fabs(static_cast<double>(s(j))) > 2.0 * h; };
+    auto weightedLn = [&](double act, int j) { return act > kNoActivity ? mul(mul(s(j), RT), ln(act)) : 0.0; };
+    auto sameBits = [](double x, double y) {
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    };
+    auto evaluateAt = [&](int i, double x) {
+        int flag = 0;
+        XStart(i) = x;
+        PhaseActivity(Phase, Tk, Pb, XStart, NVar, a, flag);
+        XStart(i) = s(i);
+    };
+    int first = 0;
+    for (int j = 1; j <= NVar && first == 0; ++j)
+        if (away(j)) first = j;
+    if (first == 0) return;
+
+    const Vector before = a;
+    Vector minus[MaxPhaseComponents + 1], plus[MaxPhaseComponents + 1];
+    for (int i = 1; i <= NVar; ++i) {
+        if (!away(i)) continue;
+        evaluateAt(i, s(i) - h);
+        minus[i] = a;
+        evaluateAt(i, s(i) + h);
+        plus[i] = a;
+    }
+    bool exact = true;
+    for (int j = first + 1; j <= NVar && exact; ++j) {
+        if (!away(j) || sameBits(a(j), before(j))) continue;
+        for (int i = 1; i <= NVar && exact; ++i)
+            if (away(i) && (sameBits(minus[i](j), before(j)) || sameBits(plus[i](j), before(j)))) exact = false;
+    }
+    if (exact) {
+        for (int j = 1; j <= NVar; ++j) {
+            if (!away(j)) continue;
+            for (int i = 1; i <= NVar; ++i)
+                M(j, i) = away(i) ? div(weightedLn(plus[i](j), j) - weightedLn(minus[i](j), j), h) : 0.0;
+        }
+        return;
+    }
+    for (int j = 1; j <= NVar; ++j) {
+        if (!away(j)) continue;
+        for (int i = 1; i <= NVar; ++i) {
+            if (!away(i)) {
+                M(j, i) = 0.0;
+                continue;
+            }
+            double gMinus = 0.0, gPlus = 0.0;
+            if (j == first) {
+                gMinus = weightedLn(minus[i](j), j);
+                gPlus = weightedLn(plus[i](j), j);
+            } else {
+                evaluateAt(i, s(i) - h);
+                gMinus = weightedLn(a(j), j);
+                evaluateAt(i, s(i) + h);
+                gPlus = weightedLn(a(j), j);
+            }
+            M(j, i) = div(gPlus - gMinus, h);
+        }
+    }
+}
+
 // The search line: the eigenvector d of the smallest eigenvalue of the
 // curvature of the mixing energy at the start. Rewrites XStart(1..NP) with
 // the start's fractions. False when there is no line: at a start outside
@@ -730,27 +811,7 @@ bool ComponentSearch::lineThroughStart(Vector& d) {
         B(k, k) = 1.0;
     }
     const double h = kCurvatureStep;
-    auto weightedLn = [&](int j) {
-        int flag = 0;
-        PhaseActivity(Phase, Tk, Pb, XStart, NVar, a, flag);
-        return a(j) > kNoActivity ? mul(mul(s(j), RT), ln(a(j))) : 0.0;
-    };
-    for (int j = 1; j <= NVar; ++j) {
-        if (std::fabs(static_cast<double>(s(j))) <= 2.0 * h) continue;
-        for (int i = 1; i <= NVar; ++i) {
-            if (std::fabs(static_cast<double>(s(i))) <= 2.0 * h) {
-                M(j, i) = 0.0;
-                continue;
-            }
-            XStart(i) = s(i) - h;
-            const double gMinus = weightedLn(j);
-            XStart(i) = s(i) + h;
-            const double gPlus = weightedLn(j);
-            XStart(i) = s(i);
-            // Divided by h, not 2h: the scale does not move the eigenvector.
-            M(j, i) = div(gPlus - gMinus, h);
-        }
-    }
+    curvature(h, M);
     bool noLine = true;
     for (int j = 1; j <= NVar && noLine; ++j)
         for (int i = 1; i <= NVar; ++i)
@@ -909,7 +970,19 @@ bool ComponentSearch::newtonFrom(const Vector& from) {
 // Newton's method on the affinity differences (equalAffinityByNewton),
 // tried after the held fit: from the start, then from the last fit. Found
 // with its result installed.
+//
+// Not for the pyroxenes under the eight-component model. On their folded
+// variables the iteration stalls where the fits failed: the largest
+// difference stays where it started (15.6 kJ/mol for the low-Ca pyroxene
+// of a trachydacite at 1 kbar) while the line steps shrink, for some 30
+// iterations of a Jacobian each, until no halving lowers it. Over the 39
+// runs with that model of two random campaigns (seeds 11 and 12) it found
+// 3 compositions in 4,570 tries, all in runs whose iterations had run
+// away, and took 45 % of the low-Ca pyroxene's searches' activity
+// evaluations, most of every step of a run where that pyroxene is absent.
 Stage ComponentSearch::newtonOnDifferences() {
+    const bool pyroxene = Phase == LowCaPyroxenePhase || Phase == HiCaPyroxenePhase;
+    if (pyroxene && PyxModel == 3) return Stage::NotFound;
     const Vector lastFit = P;
     if (!newtonFrom(s) && !newtonFrom(lastFit)) return Stage::NotFound;
     install();
@@ -940,6 +1013,8 @@ void PhaseActivity(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<
 
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
                     Vec<Real> XStart, Vec<Real> XFree, SearchMode mode) {
+    ++Calls.ComponentSearches;
+    if (Phase >= 1 && Phase <= NPhaseTypes) ++Calls.ComponentSearchesOf[Phase];
     auto errorExit = [&](const std::string& faultText) {
         if (ReportErrors) ErrorReport(faultText + " error in subroutine FindComponents.");
     };
@@ -959,24 +1034,27 @@ void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAff
                 if (outcome != Stage::NotFound) return;
             }
 
-            // Failure.
-            PhaseAffinity(Phase) = AffinityNotEvaluated;
-            if (ReportErrors && mode == SearchMode::Asking && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
-                // The advice to choose the simple model is for a phase that
-                // has one and is not using it; olivine has no other model.
-                const std::string advice =
-                    hasSimplerModel(Phase) ? "Try selecting a simple activity model from the menu item 'Options: "
-                                             "Solid Solution Models' or excluding this phase."
-                                           : "Try excluding this phase.";
-                const std::string text = "Unable to find equilibrium components for the phase: " +
-                                         PhaseName(Phase).str() + "\n" + advice + "\n   ... Continue?";
-                if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
-                    HaltFlag = true;
-                else
-                    ContinuedPastFailedSearch(Phase) = true;
-            }
+            SearchFailed(Phase, mode);
         },
         [&](const Fault& fault) { errorExit(fault.text()); });
+}
+
+void SearchFailed(int Phase, SearchMode mode) {
+    PhaseAffinity(Phase) = AffinityNotEvaluated;
+    if (ReportErrors && mode == SearchMode::Asking && !RetryingStep && !ContinuedPastFailedSearch(Phase)) {
+        // The advice to choose the simple model is for a phase that has one
+        // and is not using it; olivine has no other model.
+        const std::string advice = hasSimplerModel(Phase)
+                                       ? "Try selecting a simple activity model from the menu item 'Options: "
+                                         "Solid Solution Models' or excluding this phase."
+                                       : "Try excluding this phase.";
+        const std::string text = "Unable to find equilibrium components for the phase: " + PhaseName(Phase).str() +
+                                 "\n" + advice + "\n   ... Continue?";
+        if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::No)
+            HaltFlag = true;
+        else
+            ContinuedPastFailedSearch(Phase) = true;
+    }
 }
 
 }  // namespace orva

@@ -14,7 +14,9 @@
 //      end-members held while the others and A are fitted, then each held
 //      one's own condition solved for its fraction;
 //   4. Newton's method on the differences of the end-members' affinities,
-//      from the start and then from the last fit;
+//      from the start and then from the last fit (not for the pyroxenes
+//      under the eight-component model, whose folded variables it does not
+//      serve);
 //   5. cut-back start (spinel): Newton's method again from the start with
 //      its Mg cut back inside the model's range.
 // A stage's result counts only when it passes the acceptance test of a fit:
@@ -43,6 +45,13 @@ enum class SearchMode {
     // its last evaluation, and its search asks nothing; any other phase is
     // searched Asking. FindComponents takes it as Quiet.
     KeepListed,
+    // As KeepListed, and a phase not listed whose search fails asks nothing
+    // either: the minimiser's evaluations while it iterates, against a
+    // liquid that is an iterate and not the state a step writes (a search
+    // that fails on the way, against a liquid the iterations leave behind,
+    // asked the user about a phase whose composition the equilibrium then
+    // found). The evaluation at the call's exit asks (KeepListed).
+    Iterating,
 };
 
 // Phase, Tk (K), Pb (bar): read; the standard states and LiquidMu must be
@@ -57,6 +66,11 @@ enum class SearchMode {
 // HaltFlag).
 void FindComponents(int Phase, double Tk, double Pb, int& NVar, Vec<Real> EndAffinity,
                     Vec<Real> XStart, Vec<Real> XFree, SearchMode mode = SearchMode::Asking);
+
+// What a search that found no composition does: PhaseAffinity(Phase) becomes
+// AffinityNotEvaluated and, when mode is Asking, the user is asked whether to
+// go on (once per phase in a run or command; No sets HaltFlag).
+void SearchFailed(int Phase, SearchMode mode);
 
 // GetActivity as the saturation search calls it: the engine never reads the
 // model name or the site formula, so neither is built (GetActivityValues).

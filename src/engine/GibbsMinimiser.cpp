@@ -39,8 +39,6 @@ constexpr double kLeastPhaseAmount = 1e-7;
 // held, see cycleStart).
 constexpr int kRemovalCycles = 20;
 constexpr int kMaxPathSteps = 14;
-// No liquid component present in the bulk falls below this (mol).
-constexpr double kLiquidFloor = 1e-8;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
@@ -85,7 +83,7 @@ constexpr double kChromiumTraceShare = 0.01;
 
 // The fraction of chromite the listed non-ideal spinel holds at the point,
 // when the liquid's chromium is at its floor or a trace beside the
-// spinel's; else 0 (HoldSpinelChromite).
+// spinel's; else 0 (MinimiserWork::HeldChromite).
 double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
     if (IdealModel(SpinelPhase)) return 0.0;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
@@ -104,14 +102,19 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 }
 
 // The minimiser's evaluations: a listed phase whose composition search fails
-// keeps its last evaluation (SearchMode::KeepListed).
-void evaluateAllPhases(double Tk, double Pb) {
+// keeps its last evaluation, and while the minimiser iterates a failed
+// search asks the user nothing (SearchMode::Iterating); the evaluation at
+// the exit asks (SearchMode::KeepListed).
+// The listed non-ideal spinel's chromite is held at the call's
+// HeldChromite.
+void evaluateAllPhases(MinimiserWork& w, double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, SearchMode::KeepListed);
+    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches, w.HeldChromite);
 }
 
-void evaluateListedPhases(double Tk, double Pb) {
-    for (int i = 1; i <= NPhases; ++i) PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::KeepListed);
+void evaluateListedPhases(MinimiserWork& w, double Tk, double Pb) {
+    for (int i = 1; i <= NPhases; ++i)
+        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches, w.HeldChromite);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -163,8 +166,8 @@ void removeFromPoint(MinimiserWork& w, int i) {
     for (int l = 1; l <= NLiquidComponents; ++l) {
         if (BulkComponents(l) == 0.0)
             point(l) = 0.0;
-        else if (point(l) < kLiquidFloor)
-            point(l) = kLiquidFloor;
+        else if (point(l) < LiquidComponentFloor)
+            point(l) = LiquidComponentFloor;
     }
     w.n = kNew;
     for (int l = 1; l <= MaxUnknowns; ++l) {
@@ -180,17 +183,37 @@ void removeFromPoint(MinimiserWork& w, int i) {
 // point, the segment's start and the target). Its column of the mass
 // balance is empty from then on, so an amount left in its unknown would be
 // matter the balance no longer counts, and the step's check, which counts
-// every unknown, would find the system's mass off by it.
+// every unknown, would find the system's mass off by it. What it held goes
+// back to the liquid, in each vector: dropped, the call that ends at the
+// next cycle start (no Newton step after it to restore the balance) left
+// its phases and liquid short of the bulk by it (0.07 g of a 99.3 g basalt
+// at 17 kbar, whose eight-component pyroxene cut an end-member at the last
+// evaluation).
 void dropAbsentAmounts(MinimiserWork& w) {
     if (!CutEndmembersWrittenAbsent()) return;
+    // Where the liquid cannot take it back (an end-member counted below
+    // nothing, or one whose formula takes a component the liquid is short
+    // of), the amount is dropped as before and the next Newton step
+    // restores the balance.
+    auto giveToLiquid = [](Vec<Real> v, int p, int j, int k) {
+        const double x = v(k);
+        v(k) = 0.0;
+        if (x == 0.0) return;
+        double back[NLiquidComponents + 1];
+        for (int l = 1; l <= NLiquidComponents; ++l) {
+            back[l] = checked(v(l) + mul(EndmemberStoich(p, j, l), x));
+            if (EndmemberStoich(p, j, l) != 0.0 && !(back[l] >= LiquidComponentFloor)) return;
+        }
+        for (int l = 1; l <= NLiquidComponents; ++l) v(l) = back[l];
+    };
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
         const int p = b.phase;
         for (int j = 1; j <= b.count; ++j) {
             const int k = b.Unknown(j);
             if (PhaseCompX(p, j) != 0.0) continue;
-            w.Nhat(k) = 0.0;
-            w.NhatOld(k) = 0.0;
-            ComponentMoles(k) = 0.0;
+            giveToLiquid(w.Nhat, p, j, k);
+            giveToLiquid(w.NhatOld, p, j, k);
+            giveToLiquid(ComponentMoles, p, j, k);
         }
     }
 }
@@ -235,6 +258,53 @@ int listedPhaseGoneNegative() {
     return 0;
 }
 
+// The point taken from the target at a converged cycle. The target can hold
+// a liquid component below its floor, or below nothing where the bulk has
+// none of it and a listed phase some (an oxide a fractionating system has
+// lost, still held by a phase's end-member); the point keeps the floor, or
+// nothing, there, as every move of the Newton step does. A point below
+// nothing is no liquid the model can evaluate.
+void pointFromTarget(MinimiserWork& w) {
+    for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        if (BulkComponents(i) == 0.0)
+            w.Nhat(i) = 0.0;
+        else if (w.Nhat(i) < LiquidComponentFloor)
+            w.Nhat(i) = LiquidComponentFloor;
+    }
+}
+
+// The converged liquid's distance from the buffer that counts, as the change
+// of ln(Fe2O3 / Fe2SiO4) in the liquid that the buffer asks for: 0.01, some
+// 0.004 log units of f(O2), below what the report's two decimals show.
+constexpr double kBufferedLnRatio = 0.01;
+
+// At a converged cycle that changes nothing, whether the liquid is off the
+// buffer the call is open to. A liquid alone takes no Newton iteration and
+// its bulk is moved onto the buffer here, along
+// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2; with phases listed the iterations hold
+// the liquid on the buffer, and this only catches one they left off it.
+bool offTheBuffer(MinimiserWork& w) {
+    if (!w.Exchange || w.Exchanges >= MaxOxygenExchanges) return false;
+    const double need = w.Exchange(ComponentMoles);
+    if (!std::isfinite(need)) return false;
+    const double n4 = ComponentMoles(Fe2O3Liquid), n6 = ComponentMoles(Fe2SiO4Liquid);
+    if (!(n4 > 0.0 && n6 > 0.0)) return false;
+    if (!(std::fabs(need) * (1.0 / n4 + 1.0 / n6) > kBufferedLnRatio)) return false;
+    if (NPhases > 0) return true;
+    const double b1 = BulkComponents(SiO2Liquid) - need, b4 = BulkComponents(Fe2O3Liquid) - need;
+    const double b6 = BulkComponents(Fe2SiO4Liquid) + need;
+    if (!(b1 > LiquidComponentFloor && b4 > LiquidComponentFloor && b6 > LiquidComponentFloor)) return false;
+    BulkComponents(SiO2Liquid) = b1;
+    BulkComponents(Fe2O3Liquid) = b4;
+    BulkComponents(Fe2SiO4Liquid) = b6;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        ComponentMoles(i) = BulkComponents(i);
+        w.NhatOld(i) = BulkComponents(i);
+    }
+    return true;
+}
+
 // What a cycle start decided.
 enum class CycleOutcome { Changed, Unchanged, Overflow };
 
@@ -272,9 +342,11 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
     t.addedAt = 0;
     if (!w.LastCycleCapped || !isListed(Liquid2Phase)) return false;
     const int cycles = w.CycleCount;
+    FailedSearchMemory failed = w.FailedSearches;
     t.before->state.Restore();
     w = t.before->work;
     w.CycleCount = cycles;
+    w.FailedSearches = failed;
     t.refused = true;
     return true;
 }
@@ -362,7 +434,18 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             for (int j = 1; j <= NComponents(p); ++j) S = checked(S + PhaseCompMoles(p, j));
             const bool dropped = p == toDrop && !(S >= kLeastPhaseAmount);
             if (!dropped && !removals) continue;
-            if (!(dropped || std::fabs(PhaseAffinity(p)) >= AffinityBarred || !(S >= kLeastPhaseAmount))) continue;
+            // A listed phase is unstable when it lies AffinityBarred or more
+            // above saturation. One as far below it after a cycle that
+            // converged is supersaturated, not unstable: that cycle's liquid
+            // asks for more of it, and it stays (removed, it was kept out for
+            // the rest of the call and the step written kilojoules from
+            // equilibrium: 48 g of plagioclase gone from a phonolite, its
+            // liquid from 37 to 94 g on a 5-degree cooling step, the
+            // plagioclase 5 kJ supersaturated). After a cycle that ran out of
+            // iterations it goes, as one the iterations could not settle.
+            const bool unstable = PhaseAffinity(p) >= AffinityBarred ||
+                                  (w.LastCycleCapped && PhaseAffinity(p) <= -AffinityBarred);
+            if (!(dropped || unstable || !(S >= kLeastPhaseAmount))) continue;
 
             if (dropped) w.BarredForCall(p) = true;
             w.LastRemovedPhase = p;
@@ -372,8 +455,8 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
 
             evaluateLiquid(w.Nhat, Tk, Pb);
             if (NPhases > 0) {
-                HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
-                evaluateListedPhases(Tk, Pb);
+                w.HeldChromite = heldSpinelChromite(w, w.Nhat);
+                evaluateListedPhases(w, Tk, Pb);
                 KeepLayout(w);
                 Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
                         w.CpSum, false);
@@ -467,6 +550,38 @@ void judgePathAfterExit(const MinimiserWork& w) {
                   NumberText(PathResidual) + unit);
 }
 
+// Below this share of the bulk's moles a liquid component's departure from
+// the mass balance is the rounding of the sums.
+constexpr double kBalanceRounding = 1e-12;
+
+// The liquid holds what the listed phases (SolidComponents) leave of the
+// bulk. The Newton steps' targets meet the mass balance, but the
+// evaluations after the last of them re-spread a pyroxene held in its
+// composition by the composition they find, and a cycle that ran out of
+// iterations ends off the balance: the phases then held up to grams more
+// or less than the system (a basalt at 17 kbar under the eight-component
+// pyroxene model, 1.5 to 4.9 g at its first step; a tholeiite, 0.0002 g of
+// 101 g), and the step was refused. The liquid takes the difference, where
+// every component it holds stays at or above its floor; true when it moved.
+bool liquidTakesTheRest() {
+    double total = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) total += BulkComponents(i);
+    Array1<Real, 1, NLiquidComponents> rest;
+    bool off = false;
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        if (BulkComponents(i) == 0.0) {
+            rest(i) = ComponentMoles(i);
+            continue;
+        }
+        rest(i) = sub(BulkComponents(i), SolidComponents(i));
+        if (!(rest(i) >= LiquidComponentFloor)) return false;
+        off = off || std::fabs(rest(i) - ComponentMoles(i)) > kBalanceRounding * total;
+    }
+    if (!off) return false;
+    for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = rest(i);
+    return true;
+}
+
 // The exit computations.
 void finish(MinimiserWork& w, double Tk, double Pb) {
     IteratingEquilibrium = false;
@@ -493,9 +608,9 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
-        HoldSpinelChromite(heldSpinelChromite(w, ComponentMoles));
-        evaluateAllPhases(Tk, Pb);
-        HoldSpinelChromite(0.0);
+        w.HeldChromite = heldSpinelChromite(w, ComponentMoles);
+        evaluateAllPhases(w, Tk, Pb, SearchMode::KeepListed);
+        w.HeldChromite = 0.0;
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -514,6 +629,25 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
             for (int k = NLiquidComponents + 1; k <= w.n; ++k) s = checked(s + mul(w.MatrixC(i, k), ComponentMoles(k)));
             SolidComponents(i) = s;
         }
+        const bool liquidMoved = liquidTakesTheRest();
+        if (liquidMoved) {
+            MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
+            u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
+        }
+        // In a system open to oxygen, or where the liquid took the rest, the
+        // sums the step writes are those of the amounts it writes, at the
+        // exit evaluation's potentials: the iterations' last point lies part
+        // of a segment short of the final amounts, and open to oxygen that
+        // part moved oxygen too (its mass was 0.004 to 0.08 g off the
+        // system's, and the step was refused). A closed system keeps the
+        // sums of the iterations' last point, which the path's search
+        // judged: the exit evaluation re-spreads a phase whose composition
+        // it searches (a fluid at 1 bar; 0.007 J/K in a shoshonite cooled
+        // at constant entropy), and its sums would miss the target the
+        // search had met.
+        if (w.Exchange || liquidMoved)
+            Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
+                    w.CpSum, false);
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;
@@ -597,11 +731,11 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
-        HoldSpinelChromite(heldSpinelChromite(w, w.Nhat));
+        w.HeldChromite = heldSpinelChromite(w, w.Nhat);
         if (w.Count != 1 && NPhases != 0)
-            evaluateListedPhases(Tk, Pb);
+            evaluateListedPhases(w, Tk, Pb);
         else
-            evaluateAllPhases(Tk, Pb);
+            evaluateAllPhases(w, Tk, Pb);
         KeepLayout(w);
         dropAbsentAmounts(w);
         if (w.Count != 1 && NPhases != 0) {
@@ -634,16 +768,15 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
             // A new assemblage starts a new cycle: whether an earlier one ran
             // out of iterations says nothing about it.
             if (outcome == CycleOutcome::Changed) w.LastCycleCapped = false;
-            if (outcome == CycleOutcome::Unchanged && w.Exchange && w.Exchanges < MaxOxygenExchanges &&
-                !w.LastCycleCapped && w.Exchange(ComponentMoles)) {
-                // The bulk's ferric iron moved toward the buffer: the same
-                // assemblage converges again on the moved bulk, with whole
-                // steps from the converged point, before anything else. A
-                // cycle that ran out of iterations has no converged liquid to
-                // move the bulk by.
+            if (outcome == CycleOutcome::Unchanged && !w.LastCycleCapped && offTheBuffer(w)) {
+                // A liquid alone was moved onto the buffer: the phases are
+                // tested against it again. An assemblage whose liquid the
+                // iterations left off the buffer (the system closed while its
+                // liquid held too little iron for a ratio) iterates on, open,
+                // with whole steps from the converged point.
                 ++w.Exchanges;
-                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
-                w.Count = kDampedIterations + 1;
+                pointFromTarget(w);
+                w.Count = NPhases == 0 ? 1 : kDampedIterations + 1;
                 continue;
             }
             if (outcome == CycleOutcome::Unchanged) {
@@ -653,7 +786,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 }
                 w.LastRemovedPhase = 0;
                 w.CycleCount = 0;
-                for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
+                pointFromTarget(w);
                 // The path's residual is taken from the sums of the point. A
                 // liquid alone that no iteration has moved (a call that starts
                 // from the liquid and adds nothing) has had none taken yet.
@@ -713,7 +846,6 @@ void CalcStablePhases(double& Tk, double& Pb, OxygenExchange Exchange) {
     IteratingEquilibrium = true;
     TrappedReport("CalcStablePhases.", [&] { minimise(w, Tk, Pb); });
     IteratingEquilibrium = false;
-    HoldSpinelChromite(0.0);
 }
 
 }  // namespace orva

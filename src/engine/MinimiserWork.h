@@ -11,13 +11,21 @@
 // the arrays.
 #pragma once
 
+#include <limits>
+
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "engine/OxygenExchange.h"
+#include "engine/PhaseCompositions.h"
 
 namespace orva {
 
 inline constexpr int MaxBoundRows = NLiquidComponents;  // one per liquid component
+
+// The floor (mol) the minimiser holds every liquid component present in the
+// bulk at: the liquid's model needs every such component present, and a
+// component at its floor counts as used up.
+inline constexpr double LiquidComponentFloor = 1e-8;
 
 struct MinimiserWork {
     // Number of unknowns (the liquid components, then the end-members of the
@@ -102,10 +110,27 @@ struct MinimiserWork {
     // before the removal test barred it (J).
     double BarredAffinity = 0.0;
 
-    // The call's exchange of oxygen with a buffer (empty: a closed system)
-    // and the times it has moved the bulk.
+    // The call's exchange of oxygen with a buffer (empty: a closed system),
+    // the times it has moved the bulk of a liquid alone or sent a converged
+    // assemblage back to the iterations, and the oxygen potential (J per mol
+    // of O) the current Newton iteration holds the system at: NaN while the
+    // system is closed.
     OxygenExchange Exchange;
     int Exchanges = 0;
+    double OxygenPotential = std::numeric_limits<double>::quiet_NaN();
+    // The Fe2O3 row of the mass balance of the iteration's layout, while open.
+    Array1<Real, 0, MaxUnknowns> FerricRow;
+
+    // The fraction of chromite the listed non-ideal spinel's evaluations
+    // hold it at while the liquid's chromium is at its floor or a trace
+    // beside the spinel's (set before each evaluation from the point being
+    // evaluated); 0 for the equal-affinity composition.
+    double HeldChromite = 0.0;
+
+    // The composition searches that failed during the call, each with its
+    // start and the liquid it failed against: not made again from there at
+    // that liquid (FailedSearchMemory).
+    FailedSearchMemory FailedSearches;
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;

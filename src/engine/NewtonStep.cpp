@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/Assemblage.h"
 #include "common/CallCounters.h"
@@ -21,7 +22,6 @@ namespace orva {
 
 namespace {
 
-constexpr double kLiquidFloor = 1e-8;        // mol; also the right side of a bound row
 constexpr double kEndmemberRescue = 1e-9;    // mol, for an end-member the step drives below 0
 constexpr double kLeastLiquidChange = 1e-6;  // mol, for the ratio test
 constexpr double kBadRatio = 0.01;
@@ -116,8 +116,8 @@ void move(MinimiserWork& w, double alpha, Clip rule) {
     for (int i = 1; i <= w.n; ++i) {
         w.Nhat(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
         if (i <= NLiquidComponents) {
-            if (BulkComponents(i) > 0.0 && w.Nhat(i) < kLiquidFloor)
-                w.Nhat(i) = kLiquidFloor;
+            if (BulkComponents(i) > 0.0 && w.Nhat(i) < LiquidComponentFloor)
+                w.Nhat(i) = LiquidComponentFloor;
             else if (BulkComponents(i) == 0.0)
                 w.Nhat(i) = 0.0;
         } else {
@@ -252,6 +252,35 @@ void keepPyroxeneAmountsInComposition(MinimiserWork& w) {
 
 namespace {
 
+// Shares of what a liquid component or a listed phase holds that a step may
+// move it by and still count as close to its equilibrium; below the floor
+// share of a mole a liquid component's own amount is no scale.
+constexpr double kCloseLiquidShare = 0.1;
+constexpr double kClosePhaseShare = 0.25;
+constexpr double kCloseLiquidFloor = 1e-6;
+
+// Whether the target lies close to the current point: no liquid component
+// and no listed phase (its amount, and each end-member's share of it) moves
+// by more than its close share.
+bool closeToTarget(MinimiserWork& w) {
+    for (int i = 1; i <= NLiquidComponents; ++i) {
+        const double now = w.Nhat(i);
+        if (std::fabs(ComponentMoles(i) - now) > kCloseLiquidShare * std::max(now, kCloseLiquidFloor)) return false;
+    }
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        double now = 0.0, target = 0.0;
+        for (int j = 1; j <= b.count; ++j) {
+            now += w.Nhat(b.Unknown(j));
+            target += ComponentMoles(b.Unknown(j));
+        }
+        if (!(now > 0.0)) return false;
+        if (std::fabs(target - now) > kClosePhaseShare * now) return false;
+        for (int j = 1; j <= b.count; ++j)
+            if (std::fabs(ComponentMoles(b.Unknown(j)) - w.Nhat(b.Unknown(j))) > kClosePhaseShare * now) return false;
+    }
+    return true;
+}
+
 // Ratio test: the largest step (returned) that keeps every liquid component
 // present in the bulk at or above its floor along the segment from w.NhatOld
 // to ComponentMoles; stepFloor: the share of the segment a component already
@@ -260,8 +289,8 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
     double stepCap = 1.0;
     for (int i = 1; i <= NLiquidComponents; ++i) {
         const double target = ComponentMoles(i), start = w.NhatOld(i);
-        if (target < kLiquidFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
-            const double r = div(kLiquidFloor - start, target - start);
+        if (target < LiquidComponentFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
+            const double r = div(LiquidComponentFloor - start, target - start);
             const double rUsed = r > 0.0 ? r : kBadRatio;
             if (rUsed < stepCap) {
                 stepCap = rUsed;
@@ -273,6 +302,192 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The least share of the liquid's iron the buffered liquid keeps in its
+// ferric or its ferrous component.
+constexpr double kLeastBufferedShare = 1e-3;
+
+// The open system's oxygen potential for this iteration, J per mol of O
+// (the exchange Fe2O3 + SiO2 - Fe2SiO4 holds one O), or NaN while the
+// system is closed: mu(SiO2) + mu(Fe2O3) - mu(Fe2SiO4) of the liquid the
+// buffer would leave, that is, of the current liquid with its ideal-mixing
+// terms moved to the buffered amounts. The excess terms are the current
+// liquid's: at the converged point the two liquids are one, so the liquid
+// the iterations converge to lies on the buffer. Reads the liquid's
+// potentials from w.Gv (makeGv at Nhat).
+double oxygenPotential(MinimiserWork& w, double Tk) {
+    constexpr double closed = std::numeric_limits<double>::quiet_NaN();
+    if (!w.Exchange) return closed;
+    const double need = w.Exchange(w.Nhat);
+    if (!std::isfinite(need)) return closed;
+    double N = 0.0;
+    for (int i = 1; i <= NLiquidComponents; ++i) N += w.Nhat(i);
+    const double n1 = w.Nhat(SiO2Liquid), n4 = w.Nhat(Fe2O3Liquid), n6 = w.Nhat(Fe2SiO4Liquid);
+    const double nw = w.Nhat(H2OLiquid);
+    // The buffered liquid may be beyond what the liquid's components hold:
+    // on a buffer as oxidising as Hm-Mt, beside sulfur, the buffer's
+    // relation (one FeO bound per S) asks for less ferrous iron than the
+    // liquid's FeS component takes. The liquid is then held at nearly all
+    // its silicate iron ferric (or, the other way, ferrous), as near the
+    // buffer as its components go.
+    const double least = kLeastBufferedShare * (n4 + n6);
+    const double m1 = n1 - need, m4 = std::max(n4 - need, least), m6 = std::max(n6 + need, least);
+    const double M = N - need;
+    if (!(n1 > 0.0 && n4 > 0.0 && n6 > 0.0 && m1 > 0.0 && least > 0.0 && M > nw && N > nw)) return closed;
+    const double ideal = ln(m1) + ln(m4) - ln(m6) - ln(M) + ln(1.0 - nw / M) -
+                         (ln(n1) + ln(n4) - ln(n6) - ln(N) + ln(1.0 - nw / N));
+    return checked(w.Gv(SiO2Liquid) + w.Gv(Fe2O3Liquid) - w.Gv(Fe2SiO4Liquid) + R * Tk * ideal);
+}
+
+bool openToOxygen(const MinimiserWork& w) { return std::isfinite(w.OxygenPotential); }
+
+// Below this share of the target's norm, the last Newton step was one of a
+// cycle closing in on its equilibrium.
+constexpr double kOpeningStepShare = 1e-3;
+
+// The system opens to oxygen once its cycle closes in on an equilibrium:
+// past the damped stretch, the last step short. A cycle whose iterations
+// swing between states (a pyroxene pair, anhydrite and a sulfide liquid
+// taking turns) would move the bulk's ferric iron toward the buffer as
+// each state's liquid sees it, and from one such cycle to the next the
+// moves add up (a MORB at 20 kbar took its bulk Fe2O3 from 0.011 to 0.056
+// mol, a ferrobasalt lost all of it); closed until then, the bulk moves
+// only toward the buffer of an equilibrium's liquid.
+bool openThisIteration(const MinimiserWork& w) {
+    return w.Exchange && w.Count > kDampedIterations && w.NormNmN <= kOpeningStepShare * std::max(w.TargetNorm, 1.0);
+}
+
+// The mol of Fe2O3 the point holds: the Fe2O3 row of the mass balance
+// (kept by openMassBalance; the transpose is the multipliers' work space).
+double ferricIronHeld(MinimiserWork& w, Vec<Real> point) {
+    double held = 0.0;
+    for (int k = 1; k <= w.n; ++k) held = checked(held + mul(w.FerricRow(k), point(k)));
+    return held;
+}
+
+// The oxygen the point has given the buffer, as G: the buffer holds r mol
+// of O, r = b(Fe2O3) - Fe2O3 held, at the potential mu, so the open system
+// minimises G + mu r. Up to a constant: -mu times the Fe2O3 held.
+double oxygenTerm(MinimiserWork& w, Vec<Real> point) {
+    if (!openToOxygen(w)) return 0.0;
+    return -w.OxygenPotential * ferricIronHeld(w, point);
+}
+
+// The quadratic step of the open system: the bulk may move by any multiple
+// of Fe2O3 + SiO2 - Fe2SiO4, so of the mass balance's rows only the
+// combinations that the move leaves alone hold: SiO2 - Fe2O3 and
+// Fe2SiO4 + Fe2O3 take the places of the SiO2 and Fe2SiO4 rows, and the
+// Fe2O3 row goes. The oxygen's potential enters the gradient through the
+// Fe2O3 each unknown holds. Returns the count of rows left.
+int openMassBalance(MinimiserWork& w, int m) {
+    const int n = w.n;
+    for (int k = 1; k <= n; ++k) {
+        const double c4 = w.MatrixC(Fe2O3Liquid, k);
+        w.FerricRow(k) = c4;
+        w.MatrixC(SiO2Liquid, k) = w.MatrixC(SiO2Liquid, k) - c4;
+        w.MatrixC(Fe2SiO4Liquid, k) = w.MatrixC(Fe2SiO4Liquid, k) + c4;
+        w.Gv(k) = checked(w.Gv(k) - mul(w.OxygenPotential, c4));
+    }
+    w.RHS(SiO2Liquid) = w.RHS(SiO2Liquid) - w.RHS(Fe2O3Liquid);
+    w.RHS(Fe2SiO4Liquid) = w.RHS(Fe2SiO4Liquid) + w.RHS(Fe2O3Liquid);
+    for (int i = Fe2O3Liquid; i < m; ++i) {
+        for (int k = 1; k <= n; ++k) w.MatrixC(i, k) = w.MatrixC(i + 1, k);
+        w.RHS(i) = w.RHS(i + 1);
+    }
+    for (int k = 1; k <= n; ++k) w.MatrixC(m, k) = 0.0;
+    w.RHS(m) = 0.0;
+    return m - 1;
+}
+
+// The open system's bulk stays a bulk: the oxygen a target gives the buffer
+// or takes from it may use up at most what the bulk holds of the reaction's
+// reactants, SiO2 and Fe2O3 one way and Fe2SiO4 the other. On a buffer as
+// oxidising as Hm-Mt, beside anhydrite, the step would take more ferrous
+// iron than the system has, to a bulk with Fe2SiO4 below nothing, which the
+// bulk cannot follow. The target is cut back along the segment so that
+// none of the three falls below the liquid's floor (the start of the
+// segment is in balance with the bulk). Returns whether it cut.
+bool keepOpenBulkWhole(MinimiserWork& w) {
+    if (!openToOxygen(w)) return false;
+    const double r = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, ComponentMoles));
+    const double rOld = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, w.NhatOld));
+    double tau = 1.0;
+    // Component l of the bulk moves by -sign r along the segment.
+    auto bound = [&](int l, double sign) {
+        const double b = BulkComponents(l);
+        const double at = b - sign * r, from = b - sign * rOld;
+        if (!(at < LiquidComponentFloor) || !(from > at)) return;
+        tau = std::min(tau, std::max(0.0, div(from - LiquidComponentFloor, from - at)));
+    };
+    bound(SiO2Liquid, 1.0);
+    bound(Fe2O3Liquid, 1.0);
+    bound(Fe2SiO4Liquid, -1.0);
+    if (tau >= 1.0) return false;
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    return true;
+}
+
+// The bulk follows the target, the amounts the iteration leaves for the
+// results and for the start of the next segment: the system holds what the
+// target holds, the rest of the oxygen moved went to the buffer (r mol of
+// O, along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2). The rows the open step keeps
+// do not see such a move, so the current point still meets them.
+void bulkFollowsTarget(MinimiserWork& w) {
+    if (!openToOxygen(w)) return;
+    const double held = ferricIronHeld(w, ComponentMoles);
+    const double r = sub(BulkComponents(Fe2O3Liquid), held);
+    const double b1 = sub(BulkComponents(SiO2Liquid), r), b6 = add(BulkComponents(Fe2SiO4Liquid), r);
+    if (!(held > 0.0 && b1 > 0.0 && b6 > 0.0)) return;
+    BulkComponents(SiO2Liquid) = b1;
+    BulkComponents(Fe2O3Liquid) = held;
+    BulkComponents(Fe2SiO4Liquid) = b6;
+}
+
+}  // namespace
+
+// Constraints: mass balance of the liquid components, one row per liquid
+// component held at its bound, then the rows that hold pyroxenes in their
+// composition.
+void setUpConstraints(MinimiserWork& w) {
+    const int n = w.n;
+    w.m = NLiquidComponents + w.Nconstraints + compositionRowCount(w);
+    const int m = w.m;
+    w.Lambda.redim(0, n);
+    w.MatrixC.redim(0, m, 0, n);
+    w.MatrixCT.redim(0, n, 0, m);
+    w.RHS.redim(0, m);
+    for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
+    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = LiquidComponentFloor;
+    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
+    addCompositionRows(w, NLiquidComponents + w.Nconstraints);
+}
+
+// The quadratic step: its solution is the new target point (the right side
+// holds absolute amounts), not an increment, cut back into the trust
+// regions of the liquid, the pyroxenes and an open system's bulk. False
+// when the step failed and left no target.
+bool quadraticStep(MinimiserWork& w) {
+    const int n = w.n;
+    int rank = 0;
+    const int rows = openToOxygen(w) ? openMassBalance(w, w.m) : w.m;
+    HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, rows, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ, ComponentMoles, rank);
+    if (w.DJ(1) < 0.0) return false;
+    double d2 = 0.0, t2 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = ComponentMoles(i) - w.Nhat(i);
+        d2 = checked(d2 + mul(d, d));
+        t2 = checked(t2 + mul(ComponentMoles(i), ComponentMoles(i)));
+    }
+    w.NormNmN = sqrt(d2);
+    w.TargetNorm = sqrt(t2);
+    const bool liquidCut = keepLiquidInTrustRegion(w);
+    const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
+    const bool bulkCut = keepOpenBulkWhole(w);
+    if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    return true;
+}
 
 void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     const int n = w.n;
@@ -287,77 +502,59 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     }
     ++Calls.NewtonIterations;
 
-    // Constraints: mass balance of the liquid components, one row per
-    // liquid component held at its bound, then the rows that hold pyroxenes
-    // in their composition.
-    w.m = NLiquidComponents + w.Nconstraints + compositionRowCount(w);
-    const int m = w.m;
-    w.Lambda.redim(0, n);
-    w.MatrixC.redim(0, m, 0, n);
-    w.MatrixCT.redim(0, n, 0, m);
-    w.RHS.redim(0, m);
-    for (int i = 1; i <= NLiquidComponents; ++i) w.RHS(i) = BulkComponents(i);
-    for (int j = 1; j <= w.Nconstraints; ++j) w.RHS(NLiquidComponents + j) = kLiquidFloor;
-    MakeMatrixC(m, n, w.MatrixC, w.MatrixCT, PhaseList, NPhases, w.Nconstraints, w.LiqConstraint);
-    addCompositionRows(w, NLiquidComponents + w.Nconstraints);
-
+    setUpConstraints(w);
     // Gradient and Hessian at the current point, with the potentials
     // evaluated at the top of the iteration.
     makeGv(w, Tk, Pb, w.Nhat);
     Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
+    // Open to a buffer, the system is held at the oxygen potential that
+    // puts its liquid on it.
+    w.OxygenPotential = openThisIteration(w) ? oxygenPotential(w, Tk) : std::numeric_limits<double>::quiet_NaN();
 
-    // Quadratic step: its solution is the new target point (the right side
-    // holds absolute amounts), not an increment.
     if (w.Count == 1) {
         for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
-    } else {
-        int rank = 0;
-        HSQP(w.HMatrix, w.Gv, w.MatrixC, w.RHS, m, n, w.MachEps, w.W1, w.W2, w.W3, w.IW, w.DJ,
-             ComponentMoles, rank);
-        if (w.DJ(1) < 0.0) {
-            // The quadratic step failed: its sizes were rejected (-1) or its
-            // constraint rows are dependent (-2), and what it left in
-            // ComponentMoles is no solution. No move: the current point
-            // becomes the target, and the next iteration tries again without
-            // bound rows (the mass-balance rows alone are independent).
-            for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
-            w.NormNmN = 0.0;
-            w.Alpha = 0.0;
-            makeGv(w, Tk, Pb, w.Nhat);
-            w.LiqConstraint.clear();
-            w.Nconstraints = 0;
-            report(w);
-            advanceCounter(w, false);
-            return;
-        }
-        double d2 = 0.0, t2 = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            const double d = ComponentMoles(i) - w.Nhat(i);
-            d2 = checked(d2 + mul(d, d));
-            t2 = checked(t2 + mul(ComponentMoles(i), ComponentMoles(i)));
-        }
-        w.NormNmN = sqrt(d2);
-        w.TargetNorm = sqrt(t2);
-        const bool liquidCut = keepLiquidInTrustRegion(w);
-        const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
-        if ((liquidCut || pyroxeneCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    } else if (!quadraticStep(w)) {
+        // The quadratic step failed: its sizes were rejected (-1) or its
+        // constraint rows are dependent (-2), and what it left in
+        // ComponentMoles is no solution. No move: the current point
+        // becomes the target, and the next iteration tries again without
+        // bound rows (the mass-balance rows alone are independent).
+        for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.Nhat(i);
+        bulkFollowsTarget(w);
+        w.NormNmN = 0.0;
+        w.Alpha = 0.0;
+        makeGv(w, Tk, Pb, w.Nhat);
+        w.LiqConstraint.clear();
+        w.Nconstraints = 0;
+        report(w);
+        advanceCounter(w, false);
+        return;
     }
 
     double stepFloor = 1.0;
     const double stepCap = ratioTest(w, stepFloor);
     if (stepCap < 1.0 && w.Count > 1 && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    // A cycle that starts close to its equilibrium (the previous step's
+    // assemblage resumed at this step's T and P, or kept across a path step)
+    // needs no damping: its first Newton step is a guide, and whole steps
+    // from it converge in a few iterations where the damped stretch took 16.
+    // Damping stays for a cycle whose step is cut or would move a liquid
+    // component or a phase by a large share of what it holds (a phase just
+    // added from its seed).
+    if (w.Count > 1 && w.Count <= kDampedIterations && !w.FarFromEquilibrium && stepCap >= 1.0 && closeToTarget(w))
+        w.Count = kDampedIterations + 1;
 
     // Predicted change of G over the capped step, potentials held fixed.
     makeGv(w, Tk, Pb, w.NhatOld);
-    const double g0 = SystemG;
+    const double g0 = SystemG + oxygenTerm(w, w.NhatOld);
     move(w, stepCap, Clip::A);
     SystemG = linearG(w);
+    const double g1 = SystemG + oxygenTerm(w, w.Nhat);
 
     // Line search on the linear estimate of G along the segment; it bends
     // only where clipping acts.
     double alpha = stepCap;
-    if ((std::fabs(SystemG - g0) > kPredictedChange || w.Count <= kAlwaysSearch) &&
-        stepCap > kLeastCapForSearch) {
+    if ((std::fabs(g1 - g0) > kPredictedChange || w.Count <= kAlwaysSearch) && stepCap > kLeastCapForSearch) {
         BrentState brent;
         int flag = 0;
         double fOut = 0.0;
@@ -367,7 +564,8 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
         do {
             move(w, alpha, Clip::B);
             SystemGAt(w.Nhat, PhaseList, NPhases);
-            BrentMinimization(brent, 0.0, alpha, stepCap, SystemG, kSearchTolerance, alpha, fOut, flag);
+            const double g = SystemG + oxygenTerm(w, w.Nhat);
+            BrentMinimization(brent, 0.0, alpha, stepCap, g, kSearchTolerance, alpha, fOut, flag);
         } while (flag >= 0);
         if (flag == -2 || alpha > stepCap) alpha = stepCap;
     }
@@ -388,7 +586,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     w.Nconstraints = 0;
     if (w.Count > 1) {
         for (int i = 1; i <= NLiquidComponents; ++i) {
-            if (BulkComponents(i) > kLiquidFloor && w.Nhat(i) <= kLiquidFloor && w.Lambda(i) < 0.0) {
+            if (BulkComponents(i) > LiquidComponentFloor && w.Nhat(i) <= LiquidComponentFloor && w.Lambda(i) < 0.0) {
                 ++w.Nconstraints;
                 w.LiqConstraint(w.Nconstraints) = i;
             }
@@ -411,6 +609,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // (before clipping) is the target that the next segment starts from.
     if (w.FarFromEquilibrium && w.Count > 1 && w.Count <= kDampedIterations)
         for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
+    bulkFollowsTarget(w);
 
     w.Alpha = alpha;
     report(w);

@@ -7,16 +7,28 @@
 
 namespace orva {
 
-// A system open to oxygen at a buffer. When given, it is handed the
-// liquid's component moles (1..15) each time the assemblage has converged
-// and nothing is to be added or removed; it moves BulkComponents through
-// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 toward the ferric iron that puts that
-// liquid on the buffer and says whether it moved them. When it did, the
-// Newton iterations go on with the moved bulk before the call finishes or
-// steps its path, at most MaxOxygenExchanges times: the liquid then lies on
-// the buffer with the solids' ferric iron in equilibrium with it. Empty: a
-// closed system.
-using OxygenExchange = FunctionRef<bool(Vec<Real> LiquidMoles)>;
+// A system open to oxygen at a buffer. Oxygen is a perfectly mobile
+// component: the minimiser finds the equilibrium of the system whose bulk
+// may move along
+//     Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2
+// at the oxygen potential that puts the liquid on the buffer, so that one
+// Newton solve puts every phase's ferric iron where the buffer says (the
+// spinel, the rhombohedral oxide and the pyroxenes can hold most of a
+// system's ferric iron beside a liquid poor in iron).
+//
+// The potential is that of the buffer as the liquid's own ferric-ferrous
+// relation states it. Handed the liquid's component moles (1..15), the
+// exchange answers the mol of Fe2O3 whose reduction in that liquid along
+// the reaction above puts it on the buffer at the call's T and P
+// (negative: oxidation), or NaN where the liquid holds too little iron or
+// silica for a ratio; the system is closed to oxygen while it does. Empty:
+// a closed system.
+using OxygenExchange = FunctionRef<double(Vec<Real> LiquidMoles)>;
+
+// A liquid alone is its own equilibrium and takes no Newton iteration: at
+// each converged cycle its bulk is moved onto the buffer directly, at most
+// this many times in a call (once is exact; a second move follows a path
+// step's change of T or P).
 inline constexpr int MaxOxygenExchanges = 12;
 
 }  // namespace orva

@@ -202,7 +202,8 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         Tk = next;
 
     Gibbs(Tk, Pb);
-    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true);
+    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
+            w.HeldChromite);
     return false;
 }
 

@@ -135,7 +135,7 @@ bool isListed(int phase) {
 }
 
 void save(int i, SavedEvaluation& e, SearchMode mode) {
-    e.saved = mode == SearchMode::KeepListed && isListed(i);
+    e.saved = (mode == SearchMode::KeepListed || mode == SearchMode::Iterating) && isListed(i);
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
@@ -676,6 +676,11 @@ struct SweepWork {
     double Tk = 0.0, Pb = 0.0, RT = 0.0;
     SearchMode mode = SearchMode::Asking;
     bool single = false;  // one phase evaluated on its own
+    FailedSearchMemory* failed = nullptr;  // the calling equilibrium's, or none
+    // The chromium the listed non-ideal spinel holds, as a fraction of its
+    // chromite end-member, while the liquid's chromium is at the
+    // minimiser's floor or a trace; 0 when it is not held.
+    double heldChromite = 0.0;
     Array1<int, 1, MaxPhaseComponents> usable{};
     Vector G0{}, A{}, X{}, act{}, XFree{}, X2{};
 
@@ -831,6 +836,15 @@ Step settleFromOwnComposition(PhaseEvaluation& e, const SweepWork& w) {
     return Step::PairDone;
 }
 
+// A failed search asks nothing for a listed phase (it keeps its last
+// evaluation), nor while the second liquid is listed: the liquid it has
+// drawn from is then no magma's, and the failure says nothing of the
+// phase's model.
+SearchMode searchMode(const PhaseEvaluation& e, const SweepWork& w) {
+    const bool quiet = e.before.saved || isListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
+    return quiet ? SearchMode::Quiet : SearchMode::Asking;
+}
+
 // The composition search from w.X, moved inside the model's range first,
 // the phase's affinity estimated from the activities there.
 void searchFrom(PhaseEvaluation& e, SweepWork& w) {
@@ -839,18 +853,24 @@ void searchFrom(PhaseEvaluation& e, SweepWork& w) {
     int flag = 0;
     PhaseActivity(i, w.Tk, w.Pb, w.X, NComponents(i), w.act, flag);
     affinityFromActivities(i, w);
-    // A failed search asks nothing for a listed phase (it keeps its last
-    // evaluation), nor while the second liquid is listed: the liquid it has
-    // drawn from is then no magma's, and the failure says nothing of the
-    // phase's model.
-    const bool quiet = e.before.saved || isListed(Liquid2Phase);
-    FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, quiet ? SearchMode::Quiet : SearchMode::Asking);
+    FindComponents(i, w.Tk, w.Pb, e.n, w.A, w.X, w.XFree, searchMode(e, w));
 }
 
-// The chromium the listed non-ideal spinel holds, as a fraction of its
-// chromite end-member, while the liquid's chromium is at the minimiser's
-// floor or a trace (HoldSpinelChromite); 0 when it is not held.
-double heldChromite = 0.0;
+// The search from w.X, a start of the given kind, unless the call's memory
+// has it failing from there at this liquid (FailedSearchMemory); a failure
+// is remembered.
+void searchRemembering(PhaseEvaluation& e, SweepWork& w, SearchStart from) {
+    const int i = e.i;
+    Vector start = w.X;
+    if (w.failed && w.failed->Remembers(i, w.Tk, w.Pb, e.nc, w.A, from, start)) {
+        SearchFailed(i, searchMode(e, w));
+        return;
+    }
+    searchFrom(e, w);
+    if (w.failed && PhaseAffinity(i) == AffinityNotEvaluated && !HaltFlag && !AbortFlag)
+        w.failed->Remember(i, w.Tk, w.Pb, e.nc, w.A, from, start);
+}
+
 constexpr int kChromiteSlot = 2;
 constexpr int kHoldRounds = 6;
 constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held)
@@ -871,13 +891,14 @@ constexpr double kHoldTolerance = 1e-3;  // in ln(fraction found / fraction held
 // tolerance, moves the spinel's affinity by some 10 J, and a tholeiite's
 // spinel stayed 20 to 30 J supersaturated step after step. So while the
 // liquid's chromium is at its floor or a trace beside the spinel's
-// (HoldSpinelChromite) the chromite fraction is the one the spinel's
+// (the search's HeldSpinelChromite) the chromite fraction is the one the spinel's
 // amounts hold, and its affinity against the liquid, which the floor or
 // the trace fixes, is taken as the one that gives that fraction: the search's chromite affinity is moved
 // (secants on ln X) until the search finds the fraction held, the other
 // end-members keeping their affinities against the liquid. If a search
 // from there fails, the first search's composition stands.
 void holdChromite(PhaseEvaluation& e, SweepWork& w) {
+    const double heldChromite = w.heldChromite;
     if (!(heldChromite > 0.0) || !e.before.saved) return;
     const Vector X0 = w.X, XFree0 = w.XFree, A0 = w.A;
     const int n0 = e.n;
@@ -956,7 +977,7 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
     if (known) {
         PhaseAffinity(i) = known->found ? known->result.affinity : AffinityNotEvaluated;
     } else {
-        searchFrom(e, w);
+        searchRemembering(e, w, warm ? SearchStart::Own : SearchStart::Estimate);
         if (HaltFlag || AbortFlag) return Step::Stopped;
         // The branch the phase had can vanish as the liquid moves (a
         // spinel's Ti-magnetite side of its gap, at a liquid that wants an
@@ -969,7 +990,7 @@ Step searchComposition(PhaseEvaluation& e, SweepWork& w) {
         // rest of the step, however supersaturated it is.
         if (warm && e.partner == 0 && PhaseAffinity(i) == AffinityNotEvaluated) {
             w.X = estimate;
-            searchFrom(e, w);
+            searchRemembering(e, w, SearchStart::Estimate);
             if (HaltFlag || AbortFlag) return Step::Stopped;
         }
     }
@@ -1087,9 +1108,34 @@ Step evaluatePhase(int i, SweepWork& w) {
 
 bool CutEndmembersWrittenAbsent() { return IteratingEquilibrium; }
 
-void HoldSpinelChromite(double Fraction) { heldChromite = Fraction; }
 
-void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
+bool FailedSearchMemory::Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                                   Vec<Real> start) const {
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const Failure& f = failures_[static_cast<int>(from)][phase];
+    if (!f.kept || !same(f.Tk, Tk) || !same(f.Pb, Pb) || f.nComponents != nComponents) return false;
+    for (int j = 1; j <= nComponents; ++j) {
+        if (!same(A(j), f.A[j])) return false;
+        if (from == SearchStart::Own && !same(start(j), f.start[j])) return false;
+    }
+    return true;
+}
+
+void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                                  Vec<Real> start) {
+    Failure& f = failures_[static_cast<int>(from)][phase];
+    f.kept = true;
+    f.Tk = Tk;
+    f.Pb = Pb;
+    f.nComponents = nComponents;
+    for (int j = 1; j <= nComponents; ++j) {
+        f.A[j] = A(j);
+        f.start[j] = start(j);
+    }
+}
+
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed,
+                       double HeldSpinelChromite) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -1106,6 +1152,8 @@ void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode) {
             w.Pb = Pb;
             w.RT = mul(R, Tk);
             w.mode = mode;
+            w.failed = failed;
+            w.heldChromite = HeldSpinelChromite;
             w.single = first == last;
             // The partner a pair's evaluation has written beside its phase:
             // it takes no evaluation of its own.

@@ -15,9 +15,52 @@
 // (u_Liquid on the liquid's composition).
 #pragma once
 
+#include "common/Constants.h"
 #include "engine/FindComponents.h"
 
 namespace orva {
+
+// Where a composition search starts: the ideal estimate, a function of the
+// end-member affinities A, or a listed phase's own composition.
+enum class SearchStart { Estimate, Own };
+
+// The composition searches that failed during one equilibrium call, each
+// with the liquid it failed against and its start: T, P, the phase's
+// end-member affinities A_j and, for a start from a listed phase's own
+// composition, that composition, which with the model's options are all a
+// search depends on. A listed phase whose search fails is evaluated again
+// and again at the same liquid while the minimiser's iterations converge
+// and at the cycle start after them (a non-ideal spinel in a rhyolite at
+// 1 bar, whose failed searches from the composition it keeps took 2 s of
+// one step). So a search that failed is taken as failing again, without a
+// search, from the same start at the same T and P against the same
+// end-member affinities, bit for bit: the search it stands for would fail
+// again the same way. Not within a tolerance: a search is no smooth
+// function of its liquid, and with 1 J/mol, and even 1e-6 J/mol, failures
+// stood in for searches that would have found a composition and runs took
+// other paths (a basaltic andesite near its solidus to a question and two
+// leaps). The minimiser keeps one for the length of a call
+// (MinimiserWork); nothing of it outlives the call.
+class FailedSearchMemory {
+public:
+    // start: the start's fractions 1..nComponents, compared for a start
+    // from the phase's own composition.
+    bool Remembers(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                   Vec<Real> start) const;
+    void Remember(int phase, double Tk, double Pb, int nComponents, Vec<Real> A, SearchStart from,
+                  Vec<Real> start);
+
+private:
+    struct Failure {
+        bool kept = false;
+        double Tk = 0.0, Pb = 0.0;
+        int nComponents = 0;
+        double A[MaxPhaseComponents + 1] = {};
+        double start[MaxPhaseComponents + 1] = {};
+    };
+    // By start (SearchStart) and phase.
+    Failure failures_[2][NPhaseTypes + 1] = {};
+};
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
 // K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards. mode:
@@ -30,18 +73,24 @@ namespace orva {
 // and the polymorph of lowest G in PhaseAbbrev(LowCaPyroxenePhase) with the
 // low-Ca pyroxene's enstatite slot of PhaseCompIndex, and in
 // PhaseAbbrev(SilicaPhase) with PhaseCompIndex(SilicaPhase, 1).
-void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking);
+//
+// failed, when given, is the calling equilibrium's memory of failed searches:
+// a search it remembers failing from the same start at this liquid is taken
+// as failing (SearchFailed: asked about as the search would be) without
+// being made, and a failed search is remembered. (Not the searches of a
+// pair's branches, nor those that hold the spinel's chromite.)
+//
+// HeldSpinelChromite, while the minimiser iterates with the liquid's
+// chromium at its floor or a trace beside the spinel's: the fraction of
+// chromite (end-member 2) that the listed non-ideal spinel's amounts hold,
+// which its evaluation then gives it; 0 (the default) for the
+// equal-affinity composition.
+void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
+                       FailedSearchMemory* failed = nullptr, double HeldSpinelChromite = 0.0);
 
 // While the minimiser iterates: an end-member whose activity the model cuts
 // to nothing at a fraction that is not 0 is written with fraction 0 (absent)
 // rather than with a fraction and no potential.
 bool CutEndmembersWrittenAbsent();
-
-// While the minimiser iterates with the liquid's chromium at its floor or a
-// trace beside the spinel's: the fraction of chromite (end-member 2) that
-// the listed non-ideal spinel's amounts hold, which its evaluation then
-// gives it; 0 otherwise (the equal-affinity composition). The minimiser sets it before each
-// evaluation and clears it when its call ends.
-void HoldSpinelChromite(double Fraction);
 
 }  // namespace orva

@@ -22,7 +22,6 @@ namespace {
 // assemblage begins with almost all matter in the liquid; no liquid
 // component present in the bulk is drawn below 1e-8 mol.
 constexpr double kSeedAmount = 1e-5;
-constexpr double kLiquidFloor = 1e-8;
 
 }  // namespace
 
@@ -45,9 +44,17 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> 
                     NegativeAllowed(n) = EndmemberMayGoNegative(p, j);
                     if (PhaseCompX(p, j) != 0.0) {
                         Nhat(n) = mul(kSeedAmount, PhaseCompX(p, j));
+                        // A component the bulk does not hold (an oxide a
+                        // fractionating system has lost, still in another
+                        // component's formula) stays at nothing in the
+                        // liquid: the seed would leave it below nothing,
+                        // which no liquid is.
                         for (int k = 1; k <= NLiquidComponents; ++k) {
                             Nhat(k) -= mul(EndmemberStoich(p, j, k), Nhat(n));
-                            if (Nhat(k) < kLiquidFloor && BulkComponents(k) > 0.0) Nhat(k) = kLiquidFloor;
+                            if (BulkComponents(k) == 0.0)
+                                Nhat(k) = 0.0;
+                            else if (Nhat(k) < LiquidComponentFloor && BulkComponents(k) > 0.0)
+                                Nhat(k) = LiquidComponentFloor;
                         }
                     } else {
                         Nhat(n) = 0.0;
@@ -147,7 +154,8 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 }
 
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
-             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate) {
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate,
+             double HeldSpinelChromite) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -158,7 +166,8 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
         if (ReEvaluate) {
             MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
-            for (int i = 1; i <= PhaseCount; ++i) PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed);
+            for (int i = 1; i <= PhaseCount; ++i)
+                PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed, nullptr, HeldSpinelChromite);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;

@@ -119,14 +119,17 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // listed it also writes SystemVolume, SystemEntropy and SystemEnthalpy,
 // except the one the path holds at its target. ReEvaluate: the liquid model
 // and PhaseCompositions are run at Point first, as the minimiser's
-// evaluations (SearchMode::KeepListed: only the minimiser re-evaluates);
-// otherwise the potentials in the tables are used as they are.
+// evaluations (SearchMode::KeepListed: only the minimiser re-evaluates;
+// the listed non-ideal spinel's chromite held at HeldSpinelChromite, as in
+// PhaseCompositions); otherwise the potentials in the tables are used as
+// they are.
 // LiquidHeatCapacity := 0.
 // A trapped fault (more than MaxUnknowns unknowns among them) is reported as
 // "<fault> error in subroutine Make_Gv.". Phases(1..PhaseCount): the listed
 // phases.
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
-             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate);
+             double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate,
+             double HeldSpinelChromite = 0.0);
 
 // SystemG at Point with the potentials as they are in the tables: the sum
 // that Make_Gv without re-evaluation would give, to the last bit, and

@@ -547,11 +547,54 @@ struct S1Start {
 };
 S1Start s1Start;
 
+// A site fraction or a secant that ends the order solve: the composition
+// searches meet them at every other trial point near the edges of the
+// model's range, so they are a status of the solve, not faults. A logarithm
+// is taken of a finite positive fraction only (positive), and a quotient
+// only where div of the checked arithmetic would not fault (quotient).
+bool positive(double x) { return x > 0.0 && x <= DBL_MAX; }
+
+bool quotient(double a, double b, double& q) {
+    if (!(std::fabs(a) <= DBL_MAX && std::fabs(b) <= DBL_MAX) || b == 0.0 ||
+        (std::fabs(b) < 1.0 && std::fabs(a) > DBL_MAX * std::fabs(b)))
+        return false;
+    q = a / b;
+    return true;
+}
+
+// The logarithms of the stationarity in S1: ln of the Al and Fe3+ fractions
+// of T and M1 at S1, which enter by absolute value. False at an empty site.
+bool alFe3Logs(double s1, double X3, double X4, double X5, double X6, double& logs) {
+    const double a = std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8;
+    const double b = std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8;
+    const double c = std::fabs(-2 * s1 + 2 * X5 + X6) / 4;
+    const double d = std::fabs(2 * s1 + 2 * X5 + X6) / 4;
+    if (!(positive(a) && positive(b) && positive(c) && positive(d))) return false;
+    logs = std::log(a) - std::log(b) - std::log(c) + std::log(d);
+    return true;
+}
+
+// The logarithms of the stationarity in S2: ln of the Mg and Fe2+ fractions
+// of M1 and M2 at S2. False where one is zero or below.
+bool mgFe2Logs(double s2, const PyroxeneComposition& X, double& logs) {
+    const double mgM1 = 1 - X.X2 - X.X5 - (X.X3 + X.X4 + X.X6 - X.X7 - s2) / 2;
+    const double feM1 = (2 * X.X2 - X.X7 - s2) / 2;
+    const double mgM2 = (X.X7 - s2) / 2;
+    const double feM2 = (X.X7 + s2) / 2;
+    if (!(positive(mgM1) && positive(feM1) && positive(mgM2) && positive(feM2))) return false;
+    logs = std::log(mgM1) - std::log(feM1) - std::log(mgM2) + std::log(feM2);
+    return true;
+}
+
 }  // namespace
 
 void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S,
                    PyroxeneSites& Sites, int& Flag) {
     const double X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
+    // A site fraction at zero or below, or a flat secant, ends the solve at
+    // once, S, Sites and the kept secant start untouched (failSolve).
+    bool failed = false;
+    auto failSolve = [&failed] { failed = true; };
     Trapped(
         [&] {
             const double x[kNVars] = {X2, X3, X4, X5, X6, X7, 0.0, 0.0};
@@ -561,26 +604,21 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             // Stationarity of G - T Sconf in S1: dG/dS1 + RT/2 times the
             // logarithms below, which depend on S1 and X3..X6 alone. The T
             // and M1 fractions of Al and Fe3+ enter by absolute value, so
-            // only an exactly empty site faults.
-            auto logsS1 = [&](double s1) {
-                return ln(std::fabs(2 * s1 + 4 * X3 + 2 * X5 - X6) / 8) -
-                       ln(std::fabs(-2 * s1 + 4 * X4 + 2 * X5 - X6) / 8) -
-                       ln(std::fabs(-2 * s1 + 2 * X5 + X6) / 4) + ln(std::fabs(2 * s1 + 2 * X5 + X6) / 4);
-            };
+            // only an exactly empty site fails.
+            auto logsS1 = [&](double s1, double& logs) { return alFe3Logs(s1, X3, X4, X5, X6, logs); };
             auto F1 = [&](double s1, double s2, double logs) { return dG.at(0, s1, s2) + halfRT * logs; };
             // Stationarity in S2, from the Mg and Fe2+ fractions of M1 and M2.
-            auto F2 = [&](double s1, double s2) {
-                const double mgM1 = 1 - X2 - X5 - (X3 + X4 + X6 - X7 - s2) / 2;
-                const double feM1 = (2 * X2 - X7 - s2) / 2;
-                const double mgM2 = (X7 - s2) / 2;
-                const double feM2 = (X7 + s2) / 2;
-                return dG.at(1, s1, s2) + halfRT * (ln(mgM1) - ln(feM1) - ln(mgM2) + ln(feM2));
+            auto F2 = [&](double s1, double s2, double& f) {
+                double logs = 0.0;
+                if (!mgFe2Logs(s2, X, logs)) return false;
+                f = dG.at(1, s1, s2) + halfRT * logs;
+                return true;
             };
 
-            // S1 at a given S2, by secant steps.
-            auto solveS1 = [&](double s2) {
-                double s1 = 0.0;
-                if (!(X5 + X3 != 0 && X5 + X4 != 0)) return s1;
+            // S1 at a given S2, by secant steps; false where the solve ends.
+            auto solveS1 = [&](double s2, double& s1) {
+                s1 = 0.0;
+                if (!(X5 + X3 != 0 && X5 + X4 != 0)) return true;
                 double step;
                 if (2 * s1 + 4 * X3 + 2 * X5 - X6 >= 0 && -2 * s1 + 4 * X4 + 2 * X5 - X6 >= 0 &&
                     -2 * s1 + 2 * X5 + X6 >= 0 && 2 * s1 + 2 * X5 + X6 >= 0) {
@@ -599,8 +637,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                                               std::bit_cast<std::uint64_t>(X5), std::bit_cast<std::uint64_t>(X6)};
                 if (!s1Start.valid || !std::equal(std::begin(key), std::end(key), std::begin(s1Start.key))) {
                     S1Start fresh;
-                    fresh.logs[0] = logsS1(s1);
-                    fresh.logs[1] = logsS1(s1 + step);
+                    if (!logsS1(s1, fresh.logs[0]) || !logsS1(s1 + step, fresh.logs[1])) return false;
                     std::copy(std::begin(key), std::end(key), std::begin(fresh.key));
                     fresh.valid = true;
                     s1Start = fresh;
@@ -609,14 +646,18 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                 double prevF = F1(s1, s2, s1Start.logs[0]);
                 s1 += step;
                 for (int n = 0; n < kMaxS1Steps; ++n) {
-                    const double f = F1(s1, s2, n == 0 ? s1Start.logs[1] : logsS1(s1));
-                    const double slope = div(f - prevF, s1 - prevS1);
+                    double logs = s1Start.logs[1];
+                    if (n != 0 && !logsS1(s1, logs)) return false;
+                    const double f = F1(s1, s2, logs);
+                    double slope = 0.0, move = 0.0;
+                    if (!quotient(f - prevF, s1 - prevS1, slope)) return false;
                     prevS1 = s1;
                     prevF = f;
-                    s1 -= div(f, slope);
+                    if (!quotient(f, slope, move)) return false;
+                    s1 -= move;
                     if (std::fabs(s1 - prevS1) < kS1Tolerance) break;
                 }
-                return s1;
+                return true;
             };
 
             // S2 starts 0.0005 above -min(X7, ...), just inside its lower
@@ -642,7 +683,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             bool first = true;
             int steps = 0;
             for (;;) {
-                s1 = solveS1(s2);
+                if (!solveS1(s2, s1)) return failSolve();
                 if (X7 == 0) {
                     s2 = 0.0;
                     break;
@@ -651,7 +692,8 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     s2 = -1.0;
                     break;
                 }
-                const double f = F2(s1, s2);
+                double f = 0.0;
+                if (!F2(s1, s2, f)) return failSolve();
                 if (first) {
                     prevS2 = s2;
                     prevF2 = f;
@@ -659,10 +701,12 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
                     first = false;
                     continue;
                 }
-                const double slope = div(f - prevF2, s2 - prevS2);
+                double slope = 0.0, move = 0.0;
+                if (!quotient(f - prevF2, s2 - prevS2, slope)) return failSolve();
                 prevS2 = s2;
                 prevF2 = f;
-                s2 -= div(f, slope);
+                if (!quotient(f, slope, move)) return failSolve();
+                s2 -= move;
                 if (s2Interval && !(s2 > lowS2 && s2 < highS2)) s2 = (prevS2 + (s2 <= lowS2 ? lowS2 : highS2)) / 2;
                 ++steps;
                 if (std::fabs(s2 - prevS2) < kS2Tolerance || steps >= kMaxS2Steps) break;
@@ -686,6 +730,7 @@ void CpxOrderSolve(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneO
             Sites.CaM2 = 1 - X6 - X7;
         },
         [&](const Fault&) { Flag = -1; });
+    if (failed) Flag = -1;
 }
 
 }  // namespace orva

@@ -72,6 +72,28 @@ void warn(const std::string& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Warni
 
 }  // namespace
 
+double BufferLnfO2(const std::string& Buffer, double Tk, double Pb) {
+    Gibbs(Tk, Pb);
+    return bufferLnfO2(Buffer, Tk);
+}
+
+void SplitIronAtLnfO2(double L, double Tk, double Pb, Vec<Real> Wt, double& FeO, double& Fe2O3) {
+    Array1<Real, 1, NOxides> W;
+    for (int i = 1; i <= NOxides; ++i) W(i) = Wt(i);
+    // All iron as FeO.
+    W(FeOOxide) = W(FeOOxide) + kFe2O3AsFeO * W(Fe2O3Oxide);
+    W(Fe2O3Oxide) = 0.0;
+    OxideWtToMoles(W, OxideMoles);
+    const double n = OxideMoles(FeOOxide) - OxideMoles(SOxide);  // FeO not bound to sulfur
+    OxideFractions X;
+    MoleFractions(OxideMoles, X, NOxides);
+    const double r = exp(0.196 * L + kressCarmichael(X, X(FeOOxide) - X(SOxide), Tk, Pb));
+    // n = nFeO + 2 nFe2O3 with nFe2O3 / nFeO = r.
+    FeO = mul(div(n, 2.0 * r + 1.0), OxideMW(FeOOxide));
+    Fe2O3 = (n - div(FeO, OxideMW(FeOOxide))) * 0.5 * OxideMW(Fe2O3Oxide);
+    FeO = FeO + OxideMoles(SOxide) * OxideMW(FeOOxide);
+}
+
 bool BufferConditionsValid(double Tk, double Pb) {
     return !(Pb < 1.0 || Pb > 100000.0 || Tk < 573.15 || Tk > 3273.15);
 }
@@ -113,24 +135,16 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
                 return;
             }
 
-            Gibbs(Tk, Pb);
-            const double L = bufferLnfO2(Buffer, Tk);
+            const double L = BufferLnfO2(Buffer, Tk, Pb);
 
             // The split is worked out on a copy: the caller's composition
             // changes only once it is complete, never half-way through.
             Array1<Real, 1, NOxides> W;
             for (int i = 1; i <= NOxides; ++i) W(i) = Wt(i);
-            // All iron as FeO.
-            W(FeOOxide) = W(FeOOxide) + kFe2O3AsFeO * W(Fe2O3Oxide);
-            W(Fe2O3Oxide) = 0.0;
-            OxideWtToMoles(W, OxideMoles);
-            const double n = OxideMoles(FeOOxide) - OxideMoles(SOxide);  // FeO not bound to sulfur
-            MoleFractions(OxideMoles, X, NOxides);
-            const double r = exp(0.196 * L + kressCarmichael(X, X(FeOOxide) - X(SOxide), Tk, Pb));
-            // n = nFeO + 2 nFe2O3 with nFe2O3 / nFeO = r.
-            W(FeOOxide) = mul(div(n, 2.0 * r + 1.0), OxideMW(FeOOxide));
-            W(Fe2O3Oxide) = (n - div(W(FeOOxide), OxideMW(FeOOxide))) * 0.5 * OxideMW(Fe2O3Oxide);
-            W(FeOOxide) = W(FeOOxide) + OxideMoles(SOxide) * OxideMW(FeOOxide);
+            double feO = 0.0, fe2O3 = 0.0;
+            SplitIronAtLnfO2(L, Tk, Pb, W, feO, fe2O3);
+            W(FeOOxide) = feO;
+            W(Fe2O3Oxide) = fe2O3;
             if (W(Fe2O3Oxide) < 0.01) W(Fe2O3Oxide) = 0.0;
             if (W(FeOOxide) < 0.01) W(FeOOxide) = 0.0;
 

@@ -22,6 +22,16 @@ namespace orva {
 // overwritten in both modes.
 void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, double& LogfO2);
 
+// The ln fO2 of the buffer named Buffer at (Tk, Pb), as FeRedox takes it;
+// the standard states are recomputed there (Gibbs).
+double BufferLnfO2(const std::string& Buffer, double Tk, double Pb);
+
+// FeRedox's division of the iron of Wt (oxides by OxideIndex, in any unit
+// of mass; only read) between FeO and Fe2O3 for ln fO2 = L at (Tk, Pb),
+// before its cut-offs (an oxide under 0.01 wt% written as nothing): FeO
+// and Fe2O3 receive the amounts in Wt's unit. OxideMoles is overwritten.
+void SplitIronAtLnfO2(double L, double Tk, double Pb, Vec<Real> Wt, double& FeO, double& Fe2O3);
+
 // Where the buffers are defined: 573.15 to 3273.15 K and 1 to 100000 bar.
 // Outside, FeRedox with a buffer warns "No valid T and/or P specified!" and
 // changes nothing.

@@ -70,6 +70,20 @@ void densitiesAndSolids(StepRecord& s) {
     s.SolidCp = SystemCp - LiquidHeatCapacity;
 }
 
+// The conversion to oxides writes a sulfide's iron as 3 FeO - Fe2O3 (with
+// its S): where the sulfide holds more iron than the ferric iron there is,
+// Fe2O3 comes out below nothing, an oxide no analysis gives; the liquid's
+// would go on into the oxide boxes and the saved-input file, which refuses
+// it. Such iron is written as FeO, each iron atom kept: the oxides then
+// carry the sulfide's oxygen equivalent (16 g per mol of Fe2O3 below
+// nothing), as an analysis of the oxides and S does.
+void ferricIronNotBelowNothing(Vec<Real> grams) {
+    if (!(grams(Fe2O3Oxide) < 0.0)) return;
+    const double deficit = div(grams(Fe2O3Oxide), OxideMW(Fe2O3Oxide));  // mol, below 0
+    grams(FeOOxide) = add(grams(FeOOxide), mul(2.0 * deficit, OxideMW(FeOOxide)));
+    grams(Fe2O3Oxide) = 0.0;
+}
+
 }  // namespace
 
 void DeriveStepQuantities(StepRecord& s) {
@@ -80,6 +94,9 @@ void DeriveStepQuantities(StepRecord& s) {
     ComponentsToOxideWt(ComponentMoles, s.LiquidOxideGrams);
     ComponentsToOxideWt(SolidComponents, s.SolidOxideGrams);
     ComponentsToOxideWt(BulkComponents, s.BulkOxideGrams);
+    ferricIronNotBelowNothing(s.LiquidOxideGrams);
+    ferricIronNotBelowNothing(s.SolidOxideGrams);
+    ferricIronNotBelowNothing(s.BulkOxideGrams);
     reportLogfO2(s, laterCall);
     reportLogfS2(s, laterCall);
     if (laterCall) {

@@ -936,6 +936,59 @@ TEST_F(RunDriverTest, ABufferedRunCooledOutOfTheBuffersRangeStopsOnce) {
     EXPECT_EQ(outputs.size(), 5u);  // the initial state and the four steps
 }
 
+// Oxides the liquid's components cannot be made of stop the run on the
+// message that says so, and on it alone: a rhyolite with more S than its
+// FeO can bind as FeS (FeS takes 3 FeO less one Fe2O3 in the components'
+// make-up), and a run that mixes in enough lime to leave the system no
+// free silica. Each went on to the mole fractions of a liquid with a
+// component below nothing and showed "Negative moles" after it.
+struct UnmakeableOxides {
+    const char* what;
+    void (*enter)();
+    const char* message;
+    std::size_t outputs;
+};
+
+void PrintTo(const UnmakeableOxides& c, std::ostream* os) { *os << c.what; }
+
+class OxidesTheComponentsCannotMake : public RunFixture, public ::testing::WithParamInterface<UnmakeableOxides> {};
+
+TEST_P(OxidesTheComponentsCannotMake, StopTheRunOnThatMessage) {
+    const UnmakeableOxides& c = GetParam();
+    c.enter();
+    Crystallize();
+    auto saying = [this](const std::string& text) {
+        int n = 0;
+        for (const auto& m : runHost.messages) n += m.text.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(saying(c.message), 1);
+    EXPECT_EQ(saying("Negative moles"), 0);
+    EXPECT_EQ(runHost.messages.size(), 1u);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_EQ(outputs.size(), c.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OxidesTheComponentsCannotMake,
+    ::testing::Values(
+        UnmakeableOxides{"more S than the FeO binds",
+                         [] {
+                             LiquidWt(FeOOxide) = 0.78;
+                             LiquidWt(SOxide) = 0.21;
+                         },
+                         "Oxide concentration too low to make system components: Fayalite", 0},
+        UnmakeableOxides{"an assimilant of lime",
+                         [] {
+                             AssimilateFlag = true;
+                             AssimSteps = 10;
+                             SolAssimMass = 300.0;
+                             SolAssimT = 1273.15;
+                             SolAssimOxides(CaOOxide) = 100.0;
+                             BulkTrace.fill(1.0);
+                         },
+                         "Oxide concentration too low to make system components: Amorph Silica", 2}));
+
 // The run's books hold every assimilation step to the masses it adds and
 // erupts: a recharge with the magma as entered (99.92 wt%) and a solid
 // assimilant of 99.5 wt%, 5 g and 3 g in and 4 g out per step, passes the

@@ -34,6 +34,7 @@
 #include "database/Gibbs.h"
 #include "database/PhaseOptions.h"
 #include "output/ResultsWriter.h"
+#include "app/PathFlags.h"
 #include "support/Fixtures.h"
 #include "support/GoOnHost.h"
 #include "support/TestFiles.h"
@@ -314,6 +315,7 @@ const std::vector<double> kIronRichFerrobasalt = {48.5, 3.0,  12.8, 2.0, 0.02, 1
                                                   9.8,  2.8,  0.4,  0.35, 0.5,  0.0,  0.0};
 const std::vector<double> kBasanite = {44.5, 2.9, 13.0, 3.0, 0.05, 8.5, 0.18, 10.0, 11.0, 3.5, 1.3, 0.7, 1.0, 0.0, 0.0};
 const std::vector<double> kDacite = {65.5, 0.55, 15.8, 1.6, 0.0, 2.4, 0.08, 1.8, 4.2, 4.0, 2.4, 0.15, 3.0, 0.0, 0.0};
+const std::vector<double> kMugearite = {52.5, 2.2, 16.5, 3.5, 0.0, 6.5, 0.22, 3.4, 6.2, 5.2, 2.2, 1.0, 1.0, 0.0, 0.0};
 
 // The mid-ocean ridge basalt buffered on quartz-fayalite-magnetite, cooled
 // at 1 kbar with equilibrium crystallisation: its orthopyroxene carries a
@@ -675,6 +677,10 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     if (buffer == "QFM-1") return qfm - 1.0;
     if (buffer == "QFM+1") return qfm + 1.0;
     if (buffer == "Ni-NiO") return -24930.0 / Tk + 9.36;
+    // 6 Hm = 4 Mt + O2
+    if (buffer == "Hm-Mt")
+        return (6.0 * EndmemberG0(HematiteSpecies) - 4.0 * EndmemberG0(MagnetiteSpecies) - GO2) / (8.3143 * Tk) /
+               std::log(10.0);
     ADD_FAILURE() << "no reference for " << buffer;
     return 0.0;
 }
@@ -682,8 +688,8 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
 class BufferedRun : public WholeRunCaseTest {};
 
 // Every written step whose liquid holds 2 % of the system or more has a log
-// f(O2), and it lies within 0.25 of the buffer; the liquid is a silicate
-// liquid throughout; the run reaches its stop.
+// f(O2), and it lies within 0.05 of the buffer whatever the step; the
+// liquid is a silicate liquid throughout; the run reaches its stop.
 TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
     const WholeRunCase& c = GetParam();
     Run(c);
@@ -695,7 +701,7 @@ TEST_P(BufferedRun, KeepsItsLiquidOnTheBuffer) {
         EXPECT_LE(std::fabs(s.worstAffinity), 10.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
         if (s.liquidMass < 0.02 * s.systemMass) continue;
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
-        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.05) << "at " << s.T;
         EXPECT_FALSE(s.silica < 30.0 && s.iron > 45.0) << "an iron oxide melt at " << s.T;
     }
 }
@@ -716,7 +722,25 @@ INSTANTIATE_TEST_SUITE_P(
         // and the liquid, left with the spinel's ferric iron, was reduced
         // to 11 log units below the buffer.
         WholeRunCase{"BasaniteWithTheNonIdealSpinelStaysOnQfm", kBasanite, 1.0, 1040.0, 1025.0, -5.0, "Q-Fa-Mt", false,
-                     nonIdealSpinel}),
+                     nonIdealSpinel},
+        // A mugearite whose spinel and rhombohedral oxide hold most of the
+        // ferric iron beside a liquid ever poorer in iron: with the bulk
+        // moved toward the buffer a few times after each convergence, its
+        // liquid lay 0.18 off the nickel buffer with 1-degree steps, 1.0
+        // with 5 and 1.7 with 10, from about 750 degrees.
+        WholeRunCase{"MugeariteInFiveDegreeStepsStaysOnNickelNickelOxide", kMugearite, 1000.0, 1200.0, 700.0, -5.0,
+                     "Ni-NiO"},
+        WholeRunCase{"MugeariteInTenDegreeStepsStaysOnNickelNickelOxide", kMugearite, 1000.0, 1200.0, 700.0, -10.0,
+                     "Ni-NiO"},
+        // A ferrobasalt with 0.24 wt% S on hematite-magnetite, where the
+        // buffer wants nearly all the liquid's iron ferric and anhydrite
+        // forms beside a sulfide liquid: the buffer's relation, which binds
+        // one FeO per S, asked the liquid for less ferrous iron than its FeS
+        // component holds, the system was closed to oxygen, and the liquid
+        // lay 4.4 log units below the buffer.
+        WholeRunCase{"SulfurBearingFerrobasaltStaysOnHematiteMagnetite",
+                     {51.01, 3.08, 11.86, 1.99, 0.02, 12.72, 0.21, 5.4, 9.91, 2.92, 0.43, 0.38, 0.46, 0.0, 0.24}, 400.0,
+                     1034.0, 1004.0, -5.0, "Hm-Mt"}),
     CaseName);
 
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
@@ -741,6 +765,31 @@ TEST_F(WholeRunTest, AKomatiiteAtTwentyKilobarsKeepsItsSpinelSaturated) {
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
     }
+}
+
+// An alkali basalt at 1 kbar on the nickel buffer, cooled at constant
+// enthalpy (4 kJ a step) from above its liquidus to where a third of it is
+// liquid. The oxygen the buffer exchanges moves with the solids' ferric
+// iron as the engine moves T, and the liquid once lay up to 0.95 log units
+// above the buffer below 780 degrees. Every step's liquid lies on the buffer.
+TEST_F(WholeRunTest, AnIsenthalpicBasaltKeepsItsLiquidOnTheBuffer) {
+    const WholeRunCase c{"", {48.0, 3.2, 15.8, 3.5, 0.01, 8.0, 0.19, 5.2, 8.4, 4.0, 1.5, 0.8, 0.8, 0.0, 0.0},
+                         1000.0, 1250.0, 600.0, -5.0, "Ni-NiO",
+                         false, [] {
+                             test::SetPath(test::Path::Isenthalpic);
+                             HInc = -4000.0;
+                         }};
+    Run(c);
+    ASSERT_GT(steps.size(), 20u);
+    ExpectEveryStepWhole();
+    int belowHalf = 0;
+    for (const StepSeen& s : steps) {
+        if (s.liquidMass < 0.02 * s.systemMass) continue;
+        belowHalf += s.liquidMass < 0.5 * s.systemMass;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.05) << "at " << s.T;
+    }
+    EXPECT_GT(belowHalf, 3);
 }
 
 // Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite

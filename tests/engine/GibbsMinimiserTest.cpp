@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,34 @@ TEST_F(NaturalBasalt, CrystallisesInTheOrderOfAMidOceanRidgeBasalt) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// A step that resumes the last step's assemblage one degree colder starts
+// next to its equilibrium: its first Newton step moves no phase by more than
+// a small share of what it holds, and whole steps from there converge in a
+// few iterations. Each cycle used to run the damped stretch of 16
+// iterations first, however close it started (17 iterations for a 1-degree
+// step). A phase added at a cycle start still grows from its seed damped.
+TEST_F(NaturalBasalt, AResumedAssemblageOneDegreeColderConvergesInAFewIterations) {
+    double Pb = 1000.0, Tk = 1160.0 + 273.15;
+    for (double tc = 1250.0; tc >= 1160.0 - 1e-9; tc -= 10.0) {
+        Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+    }
+    ASSERT_GE(NPhases, 2);
+    const int listed = NPhases;
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        Tk -= 1.0;
+        const auto before = Calls.NewtonIterations;
+        CalcStablePhases(Tk, Pb);
+        ASSERT_FALSE(AbortFlag);
+        ExpectConsistentExit("1 degree colder");
+        EXPECT_TRUE(EquilibriumConverged);
+        if (NPhases != listed) continue;  // a phase came or went: its cycle is damped
+        EXPECT_LE(Calls.NewtonIterations - before, 8u);
+    }
+}
+
 // What an equilibrium call left: the phases with their total amounts, the
 // liquid and the Gibbs energy.
 struct AssemblageRecord {
@@ -757,6 +786,108 @@ TEST_F(NaturalBasalt, PyroxeneBranchesTheModelCannotEvaluateAreNotFormed) {
         for (int j = 1; j <= NComponents(p); ++j) sum += PhaseCompX(p, j);
         EXPECT_NEAR(sum, 1.0, 1e-9) << PhaseName(p).str();
     }
+}
+// A trachydacite at 1110 C and 1 kbar under the eight-component pyroxene
+// model, the spinel and the pyroxenes the only phases allowed: the low-Ca
+// pyroxene's composition search fails against its liquids. The failures a
+// call remembers are the call's own: the same call made again from the same
+// start searches as often and comes to the same state, to the last bit, and
+// asks again at its exit (the question's answer holds for the run, so it is
+// cleared between the two as a new run would).
+TEST_F(NaturalBasalt, FailedSearchesAreRememberedForOneCallOnly) {
+    PyxModel = 3;
+    IdealModel(LowCaPyroxenePhase) = IdealModel(HiCaPyroxenePhase) = false;
+    UpdatePhaseConstants();
+    for (int p = 1; p <= NPhaseTypes; ++p)
+        PhaseExcluded(p) = p != SpinelPhase && p != LowCaPyroxenePhase && p != HiCaPyroxenePhase;
+    struct Outcome {
+        std::uint64_t searches;
+        int questions;
+        int phases;
+        std::vector<double> amounts;
+    };
+    auto call = [&] {
+        // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+        StartFrom({64.5, 0.6, 16.5, 2.0, 0.0, 2.0, 0.1, 1.0, 2.8, 5.0, 4.2, 0.2, 2.0, 0, 0});
+        ContinuedPastFailedSearch.clear();
+        hostScript.messages.clear();
+        hostScript.Answer(MsgResult::Yes);
+        Calls = CallCounters{};
+        double Tk = 1110.0 + 273.15, Pb = 1000.0;
+        CalcStablePhases(Tk, Pb);
+        Outcome o{Calls.ComponentSearchesOf[LowCaPyroxenePhase], 0, NPhases, {}};
+        for (const auto& m : hostScript.messages) o.questions += m.buttons == MsgButtons::YesNo;
+        for (int k = 1; k <= MaxUnknowns; ++k) o.amounts.push_back(ComponentMoles(k));
+        return o;
+    };
+    const Outcome first = call();
+    ASSERT_FALSE(AbortFlag);
+    ASSERT_EQ(first.phases, 1);
+    EXPECT_EQ(PhaseList(1), SpinelPhase);
+    EXPECT_EQ(PhaseAffinity(LowCaPyroxenePhase), AffinityNotEvaluated);
+    EXPECT_GE(first.searches, 2u);
+    EXPECT_EQ(first.questions, 1);
+    const Outcome again = call();
+    EXPECT_EQ(again.searches, first.searches);
+    EXPECT_EQ(again.questions, 1);
+    EXPECT_EQ(again.phases, first.phases);
+    EXPECT_EQ(again.amounts, first.amounts);
+    EXPECT_FALSE(HaltFlag);
+}
+
+// A system open to oxygen: a ferrobasalt held at a fixed ferric-ferrous
+// ratio of its liquid, Fe2O3 / Fe2SiO4 = 0.25 in moles, cooled through the
+// crystallisation of spinel, which takes up most of the ferric iron beside
+// an ever poorer liquid. The exchange states the buffer in closed form (the
+// mol of Fe2O3 whose reduction puts the liquid on that ratio). Every call
+// ends with its liquid on the ratio, having moved the bulk only along
+// Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, with its phases and liquid in balance
+// with the moved bulk. The bulk moved after convergence at most 12 times a
+// call once left such a liquid tenths of a log unit off its buffer.
+TEST_F(NaturalBasalt, OpenToOxygenTheLiquidTakesTheBuffersRatio) {
+    // SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O
+    StartFrom({48.5, 3.0, 12.8, 2.0, 0.02, 13.0, 0.23, 5.5, 9.8, 2.8, 0.4, 0.35, 0.5, 0, 0});
+    constexpr double ratio = 0.25;
+    auto exchange = [](Vec<Real> liquid) {
+        const double n4 = liquid(Fe2O3Liquid), n6 = liquid(Fe2SiO4Liquid);
+        if (!(n4 > 1e-7 && n6 > 1e-7 && liquid(SiO2Liquid) > 1e-7)) return std::nan("");
+        return (n4 - ratio * n6) / (1.0 + ratio);
+    };
+    double Pb = 1000.0;
+    int spinelHoldsMost = 0;
+    for (double tc = 1150.0; tc >= 1020.0 - 1e-9; tc -= 10.0) {
+        SCOPED_TRACE(tc);
+        const Array1<Real, 1, 15> before = [] {
+            Array1<Real, 1, 15> b;
+            for (int i = 1; i <= 15; ++i) b(i) = BulkComponents(i);
+            return b;
+        }();
+        double Tk = tc + 273.15;
+        CalcStablePhases(Tk, Pb, exchange);
+        ASSERT_FALSE(AbortFlag);
+        EXPECT_TRUE(EquilibriumConverged);
+        ExpectConsistentExit("open step");
+        // On the ratio to the minimiser's own tolerance, 0.01 in its logarithm.
+        EXPECT_LE(std::fabs(std::log(ComponentMoles(Fe2O3Liquid) / ComponentMoles(Fe2SiO4Liquid) / ratio)), 0.01);
+        const double moved = before(Fe2O3Liquid) - BulkComponents(Fe2O3Liquid);
+        EXPECT_NEAR(before(SiO2Liquid) - BulkComponents(SiO2Liquid), moved, 1e-12);
+        EXPECT_NEAR(BulkComponents(Fe2SiO4Liquid) - before(Fe2SiO4Liquid), moved, 1e-12);
+        for (int i = 1; i <= 15; ++i) {
+            if (i != SiO2Liquid && i != Fe2O3Liquid && i != Fe2SiO4Liquid) {
+                EXPECT_EQ(BulkComponents(i), before(i)) << i;
+            }
+        }
+        double held = 0.0;
+        int slot = 15;
+        for (int i = 1; i <= NPhases; ++i)
+            for (int j = 1; j <= NComponents(PhaseList(i)); ++j) {
+                const double x = ComponentMoles(++slot);
+                if (PhaseList(i) == SpinelPhase || PhaseList(i) == MtUspPhase)
+                    held += EndmemberStoich(PhaseList(i), j, Fe2O3Liquid) * x;
+            }
+        spinelHoldsMost += held > ComponentMoles(Fe2O3Liquid);
+    }
+    EXPECT_GT(spinelHoldsMost, 3);
 }
 }  // namespace
 }  // namespace orva

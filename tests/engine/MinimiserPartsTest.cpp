@@ -67,6 +67,16 @@ TEST_F(MinimiserParts, SetNhatLaysOutTheListedPhasesAndSeedsThemFromTheLiquid) {
     EXPECT_EQ(Nhat(13), 0.0);                        // absent from the bulk: no floor
     for (int i = 16; i <= 18; ++i) EXPECT_FALSE(negative(i));
 
+    // A fractionating system that has lost its MgO still lists olivine (the
+    // liquid's Mg went with it): the seed leaves the liquid's Mg2SiO4 at
+    // nothing, not below nothing, which no liquid is and whose mole
+    // fractions stopped the run.
+    BulkComponents(8) = 0.0;
+    for (int k = 1; k <= 15; ++k) Nhat(k) = BulkComponents(k);
+    SetNhat(n, Nhat, PhaseList, NPhases, negative);
+    EXPECT_EQ(Nhat(8), 0.0);
+    EXPECT_DOUBLE_EQ(Nhat(1), 0.05 - 1e-5);
+
     // Nothing listed: nothing changes.
     NPhases = 0;
     n = 42;

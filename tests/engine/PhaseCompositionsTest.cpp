@@ -731,5 +731,138 @@ TEST_F(BasaltSaturation, AFailedSearchAsksNothingWhileTheSecondLiquidIsListed) {
     }
 }
 
+// An equilibrium call remembers the composition searches that failed
+// (FailedSearchMemory): from the same start, at the same T and P, against
+// the same end-member affinities to the last bit, the phase is taken as
+// failing without a search, and written as a
+// failed search writes it, the question included (a listed phase keeps its
+// last evaluation and is asked nothing). The non-ideal spinel cannot meet
+// these affinities (its first end-member 30 kJ below the others); listed
+// with no composition of its own, it searches from the ideal estimate, as
+// it did when absent.
+TEST_F(BasaltSaturation, AFailedSearchIsNotRepeatedFromItsStartAtTheSameLiquid) {
+    struct Case {
+        const char* what;
+        double shift;     // J/mol, added to the second end-member's affinity
+        double dT;        // K
+        int listed;       // a phase listed beside the liquid, or 0
+        bool memory;      // the call's memory given
+        bool searched;    // the second evaluation searches
+    };
+    const Case cases[] = {
+        {"the same liquid", 0.0, 0.0, 0, true, false},
+        {"a liquid moved by 1e-6 J/mol", 1e-6, 0.0, 0, true, true},
+        {"another temperature", 0.0, 1e-6, 0, true, true},
+        {"the spinel listed", 0.0, 0.0, SpinelPhase, true, false},
+        {"the spinel listed, the liquid moved by 5 J/mol", 5.0, 0.0, SpinelPhase, true, true},
+        {"no memory given", 0.0, 0.0, 0, false, true},
+    };
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    auto setAffinities = [](double shift) {
+        for (int j = 1; j <= NComponents(SpinelPhase); ++j)
+            SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : j == 2 ? shift : 0.0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailedSearchMemory memory;
+        FailedSearchMemory* given = c.memory ? &memory : nullptr;
+        setAffinities(0.0);
+        NPhases = 0;
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, given);
+        ASSERT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+        ASSERT_GT(Calls.ComponentSearches, 0u);
+
+        // Evaluated again, at the exit of the call: a failure is asked about.
+        setAffinities(c.shift);
+        NPhases = c.listed == 0 ? 0 : 1;
+        PhaseList(1) = c.listed;
+        if (c.listed == 0) Scribble(SpinelPhase, 7.0);
+        hostScript.messages.clear();
+        ContinuedPastFailedSearch.clear();
+        if (c.listed == 0) hostScript.Answer(MsgResult::Yes);
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk + c.dT, Pb, SearchMode::KeepListed, given);
+        EXPECT_EQ(Calls.ComponentSearches > 0, c.searched);
+        EXPECT_EQ(Calls.GetActivity > 0, c.searched);
+        int questions = 0;
+        for (const auto& m : hostScript.messages) questions += m.buttons == MsgButtons::YesNo;
+        if (c.listed == 0) {
+            EXPECT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+            ExpectRowsCleared(SpinelPhase, "not evaluated");
+            EXPECT_EQ(questions, 1);
+            EXPECT_TRUE(ContinuedPastFailedSearch(SpinelPhase));
+        } else {
+            EXPECT_EQ(questions, 0) << "a listed phase keeps its last evaluation";
+        }
+        EXPECT_FALSE(HaltFlag);
+    }
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
+// A listed phase searches from its own composition, and when that fails,
+// from the ideal estimate, before it keeps its last evaluation. Each failure
+// is remembered with its start: at the same liquid neither search is made
+// again, and from another composition of its own only that one is.
+TEST_F(BasaltSaturation, AListedPhaseRemembersEachStartThatFailed) {
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    auto ownComposition = [](double first) {
+        Assemblage.rows(SpinelPhase).ClearForEvaluation();
+        PhaseAffinity(SpinelPhase) = 0.0;
+        PhaseCompX(SpinelPhase, 1) = first;
+        for (int j = 2; j <= 5; ++j) PhaseCompX(SpinelPhase, j) = (1.0 - first) / 4.0;
+    };
+    NPhases = 1;
+    PhaseList(1) = SpinelPhase;
+    FailedSearchMemory memory;
+    struct Case {
+        const char* what;
+        double first;   // the fraction of the first end-member in the spinel's own composition
+        unsigned searches;
+    };
+    const Case cases[] = {
+        {"first evaluation: own composition and estimate", 0.2, 2},
+        {"the same composition and liquid", 0.2, 0},
+        {"another composition of its own", 0.25, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownComposition(c.first);
+        Calls = CallCounters{};
+        PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, &memory);
+        EXPECT_EQ(Calls.ComponentSearchesOf[SpinelPhase], c.searches);
+        EXPECT_EQ(PhaseAffinity(SpinelPhase), 0.0) << "keeps its last evaluation";
+        EXPECT_EQ(PhaseCompX(SpinelPhase, 1), c.first);
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
+// The answer No to the question about a remembered failure halts the sweep,
+// as it does after a search.
+TEST_F(BasaltSaturation, NoToARememberedFailureHalts) {
+    IdealModel(SpinelPhase) = false;
+    UpdatePhaseConstants();
+    for (int j = 1; j <= NComponents(SpinelPhase); ++j) SetEndmemberAffinity(SpinelPhase, j, j == 1 ? -30000.0 : 0.0);
+    FailedSearchMemory memory;
+    NPhases = 0;
+    PhaseCompositions(SpinelPhase, Tk, Pb, SearchMode::Iterating, &memory);
+    ASSERT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
+    ContinuedPastFailedSearch.clear();
+    hostScript.Answer(MsgResult::No);
+    PhaseAffinity(RutilePhase) = 5.0;
+    PhaseCompositions(0, Tk, Pb, SearchMode::KeepListed, &memory);
+    EXPECT_TRUE(HaltFlag);
+    EXPECT_EQ(PhaseAffinity(RutilePhase), 5.0) << "nothing after the spinel is evaluated";
+    EXPECT_FALSE(AbortFlag);
+    IdealModel(SpinelPhase) = true;
+    UpdatePhaseConstants();
+}
+
 }  // namespace
 }  // namespace orva

@@ -543,6 +543,31 @@ TEST_F(ResultsWriterTest, TheLiquidIsTheRecordsNotLiquidWt) {
     EXPECT_EQ(double(LiquidMass), 12.0);
 }
 
+// The oxides write a sulfide's iron as 3 FeO less one Fe2O3 with its S, so a
+// liquid (or a bulk) whose FeS component exceeds its Fe2O3 component came
+// out with Fe2O3 below nothing (-0.21 wt% in buffered basalts with S), which
+// the tables wrote and the oxide boxes and the saved-input file took over.
+// Its iron is written as FeO, every iron atom kept.
+TEST_F(ResultsWriterTest, ASulfideRichLiquidWritesNoFe2O3BelowNothing) {
+    ComponentMoles(Fe2O3Liquid) = BulkComponents(Fe2O3Liquid) = 0.001;
+    ComponentMoles(FeSLiquid) = BulkComponents(FeSLiquid) = 0.004;
+    StepRecord step = record();
+    for (Vec<Real> grams : {Vec<Real>(step.LiquidOxideGrams), Vec<Real>(step.BulkOxideGrams)}) {
+        EXPECT_EQ(double(grams(Fe2O3Oxide)), 0.0);
+        const double iron = 2.0 * ComponentMoles(Fe2O3Liquid) + 2.0 * ComponentMoles(Fe2SiO4Liquid) +
+                            ComponentMoles(FeSLiquid);
+        EXPECT_NEAR(grams(FeOOxide) / OxideMW(FeOOxide), iron, 1e-12);
+        EXPECT_NEAR(grams(SOxide) / OxideMW(SOxide), 0.004, 1e-15);
+        for (int i = 1; i <= 15; ++i) EXPECT_GE(double(grams(i)), 0.0) << i;
+    }
+    // Where the ferric iron exceeds the sulfide's share, the conversion stands.
+    ComponentMoles(Fe2O3Liquid) = BulkComponents(Fe2O3Liquid) = 0.01;
+    Array1<Real, 1, 15> exact;
+    ComponentsToOxideWt(ComponentMoles, exact);
+    step = record();
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(double(step.LiquidOxideGrams(i)), double(exact(i))) << i;
+}
+
 TEST_F(ResultsWriterTest, SiteFormulaFailuresAndAbsentModelsAndNoPhases) {
     call();
     // A spinel whose chromite fraction is beyond a formula unit fails: its

@@ -1,0 +1,267 @@
+#include "app/StepJudgement.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/Format.h"
+#include "common/MinimiserOutcome.h"
+#include "common/RunOptions.h"
+#include "engine/PathConstraints.h"
+#include "models/CompositionConversions.h"
+
+namespace orva {
+
+namespace {
+
+const std::string NotWritten = "The step is not written and the calculation stops.";
+
+std::string celsius(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
+std::string grams(double g) { return Format(g, "fixed") + " g"; }
+
+bool nearlyUsedUp(const LastWritten& last) {
+    return last.systemMass > 0.0 && last.liquidMass < NearlyNoLiquid * last.systemMass;
+}
+
+// The opening of a message that ends a run whose last written liquid was
+// nearly used up.
+std::string lastLiquidNearlyUsedUp(const LastWritten& last) {
+    return "The liquid is nearly used up: at " + celsius(last.T) + " only " + grams(last.liquidMass) +
+           " of the system's " + grams(last.systemMass) + " was liquid, and ";
+}
+
+// The last step written, as a message quotes it after the state it rejects.
+std::string lastStepWritten(const LastWritten& last) {
+    return " The last step written, at " + celsius(last.T) + ", held " + grams(last.liquidMass) +
+           " of liquid of the system's " + grams(last.systemMass) + ".";
+}
+
+bool liquid2Listed() {
+    for (int i = 1; i <= NPhases; ++i)
+        if (PhaseList(i) == Liquid2Phase) return true;
+    return false;
+}
+
+// An iterate that ran away is most often the second liquid's doing, which
+// the engine does not follow in ordinary magmas.
+std::string advice() {
+    if (liquid2Listed())
+        return std::string(CRLF) + "The second liquid (Liquid2) is in the assemblage: try excluding it " +
+               "(menu Excluded Phases).";
+    return std::string(CRLF) + "Try modifying input parameters.";
+}
+
+std::string brokenMessage(const LastWritten& last, const std::string& fault) {
+    // Close to the solidus the equilibria are those of a few grams of
+    // liquid, whose potentials carry every phase: that, not the inputs, is
+    // what ended the run.
+    const std::string text =
+        nearlyUsedUp(last)
+            ? lastLiquidNearlyUsedUp(last) + "with so little liquid left the next equilibrium could not be found (" +
+                  fault + ")"
+            : fault;
+    return text + CRLF + NotWritten + advice();
+}
+
+// The liquid model describes silicate liquids. Where its minimum runs off
+// to a melt with little silica (most often of iron oxides, near the solidus
+// also one of lime and volatiles), the model is extrapolated far outside the
+// compositions it was made from, and no magma holds such a liquid.
+bool notSilicateLiquid(const WrittenLiquid& l) { return l.mass > 0.0 && l.silica < MinSilicateLiquidSilica; }
+
+std::string notSilicateMessage(const LastWritten& last, const WrittenLiquid& l) {
+    const std::string melt =
+        l.iron > IronOxideMeltIron
+            ? Format(l.silica, "fixed") + " wt% SiO2 and " + Format(l.iron, "fixed") +
+                  " wt% FeO + Fe2O3, a melt of iron oxides and no silicate liquid"
+            : "only " + Format(l.silica, "fixed") + " wt% SiO2, no silicate liquid";
+    std::string text;
+    if (nearlyUsedUp(last))
+        text = lastLiquidNearlyUsedUp(last) + "the equilibrium at " + celsius(CurrentT) + " gives " + grams(l.mass) +
+               " of a liquid that holds " + melt + ", which the liquid model does not describe.";
+    else
+        text = "The liquid has left the compositions the liquid model describes: at " + celsius(CurrentT) +
+               " the equilibrium liquid, " + grams(l.mass) + " of the system's " + grams(SystemMass) + ", holds " +
+               melt + "." + (last.steps > 0 ? lastStepWritten(last) : std::string());
+    return text + CRLF + NotWritten;
+}
+
+// Cooled at constant pressure, without a fluid beside it (which a liquid's
+// water feeds), a closed system's liquid does not grow.
+bool closedCooling(const LastWritten& last) {
+    bool fluid = false;
+    for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
+    return !FractionateFlag && !IsochoricFlag && !fluid && CurrentT < last.T && CurrentP == last.P;
+}
+
+// Once the liquid is nearly used up, an equilibrium at a lower temperature
+// and the same pressure that gives back more liquid than a small share of
+// the system has not followed the last few grams: a fluid beside them does
+// not make up such a growth, and the steps after it would jump between
+// assemblages.
+bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
+    if (last.steps == 0 || AssimilateFlag || !nearlyUsedUp(last)) return false;
+    const bool cooling = IsobaricFlag && CurrentT < last.T && CurrentP == last.P;
+    return cooling && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
+}
+
+std::string givenBackMessage(const LastWritten& last, const WrittenLiquid& l) {
+    return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + celsius(CurrentT) + " gives " + grams(l.mass) +
+           " of liquid again, which cooling at constant pressure does not." + CRLF + NotWritten;
+}
+
+// Between two written steps a liquid changes little: its SiO2 does not leap
+// while both liquids are more than a small share of the system, and a
+// liquid cooled at constant pressure in a closed system does not grow. A
+// step whose equilibrium does so has found a state on another branch of
+// the liquid model's surface, not the continuation of the last.
+bool silicaLeapt(const LastWritten& last, const WrittenLiquid& l) {
+    return l.mass > LeapLiquidShare * SystemMass && last.liquidMass > LeapLiquidShare * last.systemMass &&
+           std::fabs(l.silica - last.liquidSilica) > LiquidSilicaLeap;
+}
+
+bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
+    return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
+}
+
+std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
+    std::string text = "The equilibrium at " + celsius(CurrentT) + " does not continue the last step written, at " +
+                       celsius(last.T) + ": ";
+    if (silicaLeapt(last, l))
+        text += "its liquid, " + grams(l.mass) + " of the system's " + grams(SystemMass) + ", holds " +
+                Format(l.silica, "fixed") + " wt% SiO2 where the last held " + Format(last.liquidSilica, "fixed") +
+                " wt%.";
+    else
+        text += "cooled at constant pressure, its liquid grows from " + grams(last.liquidMass) + " to " +
+                grams(l.mass) + " of the system's " + grams(SystemMass) + ".";
+    return text + CRLF + NotWritten + advice();
+}
+
+// How an isenthalpic or isentropic step's equilibrium stands to its path:
+// on it; its H or S off the target the engine was handed by more than a
+// written step may be; or the target met with T moved against the increment.
+// At equilibrium H and S rise with T (the heat capacity is positive), so at
+// constant pressure a step that lowers H or S lowers T. An assimilation
+// step changes the system as well as the target, and a step whose pressure
+// moves too has no such direction. Only a closed system's step is judged: a
+// buffered one exchanges oxygen with the buffer, whose H and S the target
+// does not follow. Nor is an isochoric one: near a fluid's saturation at low
+// pressure its volume jumps by the fluid's first millimoles, which the
+// minimiser takes in once they are 10 J supersaturated (a tenth of a cm3
+// at 9 bar), so that a target between the two is met by neither.
+enum class PathFault { None, Missed, Against };
+
+PathFault pathFault(const LastWritten& last, double target) {
+    if (!(IsenthalpicFlag || IsentropicFlag) || OxygenBuffer != "Absent" || target == 0.0) return PathFault::None;
+    if (!(std::fabs(PathQuantity() - target) <= (IsenthalpicFlag ? WrittenEnthalpyMiss : WrittenEntropyMiss)))
+        return PathFault::Missed;
+    if (AssimilateFlag || last.steps == 0) return PathFault::None;
+    const double increment = IsenthalpicFlag ? HInc : SInc;
+    if (CurrentP == last.P && (CurrentT - last.T) * increment < 0.0) return PathFault::Against;
+    return PathFault::None;
+}
+
+// The path's quantity as the messages quote it, to the last place its
+// tolerance (1 J, 1e-4 J/K) shows.
+std::string pathQuantityText(double q) {
+    return IsenthalpicFlag ? Format(q, "fixed") + " J" : Format(q, "0.0000") + " J/K";
+}
+
+std::string offPathMessage(const LastWritten& last, double target, PathFault fault) {
+    const std::string what = IsenthalpicFlag ? "enthalpy" : "entropy";
+    const double q = PathQuantity();
+    std::string text;
+    if (fault == PathFault::Missed) {
+        text = "The equilibrium does not reach the path's " + what + ": at " + celsius(CurrentT) + " and " +
+               Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
+               pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
+               pathQuantityText(target) + ".";
+        if (CurrentT == PathLowestT || CurrentT == PathHighestT)
+            text += " The temperature is held there, at the limit of the path's range.";
+    } else {
+        const bool up = CurrentT > last.T;
+        text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
+               celsius(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " + celsius(last.T) +
+               " at the same pressure, where a " + (up ? "lower " : "higher ") + what + " needs a " +
+               (up ? "lower" : "higher") + " temperature.";
+    }
+    return text + CRLF + NotWritten + CRLF + "Try modifying input parameters.";
+}
+
+// A listed phase whose affinity lies far from zero: the iterations ended
+// with it off saturation, though they may have converged.
+bool listedPhaseOff() {
+    for (int i = 1; i <= NPhases; ++i)
+        if (std::fabs(PhaseAffinity(PhaseList(i))) > ListedPhaseOffAffinity) return true;
+    return false;
+}
+
+// The equilibrium left a phase unsettled: one outside the assemblage
+// supersaturated beyond the problem-phase test's limit (a phase the call
+// removed and could not take back), one listed off saturation, or it did
+// not converge.
+bool unsettled(bool listedOff) {
+    if (!EquilibriumConverged || listedOff) return true;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (PhaseAffinity(i) < ProblemAffinity && !PhaseExcluded(i)) return true;
+    return false;
+}
+
+}  // namespace
+
+double PathQuantity() {
+    if (IsenthalpicFlag) return SystemEnthalpy;
+    if (IsentropicFlag) return SystemEntropy;
+    if (IsochoricFlag) return SystemVolume;
+    return 0.0;
+}
+
+WrittenLiquid EquilibriumLiquid() {
+    Array1<Real, 1, NOxides> oxides;
+    ComponentsToOxideWt(ComponentMoles, oxides);
+    WrittenLiquid l;
+    for (int i = 1; i <= NOxides; ++i) l.mass += oxides(i);
+    if (l.mass > 0.0) {
+        l.silica = 100.0 * oxides(SiO2Oxide) / l.mass;
+        l.iron = 100.0 * (oxides(FeOOxide) + oxides(Fe2O3Oxide)) / l.mass;
+    }
+    return l;
+}
+
+StepJudgement JudgeStep(const LastWritten& last, double Target, const std::string& BrokenFault) {
+    StepJudgement j;
+    if (!BrokenFault.empty()) {
+        j.grade = StepGrade::Broken;
+        j.message = brokenMessage(last, BrokenFault);
+        return j;
+    }
+    const WrittenLiquid l = EquilibriumLiquid();
+    if (notSilicateLiquid(l)) {
+        j.grade = StepGrade::Leapt;
+        j.message = notSilicateMessage(last, l);
+        return j;
+    }
+    if (liquidGivenBack(last, l)) {
+        j.grade = StepGrade::Leapt;
+        j.message = givenBackMessage(last, l);
+        return j;
+    }
+    if (last.steps > 0 && !AssimilateFlag && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l))) {
+        j.grade = StepGrade::Leapt;
+        j.message = leapMessage(last, l);
+        return j;
+    }
+    const PathFault fault = pathFault(last, Target);
+    if (fault != PathFault::None) {
+        j.grade = StepGrade::OffPath;
+        j.message = offPathMessage(last, Target, fault);
+        return j;
+    }
+    j.listedPhaseOff = listedPhaseOff();
+    j.grade = unsettled(j.listedPhaseOff) ? StepGrade::Unsettled : StepGrade::Sound;
+    return j;
+}
+
+}  // namespace orva

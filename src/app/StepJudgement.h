@@ -1,0 +1,86 @@
+// The judgement of a step before it is written: how good a state the
+// step's equilibrium holds, and, for one that may not be written, the
+// message that stops the run. The retries of a step, the stops and the
+// step's written block all take it from JudgeStep, once per state.
+//
+// A step is judged against the last step the run wrote. Reads the engine's
+// tables (the assemblage, the liquid, the affinities, the system's sums,
+// EquilibriumConverged), CurrentT, CurrentP and the run options.
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+// The liquid's thresholds: its share of the system below which it is nearly
+// used up; the least SiO2 (wt%) of a silicate liquid, and the FeO + Fe2O3
+// (wt%) above which such a melt is one of iron oxides; and between two
+// written steps, the SiO2 (wt%) a liquid does not move by while both are
+// more than LeapLiquidShare of the system, and the share of the system by
+// which a liquid cooled at constant pressure without a fluid does not grow.
+inline constexpr double NearlyNoLiquid = 0.10;
+inline constexpr double MinSilicateLiquidSilica = 30.0;
+inline constexpr double IronOxideMeltIron = 45.0;
+inline constexpr double LiquidSilicaLeap = 15.0;
+inline constexpr double LeapLiquidShare = 0.02;
+inline constexpr double LiquidGrowthShare = 0.01;
+
+// The phases' thresholds (J): a phase outside the assemblage this far below
+// zero was left out supersaturated (the problem-phase test's limit too); a
+// listed phase this far from zero has not settled with the liquid.
+inline constexpr double ProblemAffinity = -30.0;
+inline constexpr double ListedPhaseOffAffinity = 100.0;
+
+// How far an isenthalpic or isentropic step's H (J) or S (J/K) may lie from
+// its target and still be written: the engine searches to 1 J and 1e-4 J/K,
+// but where an assemblage changes with a step in H or S of its own (a phase
+// whose held composition leaves it at a few J) no temperature meets the
+// target that closely. A few thousandths of a degree, far below what the
+// report shows; the next step's target is taken from what was written.
+inline constexpr double WrittenEnthalpyMiss = 5.0;
+inline constexpr double WrittenEntropyMiss = 0.01;
+
+// The last step the run wrote, as the judgement of the next one reads it:
+// how many the run's loop has written, its T (K) and P (bar), its liquid's
+// mass and SiO2 (g, wt%) and its system's mass (g).
+struct LastWritten {
+    int steps = 0;
+    double T = 0.0, P = 0.0;
+    double liquidMass = 0.0, liquidSilica = 0.0, systemMass = 0.0;
+};
+
+// How good a state the step holds, best first. Sound; Unsettled (not
+// converged, a phase left out supersaturated, or a listed phase off
+// saturation): written, and said so in its block; OffPath (an unbuffered
+// isenthalpic or isentropic step off its target, or moved against it);
+// Leapt (a liquid the model does not describe, or one that is not the
+// continuation of the last step's); Broken (the step's check failed).
+// From OffPath on a step is not written.
+enum class StepGrade { Sound, Unsettled, OffPath, Leapt, Broken };
+
+struct StepJudgement {
+    StepGrade grade = StepGrade::Sound;
+    // A listed phase more than ListedPhaseOffAffinity from saturation.
+    bool listedPhaseOff = false;
+    // For a step that is not written: the message that stops the run, with
+    // its closing lines; it quotes the state it stops on.
+    std::string message;
+};
+
+// Judges the step the engine's tables hold. BrokenFault: the step's check
+// (StepWholenessFault with the run's books), empty when the step is whole.
+// Target: the H, S or V the engine was handed for the step (0: none).
+StepJudgement JudgeStep(const LastWritten& last, double Target, const std::string& BrokenFault);
+
+// The quantity the path holds to its target: SystemEnthalpy, SystemEntropy
+// or SystemVolume (J, J/K, J/bar); 0 on the isobaric path.
+double PathQuantity();
+
+// The equilibrium's liquid as the step would write it: its mass (g) and its
+// SiO2 and FeO + Fe2O3 (wt%).
+struct WrittenLiquid {
+    double mass = 0.0, silica = 0.0, iron = 0.0;
+};
+WrittenLiquid EquilibriumLiquid();
+
+}  // namespace orva

@@ -1,0 +1,203 @@
+// The judgement of a step before it is written: its grade, and the message
+// that stops the run for a step that is not written, which quotes the last
+// step written.
+#include "app/StepJudgement.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/PathFlags.h"
+#include "app/inputs/Startup.h"
+#include "common/Assemblage.h"
+#include "common/Constants.h"
+#include "common/DatabaseTables.h"
+#include "common/MinimiserOutcome.h"
+#include "common/RunOptions.h"
+#include "models/CompositionConversions.h"
+#include "support/Fixtures.h"
+
+namespace orva {
+namespace {
+
+using Oxides = std::array<double, 15>;
+
+// SiO2 TiO2 Al2O3 Fe2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O CO2 S
+const Oxides kBasalt = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.2, 8.0, 11.0, 2.5, 0.2, 0.1, 0.5, 0.0, 0.0};
+const Oxides kIronOxideMelt = {25.0, 2.0, 3.0, 30.0, 0.0, 35.0, 0.5, 1.0, 2.0, 0.5, 0.1, 0.1, 0.5, 0.0, 0.0};
+const Oxides kRhyolite = {75.0, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 1.5, 0.0, 0.0};
+
+// One case: the last step written, the step's equilibrium (its liquid of
+// the given oxides and mass in a system of 100 g, T, listed phases and
+// their affinities), what the step's check found, and what the judgement
+// must give.
+struct JudgedCase {
+    const char* what;
+    LastWritten last;
+    Oxides liquid;
+    double liquidGrams;
+    double Tk;
+    std::function<void()> setUp;
+    std::string fault;
+    StepGrade grade;
+    std::vector<std::string> says;  // texts the message holds, in order
+};
+
+void PrintTo(const JudgedCase& c, std::ostream* os) { *os << c.what; }
+
+LastWritten written(double Tc, double liquid, double silica, int steps = 10) {
+    LastWritten last;
+    last.steps = steps;
+    last.T = Tc + 273.15;
+    last.P = 1000.0;
+    last.liquidMass = liquid;
+    last.liquidSilica = silica;
+    last.systemMass = 100.0;
+    return last;
+}
+
+class StepJudgementTest : public test::CleanState, public ::testing::WithParamInterface<JudgedCase> {
+protected:
+    void SetUp() override {
+        CleanState::SetUp();
+        LoadDatabaseTables();
+        test::SetPath(test::Path::Isobaric);
+        OxygenBuffer = "Absent";
+    }
+    // The liquid of the given oxides (wt%), grams of it, as the equilibrium's.
+    static void liquidOf(const Oxides& wt, double g) {
+        Array1<Real, 1, 15> w;
+        double total = 0.0;
+        for (int i = 1; i <= 15; ++i) total += wt[static_cast<std::size_t>(i - 1)];
+        for (int i = 1; i <= 15; ++i) w(i) = wt[static_cast<std::size_t>(i - 1)] * g / total;
+        OxideWtToMoles(w, OxideMoles);
+        MolesComponents(OxideMoles, ComponentMoles);
+    }
+};
+
+TEST_P(StepJudgementTest, GradesTheStepAndQuotesTheLastStepWritten) {
+    const JudgedCase& c = GetParam();
+    liquidOf(c.liquid, c.liquidGrams);
+    SystemMass = 100.0;
+    CurrentT = c.Tk;
+    CurrentP = 1000.0;
+    EquilibriumConverged = true;
+    NPhases = 0;
+    if (c.setUp) c.setUp();
+    const StepJudgement j = JudgeStep(c.last, 0.0, c.fault);
+    EXPECT_EQ(j.grade, c.grade);
+    std::size_t at = 0;
+    for (const std::string& s : c.says) {
+        const std::size_t found = j.message.find(s, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << s << "\" in: " << j.message;
+        if (found != std::string::npos) at = found + s.size();
+    }
+    if (c.grade >= StepGrade::OffPath) {
+        EXPECT_NE(j.message.find("The step is not written and the calculation stops."), std::string::npos);
+    } else {
+        EXPECT_EQ(j.message, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepJudgementTest,
+    ::testing::Values(
+        JudgedCase{"a sound step", written(1150, 60.0, 50.0), kBasalt, 58.0, 1145 + 273.15, {}, "", StepGrade::Sound,
+                   {}},
+        JudgedCase{"a broken step quotes its fault",
+                   written(1150, 60.0, 50.0), kBasalt, 58.0, 1145 + 273.15, {},
+                   "The phases of the equilibrium at 1145.00 °C hold 101.0000 g where the system holds 100.0000 g.",
+                   StepGrade::Broken,
+                   {"The phases of the equilibrium at 1145.00", "Try modifying input parameters."}},
+        JudgedCase{"a broken step after a liquid nearly used up quotes the last written",
+                   written(905, 5.0, 70.0), kRhyolite, 4.0, 900 + 273.15, {}, "it diverged", StepGrade::Broken,
+                   {"The liquid is nearly used up: at 905.00 \xC2\xB0" "C only 5.00 g of the system's 100.00 g was liquid",
+                    "(it diverged)"}},
+        // The equilibrium's liquid, not the last step's, was quoted as nearly
+        // used up where the last step written held most of the system as
+        // liquid.
+        JudgedCase{"a melt of iron oxides after a step of much liquid",
+                   written(955, 84.0, 55.0), kIronOxideMelt, 5.0, 950 + 273.15, {}, "", StepGrade::Leapt,
+                   {"The liquid has left the compositions the liquid model describes: at 950.00",
+                    "5.00 g of the system's 100.00 g", "a melt of iron oxides",
+                    "The last step written, at 955.00 \xC2\xB0" "C, held 84.00 g of liquid"}},
+        JudgedCase{"a melt of iron oxides after a liquid nearly used up",
+                   written(955, 6.0, 45.0), kIronOxideMelt, 2.0, 950 + 273.15, {}, "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 955.00 \xC2\xB0" "C only 6.00 g",
+                    "the equilibrium at 950.00 \xC2\xB0" "C gives 2.00 g of a liquid", "a melt of iron oxides"}},
+        JudgedCase{"the liquid given back once nearly used up",
+                   written(905, 4.0, 70.0), kRhyolite, 12.0, 900 + 273.15, {}, "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 905.00", "gives 12.00 g of liquid again"}},
+        JudgedCase{"a liquid that grows on cooling at constant pressure",
+                   written(1022, 37.0, 55.0), kBasalt, 94.0, 1017 + 273.15, {}, "", StepGrade::Leapt,
+                   {"does not continue the last step written, at 1022.00",
+                    "its liquid grows from 37.00 g to 94.00 g"}},
+        JudgedCase{"a liquid whose SiO2 leaps",
+                   written(800, 30.0, 72.0), kBasalt, 28.0, 795 + 273.15, {}, "", StepGrade::Leapt,
+                   {"holds", "wt% SiO2 where the last held 72.00 wt%"}},
+        JudgedCase{"a fluid beside a growing liquid lets it grow",
+                   written(1022, 37.0, 50.0), kBasalt, 40.0, 1017 + 273.15,
+                   [] {
+                       NPhases = 1;
+                       PhaseList(1) = GasPhase;
+                       PhaseAffinity(GasPhase) = 0.0;
+                   },
+                   "", StepGrade::Sound, {}},
+        JudgedCase{"a listed phase 150 J off saturation",
+                   written(1150, 60.0, 50.0), kBasalt, 58.0, 1145 + 273.15,
+                   [] {
+                       NPhases = 1;
+                       PhaseList(1) = OlivinePhase;
+                       PhaseAffinity(OlivinePhase) = -150.0;
+                   },
+                   "", StepGrade::Unsettled, {}},
+        JudgedCase{"a phase left out 40 J supersaturated",
+                   written(1150, 60.0, 50.0), kBasalt, 58.0, 1145 + 273.15,
+                   [] { PhaseAffinity(PlagioclasePhase) = -40.0; }, "", StepGrade::Unsettled, {}}),
+    [](const ::testing::TestParamInfo<JudgedCase>& param) { return "Case" + std::to_string(param.index); });
+
+// A listed phase off saturation is said so: the run writes its step as not
+// converged.
+TEST_F(StepJudgementTest, AListedPhaseOffSaturationIsFlagged) {
+    liquidOf(kBasalt, 58.0);
+    SystemMass = 100.0;
+    CurrentT = 1145 + 273.15;
+    CurrentP = 1000.0;
+    EquilibriumConverged = true;
+    NPhases = 1;
+    PhaseList(1) = OlivinePhase;
+    for (const double a : {-150.0, 150.0, 99.0}) {
+        PhaseAffinity(OlivinePhase) = a;
+        EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), 0.0, "").listedPhaseOff, std::fabs(a) > 100.0) << a;
+    }
+}
+
+// An unbuffered isenthalpic step that misses its target by more than a
+// written step may (5 J), and one that meets it with T moved against the
+// increment, are not written; one a few J off is.
+TEST_F(StepJudgementTest, AnIsenthalpicStepOffItsPathIsNotWritten) {
+    test::SetPath(test::Path::Isenthalpic);
+    HInc = -4000.0;
+    liquidOf(kBasalt, 58.0);
+    SystemMass = 100.0;
+    CurrentP = 1000.0;
+    EquilibriumConverged = true;
+    SystemEnthalpy = -1.5e6;
+    CurrentT = 1145 + 273.15;
+    StepJudgement j = JudgeStep(written(1150, 60.0, 50.0), -1.5e6 + 10.0, "");
+    EXPECT_EQ(j.grade, StepGrade::OffPath);
+    EXPECT_NE(j.message.find("does not reach the path's enthalpy"), std::string::npos) << j.message;
+    CurrentT = 1155 + 273.15;
+    j = JudgeStep(written(1150, 60.0, 50.0), -1.5e6, "");
+    EXPECT_EQ(j.grade, StepGrade::OffPath);
+    EXPECT_NE(j.message.find("above the last step's 1150.00"), std::string::npos) << j.message;
+    CurrentT = 1145 + 273.15;
+    EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6, "").grade, StepGrade::Sound);
+    EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 + 4.0, "").grade, StepGrade::Sound);
+    EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 - 6.0, "").grade, StepGrade::OffPath);
+}
+
+}  // namespace
+}  // namespace orva
