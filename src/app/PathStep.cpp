@@ -76,7 +76,6 @@ bool backPastStart(double value, double start, double stop) {
     return (stop < start && value > start) || (stop > start && value < start);
 }
 
-std::string celsius(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
 std::string bar(double Pb) { return Format(Pb, "fixed") + " bar"; }
 
 }  // namespace
@@ -86,7 +85,7 @@ std::string StopNote(double StepStartT, double StepStartP) {
     // Below a floor past the stop is the path's ordinary end; a stop set
     // below the floor is not reached.
     if (CurrentT < StopFloorT && TStop < StopFloorT)
-        return "The temperature fell to " + celsius(CurrentT) + ", below 0 \xC2\xB0" "C." + end;
+        return "The temperature fell to " + CelsiusText(CurrentT) + ", below 0 \xC2\xB0" "C." + end;
     if (CurrentP < StopFloorP && PStop < StopFloorP)
         return "The pressure fell to " + bar(CurrentP) + ", below 1 bar." + end;
     if (CurrentT < StopFloorT || CurrentP < StopFloorP) return "";
@@ -94,16 +93,16 @@ std::string StopNote(double StepStartT, double StepStartP) {
     if (CurrentT == StepStartT && CurrentP == StepStartP && TStart == TStop && PStart == PStop) return "";
     // A run asked for one point (no range of T or P) ends after it by design.
     if (CurrentT == StepStartT && CurrentP == StepStartP && (TStart != TStop || PStart != PStop))
-        return "The last step moved neither the temperature nor the pressure (" + celsius(CurrentT) + ", " +
+        return "The last step moved neither the temperature nor the pressure (" + CelsiusText(CurrentT) + ", " +
                bar(CurrentP) + "), so the path cannot go on." + end;
     if (backPastStart(CurrentT, TStart, TStop))
-        return "The temperature moved to " + celsius(CurrentT) + ", back past its start of " + celsius(TStart) +
-               " and away from its stop of " + celsius(TStop) + "." + end;
+        return "The temperature moved to " + CelsiusText(CurrentT) + ", back past its start of " + CelsiusText(TStart) +
+               " and away from its stop of " + CelsiusText(TStop) + "." + end;
     if (backPastStart(CurrentP, PStart, PStop))
         return "The pressure moved to " + bar(CurrentP) + ", back past its start of " + bar(PStart) +
                " and away from its stop of " + bar(PStop) + "." + end;
     if (TStart == TStop && CurrentT != TStart)
-        return "The temperature moved to " + celsius(CurrentT) + ", away from the " + celsius(TStart) +
+        return "The temperature moved to " + CelsiusText(CurrentT) + ", away from the " + CelsiusText(TStart) +
                " at which the run is held." + end;
     if (PStart == PStop && CurrentP != PStart)
         return "The pressure moved to " + bar(CurrentP) + ", away from the " + bar(PStart) +

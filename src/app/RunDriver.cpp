@@ -146,7 +146,7 @@ void outputResults(RunState& run, bool problem) {
 }
 
 void showStepState() {
-    host().ShowCurrentState(" T: " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C",
+    host().ShowCurrentState(" T: " + CelsiusText(CurrentT),
                             " P: " + Format(CurrentP, "fixed") + "  bar");
 }
 
@@ -500,7 +500,7 @@ void runSteps(RunState& run) {
             // The report says so in the step's block; the status line tells
             // the user while the run goes on.
             ++UnconvergedSteps;
-            SetStatus(" Equilibrium not converged at " + Format(CurrentT - ZeroCelsius, "fixed") + " \xC2\xB0" "C");
+            SetStatus(" Equilibrium not converged at " + CelsiusText(CurrentT));
         }
         if (AbortFlag || HaltFlag) break;
         if (PathStalled(run)) break;

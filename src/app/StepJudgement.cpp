@@ -18,7 +18,6 @@ namespace {
 
 const std::string NotWritten = "The step is not written and the calculation stops.";
 
-std::string celsius(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
 std::string grams(double g) { return Format(g, "fixed") + " g"; }
 
 bool nearlyUsedUp(const LastWritten& last) {
@@ -28,13 +27,13 @@ bool nearlyUsedUp(const LastWritten& last) {
 // The opening of a message that ends a run whose last written liquid was
 // nearly used up.
 std::string lastLiquidNearlyUsedUp(const LastWritten& last) {
-    return "The liquid is nearly used up: at " + celsius(last.T) + " only " + grams(last.liquidMass) +
+    return "The liquid is nearly used up: at " + CelsiusText(last.T) + " only " + grams(last.liquidMass) +
            " of the system's " + grams(last.systemMass) + " was liquid, and ";
 }
 
 // The last step written, as a message quotes it after the state it rejects.
 std::string lastStepWritten(const LastWritten& last) {
-    return " The last step written, at " + celsius(last.T) + ", held " + grams(last.liquidMass) +
+    return " The last step written, at " + CelsiusText(last.T) + ", held " + grams(last.liquidMass) +
            " of liquid of the system's " + grams(last.systemMass) + ".";
 }
 
@@ -79,10 +78,10 @@ std::string notSilicateMessage(const LastWritten& last, const WrittenLiquid& l) 
             : "only " + Format(l.silica, "fixed") + " wt% SiO2, no silicate liquid";
     std::string text;
     if (nearlyUsedUp(last))
-        text = lastLiquidNearlyUsedUp(last) + "the equilibrium at " + celsius(CurrentT) + " gives " + grams(l.mass) +
+        text = lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
                " of a liquid that holds " + melt + ", which the liquid model does not describe.";
     else
-        text = "The liquid has left the compositions the liquid model describes: at " + celsius(CurrentT) +
+        text = "The liquid has left the compositions the liquid model describes: at " + CelsiusText(CurrentT) +
                " the equilibrium liquid, " + grams(l.mass) + " of the system's " + grams(SystemMass) + ", holds " +
                melt + "." + (last.steps > 0 ? lastStepWritten(last) : std::string());
     return text + CRLF + NotWritten;
@@ -108,7 +107,7 @@ bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
 }
 
 std::string givenBackMessage(const LastWritten& last, const WrittenLiquid& l) {
-    return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + celsius(CurrentT) + " gives " + grams(l.mass) +
+    return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
            " of liquid again, which cooling at constant pressure does not." + CRLF + NotWritten;
 }
 
@@ -127,8 +126,8 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
 }
 
 std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
-    std::string text = "The equilibrium at " + celsius(CurrentT) + " does not continue the last step written, at " +
-                       celsius(last.T) + ": ";
+    std::string text = "The equilibrium at " + CelsiusText(CurrentT) + " does not continue the last step written, at " +
+                       CelsiusText(last.T) + ": ";
     if (silicaLeapt(last, l))
         text += "its liquid, " + grams(l.mass) + " of the system's " + grams(SystemMass) + ", holds " +
                 Format(l.silica, "fixed") + " wt% SiO2 where the last held " + Format(last.liquidSilica, "fixed") +
@@ -174,7 +173,7 @@ std::string offPathMessage(const LastWritten& last, double target, PathFault fau
     const double q = PathQuantity();
     std::string text;
     if (fault == PathFault::Missed) {
-        text = "The equilibrium does not reach the path's " + what + ": at " + celsius(CurrentT) + " and " +
+        text = "The equilibrium does not reach the path's " + what + ": at " + CelsiusText(CurrentT) + " and " +
                Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
                pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
                pathQuantityText(target) + ".";
@@ -183,7 +182,7 @@ std::string offPathMessage(const LastWritten& last, double target, PathFault fau
     } else {
         const bool up = CurrentT > last.T;
         text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
-               celsius(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " + celsius(last.T) +
+               CelsiusText(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " + CelsiusText(last.T) +
                " at the same pressure, where a " + (up ? "lower " : "higher ") + what + " needs a " +
                (up ? "lower" : "higher") + " temperature.";
     }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/Constants.h"
+
 namespace orva {
 
 namespace {
@@ -111,6 +113,8 @@ std::string Format(double value, std::string_view pattern) {
     s += pat.suffix;
     return s;
 }
+
+std::string CelsiusText(double Tk) { return Format(Tk - ZeroCelsius, "fixed") + " \xC2\xB0" "C"; }
 
 std::string NumberText(double value) {
     if (value == 0.0) return " 0";

@@ -29,6 +29,10 @@ inline constexpr const char* CRLF = "\r\n";
 
 std::string Format(double value, std::string_view pattern);
 
+// A temperature held in kelvin as the messages show it, in Celsius with
+// two decimals and the unit: "1150.00 °C" (UTF-8).
+std::string CelsiusText(double Tk);
+
 // A number as the program writes it into its text files: a blank for zero or
 // a positive value, "-" for a negative one, then the value rounded to 15
 // significant digits with trailing zeros (and a bare point) dropped, a point
