@@ -124,6 +124,17 @@ void layOut(MinimiserWork& w) {
     for (int i = 1; i <= NPhases; ++i) w.LayoutCount(i) = NComponents(PhaseList(i));
 }
 
+// A point's liquid holds nothing of a component the bulk has none of, and at
+// least the floor of every other.
+void keepLiquidFloors(Vec<Real> point) {
+    for (int l = 1; l <= NLiquidComponents; ++l) {
+        if (BulkComponents(l) == 0.0)
+            point(l) = 0.0;
+        else if (point(l) < LiquidComponentFloor)
+            point(l) = LiquidComponentFloor;
+    }
+}
+
 // Takes the i-th listed phase out of the assemblage and out of the point.
 // The other phases keep their amounts, each in its place of the new layout,
 // and the liquid takes the rest of the bulk; the point, the start of the
@@ -163,12 +174,7 @@ void removeFromPoint(MinimiserWork& w, int i) {
                 point(l) = checked(point(l) - mul(EndmemberStoich(q, j, l), point(k)));
         }
     }
-    for (int l = 1; l <= NLiquidComponents; ++l) {
-        if (BulkComponents(l) == 0.0)
-            point(l) = 0.0;
-        else if (point(l) < LiquidComponentFloor)
-            point(l) = LiquidComponentFloor;
-    }
+    keepLiquidFloors(point);
     w.n = kNew;
     for (int l = 1; l <= MaxUnknowns; ++l) {
         const double v = l <= kNew ? static_cast<double>(point(l)) : 0.0;
@@ -266,12 +272,7 @@ int listedPhaseGoneNegative() {
 // nothing is no liquid the model can evaluate.
 void pointFromTarget(MinimiserWork& w) {
     for (int i = 1; i <= w.n; ++i) w.Nhat(i) = ComponentMoles(i);
-    for (int i = 1; i <= NLiquidComponents; ++i) {
-        if (BulkComponents(i) == 0.0)
-            w.Nhat(i) = 0.0;
-        else if (w.Nhat(i) < LiquidComponentFloor)
-            w.Nhat(i) = LiquidComponentFloor;
-    }
+    keepLiquidFloors(w.Nhat);
 }
 
 // The converged liquid's distance from the buffer that counts, as the change
