@@ -662,11 +662,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls.clear();
-        outputs.clear();
-        runHost.messages.clear();
-        AbortFlag = false;
-        test::SetPath(c.path);
+        StartCase(c.path);
         OxygenBuffer = "Q-Fa-Mt";
         TStart = 1473.15;
         TStop = 673.15;
@@ -688,11 +684,7 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
         } else {
             EXPECT_EQ(calls.size(), c.calls);
             EXPECT_EQ(outputs.size(), c.calls + 1);  // every step is written, the last included
-            EXPECT_TRUE(AbortFlag);
-            EXPECT_FALSE(Completed());
-            ASSERT_FALSE(runHost.messages.empty());
-            EXPECT_EQ(runHost.messages.back().text, c.message);
-            EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+            ExpectStoppedWith(c.message);
         }
     }
 }
@@ -745,11 +737,7 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls.clear();
-        outputs.clear();
-        runHost.messages.clear();
-        AbortFlag = false;
-        test::SetPath(c.path);
+        StartCase(c.path);
         TStart = 1473.15;
         TStop = 1470.65;
         TInc = 0.0;
@@ -772,11 +760,7 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
             EXPECT_EQ(calls[3].S, calls[1].S);
             for (int i = 1; i <= 15; ++i) EXPECT_EQ(calls[3].liquid(i), calls[3].bulk(i));
         } else {
-            EXPECT_TRUE(AbortFlag);
-            EXPECT_FALSE(Completed());
-            ASSERT_FALSE(runHost.messages.empty());
-            EXPECT_EQ(runHost.messages.back().text, c.message);
-            EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
+            ExpectStoppedWith(c.message);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/RunDriver.h"
+#include "app/PathFlags.h"
 #include "app/files/FileFixture.h"
 #include "common/Assemblage.h"
 #include "common/Constants.h"
@@ -125,6 +126,25 @@ protected:
         Crystallize();
         RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) { engine(Tk, Pb); };
         script = nullptr;
+    }
+
+    // A case of a table that runs the stand-in engine again: what the last
+    // case's run left is cleared, and the path set.
+    void StartCase(test::Path path) {
+        calls.clear();
+        outputs.clear();
+        runHost.messages.clear();
+        AbortFlag = false;
+        test::SetPath(path);
+    }
+
+    // The run stopped before its stop, its last message this warning.
+    void ExpectStoppedWith(const std::string& message) {
+        EXPECT_TRUE(AbortFlag);
+        EXPECT_FALSE(Completed());
+        ASSERT_FALSE(runHost.messages.empty());
+        EXPECT_EQ(runHost.messages.back().text, message);
+        EXPECT_EQ(runHost.messages.back().icon, MsgIcon::Warning);
     }
 
     // An equilibrium that leaves a fraction f of the system liquid (the rest
