@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DeferredChanges.h"
+#include "app/files/Directories.h"
 #include "app/files/SavedInputFile.h"
 #include "app/gui/MainForm.h"
 #include "app/inputs/Startup.h"
@@ -222,6 +223,16 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::string prog() const { return dir.path().toStdString(); }
+
+    // The working copy of the inputs the window saves (Reset.orv), read
+    // back; a failure to read or parse it fails the test.
+    SavedInputs savedWorkingCopy() const {
+        std::string text, failure;
+        SavedInputs s;
+        EXPECT_TRUE(ReadWholeFile(PathIn(prog(), "Reset.orv"), text, failure) && ParseSavedInputFile(text, s, failure))
+            << failure;
+        return s;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TestMainForm> form;

@@ -49,6 +49,17 @@ protected:
         StartedMainFormTest::TearDown();
     }
 
+    // The window with entry boxes that the menu item opens, or, without
+    // one, the BigD dialog from the partition coefficients' window; null,
+    // with a test failure, when it does not come up.
+    QWidget* openEntryWindow(const char* menuItem, const char* window) {
+        if (menuItem) return test::OpenFromMenu(*form, menuItem, window);
+        QWidget* coefficients = test::OpenFromMenu(*form, "mnuPartitionCoefs", "PartitionCoefsForm");
+        if (!coefficients) return nullptr;
+        coefficients->findChild<QPushButton*>("cmdSetupBigD")->click();
+        return &BigDDialog();
+    }
+
     // `window` active with the focus in `box`, whose whole text the user
     // replaces by typing `text`.
     static void typeInto(QWidget* window, QLineEdit* box, const char* text) {
@@ -140,13 +151,7 @@ TEST_F(KeyboardCommandsTest, MainWindowButtonsUseTheTypedValue) {
 // leaving it (as a box's own menu does); chosen by its keys, the menu bar
 // takes it first. Either way the item checks the box before it acts.
 TEST_F(KeyboardCommandsTest, MenuItemsUseTheTypedValue) {
-    const std::string workingCopy = PathIn(prog(), "Reset.orv");
-    auto savedSiO2 = [&] {
-        std::string text, failure;
-        SavedInputs s;
-        EXPECT_TRUE(ReadWholeFile(workingCopy, text, failure) && ParseSavedInputFile(text, s, failure)) << failure;
-        return s.LiquidWt(SiO2Oxide);
-    };
+    auto savedSiO2 = [&] { return savedWorkingCopy().LiquidWt(SiO2Oxide); };
     auto clickItem = [](QWidget* menuOrBar, const char* item) {
         QAction* a = nullptr;
         for (QAction* candidate : menuOrBar->actions())
@@ -269,17 +274,9 @@ TEST_F(KeyboardCommandsTest, EveryWindowsButtonsUseTheTypedValue) {
         c.before();
         answers.seen.clear();
         if (*c.message) answers.Answer(QMessageBox::Ok);
-        QWidget* w = nullptr;
-        if (c.menuItem) {
-            // The Liquid Calculator takes the main window's oxides as shown.
-            UpdateDisplay();
-            w = test::OpenFromMenu(*form, c.menuItem, c.window);
-        } else {
-            QWidget* coefficients = test::OpenFromMenu(*form, "mnuPartitionCoefs", "PartitionCoefsForm");
-            ASSERT_NE(coefficients, nullptr);
-            coefficients->findChild<QPushButton*>("cmdSetupBigD")->click();
-            w = &BigDDialog();
-        }
+        // The Liquid Calculator takes the main window's oxides as shown.
+        if (c.menuItem) UpdateDisplay();
+        QWidget* w = openEntryWindow(c.menuItem, c.window);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
         auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(c.box));
@@ -305,13 +302,7 @@ TEST_F(KeyboardCommandsTest, EveryWindowsButtonsUseTheTypedValue) {
 // box, and the command does not run. (With a window manager:
 // WindowManagerFormTest.cpp.)
 TEST_F(KeyboardCommandsTest, ValueTypedInAnotherWindowIsWhatAClickOnTheMainWindowUses) {
-    const std::string workingCopy = PathIn(prog(), "Reset.orv");
-    auto saved = [&] {
-        std::string text, failure;
-        SavedInputs s;
-        EXPECT_TRUE(ReadWholeFile(workingCopy, text, failure) && ParseSavedInputFile(text, s, failure)) << failure;
-        return s;
-    };
+    auto saved = [&] { return savedWorkingCopy(); };
     auto clickMenuItem = [this](const char* item) {
         QMenuBar* bar = form->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
@@ -366,15 +357,7 @@ TEST_F(KeyboardCommandsTest, ValueTypedInAnotherWindowIsWhatAClickOnTheMainWindo
         if (*c.message) answers.Answer(QMessageBox::Ok);
         BigDOption(10) = true;
         UpdateDisplay();
-        QWidget* w = nullptr;
-        if (c.menuItem) {
-            w = test::OpenFromMenu(*form, c.menuItem, c.window);
-        } else {
-            QWidget* coefficients = test::OpenFromMenu(*form, "mnuPartitionCoefs", "PartitionCoefsForm");
-            ASSERT_NE(coefficients, nullptr);
-            coefficients->findChild<QPushButton*>("cmdSetupBigD")->click();
-            w = &BigDDialog();
-        }
+        QWidget* w = openEntryWindow(c.menuItem, c.window);
         ASSERT_NE(w, nullptr);
         auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);

@@ -297,13 +297,7 @@ TEST_F(WindowManagerTest, RefusedEntryMessageBelongsToTheBoxsWindow) {
 // main window: the command uses it. File > Save, chosen with the mouse,
 // writes it to the working copy; Execute's run reports it.
 TEST_F(WindowManagerTest, ValueTypedInADialogIsWhatTheMainWindowsCommandsUse) {
-    const std::string workingCopy = PathIn(prog(), "Reset.orv");
-    auto saved = [&] {
-        std::string text, failure;
-        SavedInputs s;
-        EXPECT_TRUE(ReadWholeFile(workingCopy, text, failure) && ParseSavedInputFile(text, s, failure)) << failure;
-        return s;
-    };
+    auto saved = [&] { return savedWorkingCopy(); };
     struct Case {
         const char* window;
         const char* menuItem;
