@@ -80,6 +80,9 @@ const RepeatCase Cases[] = {
          for (int r = 0; r <= 4; ++r) s.IsotopeRatio(0, r) = ratios[r];
      },
      1, 10},
+    // Equilibrium on a buffer: the system open to oxygen, each step resuming
+    // the last one's assemblage.
+    {"BufferedEquilibrium", 1250, 1180, -10, [](SavedInputs& s) { s.OxygenBuffer = "Ni-NiO"; }, 0, 8},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
