@@ -10,6 +10,7 @@
 #include "common/Constants.h"
 #include "common/MinimiserOutcome.h"
 #include "common/DatabaseTables.h"
+#include "common/Flags.h"
 #include "common/Progress.h"
 #include "common/RunOptions.h"
 #include "engine/SolutionHessian.h"
@@ -507,6 +508,9 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // evaluated at the top of the iteration.
     makeGv(w, Tk, Pb, w.Nhat);
     Hessian(w.HMatrix, w.Nhat, n, Tk, Pb);
+    // A fault reported on the way ends the call (the minimiser returns at
+    // the top of its next iteration): no step is taken on what it left.
+    if (AbortFlag) return;
     // Open to a buffer, the system is held at the oxygen potential that
     // puts its liquid on it.
     w.OxygenPotential = openThisIteration(w) ? oxygenPotential(w, Tk) : std::numeric_limits<double>::quiet_NaN();

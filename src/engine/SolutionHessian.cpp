@@ -83,6 +83,9 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
             int flag = 0;
             lowerPoint(i, std::fabs(X(i)) > 2.0 * kStep);
             GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
+            // A fault the evaluation reported ends the block: the trial
+            // points after it would meet it again, each with its message.
+            if (AbortFlag) return;
             for (int a = 1; a <= nc; ++a) lowerAct[a][i] = act(a);
             if (first) {
                 for (int a = 1; a <= nc; ++a) afterFirst[a] = act(a);
@@ -90,6 +93,7 @@ void Hessian(int Phase, double Tk, double Pb, Vec<Real> X, Mat<Real> Hp) {
             }
             upperPoint(i);
             GetActivityValues(Phase, Tk, Pb, Xp, nc, act, flag);
+            if (AbortFlag) return;
             for (int a = 1; a <= nc; ++a) upperAct[a][i] = act(a);
         }
 
@@ -157,6 +161,9 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
             Array1<Real, 1, NLiquidComponents> frac0, mu0, s0, h0, frac, muLower, muUpper, sTrial, hTrial;
             MoleFractions(X, frac0, NLiquidComponents);
             u_Liquid(0, frac0, mu0, s0, h0, Tk, Pb);
+            // A fault the liquid model reported ends the matrix: the trial
+            // points after it would meet it again, each with its message.
+            if (AbortFlag) return;
             for (int ic = 1; ic <= np; ++ic) {
                 const int c = present(ic);
                 const double d = X(c);
@@ -166,10 +173,15 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
                 X(c) = d - step;
                 MoleFractions(X, frac, NLiquidComponents);
                 u_Liquid(0, frac, muLower, sTrial, hTrial, Tk, Pb);
+                if (AbortFlag) {
+                    X(c) = d;
+                    return;
+                }
                 X(c) = d + step;
                 MoleFractions(X, frac, NLiquidComponents);
                 u_Liquid(0, frac, muUpper, sTrial, hTrial, Tk, Pb);
                 X(c) = d;
+                if (AbortFlag) return;
                 for (int ib = 1; ib <= np; ++ib) {
                     const int b = present(ib);
                     double h = checked(muUpper(b) - muLower(b)) / (2.0 * step);
@@ -198,6 +210,7 @@ void Hessian(DynArray2<Real>& HMatrix, Vec<Real> X, int n, double Tk, double Pb)
             if (nc == 1) continue;  // a pure phase has no curvature of mixing
             for (int j = 1; j <= nc; ++j) Xp(j) = PhaseCompX(p, j);
             HessianModule::Hessian(p, Tk, Pb, Xp, Hp);
+            if (AbortFlag) return;
             // The block is the curvature of one mole of the phase; the
             // system's Gibbs energy curves as 1/N times it for N moles of
             // the phase (adding dn of an end-member to N moles changes the

@@ -842,5 +842,37 @@ TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusEndsWithItsLiquidUsedUp) {
     EXPECT_TRUE(m == "Execution completed!" || m.rfind("The liquid is nearly used up", 0) == 0) << m;
 }
 
+
+// A fault the engine reports is shown once. A tonalite at 1.4 kbar with the
+// second liquid allowed and the non-ideal spinel, fractionated along an
+// isochore, meets an overflow of the liquid model while the second liquid's
+// curvature is taken by differences: every trial point after it met it
+// again, and the run showed "Overflow error in subroutine u_Liquid." twice
+// and the second liquid's own fault after them.
+TEST_F(WholeRunTest, AFaultOfTheLiquidModelIsShownOnce) {
+    IdealModel(SpinelPhase) = false;
+    PhaseExcluded(Liquid2Phase) = false;
+    test::SetPath(test::Path::Isochoric);
+    VInc = 0.0;
+    FractionateFlag = true;
+    OxygenBuffer = "Absent";
+    PStart = 1400.0;
+    PStop = 1.0;
+    TStart = 1046.0 + 273.15;
+    TStop = 979.0 + 273.15;
+    TInc = -1.0;
+    const double tonalite[15] = {61.14, 0.41, 17.91, 1.05, 0.0, 2.51, 0.06, 1.38, 4.85, 3.94, 1.56, 0.1, 3.43, 0.24, 0.0};
+    for (int i = 1; i <= 15; ++i) LiquidWt(i) = tonalite[i - 1];
+    Run();
+    std::set<std::string> shown;
+    int faults = 0;
+    for (const auto& m : goOn.messages) {
+        EXPECT_TRUE(shown.insert(m.text).second) << "shown again: " << m.text;
+        faults += m.text.find("....Aborting") != std::string::npos;
+    }
+    EXPECT_LE(faults, 1);
+    EXPECT_FALSE(steps.empty());
+}
+
 }  // namespace
 }  // namespace orva
