@@ -686,9 +686,20 @@ bool OxideTotalQuestion(RunState& run) {
     return false;
 }
 
+// Whether the liquid's oxide i has run out: under FractionatedAway grams as
+// written. The oxides write a sulfide's iron as FeO with its S, taken from
+// the ferric iron first, so Fe2O3 is written as nearly nothing while the
+// liquid's ferric component still holds a tenth of a gram: the ferric iron
+// runs out with its component (taken away with the oxide, 0.13 g of a
+// sulfur-bearing shoshonite left the system unbooked).
+bool oxideRunOut(const StepRecord& Step, int i) {
+    if (!(Step.LiquidOxideGrams(i) < FractionatedAway)) return false;
+    return i != Fe2O3Oxide || !(ComponentMoles(Fe2O3Liquid) * MnrlMW(Fe2O3Liquid) >= FractionatedAway);
+}
+
 void Fractionate(const StepRecord& Step) {
     for (int i = 1; i <= NOxides; ++i) {
-        if (Step.LiquidOxideGrams(i) < FractionatedAway) {
+        if (oxideRunOut(Step, i)) {
             LiquidWt(i) = 0.0;
             BulkComponents(i) = 0.0;
             ComponentMoles(i) = 0.0;

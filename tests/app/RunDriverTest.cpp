@@ -1092,5 +1092,31 @@ TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
     EXPECT_EQ(double(SystemVolume), 4.0);
 }
 
+// The oxides write a sulfide's iron as FeO with its S, taken from the
+// ferric iron first: Fe2O3 written as nothing, or nearly, while the liquid's
+// ferric component still holds a tenth of a gram. That component stays;
+// one that holds less than a milligram goes as the other oxides do.
+TEST_F(RunDriverTest, FractionationKeepsFerricIronTheSulfideHidesInTheOxides) {
+    StepRecord step(LiquidTrace, LiquidIsotope);
+    for (int i = 1; i <= 15; ++i) {
+        step.LiquidOxideGrams(i) = 1.0;
+        ComponentMoles(i) = 0.01;
+    }
+    step.LiquidMass = 42.0;
+    const struct {
+        double writtenFe2O3, ferricMoles;  // g as the oxides write it; mol of the component
+        bool stays;
+    } cases[] = {{0.0, 8e-4, true}, {0.0004, 8e-4, true}, {0.0004, 5e-6, false}, {0.0, 0.0, false}, {0.002, 5e-6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writtenFe2O3);
+        SCOPED_TRACE(c.ferricMoles);
+        step.LiquidOxideGrams(Fe2O3Oxide) = c.writtenFe2O3;
+        ComponentMoles(Fe2O3Liquid) = c.ferricMoles;
+        Fractionate(step);
+        EXPECT_EQ(double(BulkComponents(Fe2O3Liquid)), c.stays ? c.ferricMoles : 0.0);
+        EXPECT_EQ(double(BulkComponents(SiO2Liquid)), 0.01);
+    }
+}
+
 }  // namespace
 }  // namespace orva
