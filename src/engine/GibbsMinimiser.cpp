@@ -635,20 +635,27 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
             MoleFractions(ComponentMoles, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
         }
-        // In a system open to oxygen, or where the liquid took the rest, the
-        // sums the step writes are those of the amounts it writes, at the
+        // The step writes the mass and G of the amounts it writes, at the
         // exit evaluation's potentials: the iterations' last point lies part
-        // of a segment short of the final amounts, and open to oxygen that
-        // part moved oxygen too (its mass was 0.004 to 0.08 g off the
-        // system's, and the step was refused). A closed system keeps the
-        // sums of the iterations' last point, which the path's search
-        // judged: the exit evaluation re-spreads a phase whose composition
-        // it searches (a fluid at 1 bar; 0.007 J/K in a shoshonite cooled
-        // at constant entropy), and its sums would miss the target the
-        // search had met.
-        if (w.Exchange || liquidMoved)
-            Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                    w.CpSum, false);
+        // of a segment short of the final amounts, off them by up to a
+        // hundredth of a gram (a fractional trachyte at 18 kbar), and open
+        // to oxygen that part moved oxygen too (0.004 to 0.08 g); either
+        // way the step was refused. So are its V, H and S in a system open
+        // to oxygen or where the liquid took the rest. A closed system keeps
+        // the V, H and S of the iterations' last point, which the path's
+        // search judged: the exit evaluation re-spreads a phase whose
+        // composition it searches (a fluid at 1 bar; 0.007 J/K in a
+        // shoshonite cooled at constant entropy), and those sums would miss
+        // the target the search had met.
+        const double v = w.VolumeSum, s = w.EntropySum, h = w.EnthalpySum, cp = w.CpSum;
+        Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+                false);
+        if (!w.Exchange && !liquidMoved) {
+            w.VolumeSum = v;
+            w.EntropySum = s;
+            w.EnthalpySum = h;
+            w.CpSum = cp;
+        }
         SystemVolume = w.VolumeSum;
         SystemEnthalpy = w.EnthalpySum;
         SystemEntropy = w.EntropySum;

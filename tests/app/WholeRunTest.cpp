@@ -874,5 +874,21 @@ TEST_F(WholeRunTest, AFaultOfTheLiquidModelIsShownOnce) {
     EXPECT_FALSE(steps.empty());
 }
 
+
+// A fractional trachyte at 18 kbar, its liquid down to 19 g by 725 degrees:
+// the minimiser's last point there lay 0.01 g off the amounts the step
+// writes, and the step's mass, taken from that point, was refused as 0.0104
+// g off its phases. The step writes the mass of what it holds, and the run
+// goes on to its stop.
+TEST_F(WholeRunTest, AFractionalTrachyteWritesTheMassItHolds) {
+    Run(WholeRunCase{"", {62.27, 0.62, 17.65, 2.29, 0.0, 2.67, 0.14, 0.83, 2.28, 6.34, 4.83, 0.2, 1.51, 0.0, 0.0},
+                     18000.0, 1095.0, 705.0, -10.0, "Absent", true});
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_LE(steps.back().T, 715.0);
+    for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
+}
+
 }  // namespace
 }  // namespace orva
