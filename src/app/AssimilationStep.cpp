@@ -159,12 +159,16 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
         }
         // An assimilant that cannot be computed at the new pressure would be
         // mixed in with the properties of another: the run stops here, after
-        // the property routine's own message.
-        if (ML > 0.0 && !LiquidProperties(CurrentP)) {
+        // the property routine's own message. A pressure below the floor is
+        // the path's end, which the stop tests find after this step: no
+        // assimilant is mixed in there (a decompression to 1 bar ended on
+        // the solid assimilant's range at -40 bar).
+        const bool pastFloor = CurrentP < StopFloorP;
+        if (!pastFloor && ML > 0.0 && !LiquidProperties(CurrentP)) {
             AbortFlag = true;
             return true;
         }
-        if (MS > 0.0 && !SolidProperties(CurrentP)) {
+        if (!pastFloor && MS > 0.0 && !SolidProperties(CurrentP)) {
             AbortFlag = true;
             return true;
         }

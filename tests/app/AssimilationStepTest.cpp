@@ -357,6 +357,21 @@ TEST_F(AssimilationStepTest, AssimilantOutOfRangeAtTheNewPressureStopsTheRun) {
     EXPECT_EQ(SolAssimH, H);
 }
 
+// A decompression that takes the pressure below 1 bar has come to the
+// path's end, which the stop tests find after the step: the assimilants are
+// not computed there, and no message stops the run as if they were at fault.
+TEST_F(AssimilationStepTest, PressureBelowTheFloorIsThePathsEndNotTheAssimilants) {
+    PInc = -2040.0;  // 2000 bar to -40 bar
+    AssimPhase(SilicaPhase) = true;
+    AssimPhaseX(SilicaPhase, 1) = 1.0;
+    AssimPhaseMass(SilicaPhase) = 10.0;
+    EXPECT_FALSE(step());
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_TRUE(hostScript.messages.empty());
+    EXPECT_EQ(CurrentP, -40.0);
+    EXPECT_TRUE(StopTests(CurrentT, 2000.0));
+}
+
 // An assimilant whose temperature the property routines refuse (set
 // outside the dialog, e.g. from an old file) stops the run before anything
 // is mixed; one that is not added does not matter.

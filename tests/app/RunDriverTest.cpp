@@ -1062,6 +1062,51 @@ TEST_F(RunDriverTest, MeltingRunWalksDownFromTheLiquidusBeforeItsFirstStep) {
     EXPECT_EQ(panes[2].rfind(" PHASE", 0), 0u);
 }
 
+TEST_F(RunDriverTest, MeltingWalkIsATemperatureWalkOnEveryPath) {
+    // Each equilibrium of the walk, and the run's first step, is found at its
+    // own temperature: handed a target, an isenthalpic, isentropic or
+    // isochoric equilibrium would solve T (or P) for the H, S or V the
+    // equilibrium before it left, and the walk would stay at the liquidus.
+    FinderEngine.PhaseCompositions = [](int Phase, double Tk, double) {
+        for (int i = 1; i <= 38; ++i)
+            if (Phase < 1 || Phase == i) PhaseAffinity(i) = i == 1 ? 50.0 * (Tk - 1500.0) : AffinityNotEvaluated;
+    };
+    MeltFlag = true;
+    HInc = -2000.0;
+    SInc = -1.0;
+    VInc = -0.1;
+    for (test::Path path : {test::Path::Isobaric, test::Path::Isenthalpic, test::Path::Isentropic,
+                            test::Path::Isochoric}) {
+        StartCase(path);
+        TStop = 1463.15;
+        StepNumber = 0;
+        // An equilibrium handed no target leaves its sums, as the minimiser
+        // does at the end of every call.
+        script = [](int) {
+            if (SystemEntropy == 0.0) SystemEntropy = 800.0;
+        };
+        Crystallize();
+        script = nullptr;
+        const int c = static_cast<int>(path);
+        ASSERT_GE(calls.size(), 7u) << c;
+        for (std::size_t k = 0; k < 7; ++k) {
+            EXPECT_EQ(calls[k].H, 0.0) << c << " call " << k;
+            EXPECT_EQ(calls[k].S, 0.0) << c << " call " << k;
+            EXPECT_EQ(calls[k].V, 0.0) << c << " call " << k;
+        }
+        EXPECT_EQ(calls[5].T, 1473.15) << c;
+        EXPECT_EQ(calls[6].T, 1473.15) << c;
+        // The path's second step is handed the first step's sums moved by
+        // the increment.
+        if (path == test::Path::Isentropic) {
+            ASSERT_GE(calls.size(), 8u);
+            EXPECT_NEAR(calls[7].S, 800.0 - 1.0, 1e-9);
+        }
+    }
+    FinderEngine = {};
+    MeltFlag = false;
+}
+
 TEST_F(RunDriverTest, FractionationDropsOxidesBelowAMilligram) {
     // The liquid is the step's record's, whatever LiquidWt and LiquidMass
     // hold.
