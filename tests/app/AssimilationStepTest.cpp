@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/PathStep.h"
 #include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
