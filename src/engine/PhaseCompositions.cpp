@@ -809,14 +809,24 @@ int idealEstimate(int i, int N, SweepWork& w) {
 }
 
 // The phase's affinity from the activities in w.act: that of the first
-// end-member abundant enough to give it. Left as it is when none is.
+// end-member abundant enough to give it. Where none is, the most active
+// one gives it: a solution of many sites mixes to activities below the
+// bound over most of its range (cummingtonite's are its fractions to the
+// seventh power, both under 0.1 from 72 to 28 % cummingtonite), and an
+// affinity left unevaluated took a listed amphibole out of the assemblage
+// as unstable, at 5 kJ supersaturated, and gave 2 g of liquid back to a
+// basalt cooled 10 degrees below 621 °C. Left as it is when no end-member
+// has an activity at all.
 void affinityFromActivities(int i, const SweepWork& w) {
+    int most = 0;
     for (int j = 1; j <= NComponents(i); ++j) {
         if (w.act(j) > kAffinityActivity) {
             PhaseAffinity(i) = checked(mul(w.RT, ln(w.act(j))) + w.A(j));
             return;
         }
+        if (w.act(j) > kNoActivity && (most == 0 || w.act(j) > w.act(most))) most = j;
     }
+    if (most != 0) PhaseAffinity(i) = checked(mul(w.RT, ln(w.act(most))) + w.A(most));
 }
 
 // A listed phase of a pair evaluated on its own, its partner left as it

@@ -113,6 +113,9 @@ TEST_F(Saturation, MultiSiteIdealSolutionsTakeTheirClosedForm) {
         {"biotite", 18, 3.0, {-2000.0, 3000.0}},
         // (an end-member with activity above 0.1 gives the affinity: X1 = 0.8)
         {"cummingtonite", 19, 7.0, {-100000.0, 20000.0}},
+        // X1 = 0.6: activities 0.028 and 0.0016, none above 0.1; the most
+        // active end-member gives the affinity, which is the phase's.
+        {"cummingtonite of 60 %", 19, 7.0, {-100000.0, -100000.0 + 7.0 * RT * std::log(1.5)}},
     };
     for (const auto& c : cases) {
         for (int j = 1; j <= 2; ++j) SetEndmemberAffinity(c.phase, j, c.A[j - 1]);
