@@ -355,13 +355,16 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
     return true;
 }
 
-void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
-    const StepJudgement judged = judgeStep(run);
-    StepGrade best = judged.grade;
+// Returns the grade of the state it leaves. A step whose first equilibrium
+// a fault ended (faulted) holds an intermediate point, and is tried as a
+// broken one.
+StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool faulted) {
+    const StepJudgement judged = faulted ? StepJudgement{} : judgeStep(run);
+    StepGrade best = faulted ? StepGrade::Broken : judged.grade;
     // A step that did not converge, or left a phase out supersaturated, is
     // written as it is, said so in its block; one that converged with a
     // listed phase off saturation is tried again first.
-    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff)) return;
+    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff)) return best;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
     const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
     struct Try {
@@ -399,14 +402,14 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) break;
         bool whole = tryStep(run, before, t.parts, t.open);
-        if (HaltFlag) return;
+        if (HaltFlag) return best;
         if (AbortFlag) {
             // A fault on the way ended this try alone.
             AbortFlag = false;
             whole = false;
         }
         const StepGrade grade = whole ? judgeStep(run).grade : StepGrade::Broken;
-        if (grade == StepGrade::Sound) return;
+        if (grade == StepGrade::Sound) return grade;
         if (grade < best) {
             best = grade;
             kept = StepState::Take();
@@ -415,6 +418,7 @@ void retryUnsoundStep(RunState& run, const AssemblageSnapshot& before) {
         }
     }
     kept.Restore();
+    return best;
 }
 
 // The oxygen the step's equilibrium exchanged with the buffer, in the
@@ -461,13 +465,27 @@ void runSteps(RunState& run) {
         run.StepStartT = CurrentT;
         run.PathTarget = PathQuantity();
         const AssemblageSnapshot before = AssemblageSnapshot::Take();
+        // A fault that ends the step's equilibrium ends the run only when no
+        // try makes the step whole: its report waits for the tries (an
+        // overflow of the liquid model on one iterate of a fractionating
+        // shoshonite with a second liquid ended its run at 1064 °C).
+        HeldFaultReport = nullptr;
+        HoldFaultReports = true;
         stepEquilibrium();
+        HoldFaultReports = false;
 
         DoEvents();
         // An equilibrium ended by an error report did not finish: its tables
         // hold an intermediate point, which must not be written as a result.
+        const bool faulted = AbortFlag && HeldFaultReport && !HaltFlag;
+        if (faulted) AbortFlag = false;
         if (HaltFlag || AbortFlag) break;
-        retryUnsoundStep(run, before);
+        const StepGrade grade = retryUnsoundStep(run, before, faulted);
+        if (faulted && grade == StepGrade::Broken && !HaltFlag) {
+            HeldFaultReport();
+            AbortFlag = true;
+        }
+        HeldFaultReport = nullptr;
         if (HaltFlag || AbortFlag) break;
         bookOxygenExchange(run);
 

@@ -4,11 +4,22 @@
 
 namespace orva {
 
+bool ShowOrHoldFaultReport(const std::function<void()>& show) {
+    if (!HoldFaultReports) {
+        show();
+        return false;
+    }
+    if (!HeldFaultReport) HeldFaultReport = show;
+    return true;
+}
+
 void ErrorReport(const std::string& text) {
     AbortFlag = true;
     if (RetryingStep) return;
-    SetStatus(text);
-    MsgBox(text + "\n   ....Aborting", MsgButtons::OK, MsgIcon::None);
+    ShowOrHoldFaultReport([text] {
+        SetStatus(text);
+        MsgBox(text + "\n   ....Aborting", MsgButtons::OK, MsgIcon::None);
+    });
 }
 
 std::string FaultReportText(const Fault& fault, std::string_view routine) {

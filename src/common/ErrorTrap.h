@@ -6,6 +6,7 @@
 // the fault passes on to the caller. Handlers never pass a fault further up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,21 @@ namespace orva {
 // status line and shows it with "   ....Aborting" on a second line in a
 // message box with an OK button and no icon.
 void ErrorReport(const std::string& text);
+
+// A run's step holds back the fault reports of its first equilibrium: the
+// run driver tries a step that a fault ended again, as it tries one that
+// broke, and shows the first report it held only when no try makes the step
+// whole. While HoldFaultReports is set, ErrorReport and the other reports of
+// a fault (the negative moles of MoleFractions) set AbortFlag as always and
+// leave the first report's showing in HeldFaultReport instead of showing
+// it. Written by the run driver; read by the reports. Questions are not
+// held.
+inline bool HoldFaultReports = false;
+inline std::function<void()> HeldFaultReport;
+
+// Shows a fault's report now, or holds it (the first one) while reports are
+// held. True when it was held.
+bool ShowOrHoldFaultReport(const std::function<void()>& show);
 
 // "<fault text> error in subroutine <routine>"; routine carries any full stop
 // or suffix the report needs ("BrentMinimization.").

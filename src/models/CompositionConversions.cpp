@@ -130,10 +130,12 @@ bool MoleFractions(Vec<Real> N, Vec<Real> X, int Count) {
             for (int i = 1; i <= Count; ++i) {
                 if (N(i) < 0.0) {
                     if (ReportProblemPhases && !RetryingStep) {
-                        Beep();
-                        MsgBox(std::string("Problem in computation!") + "\r\n" +
-                                   "Negative moles in Subroutine MoleFractions",
-                               MsgButtons::OK, MsgIcon::Warning);
+                        ShowOrHoldFaultReport([] {
+                            Beep();
+                            MsgBox(std::string("Problem in computation!") + "\r\n" +
+                                       "Negative moles in Subroutine MoleFractions",
+                                   MsgButtons::OK, MsgIcon::Warning);
+                        });
                     }
                     AbortFlag = true;
                     N(i) = 0.0;

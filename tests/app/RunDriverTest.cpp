@@ -376,16 +376,35 @@ TEST_F(RunDriverTest, PauseThenHaltEndsWithoutFractionating) {
     EXPECT_FALSE(Completed());
 }
 
-TEST_F(RunDriverTest, AnAbortedEquilibriumIsNotWritten) {
-    script = [](int call) {
-        if (call == 2) ErrorReport("Overflow error in subroutine CalcStablePhases.");
-    };
-    Crystallize();
-    EXPECT_EQ(calls.size(), 2u);
-    EXPECT_EQ(outputs.size(), 2u);  // the initial state and the first step only
-    EXPECT_TRUE(AbortFlag);
-    EXPECT_FALSE(Completed());
-    EXPECT_FALSE(RunFiles.Output.IsOpen());
+// An equilibrium that a fault ends is tried again as a broken step, its
+// report held: a try that makes the step whole goes on without it; when
+// none does, the step is not written and the first report is shown, once.
+TEST_F(RunDriverTest, AnAbortedEquilibriumIsTriedAgainAndOtherwiseNotWritten) {
+    const std::string fault = "Overflow error in subroutine CalcStablePhases.";
+    for (const bool everyTry : {true, false}) {
+        SCOPED_TRACE(everyTry ? "a fault on every try" : "a fault on the first try alone");
+        StartCase(test::Path::Isobaric);
+        StepNumber = 0;
+        script = [&](int call) {
+            if (call == 2 || (everyTry && call > 2)) ErrorReport(fault);
+        };
+        Crystallize();
+        script = nullptr;
+        EXPECT_EQ(CountMessages(fault), everyTry ? 1 : 0);
+        if (everyTry) {
+            // The first try, and the try from the liquid alone.
+            EXPECT_EQ(calls.size(), 3u);
+            EXPECT_EQ(outputs.size(), 2u);  // the initial state and the first step only
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_FALSE(Completed());
+            EXPECT_EQ(runHost.messages.back().text, fault + "\n   ....Aborting");
+            EXPECT_FALSE(RunFiles.Output.IsOpen());
+        } else {
+            EXPECT_TRUE(Completed());
+            EXPECT_EQ(outputs.size(), 7u);  // the initial state and six steps
+            EXPECT_NEAR(outputs[2].T, 1463.15, 1e-9);
+        }
+    }
 }
 
 // A step that is not a physical state is not written: the run stops with a
