@@ -4,6 +4,7 @@
 #include "common/CheckedMath.h"
 #include "common/Format.h"
 #include "common/RunOptions.h"
+#include "models/Redox.h"
 
 namespace orva {
 
@@ -55,8 +56,18 @@ void PathStep() {
     }
 }
 
+namespace {
+
+// A buffered run at a temperature or pressure where the buffers are not
+// defined (below 300 °C, which cold assimilant mixed into a fractionating
+// liquid reaches): its next step could not put the liquid on its buffer.
+bool outsideTheBuffers() { return OxygenBuffer != "Absent" && !BufferConditionsValid(CurrentT, CurrentP); }
+
+}  // namespace
+
 bool StopTests(double StepStartT, double StepStartP) {
     if (CurrentT < StopFloorT || CurrentP < StopFloorP) return true;
+    if (outsideTheBuffers()) return true;
     // An assimilation run ends by its step count, the eruption check, Halt,
     // an abort or the floors above.
     if (AssimilateFlag) return false;
@@ -89,6 +100,9 @@ std::string StopNote(double StepStartT, double StepStartP) {
     if (CurrentP < StopFloorP && PStop < StopFloorP)
         return "The pressure fell to " + bar(CurrentP) + ", below 1 bar." + end;
     if (CurrentT < StopFloorT || CurrentP < StopFloorP) return "";
+    if (outsideTheBuffers())
+        return "The oxygen buffer " + OxygenBuffer + " is not defined at " + CelsiusText(CurrentT) + " and " +
+               bar(CurrentP) + " (it holds from 300 \xC2\xB0" "C to 3000 \xC2\xB0" "C and 1 to 100000 bar)." + end;
     if (AssimilateFlag) return "";
     if (CurrentT == StepStartT && CurrentP == StepStartP && TStart == TStop && PStart == PStop) return "";
     // A run asked for one point (no range of T or P) ends after it by design.

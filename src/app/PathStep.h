@@ -40,7 +40,8 @@ void PathStep();
 // True when the run ends after this step. StepStartT and StepStartP are
 // CurrentT and CurrentP as they stood just before the step's equilibrium; the
 // tests see CurrentT and CurrentP after the path step (on the constrained
-// paths: the guess, not the value the engine will find).
+// paths: the guess, not the value the engine will find). A buffered run ends
+// where its buffer is not defined, an assimilation run too.
 bool StopTests(double StepStartT, double StepStartP);
 
 // Why a run that the stop tests ended stopped short of its stops, for the

@@ -292,19 +292,20 @@ TEST_F(BatchRunGuardsTest, AFileHoldingAValueNoBoxTakesIsRefusedAsItIsRead) {
 
 // A buffered assimilation run whose solid assimilant (50 g at 25 \xC2\xB0C per
 // step) cools the magma below 300 \xC2\xB0C, where the buffers are not defined:
-// it stops there with the message once, through the real engine, instead of
-// going on unbuffered to its last step with the message at every step.
-TEST_F(BatchRunGuardsTest, ABufferedRunCooledBelowTheBuffersStopsWithOneMessage) {
+// it ends there with a note that says so, once, through the real engine,
+// instead of going on unbuffered to its last step or saying that the user
+// specified no valid T or P.
+TEST_F(BatchRunGuardsTest, ABufferedRunCooledBelowTheBuffersEndsThereWithOneNote) {
     std::string err = Run(FixtureWithLines("basalt-assimilation.orv", {{67, "FO2:           ,            Q-Fa-Mt"},
                                                                        {71, "T solid assimilant   ,       298.15"},
                                                                        {72, "AssimSteps     ,             30"},
                                                                        {73, "Assim Liq Mass/step , 0"},
                                                                        {74, "Assim Sol Mass/step , 50"},
                                                                        {75, "Mass Erupted/step ,    0"}}));
-    EXPECT_EQ(Rc("run"), 1) << err;
-    EXPECT_EQ(Count(err, "No valid T and/or P specified!"), 1) << err;
-    EXPECT_EQ(Count(err, "Execution completed!"), 0) << err;
-    EXPECT_NE(err.find("status: Calculation aborted."), std::string::npos) << err;
+    EXPECT_EQ(Rc("run"), 0) << err;
+    EXPECT_EQ(Count(err, "No valid T and/or P specified!"), 0) << err;
+    EXPECT_EQ(Count(err, "The oxygen buffer Q-Fa-Mt is not defined at "), 1) << err;
+    EXPECT_EQ(Count(err, "Execution completed!"), 1) << err;
 }
 
 // Another program holding the working directory: the run refuses at once

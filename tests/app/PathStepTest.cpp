@@ -184,5 +184,40 @@ TEST_F(PathStepTest, StopNoteSaysWhyARunEndedShortOfItsStop) {
     }
 }
 
+// Cold assimilant mixed into a buffered liquid can take it below 300 °C,
+// where no buffer is defined: the run ends there with a note, not with the
+// buffering's refusal at the top of the next step.
+TEST_F(PathStepTest, ABufferedRunEndsWhereItsBufferIsNotDefined) {
+    struct Case {
+        const char* what;
+        const char* buffer;
+        bool assimilate;
+        double T;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"assimilation below 300 degrees on QFM", "QFM", true, 570.0, true},
+        {"a cooling path below 300 degrees on Ni-NiO", "Ni-NiO", false, 570.0, true},
+        {"at 300 degrees itself", "QFM", true, 573.15, false},
+        {"unbuffered below 300 degrees", "Absent", true, 570.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OxygenBuffer = c.buffer;
+        AssimilateFlag = c.assimilate;
+        EndAt(1273.15, 473.15, 1000, 1000, c.T, 1000);
+        EXPECT_EQ(StopTests(580.0, 1000), c.ends);
+        const std::string note = StopNote(580.0, 1000);
+        if (c.ends)
+            EXPECT_EQ(note, std::string("The oxygen buffer ") + c.buffer + " is not defined at 296.85 \xC2\xB0" "C and " +
+                                "1000.00 bar (it holds from 300 \xC2\xB0" "C to 3000 \xC2\xB0" "C and 1 to 100000 bar). " +
+                                "The calculation ends there.");
+        else
+            EXPECT_EQ(note, "");
+    }
+    OxygenBuffer = "Absent";
+    AssimilateFlag = false;
+}
+
 }  // namespace
 }  // namespace orva

@@ -914,10 +914,9 @@ TEST_F(RunDriverTest, AssimilationStepReplacesThePathStep) {
 
 // A buffered assimilation run that a cold solid assimilant (100 g at 25
 // \xC2\xB0C per step) cools below 300 \xC2\xB0C, where the buffers are not defined:
-// the first step that starts there says so once and the run stops, without
-// computing that step, rather than going on unbuffered with the message at
-// every step.
-TEST_F(RunDriverTest, ABufferedRunCooledOutOfTheBuffersRangeStopsOnce) {
+// the run ends where the mixing took it, with a note that says so once,
+// rather than computing a step there or going on unbuffered.
+TEST_F(RunDriverTest, ABufferedRunCooledOutOfTheBuffersRangeEndsThereWithANote) {
     AssimilateFlag = true;
     AssimSteps = 10;
     SolAssimMass = 100.0;
@@ -929,13 +928,18 @@ TEST_F(RunDriverTest, ABufferedRunCooledOutOfTheBuffersRangeStopsOnce) {
     // 100 g at 1200 \xC2\xB0C and 100 g more at 25 \xC2\xB0C per step: 885.65, 689.82,
     // 591.90, then 533.15 K (a little more: the buffer's oxygen moves the
     // masses).
+    // The run ends there, where no buffer is defined, with a note that says
+    // so: the user specified no T or P out of range.
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_GT(calls.back().T, 573.15);
     EXPECT_LT(CurrentT, 573.15);
     EXPECT_NEAR(CurrentT, 533.15, 1.0);
-    EXPECT_EQ(CountMessages("No valid T and/or P specified!"), 1);
-    EXPECT_EQ(runHost.messages.size(), 1u);
-    EXPECT_TRUE(AbortFlag);
+    EXPECT_EQ(CountMessages("No valid T and/or P specified!"), 0);
+    ASSERT_EQ(runHost.messages.size(), 2u);
+    EXPECT_EQ(runHost.messages[0].text.rfind("The oxygen buffer Q-Fa-Mt is not defined at 26", 0), 0u)
+        << runHost.messages[0].text;
+    EXPECT_EQ(runHost.messages[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(Completed());
     EXPECT_EQ(outputs.size(), 5u);  // the initial state and the four steps
 }
 
