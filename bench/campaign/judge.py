@@ -389,8 +389,11 @@ def turn_is_the_magmas(note, inp):
     isentropic path held at its H or S, or moving its pressure, the
     temperature the decompression gives (an isentropic decompression warms a
     little). At constant pressure with an H or S increment the temperature
-    has to follow the increment (the heat capacity is positive): turning
-    back there is the engine's fault, and so is a step that moved nothing."""
+    of a closed system has to follow the increment (the heat capacity is
+    positive): turning back there is the engine's fault, and so is a step
+    that moved nothing. A buffered system is open to oxygen, whose exchange
+    enters its H and S (the oxidation a warmer buffer asks for gives off
+    heat): its temperature need not follow the increment."""
     if not note.startswith(("The temperature moved to", "The pressure moved to")):
         return False
     path = inp.get("path")
@@ -399,7 +402,7 @@ def turn_is_the_magmas(note, inp):
     if path in ("isenthalpic", "isentropic"):
         inc = inp.get("HInc") if path == "isenthalpic" else inp.get("SInc")
         dp = inp.get("dPdH") if path == "isenthalpic" else inp.get("dPdS")
-        return not inc or bool(inp.get("PInc")) or bool(dp)
+        return not inc or bool(inp.get("PInc")) or bool(dp) or inp.get("buffer") != "Absent"
     return False
 
 
