@@ -398,9 +398,17 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         Quiet() { RetryingStep = true; }
         ~Quiet() { RetryingStep = false; }
     } quiet;
+    const StepGrade first = best;
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) break;
+        // A try that left a leap, a step off its path or a broken one
+        // unsettled has made it a step to write, said so in its block, and
+        // the state kept is the first of that grade: the tries after it
+        // only count if one is sound, and none of 42 was on a seed of the
+        // campaign, where they took 74 s (17 s of one step of a mugearite
+        // at 10 kbar).
+        if (best == StepGrade::Unsettled && first != StepGrade::Unsettled) break;
         bool whole = tryStep(run, before, t.parts, t.open);
         if (HaltFlag) return best;
         if (AbortFlag) {

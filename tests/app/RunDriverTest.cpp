@@ -599,6 +599,37 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
     EXPECT_EQ(outputs[2].T, calls[1].T);
 }
 
+// A leap that a try leaves unsettled (its listed phase 500 J off
+// saturation) is a step to write, said so in its block: the tries after it
+// could only count by being sound, and the state written is that try's.
+TEST_F(RunDriverTest, ALeapATryLeavesUnsettledIsWrittenWithoutFurtherTries) {
+    RunEngine.StepWholeness = {};
+    SetPath(Path::Isobaric);
+    TStop = TStart - 20.0;
+    TInc = -10.0;
+    script = [](int call) {
+        // Olivine beside the liquid: 0.04 mol after the first step, 0.01 at
+        // the second step's first try (the liquid takes back 4 g of the
+        // system's 100), then 0.05, off saturation at the try after it.
+        NPhases = 1;
+        PhaseList(1) = OlivinePhase;
+        PhaseAffinity(OlivinePhase) = call == 3 ? 500.0 : 0.0;
+        for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
+        ComponentMoles(16) = call == 1 ? 0.04 : call == 2 ? 0.01 : 0.05;
+        for (int i = 1; i <= 15; ++i)
+            ComponentMoles(i) = BulkComponents(i) - ComponentMoles(16) * EndmemberStoich(OlivinePhase, 1, i);
+    };
+    Crystallize();
+    ASSERT_EQ(calls.size(), 4u);
+    // Call 2 leapt; call 3, once more from where it ended, left it
+    // unsettled; call 4 is the next step's.
+    EXPECT_EQ(calls[2].T, calls[1].T);
+    EXPECT_EQ(calls[3].T, TStop);
+    EXPECT_TRUE(Completed());
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(outputs[2].T, calls[1].T);
+}
+
 
 // A path that cannot move any more stops after StalledPathSteps steps with a
 // message saying why, instead of writing the same state until the run's step
