@@ -20,7 +20,8 @@ inline bool RunActive = false;
 // left its path): what goes wrong on the way is that try's failure, not the
 // run's. A composition search that fails asks nothing, and a fault's report
 // or a negative amount sets AbortFlag without a message; the run driver
-// clears it and judges the try by the state it ends in.
+// clears it and judges the try by the state it ends in. The minimiser's
+// Newton steps hold every listed phase in their trust region meanwhile.
 inline bool RetryingStep = false;
 
 // Start-up switches, True for the whole life of the program.

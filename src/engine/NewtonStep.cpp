@@ -202,19 +202,13 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
     return true;
 }
 
-// The same for a pyroxene under the quadrilateral or eight-component model,
-// whose first end-member may count negative: a step that takes its amount
-// below kLeastLiquidShare of what it holds is cut back likewise. The
-// quadratic model of a phase just added is that of one mole of it (its
-// amount is no guide to its curvature yet), so a phase added far from
-// saturation draws matter from its neighbours by whole moles, and a
-// pyroxene beside it is driven far below nothing; clipped as a whole to a
-// trace, it would take its matter out of the system, and the liquid it
-// leaves is no longer in any balance.
-bool keepPyroxenesInTrustRegion(MinimiserWork& w) {
+// The same for the listed phases that held picks: a step that takes a
+// phase's amount below kLeastLiquidShare of what it holds is cut back
+// likewise.
+bool keepListedInTrustRegion(MinimiserWork& w, bool (*held)(int)) {
     double tau = 1.0;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
-        if (heldInComposition(b.phase)) {
+        if (held(b.phase)) {
             double start = 0.0, target = 0.0;
             for (int j = 1; j <= b.count; ++j) {
                 start += w.NhatOld(b.Unknown(j));
@@ -227,6 +221,29 @@ bool keepPyroxenesInTrustRegion(MinimiserWork& w) {
     if (tau >= 1.0) return false;
     for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
     return true;
+}
+
+// A pyroxene under the quadrilateral or eight-component model, whose first
+// end-member may count negative, is held in that trust region always. The
+// quadratic model of a phase just added is that of one mole of it (its
+// amount is no guide to its curvature yet), so a phase added far from
+// saturation draws matter from its neighbours by whole moles, and a
+// pyroxene beside it is driven far below nothing; clipped as a whole to a
+// trace, it would take its matter out of the system, and the liquid it
+// leaves is no longer in any balance.
+bool keepPyroxenesInTrustRegion(MinimiserWork& w) { return keepListedInTrustRegion(w, heldInComposition); }
+
+// While the run driver tries a step again (RetryingStep), every listed
+// phase is held in it too. Near the solidus, a few grams of liquid beside
+// ten phases and a fluid, the quadratic steps drive the phases' amounts to
+// millions of moles either way; the cycle starts then strip the assemblage,
+// and the liquid they leave comes back by grams on cooling (a ferrobasalt
+// at 1 bar with 0.4 g of liquid at 815 °C, every try). Held, the tries of
+// such steps follow the assemblage down: on four seeds of the campaign
+// (800 runs) the runs ended on the engine went from 19 to 16. A first try
+// is not held: the steps that need no second one are as they were.
+bool keepEveryPhaseInTrustRegion(MinimiserWork& w) {
+    return RetryingStep && keepListedInTrustRegion(w, [](int) { return true; });
 }
 
 // The amounts of a pyroxene held in its composition are spread by its
@@ -485,6 +502,7 @@ bool quadraticStep(MinimiserWork& w) {
     w.TargetNorm = sqrt(t2);
     const bool liquidCut = keepLiquidInTrustRegion(w);
     const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
+    keepEveryPhaseInTrustRegion(w);
     const bool bulkCut = keepOpenBulkWhole(w);
     if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
     return true;

@@ -890,5 +890,22 @@ TEST_F(WholeRunTest, AFractionalTrachyteWritesTheMassItHolds) {
     for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
 }
 
+// A trachyte cooled from 1135 to 535 degrees, its pressure falling from
+// 6.2 kbar by 6 bar a degree: near 580 degrees, with a gram of liquid
+// beside its phases, its steps break and are tried again, and the
+// quadratic steps of those tries drove the phases' amounts far below
+// nothing until the cycle starts left a liquid of 22 wt% SiO2, and the run
+// stopped there. Tried again with every phase held in its trust region,
+// the steps follow the assemblage down to the run's stop.
+TEST_F(WholeRunTest, ATrachyteNearItsSolidusRunsToItsStop) {
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "trachyte-6kbar-to-535.orv").string()), "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_LT(steps.back().T, 545.5);
+    for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
+}
+
 }  // namespace
 }  // namespace orva
