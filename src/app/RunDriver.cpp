@@ -474,9 +474,8 @@ void runSteps(RunState& run) {
         run.PathTarget = PathQuantity();
         const AssemblageSnapshot before = AssemblageSnapshot::Take();
         // A fault that ends the step's equilibrium ends the run only when no
-        // try makes the step whole: its report waits for the tries (an
-        // overflow of the liquid model on one iterate of a fractionating
-        // shoshonite with a second liquid ended its run at 1064 °C).
+        // try makes the step whole, as for a step that breaks without one:
+        // its report waits for the tries.
         HeldFaultReport = nullptr;
         HoldFaultReports = true;
         stepEquilibrium();
