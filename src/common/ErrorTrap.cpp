@@ -4,13 +4,11 @@
 
 namespace orva {
 
-bool ShowOrHoldFaultReport(const std::function<void()>& show) {
-    if (!HoldFaultReports) {
+void ShowOrHoldFaultReport(const std::function<void()>& show) {
+    if (!HoldFaultReports)
         show();
-        return false;
-    }
-    if (!HeldFaultReport) HeldFaultReport = show;
-    return true;
+    else if (!HeldFaultReport)
+        HeldFaultReport = show;
 }
 
 void ErrorReport(const std::string& text) {

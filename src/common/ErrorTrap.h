@@ -33,8 +33,8 @@ inline bool HoldFaultReports = false;
 inline std::function<void()> HeldFaultReport;
 
 // Shows a fault's report now, or holds it (the first one) while reports are
-// held. True when it was held.
-bool ShowOrHoldFaultReport(const std::function<void()>& show);
+// held.
+void ShowOrHoldFaultReport(const std::function<void()>& show);
 
 // "<fault text> error in subroutine <routine>"; routine carries any full stop
 // or suffix the report needs ("BrentMinimization.").

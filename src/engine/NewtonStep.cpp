@@ -242,8 +242,8 @@ bool keepPyroxenesInTrustRegion(MinimiserWork& w) { return keepListedInTrustRegi
 // such steps follow the assemblage down: on four seeds of the campaign
 // (800 runs) the runs ended on the engine went from 19 to 16. A first try
 // is not held: the steps that need no second one are as they were.
-bool keepEveryPhaseInTrustRegion(MinimiserWork& w) {
-    return RetryingStep && keepListedInTrustRegion(w, [](int) { return true; });
+void keepEveryPhaseInTrustRegion(MinimiserWork& w) {
+    if (RetryingStep) keepListedInTrustRegion(w, [](int) { return true; });
 }
 
 // The amounts of a pyroxene held in its composition are spread by its

@@ -532,10 +532,7 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsTriedAgainFromTheLiquidAlone) {
             if (call == 2) {
                 // A phase of negative mass, moved off the step's start T as a
                 // constrained path moves it.
-                NPhases = 1;
-                PhaseList(1) = OlivinePhase;
-                for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
-                ComponentMoles(16) = -0.01;
+                ListOlivine(-0.01);
             }
         };
         RunEngine.CalcStablePhases = [this](double& Tk, double& Pb) {
@@ -577,10 +574,7 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
     script = [](int call) {
         // One olivine of 0.01 mol beside the liquid, every step; the second
         // call runs away.
-        NPhases = 1;
-        PhaseList(1) = OlivinePhase;
-        for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
-        ComponentMoles(16) = call == 2 ? -0.01 : 0.01;
+        ListOlivine(call == 2 ? -0.01 : 0.01);
         // The olivine's matter comes out of the liquid, so the step balances.
         for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i) - 0.01 * EndmemberStoich(OlivinePhase, 1, i);
     };
@@ -611,11 +605,8 @@ TEST_F(RunDriverTest, ALeapATryLeavesUnsettledIsWrittenWithoutFurtherTries) {
         // Olivine beside the liquid: 0.04 mol after the first step, 0.01 at
         // the second step's first try (the liquid takes back 4 g of the
         // system's 100), then 0.05, off saturation at the try after it.
-        NPhases = 1;
-        PhaseList(1) = OlivinePhase;
+        ListOlivine(call == 1 ? 0.04 : call == 2 ? 0.01 : 0.05);
         PhaseAffinity(OlivinePhase) = call == 3 ? 500.0 : 0.0;
-        for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
-        ComponentMoles(16) = call == 1 ? 0.04 : call == 2 ? 0.01 : 0.05;
         for (int i = 1; i <= 15; ++i)
             ComponentMoles(i) = BulkComponents(i) - ComponentMoles(16) * EndmemberStoich(OlivinePhase, 1, i);
     };

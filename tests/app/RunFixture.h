@@ -153,6 +153,15 @@ protected:
         for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i) * f;
     }
 
+    // The stand-in's assemblage: olivine beside the liquid, mol of its first
+    // end-member (forsterite) and nothing of the others.
+    static void ListOlivine(double mol) {
+        NPhases = 1;
+        PhaseList(1) = OlivinePhase;
+        for (int j = 1; j <= 15; ++j) ComponentMoles(15 + j) = 0.0;
+        ComponentMoles(16) = mol;
+    }
+
     int CountMessages(const std::string& start) const {
         int n = 0;
         for (const auto& m : runHost.messages)
