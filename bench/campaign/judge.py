@@ -240,6 +240,13 @@ def read_dump(path):
             cur["sys"] = [float(x) for x in m.group(4).split()]
         elif m.group(5) is not None and cur is not None:
             cur["liq"] = [float(x) for x in m.group(5).split()]
+    # A run stopped at the campaign's time limit can leave its last line
+    # cut short: an output without its full rows is not read.
+    full = max((len(v["sys"]) for v in out.values() if "sys" in v), default=0)
+    for v in out.values():
+        for key in ("sys", "liq"):
+            if key in v and len(v[key]) < full:
+                del v[key]
     return out
 
 

@@ -13,6 +13,7 @@
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
 #include "common/Flags.h"
+#include "common/RunOptions.h"
 #include "common/StandardStates.h"
 #include "engine/FindComponents.h"
 #include "models/FeldsparModel.h"
@@ -69,12 +70,30 @@ bool slopesFromPotentials(int Phase) {
     return (Phase == PlagioclasePhase || Phase == AlkaliFeldsparPhase) && !IdealModel(Phase);
 }
 
+// A pyroxene under the quadrilateral model. Its activities are the partial
+// derivatives of its Gibbs energy: the order parameters sit at the energy's
+// minimum, where the energy does not move with them, and ferrosilite's
+// potential is the reciprocal reaction's. Away from the edges, that is:
+// where an end-member is absent its activity is left 0, and a pyroxene
+// without calcium is the orthopyroxene model's.
+bool quadrilateralPyroxene(int Phase) {
+    if (PyxModel != 2) return false;
+    if (Phase == HiCaPyroxenePhase) return !IdealModel(HiCaPyroxenePhase);
+    return Phase == LowCaPyroxenePhase;
+}
+
 // Whether the activities of the phase at the full composition X (N
 // fractions) are those of its model's Gibbs energy, a_i = exp((mu_i -
 // G0_i)/RT) with mu_i its partial molar energies: the ternary feldspar away
-// from the fractions where its activities are the fractions themselves.
-// (The second liquid's always are.)
+// from the fractions where its activities are the fractions themselves,
+// the quadrilateral pyroxene where every end-member is present. (The second
+// liquid's always are.)
 bool activitiesFromEnergy(int Phase, Vec<Real> X, int N) {
+    if (quadrilateralPyroxene(Phase)) {
+        for (int i = 1; i <= N; ++i)
+            if (!(X(i) > 0.0 && X(i) < 1.0)) return false;
+        return true;
+    }
     if (Phase == Liquid2Phase || !slopesFromPotentials(Phase)) return false;
     // The ternary route of the activity model: an, ab and the rest as or.
     if (NComponents(Phase) != 3 || N < 2) return false;
@@ -113,9 +132,14 @@ bool mixingEnergy(int Phase, double Tk, double Pb, Vec<Real> X, int N, double& G
     int flag = 0;
     PhaseActivity(Phase, Tk, Pb, X, N, act, flag);
     const double RT = mul(R, Tk);
-    const bool exact = rtLnA && activitiesFromEnergy(Phase, X, N);
+    bool exact = rtLnA && activitiesFromEnergy(Phase, X, N);
     for (int i = 1; i <= N; ++i) {
-        if (!(act(i) > 0.0)) continue;
+        if (!(act(i) > 0.0)) {
+            // An end-member present without an activity (the model did not
+            // evaluate it) leaves no potential to take its slope from.
+            if (X(i) > 0.0) exact = false;
+            continue;
+        }
         const double lnA = gmixingLogs(i, act(i));
         G = checked(G + mul(mul(RT, X(i)), lnA));
         if (exact) (*rtLnA)(i) = mul(RT, lnA);
@@ -165,7 +189,8 @@ struct Evaluation {
 //
 // Where the activities are those of the model's Gibbs energy (the second
 // liquid; the ternary feldspar away from its trace and near-pure
-// fractions), the slopes are exact: along the composition space, where a
+// fractions; the quadrilateral pyroxene with every end-member present),
+// the slopes are exact: along the composition space, where a
 // step in X_l is taken up by the dependent fraction W, the mixing energy
 // changes by RT ln a_l - RT ln a_W (the changes of the activities cancel,
 // Gibbs-Duhem), which one evaluation of the model gives for every l.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "SaturationFixture.h"
+#include "common/CallCounters.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "database/PhaseOptions.h"
@@ -290,13 +291,18 @@ TEST_F(RegularBinaryLiquid, NoSecondLiquidWithoutSilica) {
 
 // The objective's slopes against central differences of its own values: the
 // second liquid of a hydrous basalt (exact slopes from the liquid model's
-// potentials) and the ternary feldspars (exact from the model's activities;
-// differences where a fraction is a trace, whose activity is the fraction).
+// potentials), the ternary feldspars (exact from the model's activities;
+// differences where a fraction is a trace, whose activity is the fraction)
+// and the quadrilateral pyroxenes (exact from the activities, which the
+// ordering at its minimum leaves those of the energy; differences where an
+// end-member is absent).
 class UnmixingSlopes : public test::SaturationState {
 protected:
     void SetUp() override {
         SaturationState::SetUp();
         IdealModel(PlagioclasePhase) = IdealModel(AlkaliFeldsparPhase) = false;
+        PyxModel = 2;
+        IdealModel(HiCaPyroxenePhase) = false;
         UpdatePhaseConstants();
     }
 
@@ -327,10 +333,21 @@ TEST_F(UnmixingSlopes, MinGradSlopesAreThoseOfItsValues) {
         x(3) = 1.0 - an - ab;
         return x;
     };
+    // di, hd, cen and fs (the high-Ca pyroxene's four end-members).
+    auto pyroxene = [](double di, double hd, double cen) {
+        Vector x;
+        x(1) = di;
+        x(2) = hd;
+        x(3) = cen;
+        x(4) = 1.0 - di - hd - cen;
+        return x;
+    };
+    // Exact slopes cost the one evaluation of the model the value takes.
     struct Case {
         const char* what;
         int phase, N;
         Vector reference, point;
+        bool exact = false;
     };
     const Case cases[] = {
         {"basalt liquid at itself", Liquid2Phase, 12, basalt, basalt},
@@ -340,10 +357,13 @@ TEST_F(UnmixingSlopes, MinGradSlopesAreThoseOfItsValues) {
         {"alkali feldspar from a plagioclase", PlagioclasePhase, 2, feldspar(0.6, 0.3), feldspar(0.05, 0.25)},
         {"sanidine from an anorthoclase", AlkaliFeldsparPhase, 2, feldspar(0.1, 0.6), feldspar(0.02, 0.2)},
         {"ab at a trace: central differences", PlagioclasePhase, 2, feldspar(0.3, 0.4), feldspar(0.5, 5e-7)},
+        {"augite from an augite", HiCaPyroxenePhase, 3, pyroxene(0.5, 0.2, 0.2), pyroxene(0.45, 0.25, 0.2), true},
+        {"pigeonite from an augite", HiCaPyroxenePhase, 3, pyroxene(0.5, 0.2, 0.2), pyroxene(0.1, 0.05, 0.6), true},
+        {"orthopyroxene from an augite", HiCaPyroxenePhase, 3, pyroxene(0.7, 0.1, 0.1), pyroxene(0.02, 0.03, 0.7), true},
+        {"no hd: central differences", HiCaPyroxenePhase, 3, pyroxene(0.5, 0.2, 0.2), pyroxene(0.4, 0.0, 0.4)},
     };
     for (const auto& c : cases) {
-        const int N = c.phase == Liquid2Phase ? 12 : 2;
-        ASSERT_EQ(N, c.N);
+        const int N = c.N;
         Array1<Real, 1, 31> P;
         for (int k = 1; k <= N; ++k) {
             P(k) = c.reference(k);
@@ -362,8 +382,10 @@ TEST_F(UnmixingSlopes, MinGradSlopesAreThoseOfItsValues) {
         Vector X = c.point, grad;
         double F = 0.0;
         Flag = 0;
+        const auto evaluations = Calls.GetActivity;
         MinGrad(c.phase, Tk, Pb, N, X, F, grad, P, 0, Flag);
         ASSERT_EQ(Flag, 0) << c.what;
+        if (c.exact) EXPECT_EQ(Calls.GetActivity - evaluations, 1u) << c.what;
         EXPECT_EQ(F, value(c.point)) << c.what;
         const double d = 1e-7;
         for (int l = 1; l <= N; ++l) {
