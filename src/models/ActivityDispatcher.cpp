@@ -133,10 +133,13 @@ bool spinelActivities(double Tk, Vec<Real> X, int NComp, Vec<Real> Act, int& Fla
                       std::string* SiteFormula) {
     if (IdealModel(SpinelPhase)) return false;
     SpinelActivities a;
-    // The spinel model always writes its formula: a caller without
-    // one gets scratch storage that keeps its size from call to call.
-    static std::string unwantedFormula;
-    std::string& formula = SiteFormula ? *SiteFormula : unwantedFormula;
+    // The site formula only for a caller that asked for it.
+    auto evaluate = [&](const SpinelComposition& x) {
+        if (SiteFormula)
+            ActSpinel(Tk, x, a, Flag, *SiteFormula);
+        else
+            ActSpinel(Tk, x, a, Flag);
+    };
     if (NComp >= 6) {
         // The eight end-member fractions: Mg counts spinel, twice the
         // Mg-titanate, Mg-ferrite and Mg-chromite; Cr chromite and
@@ -147,11 +150,11 @@ bool spinelActivities(double Tk, Vec<Real> X, int NComp, Vec<Real> Act, int& Fla
         double xcr = X(2) + x8;
         double xti = X(3) + X(6);
         double xfe3 = X(4) + X(7);
-        ActSpinel(Tk, {xmg, xcr, xti, xfe3}, a, Flag, formula);
+        evaluate({xmg, xcr, xti, xfe3});
         for (int i = 1; i <= 8; ++i) Act(i) = a(i);
     } else {
         // The composition search's reduced vector, passed unchanged.
-        ActSpinel(Tk, {X(1), X(2), X(3), X(4)}, a, Flag, formula);
+        evaluate({X(1), X(2), X(3), X(4)});
         for (int i = 1; i <= 5; ++i) Act(i) = a(i);
     }
     label(ModelName, kSackGhiorso);
@@ -227,8 +230,7 @@ void dispatch(int Phase, double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real>
         case MtUspPhase: {
             if (IdealModel(MtUspPhase) || NComponents(MtUspPhase) != 2) break;
             SpinelActivities a;
-            std::string unusedFormula;
-            ActSpinel(Tk, {0.0, 0.0, 1.0 - X(1), X(1)}, a, Flag, unusedFormula);
+            ActSpinel(Tk, {0.0, 0.0, 1.0 - X(1), X(1)}, a, Flag);
             Act(1) = a(4);  // magnetite
             Act(2) = a(3);  // ulvospinel
             label(ModelName, kSackGhiorso1989);

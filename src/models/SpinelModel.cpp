@@ -268,7 +268,9 @@ void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {
     SiteFormula += "]2";
 }
 
-void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula) {
+namespace {
+
+void actSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string* SiteFormula) {
     const double Xmg = x.Xmg, Xcr = x.Xcr, Xti = x.Xti, Xfe3 = x.Xfe3;
     Flag = 0;
 
@@ -297,7 +299,7 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
             for (double fraction : fractions)
                 if (fraction < -kSiteTolerance) return failAll();
 
-            SpinelSiteFormula(f, SiteFormula);
+            if (SiteFormula) SpinelSiteFormula(f, *SiteFormula);
 
             const double v[NSpinelVariables] = {Xmg, Xcr, Xti, Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3};
             const double q = quadraticPart(v);
@@ -318,6 +320,16 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
             }
         },
         [&](const Fault&) { Flag = -1; });
+}
+
+}  // namespace
+
+void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula) {
+    actSpinel(Tk, x, a, Flag, &SiteFormula);
+}
+
+void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag) {
+    actSpinel(Tk, x, a, Flag, nullptr);
 }
 
 }  // namespace orva

@@ -51,6 +51,9 @@ using SpinelActivities = Array1<double, 1, NSpinelEndmembers>;
 // keeps the activities computed before it and leaves the others as they
 // were. An end-member whose sites are empty gets activity 0 without failure.
 void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag, std::string& SiteFormula);
+// The same without the site formula, which the searches' many evaluations
+// do not read: formatting it cost them a sixth of their time.
+void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag);
 
 // ActSpinel keeps the reference potentials of the pure end-members at the
 // last temperature; this forgets them, as a fresh start has none.
