@@ -385,7 +385,9 @@ TEST_F(UnmixingSlopes, MinGradSlopesAreThoseOfItsValues) {
         const auto evaluations = Calls.GetActivity;
         MinGrad(c.phase, Tk, Pb, N, X, F, grad, P, 0, Flag);
         ASSERT_EQ(Flag, 0) << c.what;
-        if (c.exact) EXPECT_EQ(Calls.GetActivity - evaluations, 1u) << c.what;
+        if (c.exact) {
+            EXPECT_EQ(Calls.GetActivity - evaluations, 1u) << c.what;
+        }
         EXPECT_EQ(F, value(c.point)) << c.what;
         const double d = 1e-7;
         for (int l = 1; l <= N; ++l) {
