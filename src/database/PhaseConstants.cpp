@@ -8,8 +8,10 @@
 // Stoichiometries are written in liquid components, so oxygen and iron are
 // balanced through SiO2, Fe2O3 and Fe2SiO4: a sulfide, carbon or gas
 // component carries the Fe2O3 - Fe2SiO4 couple that takes up its excess or
-// missing oxygen. Calcite and dolomite keep the molar masses of their rows
-// although their liquid-component sums come out 0.09 and 0.18 g/mol lighter.
+// missing oxygen. Calcite and dolomite weigh what their liquid components
+// weigh, 0.09 and 0.18 g/mol less than their rows (whose 100.1794 g/mol is
+// no CaCO3): weighed by their rows, the system's written mass grew by a
+// thousandth of every gram of carbonate in it, apart from its books.
 #include "database/PhaseConstants.h"
 
 #include <array>
@@ -39,6 +41,15 @@ void component(int i, int j, std::string_view name, int species) {
     PhaseCompMW(i, j) = MnrlMW(species);
     PhaseCompIndex(i, j) = species;
     PhaseCompName(i, j) = name;
+}
+
+// Component j of phase i weighed by its make-up in the liquid components,
+// which is what the mass balance conserves.
+void componentOfItsMakeUp(int i, int j, std::string_view name, int species) {
+    component(i, j, name, species);
+    double mass = 0.0;
+    for (int k = 1; k <= NLiquidComponents; ++k) mass += EndmemberStoich(i, j, k) * MnrlMW(k);
+    PhaseCompMW(i, j) = mass;
 }
 
 // An olivine component on a whole formula unit (M2SiO4) built on a
@@ -391,10 +402,10 @@ void LoadPhaseConstants() {
     component(GraphitePhase, 1, "C", GraphiteSpecies);
     // Calcite
     NComponents(CalcitePhase) = 1;
-    component(CalcitePhase, 1, "cc", CalciteSpecies);
+    componentOfItsMakeUp(CalcitePhase, 1, "cc", CalciteSpecies);
     // Dolomite
     NComponents(DolomitePhase) = 1;
-    component(DolomitePhase, 1, "dolo", DolomiteSpecies);
+    componentOfItsMakeUp(DolomitePhase, 1, "dolo", DolomiteSpecies);
     // Anhydrite
     NComponents(AnhydritePhase) = 1;
     component(AnhydritePhase, 1, "anhy", AnhydriteSpecies);

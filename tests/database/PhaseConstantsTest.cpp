@@ -43,19 +43,18 @@ double stoichiometricMass(int i, int j) {
 TEST_F(PhaseConstantsTest, StoichiometryBalancesEveryComponentsMolarMass) {
     for (int i = 1; i <= 38; ++i) {
         for (int j = 1; j <= filledSlots(i); ++j) {
-            if ((i == 35 || i == 36) && j == 1) continue;  // calcite, dolomite: below
             EXPECT_NEAR(stoichiometricMass(i, j), PhaseCompMW(i, j), 0.001)
                 << PhaseName(i).trimmed() << " " << PhaseCompName(i, j).trimmed();
         }
     }
-    // The two carbonates keep their rows' masses although their make-up is
-    // lighter.
+    // The two carbonates weigh their make-up, not their rows' heavier
+    // masses, so that a system holding them keeps its books.
     EXPECT_EQ(PhaseCompName(CalcitePhase, 1).trimmed(), "cc");
-    EXPECT_EQ(PhaseCompMW(CalcitePhase, 1), 100.1794);
-    EXPECT_NEAR(stoichiometricMass(35, 1), 100.0894, 1e-9);
+    EXPECT_EQ(MnrlMW(CalciteSpecies), 100.1794);
+    EXPECT_NEAR(PhaseCompMW(CalcitePhase, 1), 100.0894, 1e-9);
     EXPECT_EQ(PhaseCompName(DolomitePhase, 1).trimmed(), "dolo");
-    EXPECT_EQ(PhaseCompMW(DolomitePhase, 1), 184.5838);
-    EXPECT_NEAR(stoichiometricMass(36, 1), 184.4038, 1e-9);
+    EXPECT_EQ(MnrlMW(DolomiteSpecies), 184.5838);
+    EXPECT_NEAR(PhaseCompMW(DolomitePhase, 1), 184.4038, 1e-9);
 }
 
 TEST_F(PhaseConstantsTest, ComponentMolarMassesAreThoseOfTheirSpecies) {
@@ -64,6 +63,7 @@ TEST_F(PhaseConstantsTest, ComponentMolarMassesAreThoseOfTheirSpecies) {
             int species = PhaseCompIndex(i, j);
             ASSERT_GE(species, 1) << i << "," << j;
             ASSERT_LE(species, 76) << i << "," << j;
+            if (i == CalcitePhase || i == DolomitePhase) continue;  // their make-up's mass: below
             EXPECT_EQ(PhaseCompMW(i, j), MnrlMW(species)) << i << "," << j;
         }
     }
