@@ -36,6 +36,10 @@ SLOW_MS = 1000.0          # CPU ms per step
 # A fractionating run also drops each liquid oxide under 1 mg, as the liquid
 # component that carries it: grams of component per gram of oxide.
 DROPPED_G = 0.001
+# The liquid components' molar masses (g/mol), in the order of the oxides
+# each carries.
+COMPONENT_MW = [60.0843, 79.8788, 101.9612, 159.6922, 192.2946, 203.7771, 100.9796, 140.6931, 116.1637, 122.0632,
+                158.1629, 310.1827, 18.0152, 44.01, 87.904]
 COMPONENT_PER_OXIDE = [1.0, 1.0, 1.0, 1.0, 1.265, 1.418, 1.423, 1.745, 2.071, 1.969, 3.358, 2.185, 1.0, 1.0, 2.742]
 
 OXIDES = ["SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O",
@@ -223,7 +227,8 @@ def read_report(path):
     return steps
 
 
-DUMP_SYS = re.compile(r"^step (\d+) T (\S+) P (\S+)$|^G H S V Cp mass: (.*)$|^liquid G H S V Cp mass: (.*)$", re.M)
+DUMP_SYS = re.compile(r"^step (\d+) T (\S+) P (\S+)$|^G H S V Cp mass: (.*)$|^liquid G H S V Cp mass: (.*)$"
+                      r"|^unknowns \d+: (.*)$", re.M)
 
 
 def read_dump(path):
@@ -240,6 +245,8 @@ def read_dump(path):
             cur["sys"] = [float(x) for x in m.group(4).split()]
         elif m.group(5) is not None and cur is not None:
             cur["liq"] = [float(x) for x in m.group(5).split()]
+        elif m.group(6) is not None and cur is not None:
+            cur["unknowns"] = [float(x) for x in m.group(6).split()]
     # A run stopped at the campaign's time limit can leave its last line
     # cut short: an output without its full rows is not read.
     full = max((len(v["sys"]) for v in out.values() if "sys" in v), default=0)
@@ -353,7 +360,7 @@ def judge_run(d):
 
     ending(run, rc, messages, inp)
     message_checks(run, messages, questions, liquid, bulk)
-    books(run, inp, blocks, report, liquid, sys_mass, liq_mass)
+    books(run, inp, blocks, report, liquid, sys_mass, liq_mass, dump)
     path_increments(run, inp, blocks, report, liquid, dump)
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
     oxide_checks(run, liquid, bulk, os.path.join(d, "Solids.csv"))
@@ -483,7 +490,7 @@ def message_checks(run, messages, questions, liquid, bulk):
         run.flag("questions", None, q[:160])
 
 
-def books(run, inp, blocks, report, liquid, sys_mass, liq_mass):
+def books(run, inp, blocks, report, liquid, sys_mass, liq_mass, dump):
     """The system's mass at every step against start + O2 exchanged (the
     report's MASS O2 ADDED, per step) + assimilants added - erupted -
     fractionated. A fractional run leaves with each written step's solids
@@ -511,11 +518,20 @@ def books(run, inp, blocks, report, liquid, sys_mass, liq_mass):
             lm = liq_mass(k)
             if lm is not None:
                 fractionated += m - lm
-                comp = s.get("liq_comp") or []
-                for x, f in zip(comp, COMPONENT_PER_OXIDE):
-                    g = (x or 0.0) * lm / 100.0
-                    if 0.0 < g < DROPPED_G:
-                        fractionated += g * f
+                moles = (dump.get(k) or {}).get("unknowns") or []
+                if len(moles) >= len(COMPONENT_MW):
+                    # The liquid's own components at 17 digits: an oxide
+                    # the report rounds to 0.001 wt% is dropped or kept as
+                    # the engine sees it.
+                    for n, mw, f in zip(moles, COMPONENT_MW, COMPONENT_PER_OXIDE):
+                        if 0.0 < n * mw / f < DROPPED_G:
+                            fractionated += n * mw
+                else:
+                    comp = s.get("liq_comp") or []
+                    for x, f in zip(comp, COMPONENT_PER_OXIDE):
+                        g = (x or 0.0) * lm / 100.0
+                        if 0.0 < g < DROPPED_G:
+                            fractionated += g * f
 
 
 def path_increments(run, inp, blocks, report, liquid, dump):
