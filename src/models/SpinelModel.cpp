@@ -1,6 +1,10 @@
 #include "models/SpinelModel.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
@@ -230,9 +234,51 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
     return true;
 }
 
+// The last evaluations that succeeded, by their exact inputs: a success
+// depends on T and the composition alone (the reference potentials on T
+// alone), and the composition searches ask for the same point again (the
+// line search's accepted point, then the Jacobian's base), a tenth of
+// their calls.
+class RecentActivities {
+public:
+    bool find(double Tk, const SpinelComposition& x, SpinelActivities& a) const {
+        const Key k = key(Tk, x);
+        for (const Entry& e : entries_)
+            if (e.used && e.key == k) {
+                a = e.a;
+                return true;
+            }
+        return false;
+    }
+    void keep(double Tk, const SpinelComposition& x, const SpinelActivities& a) {
+        entries_[next_] = Entry{true, key(Tk, x), a};
+        next_ = (next_ + 1) % entries_.size();
+    }
+    void clear() { *this = RecentActivities{}; }
+
+private:
+    using Key = std::array<std::uint64_t, 5>;
+    static Key key(double Tk, const SpinelComposition& x) {
+        return {std::bit_cast<std::uint64_t>(Tk), std::bit_cast<std::uint64_t>(x.Xmg),
+                std::bit_cast<std::uint64_t>(x.Xcr), std::bit_cast<std::uint64_t>(x.Xti),
+                std::bit_cast<std::uint64_t>(x.Xfe3)};
+    }
+    struct Entry {
+        bool used = false;
+        Key key{};
+        SpinelActivities a;
+    };
+    std::array<Entry, 8> entries_{};
+    std::size_t next_ = 0;
+};
+RecentActivities recentActivities;
+
 }  // namespace
 
-void ForgetSpinelReferencePotentials() { referenceCache = ReferenceCache{}; }
+void ForgetSpinelReferencePotentials() {
+    referenceCache = ReferenceCache{};
+    recentActivities.clear();
+}
 
 double SpinelConstantCoef(int i) {
     if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
@@ -329,7 +375,12 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
 }
 
 void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag) {
+    if (recentActivities.find(Tk, x, a)) {
+        Flag = 0;
+        return;
+    }
     actSpinel(Tk, x, a, Flag, nullptr);
+    if (Flag == 0) recentActivities.keep(Tk, x, a);
 }
 
 }  // namespace orva

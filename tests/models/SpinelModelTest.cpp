@@ -252,6 +252,29 @@ TEST_F(SpinelModelTest, ActivitiesDoNotDependOnTheTemperatureEvaluatedBefore) {
     }
 }
 
+// The evaluation without the site formula (the searches', which keeps its
+// recent successes) answers as the one with it does, bit for bit, in any
+// order of compositions and temperatures; a composition out of bounds still
+// fails and leaves the activities untouched.
+TEST_F(SpinelModelTest, EvaluationsWithoutTheFormulaAreThoseWithIt) {
+    const Composition a = {0.5, 0.2, 0.1, 0.15}, b = {0.5, 0.2, 0.1, 0.150000001}, c = {0.9, 0.05, 0.3, 0.4};
+    const Composition outOfBounds = {0.5, 1.2, 0.1, 0.15};
+    const struct {
+        double Tk;
+        Composition x;
+    } calls[] = {{1300, a}, {1300, b}, {1300, a}, {1000, a}, {1300, a}, {1300, c}, {1300, outOfBounds}, {1300, a}};
+    for (const auto& call : calls) {
+        const Result with = activities(call.Tk, call.x);
+        SpinelActivities without;
+        without.fill(kSentinel);
+        int flag = 99;
+        ActSpinel(call.Tk, call.x, without, flag);
+        EXPECT_EQ(flag, with.flag) << call.Tk << " " << call.x.Xfe3;
+        for (int i = 1; i <= NSpinelEndmembers; ++i) EXPECT_EQ(without(i), with.a[i]) << call.Tk << " " << i;
+    }
+    EXPECT_EQ(activities(1300, outOfBounds).flag, -1);
+}
+
 // Exchange reactions among the end-members: MgAl2O4 + FeCr2O4 = FeAl2O4 +
 // MgCr2O4, and Mg2TiO4 + Fe3O4 + FeAl2O4 = Fe2TiO4 + MgFe2O4 + MgAl2O4. The
 // potentials of each reaction cancel at any composition, so the activity
