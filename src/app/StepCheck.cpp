@@ -8,6 +8,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
 #include "common/MinimiserOutcome.h"
+#include "database/PhaseConstants.h"
 #include "engine/Unknowns.h"
 
 namespace orva {
@@ -20,9 +21,7 @@ std::string grams(double g) { return Format(g, "0.0000") + " g"; }
 // components (g); the second liquid's end-members are the components.
 double endmemberMass(int p, int j) {
     if (p == Liquid2Phase) return MnrlMW(j);
-    double m = 0.0;
-    for (int l = 1; l <= NLiquidComponents; ++l) m += EndmemberStoich(p, j, l) * MnrlMW(l);
-    return m;
+    return ComponentMakeUpMass(p, j);
 }
 
 }  // namespace
@@ -48,9 +47,8 @@ std::string StepWholenessFault(double Tk, const MassBooks& books) {
         // Each end-member weighed by its make-up in the liquid components,
         // which is what the mass balance conserves: the molar masses of the
         // end-member rows are rounded apart from it (parts in 1e7 for
-        // albite or cummingtonite, 1e-3 for calcite), and a phase of tens
-        // of grams weighed by them would be off the system by that much
-        // with nothing lost.
+        // albite or cummingtonite), and a phase of tens of grams weighed by
+        // them would be off the system by that much with nothing lost.
         for (int j = 1; j <= b.count; ++j) mass += ComponentMoles(b.Unknown(j)) * endmemberMass(p, j);
         held += mass;
         // A mass beyond the whole system's is no equilibrium gone slightly

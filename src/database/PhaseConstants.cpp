@@ -47,9 +47,7 @@ void component(int i, int j, std::string_view name, int species) {
 // which is what the mass balance conserves.
 void componentOfItsMakeUp(int i, int j, std::string_view name, int species) {
     component(i, j, name, species);
-    double mass = 0.0;
-    for (int k = 1; k <= NLiquidComponents; ++k) mass += EndmemberStoich(i, j, k) * MnrlMW(k);
-    PhaseCompMW(i, j) = mass;
+    PhaseCompMW(i, j) = ComponentMakeUpMass(i, j);
 }
 
 // An olivine component on a whole formula unit (M2SiO4) built on a
@@ -441,6 +439,12 @@ void SetSearchedPhaseDefaults() {
     PhaseAbbrev(LowCaPyroxenePhase) = "opx";
     PhaseAbbrev(SilicaPhase) = "qtz";
     PhaseCompIndex(SilicaPhase, 1) = QuartzSpecies;
+}
+
+double ComponentMakeUpMass(int i, int j) {
+    double mass = 0.0;
+    for (int k = 1; k <= NLiquidComponents; ++k) mass += EndmemberStoich(i, j, k) * MnrlMW(k);
+    return mass;
 }
 
 }  // namespace orva

@@ -18,4 +18,9 @@ void LoadPhaseConstants();
 // the options (UpdatePhaseConstants).
 void SetSearchedPhaseDefaults();
 
+// The mass of a mole of component j of phase i made of the liquid
+// components (g), which is what the mass balance conserves. Reads
+// EndmemberStoich and MnrlMW.
+double ComponentMakeUpMass(int i, int j);
+
 }  // namespace orva
