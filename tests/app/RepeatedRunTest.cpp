@@ -83,6 +83,9 @@ const RepeatCase Cases[] = {
     // Equilibrium on a buffer: the system open to oxygen, each step resuming
     // the last one's assemblage.
     {"BufferedEquilibrium", 1250, 1180, -10, [](SavedInputs& s) { s.OxygenBuffer = "Ni-NiO"; }, 0, 8},
+    // The quadrilateral pyroxenes, crystallising from the first step: their
+    // unmixing test takes its slopes from the activities.
+    {"QuadrilateralPyroxenes", 1180, 1140, -10, [](SavedInputs& s) { s.PyxModel = 2; }, 1, 5},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
