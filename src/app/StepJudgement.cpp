@@ -87,28 +87,40 @@ std::string notSilicateMessage(const LastWritten& last, const WrittenLiquid& l) 
     return text + CRLF + NotWritten;
 }
 
-// Cooled at constant pressure, without a fluid beside it (which a liquid's
-// water feeds), a closed system's liquid does not grow.
+// A step that cools at constant pressure, or with its pressure moving too
+// little to make up for the cooling.
+bool cooling(const LastWritten& last) {
+    return CurrentT < last.T && std::fabs(CurrentP - last.P) <= CoolingPressureMove * (last.T - CurrentT);
+}
+
+// How the messages name that cooling ("cooling ..." or "cooled ...").
+std::string coolingText(const LastWritten& last, const std::string& verb) {
+    if (CurrentP == last.P) return verb + " at constant pressure";
+    return verb + " by " + Format(last.T - CurrentT, "fixed") + " \xC2\xB0" "C as the pressure moves by " +
+           Format(CurrentP - last.P, "fixed") + " bar";
+}
+
+// Cooled so, without a fluid beside it (which a liquid's water feeds), a
+// closed system's liquid does not grow, on an isochore as on any path.
 bool closedCooling(const LastWritten& last) {
     bool fluid = false;
     for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
-    return !FractionateFlag && !IsochoricFlag && !fluid && CurrentT < last.T && CurrentP == last.P;
+    return !FractionateFlag && !fluid && cooling(last);
 }
 
 // Once the liquid is nearly used up, an equilibrium at a lower temperature
-// and the same pressure that gives back more liquid than a small share of
+// and the same pressure (or one moved too little to matter) that gives back more liquid than a small share of
 // the system has not followed the last few grams: a fluid beside them does
 // not make up such a growth, and the steps after it would jump between
 // assemblages.
 bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
     if (last.steps == 0 || AssimilateFlag || !nearlyUsedUp(last)) return false;
-    const bool cooling = IsobaricFlag && CurrentT < last.T && CurrentP == last.P;
-    return cooling && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
+    return IsobaricFlag && cooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
 std::string givenBackMessage(const LastWritten& last, const WrittenLiquid& l) {
     return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
-           " of liquid again, which cooling at constant pressure does not." + CRLF + NotWritten;
+           " of liquid again, which " + coolingText(last, "cooling") + " does not." + CRLF + NotWritten;
 }
 
 // Between two written steps a liquid changes little: its SiO2 does not leap
@@ -133,7 +145,7 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
                 Format(l.silica, "fixed") + " wt% SiO2 where the last held " + Format(last.liquidSilica, "fixed") +
                 " wt%.";
     else
-        text += "cooled at constant pressure, its liquid grows from " + grams(last.liquidMass) + " to " +
+        text += coolingText(last, "cooled") + ", its liquid grows from " + grams(last.liquidMass) + " to " +
                 grams(l.mass) + " of the system's " + grams(SystemMass) + ".";
     return text + CRLF + NotWritten + advice();
 }

@@ -24,6 +24,11 @@ inline constexpr double IronOxideMeltIron = 45.0;
 inline constexpr double LiquidSilicaLeap = 15.0;
 inline constexpr double LeapLiquidShare = 0.02;
 inline constexpr double LiquidGrowthShare = 0.01;
+// Without a fluid a solidus moves by about a hundredth of a degree per bar,
+// so a step that cools while its pressure moves by no more than this many
+// bar per degree of cooling cools the magma as one at constant pressure
+// does: its liquid does not grow either.
+inline constexpr double CoolingPressureMove = 10.0;
 
 // The phases' thresholds (J): a phase outside the assemblage this far below
 // zero was left out supersaturated (the problem-phase test's limit too); a

@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                    written(1022, 37.0, 55.0), kBasalt, 94.0, 1017 + 273.15, {}, "", StepGrade::Leapt,
                    {"does not continue the last step written, at 1022.00",
                     "its liquid grows from 37.00 g to 94.00 g"}},
+        // A path cooled with dP/dT: the pressure falls 2.39 bar a degree,
+        // which no solidus follows far enough to give a rock back as melt.
+        JudgedCase{"the liquid given back as the pressure falls a little with the cooling",
+                   written(870, 0.25, 67.0), kBasalt, 41.93, 860 + 273.15, [] { CurrentP = 1000.0 - 23.9; }, "",
+                   StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 870.00", "gives 41.93 g of liquid again, which cooling by 10.00 "
+                    "\xC2\xB0" "C as the pressure moves by -23.90 bar does not."}},
+        JudgedCase{"a liquid that grows on an isochore whose pressure falls a little",
+                   written(1022, 37.0, 55.0), kBasalt, 60.0, 1017 + 273.15,
+                   [] {
+                       test::SetPath(test::Path::Isochoric);
+                       CurrentP = 1000.0 - 40.0;
+                   },
+                   "", StepGrade::Leapt,
+                   {"cooled by 5.00 \xC2\xB0" "C as the pressure moves by -40.00 bar, its liquid grows from 37.00 g"}},
+        // Decompression by 750 bar a degree melts a magma as it cools.
+        JudgedCase{"a liquid that grows as the pressure falls far more than the cooling holds",
+                   written(967, 70.5, 55.0), kBasalt, 71.7, 966 + 273.15, [] { CurrentP = 1000.0 - 750.0; }, "",
+                   StepGrade::Sound, {}},
         JudgedCase{"a liquid whose SiO2 leaps",
                    written(800, 30.0, 72.0), kBasalt, 28.0, 795 + 273.15, {}, "", StepGrade::Leapt,
                    {"holds", "wt% SiO2 where the last held 72.00 wt%"}},

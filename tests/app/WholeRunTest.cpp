@@ -891,19 +891,25 @@ TEST_F(WholeRunTest, AFractionalTrachyteWritesTheMassItHolds) {
 }
 
 // A trachyte cooled from 1135 to 535 degrees, its pressure falling from
-// 6.2 kbar by 6 bar a degree: near 580 degrees, with a gram of liquid
-// beside its phases, its steps break and are tried again, and the
+// 6.2 kbar by 6 bar a degree. Near 580 degrees, with a gram of liquid
+// beside its phases, its steps broke and were tried again, and the
 // quadratic steps of those tries drove the phases' amounts far below
-// nothing until the cycle starts left a liquid of 22 wt% SiO2, and the run
-// stopped there. Tried again with every phase held in its trust region,
-// the steps follow the assemblage down to the run's stop.
-TEST_F(WholeRunTest, ATrachyteNearItsSolidusRunsToItsStop) {
+// nothing until the cycle starts left a liquid of 22 wt% SiO2; with every
+// phase held in its trust region the tries went on, but below 605 degrees
+// they wrote the rock melting as it cooled: 1.06 g of liquid, then 97.7,
+// 22.9, 75.6 and 97.7 g. A pressure falling 6 bar a degree does not melt
+// what cooling by that degree crystallised: the run stops on the last
+// sound step, and says so.
+TEST_F(WholeRunTest, ATrachyteNearItsSolidusStopsWhereItsLiquidIsUsedUp) {
     ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "trachyte-6kbar-to-535.orv").string()), "");
     Run();
     ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    EXPECT_EQ(goOn.messages.back().text.rfind("The liquid is nearly used up: at 605.00 \xC2\xB0" "C only 1.06 g", 0), 0u)
+        << goOn.messages.back().text;
     ASSERT_FALSE(steps.empty());
-    EXPECT_LT(steps.back().T, 545.5);
+    EXPECT_NEAR(steps.back().T, 605.0, 0.005);
+    for (std::size_t k = 1; k < steps.size(); ++k)
+        EXPECT_LE(steps[k].liquidMass - steps[k - 1].liquidMass, 0.01 * steps[k].systemMass) << "at " << steps[k].T;
     for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
 }
 
