@@ -29,6 +29,7 @@ BUFFER_MIN_FE = 0.2       # ... and wt% FeO + Fe2O3, for the buffer test
 NOT_DETERMINED_FE = 0.5   # wt% FeO + Fe2O3 above which log f(O2) is known
 TRIPLET_LOG = 0.05        # the offset's spread across 1, 5 and 10 °C steps
 GROWTH_SHARE = 0.01       # of the system: liquid growth on closed cooling
+COOLING_BAR_PER_K = 10.0  # a pressure moving less than this per K of cooling cannot make up for it
 LISTED_J = 100.0          # J, a listed phase's distance from saturation
 SIO2_JUMP = 15.0          # wt% between consecutive steps
 FEOX_SIO2, FEOX_FE = 30.0, 45.0
@@ -61,7 +62,7 @@ CLASSES = [
     ("buffer/step-size", "buffer: offset differs across 1/5/10 C steps > 0.05", True),
     ("oxides/negative", "oxides: negative oxide written", True),
     ("oxides/solids-fraction", "negative end-member fraction in Solids.csv (reference)", True),
-    ("leap/liquid-grows", "leap: liquid grows > 1 % on closed isobaric cooling", True),
+    ("leap/liquid-grows", "leap: liquid grows > 1 % on closed cooling (P moving <= 10 bar/K)", True),
     ("leap/listed-off", "leap: listed phase > 100 J from saturation, converged", True),
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
@@ -359,7 +360,7 @@ def judge_run(d):
         return None
 
     ending(run, rc, messages, inp)
-    message_checks(run, messages, questions, liquid, bulk)
+    message_checks(run, messages, questions, liquid, bulk, report)
     books(run, inp, blocks, report, liquid, sys_mass, liq_mass, dump)
     path_increments(run, inp, blocks, report, liquid, dump)
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
@@ -462,13 +463,21 @@ NEARLY = re.compile(r"^The liquid is nearly used up: at (" + NUM + r") .C only (
                     r") g of the system's (" + NUM + r") g (was|is) liquid")
 
 
-def message_checks(run, messages, questions, liquid, bulk):
+def message_checks(run, messages, questions, liquid, bulk, report):
     last = max((k for k in liquid if k > 0), default=None)
+    # A step written with problem phases is in the report alone, not in the
+    # tables: the message may quote it.
+    reported = report.get(max(report)) if report else None
     for m in messages:
         x = NEARLY.match(m)
         if not x:
             continue
         T, liq, system = float(x.group(1)), float(x.group(2)), float(x.group(3))
+        if reported and (last is None or reported["step"] > last) \
+                and None not in (reported.get("T"), reported.get("liq_mass"), reported.get("sys_mass")) \
+                and abs(T - reported["T"]) <= 0.006 and abs(liq - reported["liq_mass"]) <= 0.006 \
+                and abs(system - reported["sys_mass"]) <= 0.011:
+            continue
         if last is None:
             run.flag("message/not-last-state", None, "quotes %.2f g at %.2f C; no step written" % (liq, T))
             continue
@@ -643,7 +652,10 @@ def leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass):
                     run.flag("leap/sio2-jump", k, "SiO2 %.2f -> %.2f wt%% (T %.2f -> %.2f C, liquid %.2f -> %.2f g)"
                              % (pcomp[0], comp[0], p.get("T", 0), s.get("T", 0), plm, lm))
             gas = any(n == "Gas" for n, _, _ in s["listed"] + p["listed"])
-            if closed and "T" in s and "P" in s and "T" in p and s["P"] == p["P"] and s["T"] < p["T"] \
+            # Cooling at constant pressure, or with the pressure moving too
+            # little (COOLING_BAR_PER_K) to make up for it without a fluid.
+            if closed and "T" in s and "P" in s and "T" in p and "P" in p and s["T"] < p["T"] \
+                    and abs(s["P"] - p["P"]) <= COOLING_BAR_PER_K * (p["T"] - s["T"]) \
                     and lm is not None and plm is not None:
                 run.judged("leap/liquid-grows")
                 m = sys_mass(k)
