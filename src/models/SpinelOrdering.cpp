@@ -5,6 +5,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
+#include "models/SpinelModel.h"
 #include "numerics/GaussianElimination.h"
 #include "numerics/StorageAccess.h"
 
@@ -391,6 +392,73 @@ void OrderSolve::closePureRelation() {
         sMg = 2.0 * sFe3 - 1.0;
 }
 
+// The Gibbs energy of ordering at composition x (kcal/mol, with the
+// ordering's gas constant): the linear terms of the ordering variables, less
+// the quadratic part of the activity model's energy, and ideal mixing on the
+// tetrahedral site and the two octahedral sites. The exchange equilibria are
+// its stationary points; terms of the composition alone are left in, as
+// they cancel between two states of one composition.
+double orderingEnergy(double Tk, const SpinelComposition& x, const double* v, double sCr) {
+    // The Mg variable's coefficient follows from the Mg end-members'
+    // constants; the Fe2+-Fe3+ exchange's 7.95 has no end-member of its own.
+    const double gMg = (SpinelConstantCoef(6) - SpinelConstantCoef(3)) / 2.0 + SpinelConstantCoef(4) -
+                       SpinelConstantCoef(7);
+    const double gAl = SpinelConstantCoef(5);
+    const double gFe3 = 7.95;
+    const double w[9] = {0.0, x.Xmg, x.Xcr, x.Xti, x.Xfe3, v[0], v[1], sCr, v[2]};
+    double q = 0.0;
+    for (int j = 1; j <= 8; ++j)
+        for (int k = j; k <= 8; ++k) q += SpinelQuadraticCoef(j, k) * w[j] * w[k];
+    const SpinelSiteFractions f = siteFractions(x, v[0], v[1], sCr, v[2]);
+    auto xlnx = [](double y) { return y > 0.0 ? y * std::log(y) : 0.0; };
+    const double mixing = xlnx(f.TetMg) + xlnx(f.TetFe2) + xlnx(f.TetAl) + xlnx(f.TetFe3) + xlnx(f.TetCr) +
+                          2.0 * (xlnx(f.OctMg) + xlnx(f.OctFe2) + xlnx(f.OctAl) + xlnx(f.OctFe3) + xlnx(f.OctTi) +
+                                 xlnx(f.OctCr));
+    return gMg * v[0] + gAl * v[1] + gFe3 * v[2] - q + kGasConstant * Tk * mixing;
+}
+
+// Starts of Newton's method along the sweeps' slowest direction, sMg with
+// sAl moving by half of it (the Fe2+ of the sites and sFe3 held): this many,
+// spread over sMg's range.
+constexpr int kCreepStarts = 9;
+
+// Where the sweeps creep without settling, the exchanges can have more than
+// one settled state: a Mg-Ti spinel with almost no Fe2+ has two, 0.4
+// kcal/mol apart, and Newton's method from where the sweeps stopped lands on
+// either across compositions a millionth apart, so that the activities jump
+// inside a difference quotient. The equilibrium is the settled state of
+// least energy: Newton's method is started from states along the slow
+// direction too, and the lowest state it settles replaces v (settled or
+// not) where it lies lower.
+void lowestSettledState(OrderSolve& o, double* v, bool& settled) {
+    const SpinelComposition& x = o.x;
+    const double sCr = o.sCr;
+    const double tetFe2 = siteFractions(x, v[0], v[1], sCr, v[2]).TetFe2;
+    double best[3] = {v[0], v[1], v[2]};
+    double bestEnergy = settled ? orderingEnergy(o.Tk, x, v, sCr) : 0.0;
+    bool found = settled;
+    for (int k = 0; k < kCreepStarts; ++k) {
+        double w[3];
+        w[0] = -x.Xmg + 2.0 * x.Xmg * (k + 0.5) / kCreepStarts;
+        w[2] = v[2];
+        w[1] = tetFe2 - x.Xti + x.Xmg / 2.0 + w[0] / 2.0 - sCr - w[2];
+        if (!o.inside(w)) continue;
+        bool active[3];
+        activeExchanges(x, w, sCr, active);
+        if (!(active[0] || active[1] || active[2])) continue;
+        if (!newtonOnExchanges(o.Tk, x, w, sCr, active) || !o.inside(w)) continue;
+        const double e = orderingEnergy(o.Tk, x, w, sCr);
+        if (!found || e < bestEnergy) {
+            for (int i = 0; i < 3; ++i) best[i] = w[i];
+            bestEnergy = e;
+            found = true;
+        }
+    }
+    if (!found) return;
+    for (int i = 0; i < 3; ++i) v[i] = best[i];
+    settled = true;
+}
+
 }  // namespace
 
 void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
@@ -429,6 +497,7 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
                     }
                 }
             }
+            const bool crept = !converged;
             if (!converged && general) converged = polish();
             // In a nearly Fe2+-free spinel the plain sweeps can swing
             // between two states for good; the composition search then sees
@@ -510,6 +579,13 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             // be made of it. Newton's method on the exchanges whose cations
             // are present takes the state on to the arithmetic's precision.
             if (general && !polished) polish();
+            if (general && crept) {
+                double v[3] = {sMg, sAl, sFe3};
+                lowestSettledState(o, v, polished);
+                sMg = v[0];
+                sAl = v[1];
+                sFe3 = v[2];
+            }
 
             o.closePureRelation();
 

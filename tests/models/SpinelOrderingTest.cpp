@@ -325,6 +325,36 @@ TEST_F(SpinelOrderingTest, TheExchangesAreAtEquilibriumToTheLastDigits) {
     }
 }
 
+// A Mg-Ti spinel with almost no Fe2+ (1 + Xti - Xmg = 5e-4) has two ordered
+// states near 1370 K, 0.4 kcal/mol apart. Its sweeps creep towards the
+// higher one without settling, and Newton's method from where they stop
+// landed on the higher state up to an Xti and on the lower one 1e-6 past
+// it: the activities jumped inside the searches' difference quotients. The
+// state is the lower one on both sides, and follows the composition.
+TEST_F(SpinelOrderingTest, ASpinelWithTwoOrderedStatesTakesTheLowerOnBothSides) {
+    const double Tk = 1368.31;
+    const Composition at{1.4704878, 1.0103157e-05, 0.47095301, 0.0049124872};
+    // The higher state, settled: where the sweeps creep to.
+    const double high[3] = {0.526436644948, 0.524157665813, 0.00351366654345};
+    ASSERT_NEAR(orderingEnergy(Tk, at, high[0], high[1], high[2]), -8.7535, 1e-4);
+    std::vector<Ordering> along;
+    for (int i = -3; i <= 3; ++i) {
+        Composition y = at;
+        y.Xti += i * 1e-6;
+        along.push_back(order(Tk, y));
+        SCOPED_TRACE(testing::Message() << "Xti moved by " << i << "e-6");
+        const Ordering& o = along.back();
+        ASSERT_EQ(o.flag, 0);
+        EXPECT_LT(orderingEnergy(Tk, y, o.s.sMg, o.s.sAl, o.s.sFe3), -9.15);
+        EXPECT_NEAR(o.s.sMg, 0.2545, 1e-3);
+    }
+    for (std::size_t k = 1; k < along.size(); ++k) {
+        EXPECT_NEAR(along[k].s.sMg, along[k - 1].s.sMg, 1e-5);
+        EXPECT_NEAR(along[k].s.sAl, along[k - 1].s.sAl, 1e-5);
+        EXPECT_NEAR(along[k].s.sFe3, along[k - 1].s.sFe3, 1e-6);
+    }
+}
+
 // Near absolute zero the Fe2+-Fe3+ exchange constant of magnetite overflows.
 TEST_F(SpinelOrderingTest, FaultEndsTheRunWithoutWritingSiteFractions) {
     Ordering o = order(4.0, {0.0, 0.0, 0.0, 1.0}, -7.0);
