@@ -17,7 +17,9 @@ namespace orva {
 // settled state on to the arithmetic's precision. A solve left unsettled
 // goes on with Newton steps on the sweep's fixed point and then with damped
 // sweeps; reaching the end of those too is not a failure: the last sweep's
-// state stands.
+// state stands. Where the plain sweeps crept without settling, the state
+// taken is the settled one of least ordering energy that Newton's method
+// reaches from there or from starts along the sweeps' slow direction.
 inline constexpr int OrderSpinelSweepLimit = 101;
 
 // The eleven site fractions, tetrahedral per the one site, octahedral per
