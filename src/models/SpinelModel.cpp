@@ -27,48 +27,19 @@ constexpr double kLn2 = 0.693147180559945309417;
 // End-member numbers: the component order of the spinel phase.
 enum SpinelEndmember : int { Spn = 1, Cmt, Usp, Mt, Hrcn, Mgtnt, Mgfer, Mgcmt };
 
-// c_i, kcal/mol.
-constexpr double kConstant[NSpinelEndmembers] = {-6.45, -8.7, 20.8, 10.0, -4.2, 20.55, 12.0, -10.95};
-
-// l_ik, kcal/mol; rows spn..mgcmt, columns Xmg, Xcr, Xti, Xfe3, sMg, sAl, sCr, sFe3.
-// Each row is -H n_i, H the Hessian of q and n_i the end-member's coordinates.
-constexpr double kLinear[NSpinelEndmembers][NSpinelVariables] = {
-    {4.1, -3.6, -2.7, 8.85, 0.45, -0.45, 4.85, -12.7},          // spn
-    {9.55, -14.3, -22.1, -11.3, 1.6, -9.9, -8.3, -11.7},        // cmt
-    {9.875, -18.3, -41.6, -24.8, 0.325, -12.9, -3.8, -5.7},     // usp
-    {8.5, -20.0, -24.8, -20.0, 0.45, -0.1, 8.7, -1.7},          // mt
-    {7.3, 0.7, -12.9, -0.1, 1.25, -9.0, -10.6, -9.1},           // hrcn
-    {3.475, -22.6, -21.85, -7.8, 0.325, 1.7, 19.6, -10.0},      // mgtnt
-    {5.3, -20.0, -15.25, -11.95, 1.25, 5.95, 16.65, -2.4},      // mgfer
-    {6.35, -18.6, -11.9, -2.35, 0.8, -1.35, 7.15, -15.3},       // mgcmt
-};
-
-// Q_jk, kcal/mol, upper triangle (a diagonal entry multiplies the square).
-constexpr double kQuadratic[NSpinelVariables][NSpinelVariables] = {
-    // Xmg   Xcr    Xti     Xfe3   sMg     sAl    sCr    sFe3
-    {1.6, 2.15, -9.875, -8.5, 0.0, -7.3, -11.7, 2.15},  // Xmg
-    {0.0, 10.0, 18.3, 20.0, 2.15, -0.7, -5.7, -6.3},    // Xcr
-    {0.0, 0.0, 20.8, 24.8, -0.325, 12.9, 3.8, 5.7},     // Xti
-    {0.0, 0.0, 0.0, 10.0, -0.45, 0.1, -8.7, 1.7},       // Xfe3
-    {0.0, 0.0, 0.0, 0.0, 0.4, -1.25, -3.75, 1.45},      // sMg
-    {0.0, 0.0, 0.0, 0.0, 0.0, 4.5, 10.6, 9.1},          // sAl
-    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 7.0, 18.0},          // sCr
-    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},           // sFe3
-};
-
 // The end-members in the order their activities are evaluated.
 constexpr int kEvaluationOrder[NSpinelEndmembers] = {Hrcn, Spn, Usp, Mt, Mgtnt, Mgfer, Cmt, Mgcmt};
 
 double quadraticPart(const double (&v)[NSpinelVariables]) {
     double q = 0.0;
     for (int j = 0; j < NSpinelVariables; ++j)
-        for (int k = j; k < NSpinelVariables; ++k) q += kQuadratic[j][k] * v[j] * v[k];
+        for (int k = j; k < NSpinelVariables; ++k) q += kSpinelQuadratic[j][k] * v[j] * v[k];
     return q;
 }
 
 double potential(int i, const double (&v)[NSpinelVariables], double q) {
-    double M = kConstant[i - 1];
-    for (int k = 0; k < NSpinelVariables; ++k) M += kLinear[i - 1][k] * v[k];
+    double M = kSpinelConstant[i - 1];
+    for (int k = 0; k < NSpinelVariables; ++k) M += kSpinelLinear[i - 1][k] * v[k];
     return M + q;
 }
 
@@ -278,21 +249,6 @@ RecentActivities recentActivities;
 void ForgetSpinelReferencePotentials() {
     referenceCache = ReferenceCache{};
     recentActivities.clear();
-}
-
-double SpinelConstantCoef(int i) {
-    if (i < 1 || i > NSpinelEndmembers) RaiseSubscriptFault();
-    return kConstant[i - 1];
-}
-
-double SpinelLinearCoef(int i, int k) {
-    if (i < 1 || i > NSpinelEndmembers || k < 1 || k > NSpinelVariables) RaiseSubscriptFault();
-    return kLinear[i - 1][k - 1];
-}
-
-double SpinelQuadraticCoef(int j, int k) {
-    if (j < 1 || j > NSpinelVariables || k < 1 || k > NSpinelVariables) RaiseSubscriptFault();
-    return kQuadratic[j - 1][k - 1];
 }
 
 void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {

@@ -12,25 +12,10 @@
 #include <string>
 
 #include "common/Arrays.h"
+#include "models/SpinelCoefficients.h"
 #include "models/SpinelOrdering.h"
 
 namespace orva {
-
-// End-members in the component order of the spinel phase and of the outputs
-// of ActSpinel: spn MgAl2O4, cmt FeCr2O4, usp Fe2TiO4, mt Fe3O4, hrcn FeAl2O4,
-// mgtnt Mg2TiO4, mgfer MgFe2O4, mgcmt MgCr2O4.
-inline constexpr int NSpinelEndmembers = 8;
-
-// Variables of the energy polynomial, in this order: Xmg, Xcr, Xti, Xfe3,
-// sMg, sAl, sCr, sFe3.
-inline constexpr int NSpinelVariables = 8;
-
-// The energy polynomial M_i(v) = c_i + sum_k l_ik v_k + q(v), kcal/mol, with
-// q(v) = sum over j <= k of Q_jk v_j v_k, the same for every end-member.
-// i is the end-member (1..8), j and k the variables (1..8).
-double SpinelConstantCoef(int i);
-double SpinelLinearCoef(int i, int k);
-double SpinelQuadraticCoef(int j, int k);  // 0 for j > k
 
 // The site formula: "[Mg:0.000 Fe'':0.000 Al:0.000 Fe''':0.000][Mg:0.000
 // Fe'':0.000 Al:0.000 Fe''':0.000 Cr:0.000 Ti:0.000]2" (one line), the

@@ -5,7 +5,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
-#include "models/SpinelModel.h"
+#include "models/SpinelCoefficients.h"
 #include "numerics/GaussianElimination.h"
 #include "numerics/StorageAccess.h"
 
