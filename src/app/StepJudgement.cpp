@@ -138,6 +138,12 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
 }
 
 std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
+    // The last grams of a liquid nearly used up: that, and not the inputs,
+    // ended the run.
+    if (silicaLeapt(last, l) && nearlyUsedUp(last))
+        return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
+               " of a liquid that holds " + Format(l.silica, "fixed") + " wt% SiO2 where the last held " +
+               Format(last.liquidSilica, "fixed") + " wt%." + CRLF + NotWritten;
     std::string text = "The equilibrium at " + CelsiusText(CurrentT) + " does not continue the last step written, at " +
                        CelsiusText(last.T) + ": ";
     if (silicaLeapt(last, l))

@@ -16,13 +16,15 @@ namespace orva {
 // used up; the least SiO2 (wt%) of a silicate liquid, and the FeO + Fe2O3
 // (wt%) above which such a melt is one of iron oxides; and between two
 // written steps, the SiO2 (wt%) a liquid does not move by while both are
-// more than LeapLiquidShare of the system, and the share of the system by
-// which a liquid cooled at constant pressure without a fluid does not grow.
+// more than LeapLiquidShare of the system (a tenth of a gram in 100 g: the
+// last grams of a liquid nearly used up change their composition little
+// too), and the share of the system by which a liquid cooled at constant
+// pressure without a fluid does not grow.
 inline constexpr double NearlyNoLiquid = 0.10;
 inline constexpr double MinSilicateLiquidSilica = 30.0;
 inline constexpr double IronOxideMeltIron = 45.0;
 inline constexpr double LiquidSilicaLeap = 15.0;
-inline constexpr double LeapLiquidShare = 0.02;
+inline constexpr double LeapLiquidShare = 0.001;
 inline constexpr double LiquidGrowthShare = 0.01;
 // Without a fluid a solidus moves by about a hundredth of a degree per bar,
 // so a step that cools while its pressure moves by no more than this many

@@ -156,6 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"a liquid whose SiO2 leaps",
                    written(800, 30.0, 72.0), kBasalt, 28.0, 795 + 273.15, {}, "", StepGrade::Leapt,
                    {"holds", "wt% SiO2 where the last held 72.00 wt%"}},
+        // The last grams of a liquid leap too: 3.4 g of a rhyolitic liquid
+        // give 1.3 g of a basaltic one, each below 2 % of the system.
+        JudgedCase{"a liquid nearly used up whose SiO2 leaps",
+                   written(735, 3.4, 66.5), kBasalt, 1.32, 725 + 273.15, {}, "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 735.00 \xC2\xB0" "C only 3.40 g of the system's 100.00 g was liquid",
+                    "gives 1.32 g of a liquid that holds", "wt% SiO2 where the last held 66.50 wt%."}},
+        JudgedCase{"a liquid below a tenth of a gram in 100 g is not judged by its SiO2",
+                   written(735, 3.4, 66.5), kBasalt, 0.05, 725 + 273.15, {}, "", StepGrade::Sound, {}},
         JudgedCase{"a fluid beside a growing liquid lets it grow",
                    written(1022, 37.0, 50.0), kBasalt, 40.0, 1017 + 273.15,
                    [] {
