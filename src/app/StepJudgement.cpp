@@ -109,10 +109,10 @@ bool closedCooling(const LastWritten& last) {
 }
 
 // Once the liquid is nearly used up, an equilibrium at a lower temperature
-// and the same pressure (or one moved too little to matter) that gives back more liquid than a small share of
-// the system has not followed the last few grams: a fluid beside them does
-// not make up such a growth, and the steps after it would jump between
-// assemblages.
+// and the same pressure (or one moved too little to matter) that gives back
+// more liquid than a small share of the system has not followed the last
+// few grams: a fluid beside them does not make up such a growth, and the
+// steps after it would jump between assemblages.
 bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
     if (last.steps == 0 || AssimilateFlag || !nearlyUsedUp(last)) return false;
     return IsobaricFlag && cooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;

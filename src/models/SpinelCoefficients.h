@@ -50,4 +50,12 @@ inline constexpr double kSpinelQuadratic[NSpinelVariables][NSpinelVariables] = {
     {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},           // sFe3
 };
 
+// q(v) at the variables v, in the order above.
+inline double SpinelQuadraticPart(const double (&v)[NSpinelVariables]) {
+    double q = 0.0;
+    for (int j = 0; j < NSpinelVariables; ++j)
+        for (int k = j; k < NSpinelVariables; ++k) q += kSpinelQuadratic[j][k] * v[j] * v[k];
+    return q;
+}
+
 }  // namespace orva

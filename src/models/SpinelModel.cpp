@@ -30,13 +30,6 @@ enum SpinelEndmember : int { Spn = 1, Cmt, Usp, Mt, Hrcn, Mgtnt, Mgfer, Mgcmt };
 // The end-members in the order their activities are evaluated.
 constexpr int kEvaluationOrder[NSpinelEndmembers] = {Hrcn, Spn, Usp, Mt, Mgtnt, Mgfer, Cmt, Mgcmt};
 
-double quadraticPart(const double (&v)[NSpinelVariables]) {
-    double q = 0.0;
-    for (int j = 0; j < NSpinelVariables; ++j)
-        for (int k = j; k < NSpinelVariables; ++k) q += kSpinelQuadratic[j][k] * v[j] * v[k];
-    return q;
-}
-
 double potential(int i, const double (&v)[NSpinelVariables], double q) {
     double M = kSpinelConstant[i - 1];
     for (int k = 0; k < NSpinelVariables; ++k) M += kSpinelLinear[i - 1][k] * v[k];
@@ -304,7 +297,7 @@ void actSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
             if (SiteFormula) SpinelSiteFormula(f, *SiteFormula);
 
             const double v[NSpinelVariables] = {Xmg, Xcr, Xti, Xfe3, s.sMg, s.sAl, s.sCr, s.sFe3};
-            const double q = quadraticPart(v);
+            const double q = SpinelQuadraticPart(v);
             const double RT = kGasConstant * Tk;
             for (int i : kEvaluationOrder) {
                 double C = 0.0;

@@ -405,10 +405,8 @@ double orderingEnergy(double Tk, const SpinelComposition& x, const double* v, do
                        SpinelConstantCoef(7);
     const double gAl = SpinelConstantCoef(5);
     const double gFe3 = 7.95;
-    const double w[9] = {0.0, x.Xmg, x.Xcr, x.Xti, x.Xfe3, v[0], v[1], sCr, v[2]};
-    double q = 0.0;
-    for (int j = 1; j <= 8; ++j)
-        for (int k = j; k <= 8; ++k) q += SpinelQuadraticCoef(j, k) * w[j] * w[k];
+    const double w[NSpinelVariables] = {x.Xmg, x.Xcr, x.Xti, x.Xfe3, v[0], v[1], sCr, v[2]};
+    const double q = SpinelQuadraticPart(w);
     const SpinelSiteFractions f = siteFractions(x, v[0], v[1], sCr, v[2]);
     auto xlnx = [](double y) { return y > 0.0 ? y * std::log(y) : 0.0; };
     const double mixing = xlnx(f.TetMg) + xlnx(f.TetFe2) + xlnx(f.TetAl) + xlnx(f.TetFe3) + xlnx(f.TetCr) +
