@@ -38,7 +38,6 @@ constexpr double kLeastPhaseAmount = 1e-7;
 // a listed phase that an iteration leaves with no composition and nothing
 // held, see cycleStart).
 constexpr int kRemovalCycles = 20;
-constexpr int kMaxPathSteps = 14;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
@@ -490,7 +489,8 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
     }
     for (int k = 1; k <= NPhaseTypes; ++k) {
         const int c = w.AffinityOrder(k);
-        if (!(PhaseAffinity(c) < AffinityAddThreshold) || c == w.LastRemovedPhase || !mayBeAdded(w, trial, c)) continue;
+        const double threshold = w.EveryPhaseSupersaturated ? 0.0 : AffinityAddThreshold;
+        if (!(PhaseAffinity(c) < threshold) || c == w.LastRemovedPhase || !mayBeAdded(w, trial, c)) continue;
         return addPhase(w, trial, c);
     }
     return CycleOutcome::Unchanged;
@@ -707,6 +707,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
     w.n = NLiquidComponents;
     w.m = NLiquidComponents;
     w.ConstraintCount = 0;
+    w.PathStepLimit = PathStepsPerSearch;
     w.CycleCount = 0;
     w.LastRemovedPhase = 0;
     Gibbs(Tk, Pb);
@@ -788,7 +789,14 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 continue;
             }
             if (outcome == CycleOutcome::Unchanged) {
-                if (IsobaricFlag || w.ConstraintCount >= kMaxPathSteps) {
+                if (!IsobaricFlag && w.ConstraintCount >= w.PathStepLimit && PathJumpSuspected(w)) {
+                    // The cycle start tries the assemblage again with every
+                    // supersaturated phase.
+                    TakeEveryPhaseSupersaturated(w);
+                    w.Count = 1;
+                    continue;
+                }
+                if (IsobaricFlag || w.ConstraintCount >= w.PathStepLimit) {
                     finish(w, Tk, Pb);
                     return;
                 }

@@ -106,6 +106,15 @@ struct MinimiserWork {
     // root and moved to where the call ends.
     bool PathSettled = false;
     bool SearchEnded = false;
+    // Set once the search's bracket holds a jump between two assemblages:
+    // the addition test then takes any supersaturated phase, not only one
+    // past AffinityAddThreshold. A phase that appears across a reaction
+    // (cummingtonite for orthopyroxene) comes in at equilibrium with an
+    // amount, and the threshold left a gap of a tenth of a degree on each
+    // side in which neither assemblage holds both phases; the path's H or S
+    // leapt across it. PathStepLimit: the path steps the call may make.
+    bool EveryPhaseSupersaturated = false;
+    int PathStepLimit = 0;
     // The affinity the last removed phase had at the latest cycle start,
     // before the removal test barred it (J).
     double BarredAffinity = 0.0;

@@ -31,6 +31,10 @@ constexpr double kFirstVolumeStep = 10.0;
 constexpr double kNarrowestTemperatureBracket = 1e-4;
 constexpr double kNarrowestPressureBracket = 1e-3;
 constexpr double kJumpSlopeFactor = 1000.0;
+// A search that runs out of path steps inside a bracket this narrow (K,
+// bar) whose ends still miss the target has found a jump too.
+constexpr double kJumpTemperatureBracket = 0.01;
+constexpr double kJumpPressureBracket = 0.1;
 // The slope of H in T guessed from the system's heat capacity: the heat of
 // crystallisation adds to it below the liquidus, and a guess on the steep
 // side keeps the first move short of the root more often than past it.
@@ -86,6 +90,12 @@ void bracket(MinimiserWork& w, double x, double R) {
     }
 }
 
+// Whether a jump in the bracket is tried again with every supersaturated
+// phase: once a call, in a closed system. Open to a buffer's oxygen, the
+// exchange moves the bulk between the path steps and the bracket with it,
+// and the tries there left liquids off their buffer.
+bool triesEverySupersaturatedPhase(const MinimiserWork& w) { return !w.EveryPhaseSupersaturated && !w.Exchange; }
+
 }  // namespace
 
 double ConstraintResidual(double H, double S, double V) {
@@ -104,6 +114,21 @@ double PathTolerance() {
         case Path::None: break;
     }
     return 0.0;
+}
+
+bool PathJumpSuspected(const MinimiserWork& w) {
+    if (!triesEverySupersaturatedPhase(w) || !w.Below || !w.Above) return false;
+    const bool volume = pathInForce() == Path::Volume;
+    return std::fabs(w.xAbove - w.xBelow) <= (volume ? kJumpPressureBracket : kJumpTemperatureBracket) &&
+           std::fabs(ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum)) > w.PathTol;
+}
+
+void TakeEveryPhaseSupersaturated(MinimiserWork& w) {
+    w.EveryPhaseSupersaturated = true;
+    w.PathStepLimit = w.ConstraintCount + PathStepsPerSearch;
+    // The bracket's ends held the assemblages that the threshold kept
+    // apart: the search brackets the root again from where it stands.
+    w.Below = w.Above = false;
 }
 
 bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
@@ -158,6 +183,12 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         const double lo = std::min(w.xBelow, w.xAbove), hi = std::max(w.xBelow, w.xAbove);
         if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
             (!volume && div(w.RAbove - w.RBelow, hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
+            if (triesEverySupersaturatedPhase(w)) {
+                // A jump: the assemblage is tried again with every
+                // supersaturated phase (see MinimiserWork).
+                TakeEveryPhaseSupersaturated(w);
+                return false;
+            }
             // No root: the call ends on the side of the bracket nearer the
             // target, one more evaluation away when the last was the other.
             w.SearchEnded = true;

@@ -27,12 +27,28 @@ double ConstraintResidual(double H, double S, double V);
 // J/bar), 0 on an isobaric path.
 double PathTolerance();
 
+// The path steps a call's search makes before it ends where it stands, and
+// as many again once the addition test takes every supersaturated phase.
+inline constexpr int PathStepsPerSearch = 14;
+
+// Whether the search that ran out of path steps did so inside a bracket
+// narrower than a hundredth of a degree (a tenth of a bar) whose ends still
+// miss the target: a jump between two assemblages that the addition
+// threshold keeps apart, until the test takes every supersaturated phase.
+bool PathJumpSuspected(const MinimiserWork& w);
+
+// Makes the addition test take every supersaturated phase for the rest of
+// the call, and gives the search its path steps again.
+void TakeEveryPhaseSupersaturated(MinimiserWork& w);
+
 // One path step, made when a cycle start changed nothing. Returns true when
 // the call is to finish: the target is 0 (no constraint) or met within the
 // tolerance (w.PathSettled is then set), or it cannot be met (the root lies
 // beyond the range of T or P, or the equilibria on the two sides of a
 // bracket too narrow to split both miss it: the call then ends on the side
-// nearer the target). Otherwise moves Tk or Pb toward
+// nearer the target). In a closed system such a bracket is first tried
+// again with every supersaturated phase: the step returns false where it
+// stands, the bracket dropped. Otherwise moves Tk or Pb toward
 // the root (before it is bracketed by at most 10 K or 100 bar; within
 // 773.15..2000 K or 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with
 // re-evaluation of the liquid and the listed phases, and returns false.

@@ -411,6 +411,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     CaseName);
 
+// A basaltic andesite at 4950 bar whose orthopyroxene turns to
+// cummingtonite near 797 °C. The two coexist over a quarter of a degree, but
+// a phase joins the assemblage only once 10 J/mol supersaturated: each
+// assemblage the path's search took lacked the other phase, their enthalpies
+// 450 J apart at the same temperature, and the run stopped there with the
+// step's target between them.
+INSTANTIATE_TEST_SUITE_P(AcrossAReaction, ConstrainedPath,
+                         ::testing::Values(WholeRunCase{"IsenthalpicBasalticAndesiteOrthopyroxeneToCummingtonite",
+                                                        {55.22, 0.91, 15.9, 2.05, 0.01, 5.4, 0.16, 5.8, 8.83, 3.28,
+                                                         0.97, 0.19, 2.47, 0.0, 0.0},
+                                                        4950.0, 821.31, 700.0, 0.0, "Absent", false,
+                                                        [] {
+                                                            IsobaricFlag = false;
+                                                            IsenthalpicFlag = true;
+                                                            HInc = -4000.0;
+                                                        }}),
+                         CaseName);
+
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
 // must follow, or the run stops on a subscript fault. Such runs reach their

@@ -54,9 +54,12 @@ protected:
         std::string outsideBracket;     // abscissae evaluated outside the bracket of their time
     };
 
-    // Runs the path step as the minimiser does, at most 14 times, from x0
-    // (T in K, or P in bar) toward target, with f the quantity at each
-    // abscissa.
+    // Runs the path step as the minimiser does, at most as many times as the
+    // search may step (twice PathStepsPerSearch once a jump has been tried
+    // with every supersaturated phase), from x0 (T in K, or P in bar) toward
+    // target, with f the quantity at each abscissa. f does not depend on the
+    // phases the addition test takes: it models the equilibria, jump
+    // included.
     static Search Drive(Q q, double x0, double target, const std::function<double(double)>& f) {
         IsenthalpicFlag = q == Q::H;
         IsentropicFlag = q == Q::S;
@@ -75,7 +78,19 @@ protected:
         Search s;
         sums();
         s.x.push_back(q == Q::V ? Pb : Tk);
-        for (int k = 0; k < 14; ++k) {
+        w.PathStepLimit = PathStepsPerSearch;
+        bool retried = false;
+        for (;;) {
+            if (w.ConstraintCount >= w.PathStepLimit) {
+                if (!PathJumpSuspected(w)) break;
+                TakeEveryPhaseSupersaturated(w);
+            }
+            if (!retried && w.EveryPhaseSupersaturated) {
+                // The search brackets the root again from where it stands.
+                retried = true;
+                below = -1e300;
+                above = 1e300;
+            }
             const double x = q == Q::V ? Pb : Tk;
             const double r = rising * (f(x) - target);
             if (r < 0.0) below = std::max(below, x);
@@ -133,16 +148,18 @@ TEST_F(PathSearch, MeetsTheTargetInsideTheBracketOfTheRoot) {
 }
 
 // Equilibria on two sides of a jump that differ by more than the tolerance
-// hold no root: the search brackets the jump, closes in on it and ends there,
-// on the side nearer the target, with the target not met, rather than
-// running on to its last step wherever its secants took it.
+// hold no root: the search brackets the jump and closes in on it, tries it
+// again with every supersaturated phase (here the jump stays, as no phase
+// closes it), brackets it afresh and ends there, on the side nearer the
+// target, with the target not met, rather than running on to its last step
+// wherever its secants took it.
 TEST_F(PathSearch, EndsAtAJumpThatHoldsNoRoot) {
     const auto f = [](double T) { return T > 1395.0 ? 250.0 + 0.1 * (T - 1400.0) : 247.0 + 0.1 * (T - 1395.0); };
     for (const double target : {248.0, 248.7}) {
         SCOPED_TRACE(target);
         const Search s = Drive(Q::S, 1401.0, target, f);
         EXPECT_FALSE(s.settled);
-        EXPECT_LT(s.steps, 14);
+        EXPECT_LT(s.steps, 2 * PathStepsPerSearch);
         EXPECT_NEAR(s.x.back(), 1395.0, 0.01);
         // 249.5 above the jump, 247 below it.
         EXPECT_EQ(s.x.back() > 1395.0, target > 248.25);
