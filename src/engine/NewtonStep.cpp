@@ -326,6 +326,10 @@ namespace {
 // The least share of the liquid's iron the buffered liquid keeps in its
 // ferric or its ferrous component.
 constexpr double kLeastBufferedShare = 1e-3;
+// The share of the liquid's iron (mol of Fe2O3 and Fe2SiO4) beyond which
+// the ferric iron that a target's negative fluid species hold keeps the
+// bulk from following it (bulkFollowsTarget).
+constexpr double kNegativeFerricShare = 1e-3;
 
 // The open system's oxygen potential for this iteration, J per mol of O
 // (the exchange Fe2O3 + SiO2 - Fe2SiO4 holds one O), or NaN while the
@@ -452,8 +456,29 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
 // target holds, the rest of the oxygen moved went to the buffer (r mol of
 // O, along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2). The rows the open step keeps
 // do not see such a move, so the current point still meets them.
+//
+// A target whose fluid holds a negative amount of a species that carries
+// oxygen against the liquid's iron (CH4 or CO) is no state of the
+// system: the oxygen such an amount frees is not the buffer's. Where it is
+// more than a thousandth of the liquid's iron, the bulk stays where it is,
+// and the next iteration brings the target back to the bulk. (A komatiite
+// at QFM-3 whose first open step took its fluid to -0.018 mol of CH4 had
+// its bulk take up 1.07 g of O2, all its iron ferric.) The solids' targets
+// are followed as they stand: a spinel's magnetite below nothing on the way
+// is part of how the iterations reach the buffer, and holding the bulk
+// there left liquids off it.
 void bulkFollowsTarget(MinimiserWork& w) {
     if (!openToOxygen(w)) return;
+    double negative = 0.0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != GasPhase) continue;
+        for (int j = 1; j <= b.count; ++j) {
+            const double x = ComponentMoles(b.Unknown(j));
+            if (x < 0.0) negative = checked(negative + mul(w.FerricRow(b.Unknown(j)), x));
+        }
+    }
+    const double iron = ComponentMoles(Fe2O3Liquid) + ComponentMoles(Fe2SiO4Liquid);
+    if (std::fabs(negative) > kNegativeFerricShare * std::fabs(iron)) return;
     const double held = ferricIronHeld(w, ComponentMoles);
     const double r = sub(BulkComponents(Fe2O3Liquid), held);
     const double b1 = sub(BulkComponents(SiO2Liquid), r), b6 = add(BulkComponents(Fe2SiO4Liquid), r);

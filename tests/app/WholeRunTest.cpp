@@ -694,6 +694,7 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     if (buffer == "Q-Fa-Mt") return qfm;
     if (buffer == "QFM-1") return qfm - 1.0;
     if (buffer == "QFM+1") return qfm + 1.0;
+    if (buffer == "QFM-3") return qfm - 3.0;
     if (buffer == "Ni-NiO") return -24930.0 / Tk + 9.36;
     // 6 Hm = 4 Mt + O2
     if (buffer == "Hm-Mt")
@@ -758,7 +759,15 @@ INSTANTIATE_TEST_SUITE_P(
         // lay 4.4 log units below the buffer.
         WholeRunCase{"SulfurBearingFerrobasaltStaysOnHematiteMagnetite",
                      {51.01, 3.08, 11.86, 1.99, 0.02, 12.72, 0.21, 5.4, 9.91, 2.92, 0.43, 0.38, 0.46, 0.0, 0.24}, 400.0,
-                     1034.0, 1004.0, -5.0, "Hm-Mt"}),
+                     1034.0, 1004.0, -5.0, "Hm-Mt"},
+        // A CO2-bearing komatiite at 5.7 kbar with the non-ideal fluid,
+        // whose first fluid appears at 1645 degrees: the open step took the
+        // fluid's methane to -0.018 mol, and the bulk followed, taking up
+        // the 1.07 g of O2 that so much negative methane frees. The liquid,
+        // all its iron ferric, lay 16 log units above the buffer.
+        WholeRunCase{"CarbonDioxideKomatiiteWithTheNonIdealFluidStaysOnQfmMinusThree",
+                     {42.73, 0.37, 6.78, 1.0, 0.38, 9.23, 0.18, 28.69, 7.12, 0.52, 0.05, 0.03, 0.27, 0.63, 0.0}, 5700.0,
+                     1675.0, 1620.0, -5.0, "QFM-3", false, [] { IdealModel(GasPhase) = false; }}),
     CaseName);
 
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
