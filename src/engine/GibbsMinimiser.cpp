@@ -487,9 +487,9 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             }
         }
     }
+    const double threshold = w.EveryPhaseSupersaturated ? 0.0 : AffinityAddThreshold;
     for (int k = 1; k <= NPhaseTypes; ++k) {
         const int c = w.AffinityOrder(k);
-        const double threshold = w.EveryPhaseSupersaturated ? 0.0 : AffinityAddThreshold;
         if (!(PhaseAffinity(c) < threshold) || c == w.LastRemovedPhase || !mayBeAdded(w, trial, c)) continue;
         return addPhase(w, trial, c);
     }
