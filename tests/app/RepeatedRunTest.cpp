@@ -86,6 +86,29 @@ const RepeatCase Cases[] = {
     // The quadrilateral pyroxenes, crystallising from the first step: their
     // unmixing test takes its slopes from the activities.
     {"QuadrilateralPyroxenes", 1180, 1140, -10, [](SavedInputs& s) { s.PyxModel = 2; }, 1, 5},
+    // At constant enthalpy across orthopyroxene's turn to cummingtonite: the
+    // path's search tries that step again with every supersaturated phase.
+    {"IsenthalpicAcrossAReaction", 821.31, 790, 0,
+     [](SavedInputs& s) {
+         const double andesite[] = {55.22, 0.91, 15.9, 2.05, 0.01, 5.4, 0.16, 5.8, 8.83, 3.28, 0.97, 0.19, 2.47, 0, 0};
+         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = andesite[i - 1];
+         s.PStart = s.PStop = 4950;
+         s.IsobaricFlag = false;
+         s.IsenthalpicFlag = true;
+         s.HInc = -4000;
+     },
+     0, 2},
+    // A CO2-bearing komatiite on a buffer with the non-ideal fluid, whose
+    // first fluid comes in on the way.
+    {"BufferedNonIdealFluid", 1675, 1640, -5,
+     [](SavedInputs& s) {
+         const double komatiite[] = {42.73, 0.37, 6.78, 1.0, 0.38, 9.23, 0.18, 28.69, 7.12, 0.52, 0.05, 0.03, 0.27, 0.63, 0};
+         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = komatiite[i - 1];
+         s.PStart = s.PStop = 5700;
+         s.OxygenBuffer = "QFM-3";
+         s.IdealModel(GasPhase) = false;
+     },
+     5, 8},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
