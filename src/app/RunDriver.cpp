@@ -365,6 +365,8 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // written as it is, said so in its block; one that converged with a
     // listed phase off saturation is tried again first.
     if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff)) return best;
+    // No try brings a target beyond the search's range within it.
+    if (judged.pastStop) return best;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
     const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
     struct Try {
@@ -503,6 +505,14 @@ void runSteps(RunState& run) {
         // phase off saturation says in its block that its equilibrium did
         // not converge.
         const StepJudgement judged = judgeStep(run);
+        if (judged.pastStop) {
+            // The path has come to its stop: the run ends there, its tables
+            // holding the last step written.
+            before.Restore();
+            CurrentT = run.WrittenT;
+            CurrentP = run.WrittenP;
+            break;
+        }
         if (judged.grade >= StepGrade::OffPath) {
             AbortFlag = true;
             MsgBox(judged.message, MsgButtons::OK, MsgIcon::Warning);

@@ -186,6 +186,19 @@ std::string pathQuantityText(double q) {
     return IsenthalpicFlag ? Format(q, "fixed") + " J" : Format(q, "0.0000") + " J/K";
 }
 
+// The path search held T at a limit of its range with the target beyond
+// it, further along the path (H and S rise with T), and that limit lies
+// past the run's stop temperature: the run's stop lies between the last
+// step and the target's equilibrium.
+bool targetPastTheStop(double target) {
+    const double q = PathQuantity();
+    const bool beyondLowest = CurrentT == PathLowestT && q > target;
+    const bool beyondHighest = CurrentT == PathHighestT && q < target;
+    if (beyondLowest) return TStop < TStart && CurrentT < TStop;
+    if (beyondHighest) return TStop > TStart && CurrentT > TStop;
+    return false;
+}
+
 std::string offPathMessage(const LastWritten& last, double target, PathFault fault) {
     const std::string what = IsenthalpicFlag ? "enthalpy" : "entropy";
     const double q = PathQuantity();
@@ -273,7 +286,8 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
     const PathFault fault = pathFault(last, Target);
     if (fault != PathFault::None) {
         j.grade = StepGrade::OffPath;
-        j.message = offPathMessage(last, Target, fault);
+        j.pastStop = fault == PathFault::Missed && targetPastTheStop(Target);
+        if (!j.pastStop) j.message = offPathMessage(last, Target, fault);
         return j;
     }
     j.listedPhaseOff = listedPhaseOff();

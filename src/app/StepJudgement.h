@@ -72,6 +72,12 @@ struct StepJudgement {
     // For a step that is not written: the message that stops the run, with
     // its closing lines; it quotes the state it stops on.
     std::string message;
+    // An isenthalpic or isentropic step whose target lies beyond the limit
+    // of the temperature range the path search holds (PathLowestT,
+    // PathHighestT), that limit past the run's stop: the path crosses its
+    // stop within the step. The step, off its path, is not written, and the
+    // run ends at its stop (no message).
+    bool pastStop = false;
 };
 
 // Judges the step the engine's tables hold. BrokenFault: the step's check

@@ -16,6 +16,7 @@
 #include "common/DatabaseTables.h"
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
+#include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
 #include "support/Fixtures.h"
 
@@ -224,6 +225,46 @@ TEST_F(StepJudgementTest, AnIsenthalpicStepOffItsPathIsNotWritten) {
     EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6, "").grade, StepGrade::Sound);
     EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 + 4.0, "").grade, StepGrade::Sound);
     EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 - 6.0, "").grade, StepGrade::OffPath);
+}
+
+// A step whose search was held at a limit of its temperature range, its
+// target beyond the limit, has crossed the run's stop when the limit lies
+// past the stop: it is not written, and ends the run with no message.
+// Otherwise (the stop beyond the limit, or the target short of it) the
+// run stops with the message that the path's enthalpy is not reached.
+TEST_F(StepJudgementTest, AStepWhoseTargetLiesPastTheStopBeyondTheSearchRangeEndsTheRun) {
+    test::SetPath(test::Path::Isenthalpic);
+    liquidOf(kBasalt, 20.0);
+    SystemMass = 100.0;
+    CurrentP = 1000.0;
+    EquilibriumConverged = true;
+    struct Case {
+        const char* what;
+        double startC, stopC, heldK, enthalpy, target;
+        bool pastStop;
+    };
+    const Case cases[] = {
+        {"cooling, stop above the lowest T", 995.0, 515.0, PathLowestT, -1.34e6, -1.34e6 - 300.0, true},
+        {"cooling, stop below the lowest T", 995.0, 450.0, PathLowestT, -1.34e6, -1.34e6 - 300.0, false},
+        {"cooling, target short of the lowest T", 995.0, 515.0, PathLowestT, -1.34e6, -1.34e6 + 300.0, false},
+        {"heating, stop below the highest T", 1500.0, 1710.0, PathHighestT, -1.0e6, -1.0e6 + 300.0, true},
+        {"heating, stop above the highest T", 1500.0, 1800.0, PathHighestT, -1.0e6, -1.0e6 + 300.0, false},
+    };
+    for (const Case& c : cases) {
+        HInc = c.stopC < c.startC ? -4000.0 : 4000.0;
+        TStart = c.startC + 273.15;
+        TStop = c.stopC + 273.15;
+        CurrentT = c.heldK;
+        SystemEnthalpy = c.enthalpy;
+        const double lastC = c.stopC < c.startC ? 528.0 : 1690.0;
+        const StepJudgement j = JudgeStep(written(lastC, 21.0, 50.0), c.target, "");
+        EXPECT_EQ(j.grade, StepGrade::OffPath) << c.what;
+        EXPECT_EQ(j.pastStop, c.pastStop) << c.what;
+        if (c.pastStop)
+            EXPECT_TRUE(j.message.empty()) << c.what << ": " << j.message;
+        else
+            EXPECT_NE(j.message.find("does not reach the path's enthalpy"), std::string::npos) << c.what << ": " << j.message;
+    }
 }
 
 }  // namespace

@@ -429,6 +429,25 @@ INSTANTIATE_TEST_SUITE_P(AcrossAReaction, ConstrainedPath,
                                                         }}),
                          CaseName);
 
+// A mugearite at 1200 bar cooled at constant enthalpy to 515 °C (its
+// low-Ca pyroxene, never stable on the way, excluded so that its search
+// asks nothing): the step after 527.8 °C has its target below 500 °C, the
+// lowest temperature the path's search takes, and so past the run's stop.
+// The run ends there, at its stop, where it stopped with "The equilibrium
+// does not reach the path's enthalpy" as though the path had failed.
+INSTANTIATE_TEST_SUITE_P(PastItsStop, ConstrainedPath,
+                         ::testing::Values(WholeRunCase{"IsenthalpicMugeariteWhoseLastTargetLiesBelowTheSearchRange",
+                                                        {51.69, 2.36, 15.26, 3.68, 0.0, 6.52, 0.21, 3.07, 6.47, 4.7,
+                                                         2.29, 1.05, 4.1, 0.14, 0.0},
+                                                        1200.0, 995.0, 515.0, -5.0, "Absent", false,
+                                                        [] {
+                                                            PhaseExcluded(LowCaPyroxenePhase) = true;
+                                                            IsobaricFlag = false;
+                                                            IsenthalpicFlag = true;
+                                                            HInc = -4000.0;
+                                                        }}),
+                         CaseName);
+
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
 // must follow, or the run stops on a subscript fault. Such runs reach their
