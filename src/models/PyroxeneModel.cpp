@@ -1,9 +1,16 @@
 #include "models/PyroxeneModel.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/ErrorTrap.h"
+#include "common/Flags.h"
 #include "common/Host.h"
 #include "common/StandardStates.h"
 #include "models/OrthopyroxeneModel.h"
@@ -78,15 +85,19 @@ private:
     bool done_ = false;
 };
 
-// ActPyx; the site formula is built only when SiteFormula is given.
-void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
-            int& Flag, std::string* SiteFormula) {
-    a = PyroxeneActivities{};
-    if (actPyxActive) {
-        Flag = -1;
-        return;
-    }
-    ActiveCall active(actPyxActive);
+// What an ActPyx computation did besides its activities: whether it wrote
+// the order parameters, yielded, and wrote ferrosilite's standard state.
+struct ActPyxEffects {
+    bool wroteOrder = false;
+    bool yielded = false;
+    bool wroteFerrosilite = false;
+    double ferrosiliteG0 = 0.0;
+};
+
+// ActPyx; the site formula is built only when SiteFormula is given. The
+// caller has cleared a and holds actPyxActive.
+void computeActPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+                   int& Flag, std::string* SiteFormula, ActPyxEffects& effects) {
     const double X1 = X.X1, X2 = X.X2, X3 = X.X3, X4 = X.X4, X5 = X.X5, X6 = X.X6, X7 = X.X7;
 
     Trapped(
@@ -113,10 +124,12 @@ void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
             PyroxeneSites sites;
             CpxOrderSolve(Tk, Pb, X, S, sites, Flag);
             if (Flag == -1) return;
+            effects.wroteOrder = true;
             if (SiteFormula) siteFormula(sites, *SiteFormula);
 
             PyroxeneEnergyTerms E;
             GibbsCpxEx(Tk, Pb, X, S, E, Flag);
+            effects.yielded = true;
             DoEvents();
             if (Flag == -1) return;
 
@@ -180,9 +193,154 @@ void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S
                 const double g0Fs = 2 * (g0Hd - g0Di) + g0Cen;
                 a.Fs = activity(uFs, g0Fs);
                 EndmemberG0(FerrosiliteSpecies) = g0Fs;
+                effects.wroteFerrosilite = true;
+                effects.ferrosiliteG0 = g0Fs;
             }
         },
         [&](const Fault&) { Flag = -1; });
+}
+
+// The saturation searches and the Newton iterations ask for the activities
+// of the same pyroxenes again and again at one T and P: a search starts
+// from the same composition whatever the liquid, and its curvature steps
+// and line searches repeat from there, so that in the slowest steps most
+// calls repeat one made a few thousand calls before, and each solves the
+// crystal's order anew. A call is a function of T, P, the composition and
+// the standard states the energy model reads; those inputs, compared bit
+// for bit, find the outcome of an earlier successful call, which is
+// replayed whole (activities, order parameters, flag, ferrosilite's
+// standard state and the yield), so a call gets exactly what computing it
+// gives. A failure is not kept: it is made again, and reported as the
+// error trap then says.
+class ActPyxMemo {
+public:
+    static constexpr int kInputs = 19;
+
+    struct Outcome {
+        PyroxeneActivities a;
+        PyroxeneOrder order;
+        ActPyxEffects effects;
+        bool flagSet = false;  // the flag was assigned, to flag
+        int flag = 0;
+    };
+
+    static void inputs(double Tk, double Pb, const PyroxeneComposition& X, double (&in)[kInputs]) {
+        const double v[kInputs] = {Tk,
+                                   Pb,
+                                   X.X1,
+                                   X.X2,
+                                   X.X3,
+                                   X.X4,
+                                   X.X5,
+                                   X.X6,
+                                   X.X7,
+                                   EndmemberG0(DiopsideSpecies),
+                                   EndmemberG0(HedenbergiteSpecies),
+                                   EndmemberG0(AlBuffoniteSpecies),
+                                   EndmemberG0(BuffoniteSpecies),
+                                   EndmemberG0(EsseniteSpecies),
+                                   EndmemberG0(JadeiteSpecies),
+                                   EndmemberG0(ClinoenstatiteSpecies),
+                                   EndmemberG0(DiopsidePigeoniteSpecies),
+                                   EndmemberG0(HedenbergitePigeoniteSpecies),
+                                   EndmemberG0(EnstatitePigeoniteSpecies)};
+        std::copy(std::begin(v), std::end(v), std::begin(in));
+    }
+
+    const Outcome* find(const double (&in)[kInputs]) {
+        Slot& slot = slotFor(in);
+        if (!slot.valid || !sameBits(slot.in, in)) return nullptr;
+        return &slot.outcome;
+    }
+
+    void keep(const double (&in)[kInputs], const Outcome& outcome) {
+        Slot& slot = slotFor(in);
+        std::copy(std::begin(in), std::end(in), std::begin(slot.in));
+        slot.outcome = outcome;
+        slot.valid = true;
+    }
+
+private:
+    static constexpr std::size_t kSlots = std::size_t{1} << 15;
+
+    struct Slot {
+        bool valid = false;
+        double in[kInputs] = {};
+        Outcome outcome;
+    };
+
+    static bool sameBits(const double (&a)[kInputs], const double (&b)[kInputs]) {
+        return std::memcmp(a, b, sizeof a) == 0;
+    }
+
+    // Direct-mapped on T, P and the composition (the standard states follow
+    // T and P).
+    Slot& slotFor(const double (&in)[kInputs]) {
+        if (slots_.empty()) slots_.resize(kSlots);
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (int i = 0; i < 9; ++i) {
+            h ^= std::bit_cast<std::uint64_t>(in[i]);
+            h *= 0x100000001b3ull;
+            h ^= h >> 29;
+        }
+        return slots_[h & (kSlots - 1)];
+    }
+
+    std::vector<Slot> slots_;
+};
+
+ActPyxMemo& actPyxMemo() {
+    thread_local ActPyxMemo memo;
+    return memo;
+}
+
+// A flag value no computation assigns: the flag as the caller set it.
+constexpr int kFlagUntouched = 0x5eed1e55;
+
+void actPyx(double Tk, double Pb, const PyroxeneComposition& X, PyroxeneOrder& S, PyroxeneActivities& a,
+            int& Flag, std::string* SiteFormula) {
+    a = PyroxeneActivities{};
+    if (actPyxActive) {
+        Flag = -1;
+        return;
+    }
+    ActiveCall active(actPyxActive);
+    ActPyxEffects effects;
+    // A flag already -1 stops the computation at its range test, a site
+    // formula is a call's own output, and with the error trap off a fault
+    // leaves the call half done: none of these is remembered.
+    if (SiteFormula != nullptr || Flag == -1 || !TrapErrors) {
+        computeActPyx(Tk, Pb, X, S, a, Flag, SiteFormula, effects);
+        return;
+    }
+
+    double in[ActPyxMemo::kInputs];
+    ActPyxMemo::inputs(Tk, Pb, X, in);
+    ActPyxMemo& memo = actPyxMemo();
+    if (const ActPyxMemo::Outcome* kept = memo.find(in)) {
+        if (kept->effects.yielded) DoEvents();
+        a = kept->a;
+        if (kept->effects.wroteOrder) S = kept->order;
+        if (kept->effects.wroteFerrosilite) EndmemberG0(FerrosiliteSpecies) = kept->effects.ferrosiliteG0;
+        if (kept->flagSet) Flag = kept->flag;
+        return;
+    }
+
+    // The computation reads the flag only to ask whether it is -1.
+    int flag = kFlagUntouched;
+    PyroxeneOrder order = S;
+    computeActPyx(Tk, Pb, X, order, a, flag, nullptr, effects);
+    if (flag != -1) {
+        ActPyxMemo::Outcome outcome;
+        outcome.a = a;
+        outcome.order = order;
+        outcome.effects = effects;
+        outcome.flagSet = flag != kFlagUntouched;
+        outcome.flag = flag;
+        memo.keep(in, outcome);
+    }
+    if (effects.wroteOrder) S = order;
+    if (flag != kFlagUntouched) Flag = flag;
 }
 
 void quadrilateral(double Tk, double Pb, Vec<Real> X, int NComp, Vec<Real> Act, int& Flag,

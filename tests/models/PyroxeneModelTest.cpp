@@ -314,6 +314,58 @@ TEST_F(Pyroxene, AFaultPassedOnStillReleasesTheModel) {
     EXPECT_EQ(ok.flag, 0);
 }
 
+// A call without the site formula may replay an earlier call with the same
+// inputs: it must give, and do, exactly what computing it gives (a call
+// with the formula always computes). Interleaved: repeats, a composition
+// 1e-12 apart, another T and P, a standard state the energy model reads
+// changed at the same T, P and composition, the Ca-free pyroxene whose flag
+// the orthopyroxene model sets, and failures, which are made again.
+TEST_F(Pyroxene, CallsWithoutTheFormulaAreThoseWithIt) {
+    const PyxCall augite = Augite();
+    PyxCall nudged = Augite();
+    nudged.X.X1 += 1e-12;
+    const PyxCall rich = Pyx(0.9, 0.005, 0.005, 0.005, 0.01, 0.8);
+    PyxCall caFree = PyxX(-0.4, 0.4, 0, 0, 0, 0, 1);
+    caFree.flag = 5;
+    const PyxCall orderFails = Pyx(0.3, 0, 0.1, 0.1, 0.2, 0.1);
+    const PyxCall outOfRange = PyxX(-1.5, 2.5, 0, 0, 0, 0, 0);
+    const double diopside = EndmemberG0(DiopsideSpecies);
+    struct Step {
+        PyxCall in;
+        double T, P;
+        double diopsideG0;
+    } const steps[] = {
+        {augite, 1400, 1, diopside},       {rich, 1400, 1, diopside},       {augite, 1400, 1, diopside},
+        {nudged, 1400, 1, diopside},       {augite, 1300, 1, diopside},     {augite, 1400, 5000, diopside},
+        {augite, 1400, 1, diopside + 50},  {augite, 1400, 1, diopside},     {caFree, 1400, 1, diopside},
+        {caFree, 1400, 1, diopside},       {orderFails, 1400, 1, diopside}, {orderFails, 1400, 1, diopside},
+        {outOfRange, 1400, 1, diopside},   {rich, 1400, 1, diopside},       {augite, 1400, 1, diopside},
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        const Step& st = steps[k];
+        EndmemberG0(DiopsideSpecies) = st.diopsideG0;
+
+        EndmemberG0(FerrosiliteSpecies) = -2891185;
+        hostScript.yields = 0;
+        PyxCall computed = st.in;
+        ActPyx(st.T, st.P, computed.X, computed.S, computed.a, computed.flag, computed.formula);
+        const double g0FsComputed = EndmemberG0(FerrosiliteSpecies);
+        const int yieldsComputed = hostScript.yields;
+
+        EndmemberG0(FerrosiliteSpecies) = -2891185;
+        hostScript.yields = 0;
+        PyxCall asked = st.in;
+        ActPyx(st.T, st.P, asked.X, asked.S, asked.a, asked.flag);
+        EXPECT_EQ(asked.flag, computed.flag) << "call " << k;
+        EXPECT_EQ(asked.S.S1, computed.S.S1) << "call " << k;
+        EXPECT_EQ(asked.S.S2, computed.S.S2) << "call " << k;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(All(asked.a)[i], All(computed.a)[i]) << "call " << k << ", slot " << i;
+        EXPECT_EQ(EndmemberG0(FerrosiliteSpecies), g0FsComputed) << "call " << k;
+        EXPECT_EQ(hostScript.yields, yieldsComputed) << "call " << k;
+    }
+    EndmemberG0(DiopsideSpecies) = diopside;
+}
+
 // ---------------------------------------------------------------------------
 // The dispatcher's conversions.
 
