@@ -261,7 +261,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSlots = std::size_t{1} << 15;
+    static constexpr std::size_t kSlots = std::size_t{1} << 10;
 
     struct Slot {
         bool valid = false;

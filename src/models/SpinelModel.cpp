@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/CheckedMath.h"
 #include "common/ErrorTrap.h"
@@ -198,42 +199,53 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
     return true;
 }
 
-// The last evaluations that succeeded, by their exact inputs: a success
-// depends on T and the composition alone (the reference potentials on T
-// alone), and the composition searches ask for the same point again (the
-// line search's accepted point, then the Jacobian's base), a tenth of
-// their calls.
+// The evaluations that succeeded, by their exact inputs: a success depends
+// on T and the composition alone (the reference potentials on T alone), and
+// the composition searches ask for the same point again: the line search's
+// accepted point, then the Jacobian's base, and from the same start at each
+// cycle of a step, whatever the liquid. A table keyed on the inputs (one
+// entry a slot, the newest kept) finds most repeats a few thousand calls
+// apart.
 class RecentActivities {
 public:
     bool find(double Tk, const SpinelComposition& x, SpinelActivities& a) const {
+        if (entries_.empty()) return false;
         const Key k = key(Tk, x);
-        for (const Entry& e : entries_)
-            if (e.used && e.key == k) {
-                a = e.a;
-                return true;
-            }
-        return false;
+        const Entry& e = entries_[slot(k)];
+        if (!e.used || e.key != k) return false;
+        a = e.a;
+        return true;
     }
     void keep(double Tk, const SpinelComposition& x, const SpinelActivities& a) {
-        entries_[next_] = Entry{true, key(Tk, x), a};
-        next_ = (next_ + 1) % entries_.size();
+        if (entries_.empty()) entries_.resize(kSlots);
+        const Key k = key(Tk, x);
+        entries_[slot(k)] = Entry{true, k, a};
     }
-    void clear() { *this = RecentActivities{}; }
+    void clear() { entries_.clear(); }
 
 private:
+    static constexpr std::size_t kSlots = std::size_t{1} << 12;
     using Key = std::array<std::uint64_t, 5>;
     static Key key(double Tk, const SpinelComposition& x) {
         return {std::bit_cast<std::uint64_t>(Tk), std::bit_cast<std::uint64_t>(x.Xmg),
                 std::bit_cast<std::uint64_t>(x.Xcr), std::bit_cast<std::uint64_t>(x.Xti),
                 std::bit_cast<std::uint64_t>(x.Xfe3)};
     }
+    static std::size_t slot(const Key& k) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const std::uint64_t v : k) {
+            h ^= v;
+            h *= 0x100000001b3ull;
+            h ^= h >> 29;
+        }
+        return static_cast<std::size_t>(h & (kSlots - 1));
+    }
     struct Entry {
         bool used = false;
         Key key{};
         SpinelActivities a;
     };
-    std::array<Entry, 8> entries_{};
-    std::size_t next_ = 0;
+    std::vector<Entry> entries_;
 };
 RecentActivities recentActivities;
 

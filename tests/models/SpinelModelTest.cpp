@@ -253,7 +253,7 @@ TEST_F(SpinelModelTest, ActivitiesDoNotDependOnTheTemperatureEvaluatedBefore) {
 }
 
 // The evaluation without the site formula (the searches', which keeps its
-// recent successes) answers as the one with it does, bit for bit, in any
+// successes) answers as the one with it does, bit for bit, in any
 // order of compositions and temperatures; a composition out of bounds still
 // fails and leaves the activities untouched.
 TEST_F(SpinelModelTest, EvaluationsWithoutTheFormulaAreThoseWithIt) {
@@ -273,6 +273,23 @@ TEST_F(SpinelModelTest, EvaluationsWithoutTheFormulaAreThoseWithIt) {
         for (int i = 1; i <= NSpinelEndmembers; ++i) EXPECT_EQ(without(i), with.a[i]) << call.Tk << " " << i;
     }
     EXPECT_EQ(activities(1300, outOfBounds).flag, -1);
+
+    // A repeat many evaluations after the first, as a search's start comes
+    // back at the next cycle, answers the same too.
+    SpinelActivities first;
+    int flag = 99;
+    ActSpinel(1300, a, first, flag);
+    ASSERT_EQ(flag, 0);
+    for (int k = 1; k <= 200; ++k) {
+        SpinelActivities other;
+        ActSpinel(1300, Composition{0.5, 0.2, 0.1, 0.15 + 1e-4 * k}, other, flag);
+    }
+    const Result with = activities(1300, a);
+    SpinelActivities again;
+    again.fill(kSentinel);
+    ActSpinel(1300, a, again, flag);
+    EXPECT_EQ(flag, with.flag);
+    for (int i = 1; i <= NSpinelEndmembers; ++i) EXPECT_EQ(again(i), with.a[i]) << i;
 }
 
 // Exchange reactions among the end-members: MgAl2O4 + FeCr2O4 = FeAl2O4 +
