@@ -1,8 +1,6 @@
 #include "models/PyroxeneModel.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "common/Flags.h"
 #include "common/Host.h"
 #include "common/StandardStates.h"
+#include "models/ExactInputs.h"
 #include "models/OrthopyroxeneModel.h"
 #include "models/PyroxeneEnergy.h"
 #include "models/SiteFormulaText.h"
@@ -277,13 +276,7 @@ private:
     // T and P).
     Slot& slotFor(const double (&in)[kInputs]) {
         if (slots_.empty()) slots_.resize(kSlots);
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (int i = 0; i < 9; ++i) {
-            h ^= std::bit_cast<std::uint64_t>(in[i]);
-            h *= 0x100000001b3ull;
-            h ^= h >> 29;
-        }
-        return slots_[h & (kSlots - 1)];
+        return slots_[ExactInputsSlot(std::span<const double>(in, 9), kSlots)];
     }
 
     std::vector<Slot> slots_;

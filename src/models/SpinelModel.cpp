@@ -11,6 +11,7 @@
 #include "common/ErrorTrap.h"
 #include "common/Fault.h"
 #include "common/Format.h"
+#include "models/ExactInputs.h"
 
 namespace orva {
 
@@ -206,12 +207,12 @@ bool referencePotential(int i, double Tk, double& mu0, int& Flag) {
 // cycle of a step, whatever the liquid. A table keyed on the inputs (one
 // entry a slot, the newest kept) finds most repeats a few thousand calls
 // apart.
-class RecentActivities {
+class KeptActivities {
 public:
     bool find(double Tk, const SpinelComposition& x, SpinelActivities& a) const {
         if (entries_.empty()) return false;
         const Key k = key(Tk, x);
-        const Entry& e = entries_[slot(k)];
+        const Entry& e = entries_[slot(Tk, x)];
         if (!e.used || e.key != k) return false;
         a = e.a;
         return true;
@@ -219,7 +220,7 @@ public:
     void keep(double Tk, const SpinelComposition& x, const SpinelActivities& a) {
         if (entries_.empty()) entries_.resize(kSlots);
         const Key k = key(Tk, x);
-        entries_[slot(k)] = Entry{true, k, a};
+        entries_[slot(Tk, x)] = Entry{true, k, a};
     }
     void clear() { entries_.clear(); }
 
@@ -231,14 +232,9 @@ private:
                 std::bit_cast<std::uint64_t>(x.Xcr), std::bit_cast<std::uint64_t>(x.Xti),
                 std::bit_cast<std::uint64_t>(x.Xfe3)};
     }
-    static std::size_t slot(const Key& k) {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const std::uint64_t v : k) {
-            h ^= v;
-            h *= 0x100000001b3ull;
-            h ^= h >> 29;
-        }
-        return static_cast<std::size_t>(h & (kSlots - 1));
+    static std::size_t slot(double Tk, const SpinelComposition& x) {
+        const double in[] = {Tk, x.Xmg, x.Xcr, x.Xti, x.Xfe3};
+        return ExactInputsSlot(in, kSlots);
     }
     struct Entry {
         bool used = false;
@@ -247,13 +243,13 @@ private:
     };
     std::vector<Entry> entries_;
 };
-RecentActivities recentActivities;
+KeptActivities keptActivities;
 
 }  // namespace
 
 void ForgetSpinelReferencePotentials() {
     referenceCache = ReferenceCache{};
-    recentActivities.clear();
+    keptActivities.clear();
 }
 
 void SpinelSiteFormula(const SpinelSiteFractions& f, std::string& SiteFormula) {
@@ -336,12 +332,12 @@ void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& 
 }
 
 void ActSpinel(double Tk, const SpinelComposition& x, SpinelActivities& a, int& Flag) {
-    if (recentActivities.find(Tk, x, a)) {
+    if (keptActivities.find(Tk, x, a)) {
         Flag = 0;
         return;
     }
     actSpinel(Tk, x, a, Flag, nullptr);
-    if (Flag == 0) recentActivities.keep(Tk, x, a);
+    if (Flag == 0) keptActivities.keep(Tk, x, a);
 }
 
 }  // namespace orva
