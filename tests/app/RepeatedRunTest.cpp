@@ -109,6 +109,20 @@ const RepeatCase Cases[] = {
          s.IdealModel(GasPhase) = false;
      },
      5, 8},
+    // At constant enthalpy to a stop past which the last target lies below
+    // the search's range: the run ends at its stop without that step, the
+    // tables back at the last step written.
+    {"IsenthalpicPastItsStop", 995, 515, -5,
+     [](SavedInputs& s) {
+         const double mugearite[] = {51.69, 2.36, 15.26, 3.68, 0, 6.52, 0.21, 3.07, 6.47, 4.7, 2.29, 1.05, 4.1, 0.14, 0};
+         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = mugearite[i - 1];
+         s.PStart = s.PStop = 1200;
+         s.PhaseExcluded(LowCaPyroxenePhase) = true;
+         s.IsobaricFlag = false;
+         s.IsenthalpicFlag = true;
+         s.HInc = -4000;
+     },
+     0, 22},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
