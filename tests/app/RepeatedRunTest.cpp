@@ -53,6 +53,12 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     return "the line ends differ";
 }
 
+// Another magma (oxide wt%, in the saved-input order) at P bar.
+void magmaAt(SavedInputs& s, const double (&wt)[NOxides], double P) {
+    for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = wt[i - 1];
+    s.PStart = s.PStop = P;
+}
+
 // The fixture's basalt at 1 kbar, changed for each case; T in °C.
 struct RepeatCase {
     const char* name;
@@ -90,9 +96,7 @@ const RepeatCase Cases[] = {
     // path's search tries that step again with every supersaturated phase.
     {"IsenthalpicAcrossAReaction", 821.31, 790, 0,
      [](SavedInputs& s) {
-         const double andesite[] = {55.22, 0.91, 15.9, 2.05, 0.01, 5.4, 0.16, 5.8, 8.83, 3.28, 0.97, 0.19, 2.47, 0, 0};
-         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = andesite[i - 1];
-         s.PStart = s.PStop = 4950;
+         magmaAt(s, {55.22, 0.91, 15.9, 2.05, 0.01, 5.4, 0.16, 5.8, 8.83, 3.28, 0.97, 0.19, 2.47, 0, 0}, 4950);
          s.IsobaricFlag = false;
          s.IsenthalpicFlag = true;
          s.HInc = -4000;
@@ -102,9 +106,7 @@ const RepeatCase Cases[] = {
     // first fluid comes in on the way.
     {"BufferedNonIdealFluid", 1675, 1640, -5,
      [](SavedInputs& s) {
-         const double komatiite[] = {42.73, 0.37, 6.78, 1.0, 0.38, 9.23, 0.18, 28.69, 7.12, 0.52, 0.05, 0.03, 0.27, 0.63, 0};
-         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = komatiite[i - 1];
-         s.PStart = s.PStop = 5700;
+         magmaAt(s, {42.73, 0.37, 6.78, 1.0, 0.38, 9.23, 0.18, 28.69, 7.12, 0.52, 0.05, 0.03, 0.27, 0.63, 0}, 5700);
          s.OxygenBuffer = "QFM-3";
          s.IdealModel(GasPhase) = false;
      },
@@ -114,9 +116,7 @@ const RepeatCase Cases[] = {
     // tables back at the last step written.
     {"IsenthalpicPastItsStop", 995, 515, -5,
      [](SavedInputs& s) {
-         const double mugearite[] = {51.69, 2.36, 15.26, 3.68, 0, 6.52, 0.21, 3.07, 6.47, 4.7, 2.29, 1.05, 4.1, 0.14, 0};
-         for (int i = 1; i <= NOxides; ++i) s.LiquidWt(i) = mugearite[i - 1];
-         s.PStart = s.PStop = 1200;
+         magmaAt(s, {51.69, 2.36, 15.26, 3.68, 0, 6.52, 0.21, 3.07, 6.47, 4.7, 2.29, 1.05, 4.1, 0.14, 0}, 1200);
          s.PhaseExcluded(LowCaPyroxenePhase) = true;
          s.IsobaricFlag = false;
          s.IsenthalpicFlag = true;
