@@ -399,6 +399,82 @@ CycleOutcome addPhase(MinimiserWork& w, Liquid2Trial& trial, int c) {
     return CycleOutcome::Changed;
 }
 
+// The list index of phase c, 0 when it is not listed.
+int listIndex(int c) {
+    for (int i = 1; i <= NPhases; ++i)
+        if (PhaseList(i) == c) return i;
+    return 0;
+}
+
+// Under the ternary feldspar model plagioclase and alkali feldspar are one
+// mineral with the same three end-members; only the side of the gap a
+// composition lies on (an + ab at least one half for the plagioclase) tells
+// them apart. Where the iterations bring the two listed feldspars to one
+// composition they are one mineral twice, and the Newton step, which nothing
+// binds between them, moves matter from one to the other without end: a
+// trachyte at 2.5 kbar whose feldspar had come to Or 50 on cooling held 8.8
+// mol of plagioclase beside -8.7 mol of alkali feldspar, both at an 0.05,
+// ab 0.45, or 0.50, its cycles ran out of iterations, and the run stopped
+// on a leap at 930 °C. Two listed feldspars whose compositions differ by no
+// more than kSameFeldspar (the sum of the three fractions' differences) are
+// taken as one: the one on whose side their joint amounts lie keeps both,
+// and the other leaves the assemblage as the removal test takes a phase out.
+constexpr double kSameFeldspar = 0.01;
+
+// Where the two listed feldspars are one mineral, gives the amounts of one to
+// the other in the point and returns the one to take out; 0 where they are
+// not.
+int joinFeldsparsListedTwice(MinimiserWork& w) {
+    if (IdealModel(PlagioclasePhase) || NComponents(PlagioclasePhase) != NComponents(AlkaliFeldsparPhase))
+        return 0;
+    const int ip = listIndex(PlagioclasePhase), ia = listIndex(AlkaliFeldsparPhase);
+    if (ip == 0 || ia == 0) return 0;
+    const int n = NComponents(PlagioclasePhase);
+    double distance = 0.0;
+    for (int j = 1; j <= n; ++j)
+        distance += std::fabs(PhaseCompX(PlagioclasePhase, j) - PhaseCompX(AlkaliFeldsparPhase, j));
+    if (!(distance <= kSameFeldspar)) return 0;
+    double joint[MaxPhaseComponents + 1] = {}, total = 0.0;
+    for (int j = 1; j <= n; ++j) {
+        joint[j] = checked(PhaseCompMoles(PlagioclasePhase, j) + PhaseCompMoles(AlkaliFeldsparPhase, j));
+        total += joint[j];
+    }
+    // an + ab of the joint amounts, the plagioclase's from one half.
+    const bool calcic = !(total > 0.0) || joint[1] + joint[2] >= 0.5 * total;
+    const int keep = calcic ? PlagioclasePhase : AlkaliFeldsparPhase;
+    const int keepIndex = calcic ? ip : ia;
+    int k = NLiquidComponents;
+    for (int i = 1; i < keepIndex; ++i) k += w.LayoutCount(i);
+    for (int j = 1; j <= n; ++j) {
+        ComponentMoles(k + j) = joint[j];
+        PhaseCompMoles(keep, j) = joint[j];
+    }
+    return calcic ? AlkaliFeldsparPhase : PlagioclasePhase;
+}
+
+// Takes listed phase p out of the assemblage at a cycle start, its amounts
+// left to the liquid, and evaluates what remains.
+void takeOut(MinimiserWork& w, int p, bool heldNothing, double Tk, double Pb) {
+    w.LastRemovedPhase = p;
+    w.LastRemovedHeldNothing = heldNothing;
+    for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(p, j) = 0.0;
+    removeFromPoint(w, listIndex(p));
+
+    evaluateLiquid(w.Nhat, Tk, Pb);
+    if (NPhases > 0) {
+        w.HeldChromite = heldSpinelChromite(w, w.Nhat);
+        evaluateListedPhases(w, Tk, Pb);
+        KeepLayout(w);
+        Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+                false);
+    }
+    // With the assemblage empty the liquid alone holds the bulk again. The
+    // affinities of this cycle were taken against the liquid the removed
+    // phase left, which can be another liquid altogether (a second liquid
+    // takes part of it with it); the addition test waits for the next
+    // cycle's evaluation against the liquid as it now is.
+}
+
 // A cycle start: one removal or one addition at most.
 CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double Pb) {
     ++w.CycleCount;
@@ -411,6 +487,14 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
         for (int i = 1; i <= NPhases; ++i) {
             const int p = PhaseList(i);
             for (int j = 1; j <= NComponents(p); ++j) PhaseCompMoles(p, j) = ComponentMoles(++k);
+        }
+    }
+
+    // Two feldspars listed at one composition are one, at any cycle start.
+    if (NPhases > 0 && !backedOut) {
+        if (const int twice = joinFeldsparsListedTwice(w)) {
+            takeOut(w, twice, false, Tk, Pb);
+            return CycleOutcome::Changed;
         }
     }
 
@@ -448,26 +532,7 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             if (!(dropped || unstable || !(S >= kLeastPhaseAmount))) continue;
 
             if (dropped) w.BarredForCall(p) = true;
-            w.LastRemovedPhase = p;
-            w.LastRemovedHeldNothing = !(S >= kLeastPhaseAmount);
-            for (int j = 1; j <= MaxPhaseComponents; ++j) PhaseCompMoles(p, j) = 0.0;
-            removeFromPoint(w, i);
-
-            evaluateLiquid(w.Nhat, Tk, Pb);
-            if (NPhases > 0) {
-                w.HeldChromite = heldSpinelChromite(w, w.Nhat);
-                evaluateListedPhases(w, Tk, Pb);
-                KeepLayout(w);
-                Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
-                        w.CpSum, false);
-                return CycleOutcome::Changed;
-            }
-            // The assemblage is empty: the liquid alone holds the bulk
-            // again. The affinities of this cycle were taken against the
-            // liquid the removed phase left, which can be another liquid
-            // altogether (a second liquid takes part of it with it); the
-            // addition test waits for the next cycle's evaluation against
-            // the liquid as it now is.
+            takeOut(w, p, !(S >= kLeastPhaseAmount), Tk, Pb);
             return CycleOutcome::Changed;
         }
     }

@@ -594,6 +594,47 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     CaseName);
 
+// A trachyte at 2.5 kbar under the ternary feldspar model, cooled from 1000
+// to 925 °C (a campaign's input, melting on): its one
+// feldspar comes to Or 50 as it cools below 975 °C, where the plagioclase's
+// side of the gap ends and the alkali feldspar's begins. Added beside the
+// plagioclase, the alkali feldspar went to the same composition, the two
+// were one mineral twice, and the iterations moved matter between them
+// without bound (8.8 mol of plagioclase beside -8.7 mol of alkali
+// feldspar): the cycles ran out of iterations step after step, and the run
+// stopped at 930 °C, its liquid growing from 50 to 96 g on cooling. Two
+// listed feldspars of one composition are one: the run reaches its stop
+// with its books closed, no phase holding more than the system or less than
+// nothing, and its liquid never growing on cooling.
+TEST_F(WholeRunTest, TwoFeldsparsAtOneCompositionAreOne) {
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
+                                      (test::TestDataDir() / "trachyte-2500bar-ternary-feldspars.orv").string()),
+              "");
+    ASSERT_FALSE(IdealModel(PlagioclasePhase));
+    Run();
+    // Steps whose cycles ran out of iterations are written as such, and
+    // the status counts them.
+    EXPECT_EQ(goOn.status.rfind(" Finding stable assemblage... Done.", 0), 0u) << goOn.status;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, 925.0, 1e-9);
+    for (const auto& m : goOn.messages)
+        if (m.buttons != MsgButtons::YesNo) {
+            EXPECT_EQ(m.text, "Execution completed!");
+        }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
+        EXPECT_EQ(s.unbalanced, "") << "the report's phases at " << s.T;
+        for (const auto& [phase, mass] : s.mass) {
+            EXPECT_GE(mass, -1e-6) << PhaseName(phase).trimmed() << " at " << s.T;
+            EXPECT_LE(mass, s.systemMass) << PhaseName(phase).trimmed() << " at " << s.T;
+        }
+        if (k > 0) {
+            EXPECT_LE(s.liquidMass - steps[k - 1].liquidMass, 0.01 * s.systemMass) << "at " << s.T;
+        }
+    }
+}
+
 // The same tholeiite further down, where the low-Ca pyroxene joins the
 // high-Ca one (1075 °C on this path): each iteration's evaluation moved the
 // listed pair's compositions the whole way to their new branches, and the
