@@ -123,6 +123,16 @@ const RepeatCase Cases[] = {
          s.HInc = -4000;
      },
      0, 22},
+    // A trachyte under the ternary feldspar model whose two listed feldspars
+    // come to one composition at 975 °C and are joined into one.
+    {"TernaryFeldsparsJoined", 1000, 975, -5,
+     [](SavedInputs& s) {
+         magmaAt(s, {64.1, 0.6, 15.79, 2.7, 0, 3.02, 0.16, 0.85, 1.99, 6.06, 4.78, 0.19, 1.44, 0, 0}, 2503);
+         s.IdealModel(PlagioclasePhase) = s.IdealModel(AlkaliFeldsparPhase) = false;
+         s.MeltFlag = true;
+         s.StopOnProblem = true;
+     },
+     0, 6},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
