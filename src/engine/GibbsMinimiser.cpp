@@ -51,11 +51,14 @@ bool conflictsWithListed(int c) {
     return false;
 }
 
-bool isListed(int c) {
+// The list index of phase c, 0 when it is not listed.
+int listIndex(int c) {
     for (int i = 1; i <= NPhases; ++i)
-        if (PhaseList(i) == c) return true;
-    return false;
+        if (PhaseList(i) == c) return i;
+    return 0;
 }
+
+bool isListed(int c) { return listIndex(c) != 0; }
 
 // The non-ideal spinel's composition space holds the magnetite-ulvospinel
 // join, which its model describes too; Mt-Usp under its ideal model beside
@@ -399,13 +402,6 @@ CycleOutcome addPhase(MinimiserWork& w, Liquid2Trial& trial, int c) {
     return CycleOutcome::Changed;
 }
 
-// The list index of phase c, 0 when it is not listed.
-int listIndex(int c) {
-    for (int i = 1; i <= NPhases; ++i)
-        if (PhaseList(i) == c) return i;
-    return 0;
-}
-
 // Under the ternary feldspar model plagioclase and alkali feldspar are one
 // mineral with the same three end-members; only the side of the gap a
 // composition lies on (an + ab at least one half for the plagioclase) tells
@@ -427,8 +423,7 @@ constexpr double kSameFeldspar = 0.01;
 int joinFeldsparsListedTwice(MinimiserWork& w) {
     if (IdealModel(PlagioclasePhase) || NComponents(PlagioclasePhase) != NComponents(AlkaliFeldsparPhase))
         return 0;
-    const int ip = listIndex(PlagioclasePhase), ia = listIndex(AlkaliFeldsparPhase);
-    if (ip == 0 || ia == 0) return 0;
+    if (!isListed(PlagioclasePhase) || !isListed(AlkaliFeldsparPhase)) return 0;
     const int n = NComponents(PlagioclasePhase);
     double distance = 0.0;
     for (int j = 1; j <= n; ++j)
@@ -442,12 +437,12 @@ int joinFeldsparsListedTwice(MinimiserWork& w) {
     // an + ab of the joint amounts, the plagioclase's from one half.
     const bool calcic = !(total > 0.0) || joint[1] + joint[2] >= 0.5 * total;
     const int keep = calcic ? PlagioclasePhase : AlkaliFeldsparPhase;
-    const int keepIndex = calcic ? ip : ia;
-    int k = NLiquidComponents;
-    for (int i = 1; i < keepIndex; ++i) k += w.LayoutCount(i);
-    for (int j = 1; j <= n; ++j) {
-        ComponentMoles(k + j) = joint[j];
-        PhaseCompMoles(keep, j) = joint[j];
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != keep) continue;
+        for (int j = 1; j <= n; ++j) {
+            ComponentMoles(b.Unknown(j)) = joint[j];
+            PhaseCompMoles(keep, j) = joint[j];
+        }
     }
     return calcic ? AlkaliFeldsparPhase : PlagioclasePhase;
 }
