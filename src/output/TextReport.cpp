@@ -214,11 +214,14 @@ std::string Liquid2Block(const Liquid2Properties& l2, Vec<Real> Composition) {
 std::string SaturatedPhasesHeader(const StepRecord& s) {
     // The density is the solids' mass over their volume as it stands (the
     // record's SolidDensity, which "Solids.csv" writes, is 0 for solids of
-    // next to no volume).
+    // next to no volume). A step whose only listed phase holds nothing (a
+    // fluid at its first iteration's nothing, the system all liquid) has no
+    // solid at all, and no density: 0, as the table writes it (0 / 0
+    // stopped the run on an overflow in the middle of writing the step).
     std::string t = std::string(CRLF) + CRLF + "SATURATED PHASES:" + CRLF;
+    const double density = s.SolidVolume != 0.0 ? div(s.SolidMass, s.SolidVolume) * 0.1 : 0.0;
     t += std::string(TAB) + "   BULK MASS: " + fixed(s.SolidMass) + " g" + "   BULK VOLUME: " +
-         fixed(mul(s.SolidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " +
-         fixed(div(s.SolidMass, s.SolidVolume) * 0.1) + " g/cm3" + CRLF;
+         fixed(mul(s.SolidVolume, 10.0)) + " cm3" + "   BULK DENSITY: " + fixed(density) + " g/cm3" + CRLF;
     t += std::string(TAB) + "PHASE            AFFINITY    MASS  TOTAL MASS  COMPOSITION";
     return t;
 }

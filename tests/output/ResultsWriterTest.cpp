@@ -30,8 +30,8 @@
 #include "models/SpinelModel.h"
 #include "output/CIPWNorm.h"
 #include "output/ResultFiles.h"
+#include "output/TextReport.h"
 #include "support/Fixtures.h"
-#include "support/TestFiles.h"
 #include "support/TestFiles.h"
 
 namespace orva {
@@ -689,6 +689,27 @@ TEST_F(ResultsWriterTest, SecondLiquidViscosityComesFromItsOwnComposition) {
     EXPECT_DOUBLE_EQ(PhaseMass(Liquid2Phase), 5.0);
     EXPECT_EQ(PhaseTotalMass(Liquid2Phase), 0.0);
     EXPECT_DOUBLE_EQ(PhaseMass(OlivinePhase), 12.0);
+}
+
+// The saturated phases' header weighs the solids, the system less the
+// liquid. A step whose only listed phase holds nothing (the fluid, the
+// system all liquid) has no solid: its density is 0, as the solids' table
+// writes it, where 0 / 0 once stopped the run on an overflow halfway
+// through writing the step.
+TEST(SaturatedPhasesHeaderTest, SolidsOfNoVolumeHaveNoDensity) {
+    Array1<Real, 1, 40> trace;
+    Array1<Real, 0, 4> isotope;
+    StepRecord s(trace, isotope);
+    s.SolidMass = 21.0;
+    s.SolidVolume = 0.75;
+    EXPECT_EQ(test::Lines(SaturatedPhasesHeader(s))[3],
+              "\t   BULK MASS: 21.00 g   BULK VOLUME: 7.50 cm3   BULK DENSITY: 2.80 g/cm3");
+    s.SolidMass = 0.0;
+    s.SolidVolume = 0.0;
+    std::string header;
+    EXPECT_NO_THROW(header = SaturatedPhasesHeader(s));
+    EXPECT_EQ(header, "\r\n\r\nSATURATED PHASES:\r\n\t   BULK MASS: 0.00 g   BULK VOLUME: 0.00 cm3   BULK DENSITY: 0.00 g/cm3\r\n"
+                      "\tPHASE            AFFINITY    MASS  TOTAL MASS  COMPOSITION");
 }
 
 // A problem flag on the run's first step must not write the heads again.
