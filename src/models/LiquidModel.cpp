@@ -107,8 +107,16 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
             if (xc > 0.0) {
                 const double xw = x[H2OLiquid];
                 const double Y = 1.0 - xw - xc;
+                // A liquid of H2O and CO2 alone (a second liquid that the
+                // iterations took to pure CO2) has no CO2-free melt: each
+                // x'_k is 0 / 0, and every term it enters carries Y as often
+                // as it divides by it, so its limit is 0. An anhydrous
+                // component beside Y = 0 is no liquid at all, and divides
+                // by zero.
+                bool volatilesAlone = true;
+                for (int k = 1; k <= kAnhydrous; ++k) volatilesAlone = volatilesAlone && x[k] == 0.0;
                 double xp[kAnhydrous + 1];
-                for (int k = 1; k <= kAnhydrous; ++k) xp[k] = div(x[k], Y);
+                for (int k = 1; k <= kAnhydrous; ++k) xp[k] = volatilesAlone ? 0.0 : div(x[k], Y);
                 double withWater = 0.0, a = 0.0, b = 0.0;
                 for (int k = 1; k <= kAnhydrous; ++k) {
                     withWater += xp[k] * LiqW(H2OLiquid, k);

@@ -192,6 +192,11 @@ TEST_F(LiquidModelTest, PotentialsOfSmallLiquidsWorkedByHand) {
          G0(1) + RT * std::log(0.6) + 30967 * 0.3 - 0.6 * 0.3 * 30967 + RT * std::log(0.7)},
         {"FeS in hydrous SiO2", Fractions({{1, 0.7}, {13, 0.2}, {15, 0.1}}), 15,
          G0(15) + RT * std::log(0.1) + 55400 * 0.7 - 0.7 * 0.2 * 30967 + RT * std::log(0.8)},
+        // H2O and CO2 alone: no CO2-free melt, whose terms vanish with it.
+        {"CO2 alone: its standard state", Fractions({{14, 1.0}}), 14, G0(14)},
+        {"CO2 beside water alone: the H2O-CO2 term only", Fractions({{13, 0.3}, {14, 0.7}}), 14,
+         G0(14) + RT * std::log(0.7) + 9210 * 0.3 * 0.3},
+        {"water beside CO2 alone", Fractions({{13, 0.3}, {14, 0.7}}), 13, G0(13) + 2 * RT * std::log(0.3) + 9210 * 0.7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
