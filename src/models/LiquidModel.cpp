@@ -113,8 +113,8 @@ void u_Liquid(int Which, Vec<Real> X, Vec<Real> Mu, Vec<Real> S, Vec<Real> H, do
                 // as it divides by it, so its limit is 0. An anhydrous
                 // component beside Y = 0 is no liquid at all, and divides
                 // by zero.
-                bool volatilesAlone = true;
-                for (int k = 1; k <= kAnhydrous; ++k) volatilesAlone = volatilesAlone && x[k] == 0.0;
+                bool volatilesAlone = !(Y > 0.0);
+                for (int k = 1; volatilesAlone && k <= kAnhydrous; ++k) volatilesAlone = x[k] == 0.0;
                 double xp[kAnhydrous + 1];
                 for (int k = 1; k <= kAnhydrous; ++k) xp[k] = volatilesAlone ? 0.0 : div(x[k], Y);
                 double withWater = 0.0, a = 0.0, b = 0.0;
