@@ -295,16 +295,17 @@ struct StepState {
 // the solidus where few grams of liquid carry many phases; or it lands on
 // another branch of the liquid model's surface (above). Before such a step
 // is refused or written it is tried again: a broken step from the previous
-// step's assemblage in 2, 4 and then 8 shorter steps (the temperature,
-// pressure and path target moved a part of the way at a time, each part
-// resuming the last), then from the liquid alone at the step's conditions,
-// as every step of a fractional run starts (where a second try would repeat
-// the first); a leap, or an unbuffered step off its path, once more from
-// where it ended, in two and four parts from the last step and from the
-// liquid alone; a step that converged with a listed phase off saturation
-// once more from where it ended. A buffered step
-// that none of these makes whole is tried once more closed to oxygen, whole
-// and from the liquid alone, as the buffering at its top left the system.
+// step's assemblage (a fractional step from the liquid the last step left)
+// in 2, 4 and then 8 shorter steps (the temperature, pressure and path
+// target moved a part of the way at a time, each part resuming the last),
+// then from the liquid alone at the step's conditions, as every step of a
+// fractional run starts (where a second try would repeat the first); a
+// leap, or an unbuffered step off its path, once more from where it ended,
+// in two and four parts from the last step and from the liquid alone; a
+// step that converged with a listed phase off saturation once more from
+// where it ended. A buffered step that none of these makes whole is tried
+// once more closed to oxygen, whole and from the liquid alone, as the
+// buffering at its top left the system.
 // Only the step's own conditions are written; a step that finds no sound
 // state keeps the best it met, the first of its grade.
 constexpr int AgainFromHere = -1;
@@ -345,6 +346,10 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
             SystemEntropy = before.systemEntropy;
             SystemVolume = before.systemVolume;
         }
+        struct Resume {
+            explicit Resume(bool on) { ResumeFractionalStep = on; }
+            ~Resume() { ResumeFractionalStep = false; }
+        } resume(FractionateFlag && k > 1);
         if (open)
             stepEquilibrium();
         else
@@ -368,12 +373,15 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // No try brings a target beyond the search's range within it.
     if (judged.pastStop) return best;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
-    const bool resumes = !FractionateFlag && before.nPhases > 0 && run.WrittenSteps > 0;
+    // A fractional step starts from the liquid alone; its parts resume
+    // one another (ResumeFractionalStep).
+    const bool resumes = (FractionateFlag || before.nPhases > 0) && run.WrittenSteps > 0;
     struct Try {
         int parts;
         bool open;
     };
     std::vector<Try> tries;
+    tries.reserve(8);
     if (best == StepGrade::Unsettled) {
         // Once more from where it ended: a start from the liquid alone
         // finds other assemblages as often as it settles the phase, and the
@@ -386,13 +394,13 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         if (resumes)
             for (const int parts : {2, 4}) tries.push_back({parts, true});
         if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
-    } else if (!FractionateFlag) {
+    } else {
         if (resumes)
             for (const int parts : {2, 4, 8}) tries.push_back({parts, true});
-        tries.push_back({FromTheLiquid, true});
+        if (!FractionateFlag) tries.push_back({FromTheLiquid, true});
     }
     if (buffered) {
-        if (resumes) tries.push_back({1, false});
+        if (resumes && !FractionateFlag) tries.push_back({1, false});
         tries.push_back({FromTheLiquid, false});
     }
     StepState kept = StepState::Take();

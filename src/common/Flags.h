@@ -24,6 +24,13 @@ inline bool RunActive = false;
 // Newton steps hold every listed phase in their trust region meanwhile.
 inline bool RetryingStep = false;
 
+// Set by the run driver while it tries a fractional step again in shorter
+// steps: each part after the first resumes the assemblage the part before
+// it found, at the step's bulk (the liquid the last step left), as an
+// equilibrium run's parts do, where a fractional step otherwise starts
+// from the liquid alone.
+inline bool ResumeFractionalStep = false;
+
 // Start-up switches, True for the whole life of the program.
 inline bool TrapErrors = true;
 inline bool ReportErrors = true;

@@ -771,8 +771,9 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
     w.CycleCount = 0;
     w.LastRemovedPhase = 0;
     Gibbs(Tk, Pb);
-    if (NPhases < 1 || FractionateFlag) {
-        // Fractional crystallisation always starts afresh from the liquid.
+    if (NPhases < 1 || (FractionateFlag && !ResumeFractionalStep)) {
+        // Fractional crystallisation starts afresh from the liquid, but for
+        // the later parts of a step tried again in shorter steps.
         NPhases = 0;
         for (int i = 1; i <= NLiquidComponents; ++i) {
             w.Nhat(i) = BulkComponents(i);

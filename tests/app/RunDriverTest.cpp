@@ -514,8 +514,9 @@ TEST_F(RunDriverTest, ABrokenStepWithTheLiquidNearlyUsedUpSaysSo) {
 // A broken equilibrium of an equilibrium run is computed once more from the
 // liquid alone, at the step's own conditions and path target; when that one
 // is whole the run goes on. A fractional run starts every step from the
-// liquid already, so a second try would repeat the first: the step is
-// refused at once.
+// liquid already, so such a try would repeat the first: its step is tried
+// in shorter steps from that liquid, each part after the first resuming
+// the assemblage the part before found.
 TEST_F(RunDriverTest, ABrokenEquilibriumIsTriedAgainFromTheLiquidAlone) {
     for (const bool fractional : {false, true}) {
         SCOPED_TRACE(fractional ? "fractional" : "equilibrium");
@@ -542,9 +543,17 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsTriedAgainFromTheLiquidAlone) {
         Crystallize();
         FractionateFlag = false;
         if (fractional) {
-            EXPECT_EQ(calls.size(), 2u);
-            EXPECT_TRUE(AbortFlag);
-            AbortFlag = false;
+            // A fractional step starts from the liquid: tried again from
+            // it in two parts, the second resuming what the first found.
+            ASSERT_GE(calls.size(), 4u);
+            EXPECT_FALSE(calls[2].resumesFractional);
+            // Half the way from the enthalpy the first step wrote.
+            EXPECT_NEAR(calls[2].H, (-1.5e6 + calls[1].H) / 2.0, 1e-6);
+            EXPECT_TRUE(calls[3].resumesFractional);
+            EXPECT_EQ(calls[3].H, calls[1].H);
+            EXPECT_FALSE(ResumeFractionalStep);
+            EXPECT_TRUE(Completed());
+            EXPECT_FALSE(AbortFlag);
             continue;
         }
         ASSERT_GE(calls.size(), 3u);

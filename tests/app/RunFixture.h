@@ -45,6 +45,7 @@ struct EngineCall {
     Array1<Real, 1, 15> bulk;
     int nPhases = 0;                 // the assemblage the call resumes
     Array1<Real, 1, 15> liquid;      // ComponentMoles(1..15) handed in
+    bool resumesFractional = false;  // ResumeFractionalStep as handed in
 };
 
 struct OutputCall {
@@ -88,7 +89,7 @@ protected:
     // this call (1-based), and on the first call of a constrained path sets
     // achieved sums as the minimiser does at the end of every call.
     void engine(double& Tk, double& Pb) {
-        EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}, NPhases, {}};
+        EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}, NPhases, {}, ResumeFractionalStep};
         for (int i = 1; i <= 15; ++i) {
             c.bulk(i) = BulkComponents(i);
             c.liquid(i) = ComponentMoles(i);
