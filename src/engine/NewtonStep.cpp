@@ -451,6 +451,37 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
     return true;
 }
 
+// The open system's fluid stays a fluid: its species that carry oxygen
+// against the liquid's iron (CH4 and CO, which the exchange's oxidation
+// turns into CO2 and H2O) may fall to nothing along the segment but not
+// below, where they started at or above it. A Newton step toward the
+// buffer takes them below nothing as their amounts fall by orders of
+// magnitude; such a target is no state of the system, and the bulk did not
+// follow it (bulkFollowsTarget), so that the next iteration took the target
+// back to the bulk and the open step after it went the same way again: a
+// wet hawaiite with CO2 at 850 bar on quartz-fayalite-magnetite swung so to
+// the end of its cycle, and its first step was written unconverged, its
+// liquid 3 log units below the buffer. Cut back, the step moves the bulk
+// as far as the fluid goes, and the iterations close in on the buffer.
+// Returns whether it cut.
+bool keepOpenFluidWhole(MinimiserWork& w) {
+    if (!openToOxygen(w)) return false;
+    double tau = 1.0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != GasPhase) continue;
+        for (int j = 1; j <= b.count; ++j) {
+            const int u = b.Unknown(j);
+            if (w.FerricRow(u) == 0.0) continue;
+            const double from = w.NhatOld(u), at = ComponentMoles(u);
+            if (!(at < 0.0) || !(from > at)) continue;
+            tau = std::min(tau, div(std::max(0.0, from), from - at));
+        }
+    }
+    if (tau >= 1.0) return false;
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    return true;
+}
+
 // The bulk follows the target, the amounts the iteration leaves for the
 // results and for the start of the next segment: the system holds what the
 // target holds, the rest of the oxygen moved went to the buffer (r mol of
@@ -529,7 +560,9 @@ bool quadraticStep(MinimiserWork& w) {
     const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
     keepEveryPhaseInTrustRegion(w);
     const bool bulkCut = keepOpenBulkWhole(w);
-    if ((liquidCut || pyroxeneCut || bulkCut) && w.Count <= kDampedIterations) w.FarFromEquilibrium = true;
+    const bool fluidCut = keepOpenFluidWhole(w);
+    if ((liquidCut || pyroxeneCut || bulkCut || fluidCut) && w.Count <= kDampedIterations)
+        w.FarFromEquilibrium = true;
     return true;
 }
 

@@ -879,6 +879,39 @@ TEST_F(WholeRunTest, AnIsenthalpicBasaltKeepsItsLiquidOnTheBuffer) {
     EXPECT_GT(belowHalf, 3);
 }
 
+// A wet hawaiite with 0.37 wt% CO2 and the non-ideal fluid at 850 bar on
+// quartz-fayalite-magnetite, cooled at constant enthalpy (1 kJ a step)
+// from 1152 degrees, where fluid and spinel form at once. Its first step's
+// open iterations took the fluid's CH4 and CO below nothing on every move
+// toward the buffer, the bulk did not follow, and the iterations swung so
+// to the end of their cycle: the step was written unconverged with its
+// liquid 3 log units below the buffer, and the next 40 degrees hotter on
+// a falling enthalpy. Every step's liquid lies on the buffer, every step
+// converged, and the temperature falls step by step to the stop.
+TEST_F(WholeRunTest, AWetHawaiiteWithItsFirstFluidStartsOnItsBuffer) {
+    const WholeRunCase c{"", {46.83, 3.14, 17.34, 3.33, 0.01, 8.37, 0.19, 5.55, 8.19, 4.34, 1.63, 0.82, 0.74, 0.37, 0.0},
+                         850.0, 1152.0, 1120.0, -5.0, "Q-Fa-Mt",
+                         false, [] {
+                             IdealModel(GasPhase) = false;
+                             test::SetPath(test::Path::Isenthalpic);
+                             HInc = -1000.0;
+                         }};
+    Run(c);
+    ASSERT_GT(steps.size(), 5u);
+    ExpectEveryStepWhole();
+    EXPECT_GT(steps.front().phases.count(GasPhase), 0u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        if (k > 0) {
+            EXPECT_LT(s.T, steps[k - 1].T) << "at " << s.T;
+        }
+    }
+    EXPECT_LE(steps.back().T, c.T1 + 5.0);
+}
+
 // Near its solidus a basanite at 1 bar, held on quartz-fayalite-magnetite
 // with the non-ideal spinel, once wrote its last few grams of liquid as a
 // melt of iron oxides (20 % SiO2 and 30 % FeO + Fe2O3, three log units above
