@@ -186,6 +186,16 @@ double ConvergenceTolerance(double TargetNorm) {
     return kConvergenceFactor * std::max(1.0 - TargetNorm, kRelativeShare * TargetNorm);
 }
 
+namespace {
+
+// The target moved back to the point tau of the way along its segment from
+// NhatOld.
+void cutTargetBack(MinimiserWork& w, double tau) {
+    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+}
+
+}  // namespace
+
 // Cuts the target back along the segment from NhatOld so that no liquid
 // component present in the bulk falls below kLeastLiquidShare of its amount
 // at NhatOld. The cut target is a point of the segment, so it satisfies the
@@ -198,7 +208,7 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
             tau = std::min(tau, div((1.0 - kLeastLiquidShare) * start, start - target));
     }
     if (tau >= 1.0) return false;
-    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    cutTargetBack(w, tau);
     return true;
 }
 
@@ -219,7 +229,7 @@ bool keepListedInTrustRegion(MinimiserWork& w, bool (*held)(int)) {
         }
     }
     if (tau >= 1.0) return false;
-    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    cutTargetBack(w, tau);
     return true;
 }
 
@@ -447,23 +457,26 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
     bound(Fe2O3Liquid, 1.0);
     bound(Fe2SiO4Liquid, -1.0);
     if (tau >= 1.0) return false;
-    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    cutTargetBack(w, tau);
     return true;
 }
 
 // The open system's fluid stays a fluid: its species that carry oxygen
 // against the liquid's iron (CH4 and CO, which the exchange's oxidation
 // turns into CO2 and H2O) may fall to nothing along the segment but not
-// below, where they started at or above it. A Newton step toward the
-// buffer takes them below nothing as their amounts fall by orders of
-// magnitude; such a target is no state of the system, and the bulk did not
-// follow it (bulkFollowsTarget), so that the next iteration took the target
-// back to the bulk and the open step after it went the same way again: a
-// wet hawaiite with CO2 at 850 bar on quartz-fayalite-magnetite swung so to
-// the end of its cycle, and its first step was written unconverged, its
-// liquid 3 log units below the buffer. Cut back, the step moves the bulk
-// as far as the fluid goes, and the iterations close in on the buffer.
-// Returns whether it cut.
+// below, where the fluid held some of them at its start. A Newton step
+// toward the buffer takes them below nothing as their amounts fall by
+// orders of magnitude; such a target is no state of the system, and the
+// bulk did not follow it (bulkFollowsTarget), so that the next iteration
+// took the target back to the bulk and the open step after it went the
+// same way again: a wet hawaiite with CO2 at 850 bar on
+// quartz-fayalite-magnetite swung so to the end of its cycle, and its
+// first step was written unconverged, its liquid 3 log units below the
+// buffer. Cut back, the step moves the bulk as far as the fluid goes, and
+// the iterations close in on the buffer. A species the start holds none of
+// does not cut the step (cut to nothing, the open iterations would not
+// move at all): the bulk follows such a target or not as bulkFollowsTarget
+// judges it. Returns whether it cut.
 bool keepOpenFluidWhole(MinimiserWork& w) {
     if (!openToOxygen(w)) return false;
     double tau = 1.0;
@@ -473,12 +486,12 @@ bool keepOpenFluidWhole(MinimiserWork& w) {
             const int u = b.Unknown(j);
             if (w.FerricRow(u) == 0.0) continue;
             const double from = w.NhatOld(u), at = ComponentMoles(u);
-            if (!(at < 0.0) || !(from > at)) continue;
-            tau = std::min(tau, div(std::max(0.0, from), from - at));
+            if (!(at < 0.0) || !(from > 0.0)) continue;
+            tau = std::min(tau, div(from, from - at));
         }
     }
     if (tau >= 1.0) return false;
-    for (int i = 1; i <= w.n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(tau, ComponentMoles(i) - w.NhatOld(i));
+    cutTargetBack(w, tau);
     return true;
 }
 
@@ -688,7 +701,7 @@ void NewtonIteration(MinimiserWork& w, double Tk, double Pb) {
     // segment would begin there. In such a cycle the damped point itself
     // (before clipping) is the target that the next segment starts from.
     if (w.FarFromEquilibrium && w.Count > 1 && w.Count <= kDampedIterations)
-        for (int i = 1; i <= n; ++i) ComponentMoles(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
+        cutTargetBack(w, alpha);
     bulkFollowsTarget(w);
 
     w.Alpha = alpha;
