@@ -111,6 +111,20 @@ const RepeatCase Cases[] = {
          s.IdealModel(GasPhase) = false;
      },
      5, 8},
+    // A wet hawaiite with CO2 and the non-ideal fluid, at constant enthalpy on
+    // a buffer: fluid and spinel form at once, and the open steps toward the
+    // buffer are cut back where they would take the fluid's CH4 and CO below
+    // nothing.
+    {"BufferedFluidCutBack", 1152, 1120, -5,
+     [](SavedInputs& s) {
+         magmaAt(s, {46.83, 3.14, 17.34, 3.33, 0.01, 8.37, 0.19, 5.55, 8.19, 4.34, 1.63, 0.82, 0.74, 0.37, 0}, 850);
+         s.OxygenBuffer = "Q-Fa-Mt";
+         s.IdealModel(GasPhase) = false;
+         s.IsobaricFlag = false;
+         s.IsenthalpicFlag = true;
+         s.HInc = -1000;
+     },
+     3, 12},
     // At constant enthalpy to a stop past which the last target lies below
     // the search's range: the run ends at its stop without that step, the
     // tables back at the last step written.
