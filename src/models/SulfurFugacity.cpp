@@ -15,17 +15,19 @@ constexpr double LogfS2Coefficient = 0.6909;
 
 }  // namespace
 
-bool IronRatioKnown(Vec<Real> Oxides) {
+bool IronRatioKnown(Vec<Real> Oxides, double Least) {
     double total = 0.0;
     for (int i = 1; i <= NOxides; ++i) total = add(total, Oxides(i));
     if (!(total > 0.0)) return false;
     // The cut-off is a share of the liquid (wt%): a few grams of liquid near
     // the solidus hold a measurable ratio in hundredths of a gram.
-    const double least = mul(MinIronOxideForRatio, total) / 100.0;
+    const double least = mul(Least, total) / 100.0;
     return Oxides(Fe2O3Oxide) > least && Oxides(FeOOxide) > least;
 }
 
-bool SulfurFugacityKnown(Vec<Real> Oxides) { return Oxides(SOxide) > MinSulfurForFugacity && IronRatioKnown(Oxides); }
+bool SulfurFugacityKnown(Vec<Real> Oxides, double Least) {
+    return Oxides(SOxide) > MinSulfurForFugacity && IronRatioKnown(Oxides, Least);
+}
 
 double SulfurFugacityEstimate(Vec<Real> X, double Tk, double LogfO2) {
     // Mole fractions lie in 0..1 and the logarithms are finite: only log fO2

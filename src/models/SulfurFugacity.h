@@ -9,17 +9,22 @@
 namespace orva {
 
 // Least Fe2O3 and FeO for a log f(O2) from their ratio (wt% of the
-// liquid), and least S for a log f(S2) (in the unit of the oxides given,
-// grams during a run).
+// liquid): where the run buffers its liquid, and where a step's results
+// report it. The report reads the ratio down to a tenth of the buffering's
+// cut-off: near the solidus, and beside a spinel that holds the ferric iron,
+// a liquid of several wt% FeO keeps only thousandths of a wt% of Fe2O3, and
+// its log f(O2) is still the relation's. Least S for a log f(S2) (in the
+// unit of the oxides given, grams during a run).
 inline constexpr double MinIronOxideForRatio = 0.01;
+inline constexpr double MinIronOxideForReport = 0.001;
 inline constexpr double MinSulfurForFugacity = 0.001;
 
-// Oxides(1..15), in any unit of mass, hold more than MinIronOxideForRatio
-// wt% of Fe2O3 and of FeO: the liquid's Fe2O3/FeO gives its log f(O2).
-bool IronRatioKnown(Vec<Real> Oxides);
+// Oxides(1..15), in any unit of mass, hold more than Least wt% of Fe2O3 and
+// of FeO: the liquid's Fe2O3/FeO gives its log f(O2).
+bool IronRatioKnown(Vec<Real> Oxides, double Least = MinIronOxideForRatio);
 // The ratio is known and S is above MinSulfurForFugacity: a log f(S2) can be
 // estimated.
-bool SulfurFugacityKnown(Vec<Real> Oxides);
+bool SulfurFugacityKnown(Vec<Real> Oxides, double Least = MinIronOxideForRatio);
 
 // log10 fS2 of a liquid with oxide mole fractions X(1..15) at Tk (K) and the
 // given log10 fO2.

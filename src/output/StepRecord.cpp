@@ -22,7 +22,7 @@ constexpr double MinLiquidShare = 1e-7;
 
 // log10 f(O2) of the liquid from its Fe2O3/FeO, when both are there.
 void reportLogfO2(StepRecord& s, bool laterCall) {
-    s.LogfO2Determined = laterCall && IronRatioKnown(s.LiquidOxideGrams);
+    s.LogfO2Determined = laterCall && IronRatioKnown(s.LiquidOxideGrams, MinIronOxideForReport);
     s.ReportLogfO2 = 0.0;
     if (s.LogfO2Determined) FeRedox(s.CurrentT, s.CurrentP, "Get LogfO2", s.LiquidOxideGrams, s.ReportLogfO2);
 }
@@ -30,7 +30,7 @@ void reportLogfO2(StepRecord& s, bool laterCall) {
 // log10 f(S2) of the liquid from its sulfur content, its log f(O2) and its
 // oxide mole fractions.
 void reportLogfS2(StepRecord& s, bool laterCall) {
-    s.LogfS2Determined = laterCall && SulfurFugacityKnown(s.LiquidOxideGrams);
+    s.LogfS2Determined = laterCall && SulfurFugacityKnown(s.LiquidOxideGrams, MinIronOxideForReport);
     s.ReportLogfS2 = 0.0;
     if (!s.LogfS2Determined) return;
     Array1<Real, 1, NOxides> moles, X;

@@ -627,6 +627,41 @@ TEST_F(ResultsWriterTest, RedoxIsNotDeterminedWithoutIronOrSulfur) {
     }
 }
 
+// A liquid of several wt% FeO beside a spinel that holds the ferric iron
+// keeps thousandths of a wt% of Fe2O3: its log f(O2) is the relation's, far
+// below the buffers but reported, down to a thousandth of a wt%.
+TEST_F(ResultsWriterTest, ThousandthsOfAPercentOfFe2O3GiveALogfO2) {
+    call();
+    struct Case {
+        double fe2o3WtPercent;
+        bool determined;
+    };
+    for (const Case c : {Case{0.004, true}, Case{0.0015, true}, Case{0.0005, false}}) {
+        usualStep();
+        for (int k = 1; k <= 15; ++k) ComponentMoles(k) = 0.0;
+        ComponentMoles(1) = 0.8;  // SiO2
+        ComponentMoles(6) = 0.1;  // Fe2SiO4: 20.4 g, 30 wt% FeO
+        const double liquidGrams = 0.8 * MnrlMW(1) + 0.1 * MnrlMW(6);
+        ComponentMoles(4) = c.fe2o3WtPercent / 100.0 * liquidGrams / MnrlMW(4);
+        call();
+        std::string line;
+        for (const std::string& l : test::Lines(text))
+            if (l.rfind("Log f(O2): ", 0) == 0) line = l;
+        if (!c.determined) {
+            EXPECT_EQ(line, "Log f(O2): Not determined   Log f(S2): Not determined") << c.fe2o3WtPercent;
+            continue;
+        }
+        double logfO2 = 0.0;
+        FeRedox(CurrentT, CurrentP, "Get LogfO2", LiquidWt, logfO2);
+        EXPECT_LT(logfO2, -12.0) << c.fe2o3WtPercent;  // well below QFM at 1200 C (about -8)
+        EXPECT_EQ(line, "Log f(O2): " + fixed(logfO2) + " (Kress and Carmichael model)   Log f(S2): Not determined")
+            << c.fe2o3WtPercent;
+        const test::ResultTable t = test::ReadResultTable(flushed("Liquid.csv"));
+        EXPECT_EQ(t.at(t.rows.size() - 1, "log f(O2)"), fixed(logfO2)) << c.fe2o3WtPercent;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 // The effective viscosity of a magma whose solids fill 1/1.35 of its volume
 // or more: the liquid's share is held at 1e-7.
 TEST_F(ResultsWriterTest, CrowdedMagmaHoldsTheLiquidShare) {
