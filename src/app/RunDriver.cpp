@@ -488,6 +488,17 @@ void runSteps(RunState& run) {
         // its report waits for the tries.
         HeldFaultReport = nullptr;
         HoldFaultReports = true;
+        // Beside the last grams of a liquid cooled at constant pressure the
+        // step's equilibria keep their phases through cycles that run out of
+        // iterations, its tries too. (A path's search meets its target at
+        // equilibria, and takes no state of such a cycle for one.)
+        struct Keep {
+            explicit Keep(const LastWritten& last) {
+                KeepPhasesAfterCappedCycle =
+                    IsobaricFlag && last.steps > 0 && last.liquidMass < NearlyNoLiquid * last.systemMass;
+            }
+            ~Keep() { KeepPhasesAfterCappedCycle = false; }
+        } keep(lastWritten(run));
         stepEquilibrium();
         HoldFaultReports = false;
 

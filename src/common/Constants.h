@@ -29,6 +29,11 @@ inline constexpr double ZeroCelsius = 273.15;
 // program shows is a natural one divided by it.
 inline constexpr double Ln10Rounded = 2.303;
 
+// The liquid's share of the system's mass below which it is nearly used up:
+// the run driver's messages name such a liquid, and the minimiser keeps an
+// assemblage resumed beside it through cycles that run out of iterations.
+inline constexpr double NearlyNoLiquid = 0.10;
+
 // Sentinels of PhaseAffinity.
 inline constexpr double AffinityNotEvaluated = 1e6;
 inline constexpr double AffinityBarred = 100.0;

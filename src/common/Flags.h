@@ -31,6 +31,13 @@ inline bool RetryingStep = false;
 // from the liquid alone.
 inline bool ResumeFractionalStep = false;
 
+// Set by the run driver for the equilibria of an isobaric step whose last
+// written liquid was nearly used up (less than NearlyNoLiquid of the
+// system): a call that resumes an assemblage keeps its phases through
+// cycles that run out of iterations (MinimiserWork's
+// KeepPhasesAfterCappedCycle).
+inline bool KeepPhasesAfterCappedCycle = false;
+
 // Start-up switches, True for the whole life of the program.
 inline bool TrapErrors = true;
 inline bool ReportErrors = true;

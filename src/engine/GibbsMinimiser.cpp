@@ -521,9 +521,12 @@ CycleOutcome cycleStart(MinimiserWork& w, Liquid2Trial& trial, double Tk, double
             // equilibrium: 48 g of plagioclase gone from a phonolite, its
             // liquid from 37 to 94 g on a 5-degree cooling step, the
             // plagioclase 5 kJ supersaturated). After a cycle that ran out of
-            // iterations it goes, as one the iterations could not settle.
-            const bool unstable = PhaseAffinity(p) >= AffinityBarred ||
-                                  (w.LastCycleCapped && PhaseAffinity(p) <= -AffinityBarred);
+            // iterations it goes, as one the iterations could not settle;
+            // beside the last grams of a liquid, neither goes then
+            // (KeepPhasesAfterCappedCycle).
+            bool unstable = PhaseAffinity(p) >= AffinityBarred ||
+                            (w.LastCycleCapped && PhaseAffinity(p) <= -AffinityBarred);
+            if (w.KeepPhasesAfterCappedCycle && w.LastCycleCapped) unstable = false;
             if (!(dropped || unstable || !(S >= kLeastPhaseAmount))) continue;
 
             if (dropped) w.BarredForCall(p) = true;
@@ -790,6 +793,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         }
         layOut(w);
         if (w.n > NLiquidComponents) w.Count = 2;
+        w.KeepPhasesAfterCappedCycle = KeepPhasesAfterCappedCycle;
     }
 
     // A resumed assemblage goes straight to a Newton iteration; anything

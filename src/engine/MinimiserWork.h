@@ -143,6 +143,16 @@ struct MinimiserWork {
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;
+    // The call resumed an assemblage beside the last grams of a liquid
+    // (the run driver's KeepPhasesAfterCappedCycle): a cycle that ran out of
+    // iterations leaves its listed phases wherever the iterations left
+    // them, and the cycle start after it judges none of them unstable or
+    // supersaturated by its affinity there; a phase the iterations emptied
+    // still goes. Such a liquid moves the potentials of every phase, no
+    // cycle settled, and a phase taken out at each cycle start on such
+    // affinities stripped the assemblage to one or two phases, the next
+    // cycles finding the liquid back.
+    bool KeepPhasesAfterCappedCycle = false;
 
     // Set when a quadratic step in the damped iterations of the current
     // cycle had to be cut to keep the liquid present (the ratio test or the

@@ -940,6 +940,39 @@ TEST_F(WholeRunTest, ABasaniteNearItsSolidusKeepsASilicateLiquid) {
     }
 }
 
+// An alkali basalt at 1 bar on Ni-NiO keeps its last 3 g of liquid beside
+// spinel, two pyroxenes, two feldspars, whitlockite, quartz and the fluid
+// from 780 degrees down. The cycle that resumed that assemblage 10 degrees
+// lower ran out of iterations; the cycle starts after it took out the
+// spinel, then one phase after another on affinities of a point that had
+// settled nothing, and the equilibrium came back with 7.6 g of liquid: the
+// run ended there. Beside so little liquid the assemblage is kept through
+// such cycles: the run reaches its stop, no step gives its liquid back, and
+// every step's liquid lies on the buffer.
+TEST_F(WholeRunTest, AnAlkaliBasaltKeepsItsLastGramsOfLiquidToItsStop) {
+    const WholeRunCase c{"", {45.59, 2.55, 13.71, 2.68, 0.05, 9.35, 0.16, 9.3, 9.51, 2.75, 0.94, 0.41, 0.28, 0.0, 0.0},
+                         1.0, 1180.0, 730.0, -10.0, "Ni-NiO"};
+    Run(c);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GT(steps.size(), 40u);
+    EXPECT_LE(steps.back().T, c.T1 + 10.0);
+    int nearlyUsedUp = 0;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
+        nearlyUsedUp += s.liquidMass < 0.1 * s.systemMass;
+        if (k > 0 && steps[k - 1].liquidMass < 0.1 * steps[k - 1].systemMass) {
+            EXPECT_LE(s.liquidMass - steps[k - 1].liquidMass, 0.01 * s.systemMass) << "given back at " << s.T;
+        }
+        if (s.liquidMass >= 0.02 * s.systemMass && s.iron >= 0.2) {
+            ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+            EXPECT_NEAR(s.logfO2, BufferLog10fO2(c.buffer, s.T + 273.15, s.P), 0.25) << "at " << s.T;
+        }
+    }
+    EXPECT_GT(nearlyUsedUp, 3);
+}
+
 // A water-bearing rhyolite at 1 bar started at 720 degrees lies below its
 // solidus once its water has left as a fluid: the equilibrium keeps a few
 // tenths of a gram of liquid. Such runs once went on writing steps that
@@ -1018,16 +1051,19 @@ TEST_F(WholeRunTest, AFractionalTrachyteWritesTheMassItHolds) {
 // phase held in its trust region the tries went on, but below 605 degrees
 // they wrote the rock melting as it cooled: 1.06 g of liquid, then 97.7,
 // 22.9, 75.6 and 97.7 g. A pressure falling 6 bar a degree does not melt
-// what cooling by that degree crystallised: the run stops on the last
-// sound step, and says so.
-TEST_F(WholeRunTest, ATrachyteNearItsSolidusStopsWhereItsLiquidIsUsedUp) {
+// what cooling by that degree crystallised: the run then stopped on the
+// last sound step, at 605 degrees, and said so. Its assemblage is now kept
+// beside the last gram of liquid through the cycles that run out of
+// iterations: the run goes on below 600 degrees, no step melting the rock,
+// to its stop or to a message about its liquid.
+TEST_F(WholeRunTest, ATrachyteNearItsSolidusKeepsItsLastGramOfLiquid) {
     ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "trachyte-6kbar-to-535.orv").string()), "");
     Run();
     ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text.rfind("The liquid is nearly used up: at 605.00 \xC2\xB0" "C only 1.06 g", 0), 0u)
-        << goOn.messages.back().text;
+    const std::string& m = goOn.messages.back().text;
+    EXPECT_TRUE(m == "Execution completed!" || m.rfind("The liquid is nearly used up", 0) == 0) << m;
     ASSERT_FALSE(steps.empty());
-    EXPECT_NEAR(steps.back().T, 605.0, 0.005);
+    EXPECT_LT(steps.back().T, 600.0);
     for (std::size_t k = 1; k < steps.size(); ++k)
         EXPECT_LE(steps[k].liquidMass - steps[k - 1].liquidMass, 0.01 * steps[k].systemMass) << "at " << steps[k].T;
     for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
