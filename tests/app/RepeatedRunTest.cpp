@@ -66,6 +66,8 @@ struct RepeatCase {
     std::function<void(SavedInputs&)> change;
     int other;  // the case whose run comes between
     int steps;  // rows of Liquid.csv after the initial one
+    // The status line the run ends on.
+    const char* status = " Finding stable assemblage... Done.";
 };
 void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
@@ -125,6 +127,15 @@ const RepeatCase Cases[] = {
          s.HInc = -1000;
      },
      3, 12},
+    // An alkali basalt at 1 bar on Ni-NiO to its stop at 730 degrees: below
+    // 780 degrees its last grams of liquid keep their assemblage through
+    // cycles that run out of iterations, the steps written unconverged.
+    {"NearlyUsedUpLiquidKept", 1180, 730, -10,
+     [](SavedInputs& s) {
+         magmaAt(s, {45.59, 2.55, 13.71, 2.68, 0.05, 9.35, 0.16, 9.3, 9.51, 2.75, 0.94, 0.41, 0.28, 0.0, 0.0}, 1);
+         s.OxygenBuffer = "Ni-NiO";
+     },
+     0, 46, " Finding stable assemblage... Done. Equilibrium not converged in 10 steps."},
     // At constant enthalpy to a stop past which the last target lies below
     // the search's range: the run ends at its stop without that step, the
     // tables back at the last step written.
@@ -186,7 +197,7 @@ protected:
         goOn.ChooseFileAnswer(inputPath(k));
         mnuOpen_Click();
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
-        EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.") << Cases[k].name;
+        EXPECT_EQ(goOn.status, Cases[k].status) << Cases[k].name;
         Results r;
         for (const char* name : ResultFiles) r[name] = test::ReadText(dir / name);
         return r;
