@@ -17,12 +17,12 @@ namespace orva {
 // The liquid's thresholds (its share of the system below which it is nearly
 // used up, NearlyNoLiquid, is the minimiser's too: common/Constants.h): the
 // least SiO2 (wt%) of a silicate liquid, and the FeO + Fe2O3 (wt%) above
-// which such a melt is one of iron oxides; and between two
-// written steps, the SiO2 (wt%) a liquid does not move by while both are
-// more than LeapLiquidShare of the system (a tenth of a gram in 100 g: the
-// last grams of a liquid nearly used up change their composition little
-// too), and the share of the system by which a liquid cooled at constant
-// pressure without a fluid does not grow.
+// which such a melt is one of iron oxides; and between two written steps,
+// the SiO2 (wt%) a liquid does not move by while both are more than
+// LeapLiquidShare of the system (a tenth of a gram in 100 g: the last grams
+// of a liquid nearly used up change their composition little too), and the
+// share of the system by which a liquid cooled at constant pressure without
+// a fluid does not grow.
 inline constexpr double MinSilicateLiquidSilica = 30.0;
 inline constexpr double IronOxideMeltIron = 45.0;
 inline constexpr double LiquidSilicaLeap = 15.0;
