@@ -13,8 +13,9 @@
 // answered as a user who wants the run to go on would answer them (Yes, OK).
 // Each step's time (from one step's output to the next) goes to standard
 // error, as wall time and as the CPU time of the run's thread (on a busy
-// machine the wall time swells with the load, the CPU time much less); the
-// closing line on standard output gives the number of steps, the total time,
+// machine the wall time swells with the load, the CPU time much less), and
+// so does the time after the last step written (what a run that stops spent
+// on the steps it did not write); the closing line on standard output gives the number of steps, the total time,
 // the median wall and CPU times per step and the number of steps written
 // with an equilibrium that did not converge.
 //
@@ -231,6 +232,19 @@ int main(int argc, char** argv) {
                      k, outputT[k] - 273.15, stepMs.back(), stepCpuMs.back(),
                      static_cast<unsigned long long>(outputCalls[k].NewtonIterations - outputCalls[k - 1].NewtonIterations),
                      static_cast<unsigned long long>(outputCalls[k].GetActivity - outputCalls[k - 1].GetActivity));
+    }
+    // The time after the last step written: the exit computations of a run
+    // that completes, or the steps a run tried and did not write before it
+    // stopped (a refused step can take longer than any written one).
+    if (!outputTimes.empty()) {
+        const orva::CallCounters& last = outputCalls.back();
+        std::fprintf(stderr,
+                     "orva-batch: after step %zu: %.3f ms, CPU %.3f ms, %llu Newton iterations, %llu activity calls\n",
+                     outputTimes.size() - 1,
+                     std::chrono::duration<double, std::milli>(Clock::now() - outputTimes.back()).count(),
+                     threadCpuMs() - outputCpu.back(),
+                     static_cast<unsigned long long>(orva::Calls.NewtonIterations - last.NewtonIterations),
+                     static_cast<unsigned long long>(orva::Calls.GetActivity - last.GetActivity));
     }
     if (dump) std::fclose(dump);
     const std::string done = " Finding stable assemblage... Done.";

@@ -69,6 +69,7 @@ CLASSES = [
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
     ("slow-steps", "steps over 1 s CPU", True),
+    ("slow-unwritten", "over 1 s CPU after the last step written", True),
 ]
 CLASS_TITLE = {k: t for k, t, _ in CLASSES}
 
@@ -259,11 +260,13 @@ def read_dump(path):
 
 
 STEP_RE = re.compile(r"orva-batch: step (\d+) at (-?[\d.]+) .C: ([\d.]+) ms, CPU ([\d.]+) ms")
+AFTER_RE = re.compile(r"orva-batch: after step (\d+): ([\d.]+) ms, CPU ([\d.]+) ms")
 
 
 def read_stderr(path):
     err = read_text(path, "utf-8")
     messages, questions, cpu = [], [], {}
+    after = None
     for line in err.splitlines():
         if line.startswith("orva-batch: message: "):
             messages.append(line[len("orva-batch: message: "):])
@@ -274,7 +277,10 @@ def read_stderr(path):
             m = STEP_RE.match(line)
             if m:
                 cpu[int(m.group(1))] = float(m.group(4))
-    return messages, questions, cpu
+            m = AFTER_RE.match(line)
+            if m:
+                after = float(m.group(3))
+    return messages, questions, cpu, after
 
 
 def read_buffercheck(path):
@@ -328,7 +334,7 @@ def judge_run(d):
     except ValueError:
         return None
     inp = read_inputs(os.path.join(d, "input.orv"))
-    messages, questions, cpu = read_stderr(os.path.join(d, "stderr.txt"))
+    messages, questions, cpu, after = read_stderr(os.path.join(d, "stderr.txt"))
     report = read_report(os.path.join(d, "Output.txt"))
     liquid = {int(r["Step"]): r for r in read_table(os.path.join(d, "Liquid.csv"))}
     bulk = {int(r["Step"]): r for r in read_table(os.path.join(d, "Bulk.csv"))}
@@ -378,6 +384,15 @@ def judge_run(d):
         run.judged("slow-steps")
         if cpu[k] > SLOW_MS:
             run.flag("slow-steps", k, "%.0f ms CPU" % cpu[k])
+    # What the run spent after its last step written: the exit of a run that
+    # completes, or the steps tried and not written before it stopped, which
+    # the user waits for as for any step. A run stopped at the campaign's
+    # time limit printed nothing of it.
+    run.judged("slow-unwritten")
+    if rc == "timeout":
+        run.flag("slow-unwritten", len(cpu) + 1, "stopped at the campaign's time limit")
+    elif after is not None and after > SLOW_MS:
+        run.flag("slow-unwritten", len(cpu) + 1, "%.0f ms CPU" % after)
 
     j = {
         "name": run.name, "kind": run.kind, "group": run.case.get("group"), "rc": rc, "wall": float(wall),
