@@ -262,7 +262,38 @@ LastWritten lastWritten(const RunState& run) {
     last.liquidMass = run.WrittenLiquidMass;
     last.liquidSilica = run.WrittenLiquidSilica;
     last.systemMass = run.WrittenSystemMass;
+    if (AssimilateFlag) {
+        last.assimilatedMass = run.AssimilatedMass;
+        last.assimilatedSilica = run.AssimilatedSilica;
+    }
     return last;
+}
+
+// The mass (g) and SiO2 (g) of the system's bulk composition.
+struct BulkSilica {
+    double mass = 0.0, silica = 0.0;
+};
+
+BulkSilica bulkSilica() {
+    Array1<Real, 1, NOxides> oxides;
+    ComponentsToOxideWt(BulkComponents, oxides);
+    BulkSilica b;
+    b.mass = bulkMass();
+    b.silica = oxides(SiO2Oxide);
+    return b;
+}
+
+// What the assimilation step mixed into the system, from the bulk before
+// and after it: the eruption takes magma of the bulk's composition, so
+// what it leaves of the bulk before is that bulk scaled down by its share.
+void recordAssimilated(RunState& run, const BulkSilica& before) {
+    const BulkSilica after = bulkSilica();
+    const double kept =
+        MassEruptedPerStep > 0.0 && before.mass > 0.0 ? 1.0 - div(MassEruptedPerStep, before.mass) : 1.0;
+    run.AssimilatedMass = sub(after.mass, mul(kept, before.mass));
+    run.AssimilatedSilica =
+        run.AssimilatedMass > 0.0 ? 100.0 * div(sub(after.silica, mul(kept, before.silica)), run.AssimilatedMass) : 0.0;
+    if (!(run.AssimilatedMass > 0.0)) run.AssimilatedMass = 0.0;
 }
 
 // The step the engine's tables hold, judged once for each state it holds.
@@ -574,8 +605,10 @@ void runSteps(RunState& run) {
 
         if (!AssimilateFlag) {
             PathStep();
-        } else if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) {
-            break;
+        } else {
+            const BulkSilica unmixed = bulkSilica();
+            if (AssimilationStep(run.AssimStepCount, run.SystemTrace, run.PreMixMass)) break;
+            recordAssimilated(run, unmixed);
         }
         if (StopTests(run.StepStartT, run.StepStartP)) {
             const std::string note = StopNote(run.StepStartT, run.StepStartP);

@@ -52,10 +52,12 @@ struct RunState {
     double WrittenLiquidMass = 0.0, WrittenSystemMass = 0.0;
     double WrittenLiquidSilica = 0.0;  // wt% SiO2 of the liquid written
     // Assimilation: steps made, the system's trace elements (equilibrium
-    // mode) and the system's mass after the eruption (g).
+    // mode) and the system's mass after the eruption (g); what the last
+    // assimilation step mixed in (g, and its wt% SiO2).
     int AssimStepCount = 0;
     Array1<Real, 1, NTraceElements> SystemTrace;
     double PreMixMass = 0.0;
+    double AssimilatedMass = 0.0, AssimilatedSilica = 0.0;
     // Oxide mole fractions of the log fS2 estimate.
     Array1<Real, 1, NOxides> LiquidOxideX;
     // The record of the last output: the step's values and the quantities

@@ -1,5 +1,6 @@
 #include "app/StepJudgement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -123,36 +124,76 @@ std::string givenBackMessage(const LastWritten& last, const WrittenLiquid& l) {
            " of liquid again, which " + coolingText(last, "cooling") + " does not." + CRLF + NotWritten;
 }
 
-// Between two written steps a liquid changes little: its SiO2 does not leap
-// while both liquids are more than a small share of the system, and a
-// liquid cooled at constant pressure in a closed system does not grow. A
-// step whose equilibrium does so has found a state on another branch of
-// the liquid model's surface, not the continuation of the last.
-bool silicaLeapt(const LastWritten& last, const WrittenLiquid& l) {
-    return l.mass > LeapLiquidShare * SystemMass && last.liquidMass > LeapLiquidShare * last.systemMass &&
-           std::fabs(l.silica - last.liquidSilica) > LiquidSilicaLeap;
+// The SiO2 (wt%) of the last liquid with all the step's assimilants mixed
+// into it: mixing alone takes a liquid's SiO2 anywhere between the last
+// liquid's and this.
+double mixedSilica(const LastWritten& last) {
+    const double mass = last.liquidMass + last.assimilatedMass;
+    if (!(last.assimilatedMass > 0.0 && mass > 0.0)) return last.liquidSilica;
+    return (last.liquidMass * last.liquidSilica + last.assimilatedMass * last.assimilatedSilica) / mass;
 }
 
+// How far (wt%) a liquid's SiO2 lies outside that range.
+double silicaBeyondMixing(const LastWritten& last, const WrittenLiquid& l) {
+    const double mixed = mixedSilica(last);
+    const double low = std::min(last.liquidSilica, mixed), high = std::max(last.liquidSilica, mixed);
+    return l.silica < low ? low - l.silica : l.silica > high ? l.silica - high : 0.0;
+}
+
+// Between two written steps a liquid changes little: its SiO2 does not leap
+// while both liquids are more than a small share of the system (beyond
+// what the step's assimilants bring it, and what crystallisation does over
+// the temperature such a step sets), and a liquid cooled at constant
+// pressure in a closed system does not grow. A step whose equilibrium does
+// so has found a state on another branch of the liquid model's surface,
+// not the continuation of the last.
+bool silicaLeapt(const LastWritten& last, const WrittenLiquid& l) {
+    const double leap = last.assimilatedMass > 0.0
+                            ? LiquidSilicaLeap + AssimilatedSilicaPerDegree * std::fabs(CurrentT - last.T)
+                            : LiquidSilicaLeap;
+    return l.mass > LeapLiquidShare * SystemMass && last.liquidMass > LeapLiquidShare * last.systemMass &&
+           silicaBeyondMixing(last, l) > leap;
+}
+
+// Cooled at constant pressure as an assimilant is mixed in, a liquid grows
+// by what melts of the assimilant and what its flux melts of the magma's
+// solids, within AssimilatedGrowthShare of the system beyond the
+// assimilant's mass (a phonolite whose 1.3 g of liquid became 95 g as 3 g
+// of pelite cooled it by 9 degrees, and went back to 3 g three steps on,
+// had leapt to another branch of the liquid model and back).
 bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
+    if (AssimilateFlag)
+        return IsobaricFlag && cooling(last) &&
+               l.mass - last.liquidMass - last.assimilatedMass > AssimilatedGrowthShare * SystemMass;
     return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
+}
+
+// How the messages name what the step mixed in.
+std::string assimilatedText(const LastWritten& last) {
+    return "with " + grams(last.assimilatedMass) + " of assimilant mixed in, ";
 }
 
 std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
     // The last grams of a liquid nearly used up: that, and not the inputs,
     // ended the run.
+    const bool mixed = last.assimilatedMass > 0.0;
+    const std::string withAssimilant =
+        mixed ? " (" + Format(mixedSilica(last), "fixed") + " wt% with the assimilant in it)" : "";
     if (silicaLeapt(last, l) && nearlyUsedUp(last))
-        return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
-               " of a liquid that holds " + Format(l.silica, "fixed") + " wt% SiO2 where the last held " +
-               Format(last.liquidSilica, "fixed") + " wt%." + CRLF + NotWritten;
+        return lastLiquidNearlyUsedUp(last) + std::string(mixed ? assimilatedText(last) : "") + "the equilibrium at " +
+               CelsiusText(CurrentT) + " gives " + grams(l.mass) + " of a liquid that holds " +
+               Format(l.silica, "fixed") + " wt% SiO2 where the last held " + Format(last.liquidSilica, "fixed") +
+               " wt%" + withAssimilant + "." + CRLF + NotWritten;
     std::string text = "The equilibrium at " + CelsiusText(CurrentT) + " does not continue the last step written, at " +
                        CelsiusText(last.T) + ": ";
     if (silicaLeapt(last, l))
-        text += "its liquid, " + grams(l.mass) + " of the system's " + grams(SystemMass) + ", holds " +
-                Format(l.silica, "fixed") + " wt% SiO2 where the last held " + Format(last.liquidSilica, "fixed") +
-                " wt%.";
+        text += std::string(mixed ? assimilatedText(last) : "") + "its liquid, " + grams(l.mass) + " of the system's " +
+                grams(SystemMass) + ", holds " + Format(l.silica, "fixed") + " wt% SiO2 where the last held " +
+                Format(last.liquidSilica, "fixed") + " wt%" + withAssimilant + ".";
     else
-        text += coolingText(last, "cooled") + ", its liquid grows from " + grams(last.liquidMass) + " to " +
-                grams(l.mass) + " of the system's " + grams(SystemMass) + ".";
+        text += std::string(mixed ? assimilatedText(last) : "") + coolingText(last, "cooled") +
+                ", its liquid grows from " + grams(last.liquidMass) + " to " + grams(l.mass) + " of the system's " +
+                grams(SystemMass) + ".";
     return text + CRLF + NotWritten + advice();
 }
 
@@ -278,7 +319,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.message = givenBackMessage(last, l);
         return j;
     }
-    if (last.steps > 0 && !AssimilateFlag && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l))) {
+    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l))) {
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
         return j;

@@ -28,6 +28,20 @@ inline constexpr double IronOxideMeltIron = 45.0;
 inline constexpr double LiquidSilicaLeap = 15.0;
 inline constexpr double LeapLiquidShare = 0.001;
 inline constexpr double LiquidGrowthShare = 0.01;
+// The share of the system by which a liquid cooled at constant pressure
+// while an assimilant is mixed in may grow beyond the assimilant's own mass.
+// A wet assimilant fluxes the magma it enters and can melt some of its
+// solids as it cools it, so the bound is wider than a closed system's; no
+// flux melts a tenth of the system on a cooling step, which would take
+// tens of kilojoules the cooling does not give.
+inline constexpr double AssimilatedGrowthShare = 0.1;
+// How far crystallisation moves a liquid's SiO2 (wt%) per degree, on
+// average over a basalt's range (from some 50 wt% at its liquidus to 75 at
+// its last liquid, 300 degrees below). A step that mixes an assimilant in
+// sets its own temperature, and 50 g of cold rock cool 100 g of magma by
+// hundreds of degrees at once: its liquid's SiO2 may move by this much per
+// degree of the step beyond LiquidSilicaLeap.
+inline constexpr double AssimilatedSilicaPerDegree = 0.1;
 // Without a fluid a solidus moves by about a hundredth of a degree per bar,
 // so a step that cools while its pressure moves by no more than this many
 // bar per degree of cooling cools the magma as one at constant pressure
@@ -51,11 +65,14 @@ inline constexpr double WrittenEntropyMiss = 0.01;
 
 // The last step the run wrote, as the judgement of the next one reads it:
 // how many the run's loop has written, its T (K) and P (bar), its liquid's
-// mass and SiO2 (g, wt%) and its system's mass (g).
+// mass and SiO2 (g, wt%) and its system's mass (g); and what the
+// assimilation step has mixed into the system since (g, and its wt% SiO2;
+// 0 g in a run that assimilates nothing).
 struct LastWritten {
     int steps = 0;
     double T = 0.0, P = 0.0;
     double liquidMass = 0.0, liquidSilica = 0.0, systemMass = 0.0;
+    double assimilatedMass = 0.0, assimilatedSilica = 0.0;
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not

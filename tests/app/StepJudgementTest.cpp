@@ -59,6 +59,16 @@ LastWritten written(double Tc, double liquid, double silica, int steps = 10) {
     return last;
 }
 
+// The same, with an assimilation step since that mixed grams of an
+// assimilant of the given SiO2 (wt%) into the system.
+LastWritten mixing(LastWritten last, double grams, double silica) {
+    last.assimilatedMass = grams;
+    last.assimilatedSilica = silica;
+    return last;
+}
+
+void assimilating() { AssimilateFlag = true; }
+
 class StepJudgementTest : public test::CleanState, public ::testing::WithParamInterface<JudgedCase> {
 protected:
     void SetUp() override {
@@ -163,6 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
                    written(735, 3.4, 66.5), kBasalt, 1.32, 725 + 273.15, {}, "", StepGrade::Leapt,
                    {"The liquid is nearly used up: at 735.00 \xC2\xB0" "C only 3.40 g of the system's 100.00 g was liquid",
                     "gives 1.32 g of a liquid that holds", "wt% SiO2 where the last held 66.50 wt%."}},
+        // Mixing moves a liquid's SiO2 toward the assimilant's: 2 g of a
+        // rhyolitic liquid with 8 g of a basaltic assimilant lie at 50.4 wt%.
+        JudgedCase{"an assimilant's SiO2 taken up by a small liquid",
+                   mixing(written(800, 2.0, 72.0), 8.0, 45.0), kBasalt, 6.0, 795 + 273.15, assimilating, "",
+                   StepGrade::Sound, {}},
+        JudgedCase{"a liquid whose SiO2 leaps beyond what the assimilant brings",
+                   mixing(written(800, 30.0, 72.0), 3.0, 60.0), kBasalt, 28.0, 795 + 273.15, assimilating, "",
+                   StepGrade::Leapt,
+                   {"does not continue the last step written, at 800.00", "with 3.00 g of assimilant mixed in, ",
+                    "its liquid, 28.00 g of the system's 100.00 g, holds", "wt% SiO2 where the last held 72.00 wt% (70.91 "
+                    "wt% with the assimilant in it)."}},
+        // 50 g of cold rock mixed into 100 g of basalt cool it by 405
+        // degrees at once, and its last liquid is rhyolitic.
+        JudgedCase{"a liquid crystallised over the hundreds of degrees a mixing step cools",
+                   mixing(written(1240, 100.0, 51.23), 50.0, 53.0), kRhyolite, 9.04, 835 + 273.15, assimilating, "",
+                   StepGrade::Sound, {}},
+        // 2 g of limestone cooled a ferrobasalt by 18 degrees, and the
+        // equilibrium melted the whole system.
+        JudgedCase{"a liquid that grows far beyond the assimilant cooling it",
+                   mixing(written(1065, 25.35, 50.0), 2.0, 10.0), kBasalt, 96.67, 1046.56 + 273.15, assimilating, "",
+                   StepGrade::Leapt,
+                   {"with 2.00 g of assimilant mixed in, cooled at constant pressure, its liquid grows from 25.35 g to "
+                    "96.67 g of the system's 100.00 g."}},
+        JudgedCase{"a liquid that grows by the assimilant and what its flux melts",
+                   mixing(written(1065, 30.0, 50.0), 3.0, 60.0), kBasalt, 40.0, 1060 + 273.15, assimilating, "",
+                   StepGrade::Sound, {}},
         JudgedCase{"a liquid below a tenth of a gram in 100 g is not judged by its SiO2",
                    written(735, 3.4, 66.5), kBasalt, 0.05, 725 + 273.15, {}, "", StepGrade::Sound, {}},
         JudgedCase{"a fluid beside a growing liquid lets it grow",
