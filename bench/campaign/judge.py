@@ -29,6 +29,7 @@ BUFFER_MIN_FE = 0.2       # ... and wt% FeO + Fe2O3, for the buffer test
 NOT_DETERMINED_FE = 0.5   # wt% FeO + Fe2O3 above which log f(O2) is known
 TRIPLET_LOG = 0.05        # the offset's spread across 1, 5 and 10 °C steps
 GROWTH_SHARE = 0.01       # of the system: liquid growth on closed cooling
+ENTHALPY_RISE = 10.0      # J per g of the system: H rising on closed cooling
 COOLING_BAR_PER_K = 10.0  # a pressure moving less than this per K of cooling cannot make up for it
 LISTED_J = 100.0          # J, a listed phase's distance from saturation
 SIO2_JUMP = 15.0          # wt% between consecutive steps
@@ -65,6 +66,7 @@ CLASSES = [
     ("leap/liquid-grows", "leap: liquid grows > 1 % on closed cooling (P moving <= 10 bar/K)", True),
     ("leap/listed-off", "leap: listed phase > 100 J from saturation, converged", True),
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
+    ("leap/enthalpy-rises", "leap: H rises > 10 J/g on closed cooling (beyond V |dP|)", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
@@ -372,6 +374,7 @@ def judge_run(d):
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
     oxide_checks(run, liquid, bulk, os.path.join(d, "Solids.csv"))
     leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass)
+    enthalpy_rises(run, inp, bulk)
     for k in blocks:
         run.judged("problem-phases")
         run.judged("unconverged")
@@ -637,6 +640,31 @@ def oxide_checks(run, liquid, bulk, solids_path):
     for k, phase, formula, v in read_solids_negative(solids_path):
         run.flag("oxides/solids-fraction", k, "%s %s %.4f" % (phase, formula, v))
     run.judged("oxides/solids-fraction", len(liquid) - 1 if liquid else 0)
+
+
+def enthalpy_rises(run, inp, bulk):
+    """Cooled at constant pressure a closed system's enthalpy falls (dH = Cp
+    dT + V (1 - alpha T) dP, Cp > 0), with a fluid or without: a written
+    step whose H rises beyond V |dP| and a small share per gram is on
+    another branch. Bulk.csv's system H (J), V (cm3 = 0.1 J/bar), T and P."""
+    if inp["fractionate"] or inp["assimilate"]:
+        return
+    prev = None
+    for k in sorted(bulk):
+        r = bulk[k]
+        try:
+            T, P, H, V, M = (float(r[c]) for c in ("T(\u00b0C)", "P(bars)", "Enthalpy(J)", "Volume(cm3)", "Mass(g)"))
+        except (KeyError, TypeError, ValueError):
+            prev = None
+            continue
+        if k > 0 and prev is not None:
+            pT, pP, pH = prev
+            if T < pT and abs(P - pP) <= COOLING_BAR_PER_K * (pT - T):
+                run.judged("leap/enthalpy-rises")
+                if H - pH > 0.1 * V * abs(P - pP) + ENTHALPY_RISE * M:
+                    run.flag("leap/enthalpy-rises", k, "H %.0f -> %.0f J on cooling %.2f -> %.2f C (%.0f -> %.0f bar)"
+                             % (pH, H, pT, T, pP, P))
+        prev = (T, P, H) if k > 0 else None
 
 
 def leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass):

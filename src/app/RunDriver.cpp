@@ -262,6 +262,7 @@ LastWritten lastWritten(const RunState& run) {
     last.liquidMass = run.WrittenLiquidMass;
     last.liquidSilica = run.WrittenLiquidSilica;
     last.systemMass = run.WrittenSystemMass;
+    last.enthalpy = run.WrittenEnthalpy;
     if (AssimilateFlag) {
         last.assimilatedMass = run.AssimilatedMass;
         last.assimilatedSilica = run.AssimilatedSilica;

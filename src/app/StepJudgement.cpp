@@ -168,6 +168,19 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
     return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
+// Whether a closed system's enthalpy rose as it cooled: by more than
+// LeapEnthalpyRise per gram beyond what the pressure's move accounts for
+// (dH = Cp dT + V (1 - alpha T) dP, whose second term is at most V |dP|).
+// Only a system that keeps its matter: fractionation and assimilation move
+// the enthalpy with what they take and bring.
+bool enthalpyRose(const LastWritten& last) {
+    if (FractionateFlag || AssimilateFlag || !cooling(last)) return false;
+    const double allowed = std::fabs(SystemVolume) * std::fabs(CurrentP - last.P) + LeapEnthalpyRise * SystemMass;
+    return SystemEnthalpy - last.enthalpy > allowed;
+}
+
+std::string joules(double h) { return Format(h, "fixed") + " J"; }
+
 // How the messages name what the step mixed in.
 std::string assimilatedText(const LastWritten& last) {
     return "with " + grams(last.assimilatedMass) + " of assimilant mixed in, ";
@@ -190,10 +203,14 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
         text += std::string(mixed ? assimilatedText(last) : "") + "its liquid, " + grams(l.mass) + " of the system's " +
                 grams(SystemMass) + ", holds " + Format(l.silica, "fixed") + " wt% SiO2 where the last held " +
                 Format(last.liquidSilica, "fixed") + " wt%" + withAssimilant + ".";
-    else
+    else if (liquidGrew(last, l))
         text += std::string(mixed ? assimilatedText(last) : "") + coolingText(last, "cooled") +
                 ", its liquid grows from " + grams(last.liquidMass) + " to " + grams(l.mass) + " of the system's " +
                 grams(SystemMass) + ".";
+    else
+        text += coolingText(last, "cooled") + ", the system's enthalpy rises from " + joules(last.enthalpy) + " to " +
+                joules(SystemEnthalpy) + " (its liquid from " + grams(last.liquidMass) + " to " + grams(l.mass) +
+                " of the system's " + grams(SystemMass) + ").";
     return text + CRLF + NotWritten + advice();
 }
 
@@ -319,7 +336,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.message = givenBackMessage(last, l);
         return j;
     }
-    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l))) {
+    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l) || enthalpyRose(last))) {
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
         return j;

@@ -48,6 +48,13 @@ inline constexpr double AssimilatedSilicaPerDegree = 0.1;
 // does: its liquid does not grow either.
 inline constexpr double CoolingPressureMove = 10.0;
 
+// Cooled at constant pressure, a closed system gives up heat: its enthalpy
+// falls (dH = Cp dT, and Cp > 0), beside a fluid as without one. A step
+// whose enthalpy rises instead by more than this (J per g of the system;
+// the latent heat of some 3 % of it melting, well above what a buffer's
+// oxygen moves it by) has found a state on another branch.
+inline constexpr double LeapEnthalpyRise = 10.0;
+
 // The phases' thresholds (J): a phase outside the assemblage this far below
 // zero was left out supersaturated (the problem-phase test's limit too); a
 // listed phase this far from zero has not settled with the liquid.
@@ -67,12 +74,13 @@ inline constexpr double WrittenEntropyMiss = 0.01;
 // how many the run's loop has written, its T (K) and P (bar), its liquid's
 // mass and SiO2 (g, wt%) and its system's mass (g); and what the
 // assimilation step has mixed into the system since (g, and its wt% SiO2;
-// 0 g in a run that assimilates nothing).
+// 0 g in a run that assimilates nothing), and the system's enthalpy.
 struct LastWritten {
     int steps = 0;
     double T = 0.0, P = 0.0;
     double liquidMass = 0.0, liquidSilica = 0.0, systemMass = 0.0;
     double assimilatedMass = 0.0, assimilatedSilica = 0.0;
+    double enthalpy = 0.0;  // the system's H (J)
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not

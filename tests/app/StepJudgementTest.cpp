@@ -69,6 +69,21 @@ LastWritten mixing(LastWritten last, double grams, double silica) {
 
 void assimilating() { AssimilateFlag = true; }
 
+// The same, its system's enthalpy (J) given.
+LastWritten holding(LastWritten last, double enthalpy) {
+    last.enthalpy = enthalpy;
+    return last;
+}
+
+// A fluid listed beside the liquid, and the system's H (J) and V (J/bar).
+void fluidAnd(double enthalpy, double volume) {
+    NPhases = 1;
+    PhaseList(1) = GasPhase;
+    PhaseAffinity(GasPhase) = 0.0;
+    SystemEnthalpy = enthalpy;
+    SystemVolume = volume;
+}
+
 class StepJudgementTest : public test::CleanState, public ::testing::WithParamInterface<JudgedCase> {
 protected:
     void SetUp() override {
@@ -207,6 +222,25 @@ INSTANTIATE_TEST_SUITE_P(
                        NPhases = 1;
                        PhaseList(1) = GasPhase;
                        PhaseAffinity(GasPhase) = 0.0;
+                   },
+                   "", StepGrade::Sound, {}},
+        // A fluid beside it lets a liquid grow on cooling, not the system's
+        // enthalpy rise: 2 kJ more in 100 g at 1 degree less.
+        JudgedCase{"a system whose enthalpy rises as it cools beside a fluid",
+                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 60.0, 1021 + 273.15,
+                   [] { fluidAnd(-148000.0, 40.0); }, "", StepGrade::Leapt,
+                   {"does not continue the last step written, at 1022.00",
+                    "cooled at constant pressure, the system's enthalpy rises from -150000.00 J to -148000.00 J "
+                    "(its liquid from 37.00 g to 60.00 g of the system's 100.00 g)."}},
+        JudgedCase{"a system whose enthalpy falls as it cools",
+                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1021 + 273.15,
+                   [] { fluidAnd(-150500.0, 40.0); }, "", StepGrade::Sound, {}},
+        // dH = Cp dT + V (1 - alpha T) dP: 40 J/bar over 10 bar more.
+        JudgedCase{"an enthalpy that rises with the pressure as the system cools",
+                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1021 + 273.15,
+                   [] {
+                       fluidAnd(-148700.0, 40.0);
+                       CurrentP = 1010.0;
                    },
                    "", StepGrade::Sound, {}},
         JudgedCase{"a listed phase 150 J off saturation",

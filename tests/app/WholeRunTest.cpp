@@ -977,9 +977,13 @@ TEST_F(WholeRunTest, AnAlkaliBasaltKeepsItsLastGramsOfLiquidToItsStop) {
 // solidus once its water has left as a fluid: the equilibrium keeps a few
 // tenths of a gram of liquid. Such runs once went on writing steps that
 // took turns between 0.4 g and 60 g of liquid, or stopped on a phase of
-// negative mass. No written step gives back liquid once it is nearly used
-// up, and the run ends with a message about its liquid.
-TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusEndsWithItsLiquidUsedUp) {
+// negative mass; then they wrote 60 g of a liquid of 85 wt% SiO2 from the
+// first step, and at 695 degrees 83 g of it beside the fluid, the system's
+// enthalpy 7 kJ above the last step's. No written step gives back liquid
+// once it is nearly used up, none gains enthalpy as it cools, and the run
+// ends with a message about its liquid or one that refuses a leap and
+// quotes the last step written.
+TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusWritesNoLeap) {
     const std::vector<double> rhyolite = {74.8, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 3.5, 0.0, 0.0};
     Run(WholeRunCase{"", rhyolite, 1.0, 720.0, 650.0, -5.0, "Q-Fa-Mt"});
     ASSERT_FALSE(steps.empty());
@@ -989,10 +993,14 @@ TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusEndsWithItsLiquidUsedUp) {
         if (a.liquidMass < 0.10 * a.systemMass) {
             EXPECT_LE(b.liquidMass - a.liquidMass, 0.01 * b.systemMass) << "liquid regained at " << b.T;
         }
+        EXPECT_LE(b.H - a.H, LeapEnthalpyRise * b.systemMass) << "enthalpy gained on cooling to " << b.T;
     }
     ASSERT_FALSE(goOn.messages.empty());
     const std::string& m = goOn.messages.back().text;
-    EXPECT_TRUE(m == "Execution completed!" || m.rfind("The liquid is nearly used up", 0) == 0) << m;
+    EXPECT_TRUE(m == "Execution completed!" || m.rfind("The liquid is nearly used up", 0) == 0 ||
+                m.find("does not continue the last step written, at " + CelsiusText(steps.back().T + 273.15)) !=
+                    std::string::npos)
+        << m;
 }
 
 
