@@ -66,7 +66,7 @@ CLASSES = [
     ("leap/liquid-grows", "leap: liquid grows > 1 % on closed cooling (P moving <= 10 bar/K)", True),
     ("leap/listed-off", "leap: listed phase > 100 J from saturation, converged", True),
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
-    ("leap/enthalpy-rises", "leap: H rises > 10 J/g on closed cooling (beyond V |dP|)", True),
+    ("leap/enthalpy-rises", "leap: H moves against T > 10 J/g, closed isobaric/isochoric (beyond V |dP|)", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
@@ -643,11 +643,13 @@ def oxide_checks(run, liquid, bulk, solids_path):
 
 
 def enthalpy_rises(run, inp, bulk):
-    """Cooled at constant pressure a closed system's enthalpy falls (dH = Cp
-    dT + V (1 - alpha T) dP, Cp > 0), with a fluid or without: a written
-    step whose H rises beyond V |dP| and a small share per gram is on
-    another branch. Bulk.csv's system H (J), V (cm3 = 0.1 J/bar), T and P."""
-    if inp["fractionate"] or inp["assimilate"]:
+    """A closed system's enthalpy follows its temperature (dH = Cp dT +
+    V (1 - alpha T) dP, Cp > 0), with a fluid or without: a written step
+    whose H moves against T beyond V |dP| and a small share per gram is on
+    another branch. Not on the isenthalpic and isentropic paths, whose H and
+    S the path sets (the path classes judge them). Bulk.csv's system H (J),
+    V (cm3 = 0.1 J/bar), T and P."""
+    if inp["fractionate"] or inp["assimilate"] or inp["path"] in ("isenthalpic", "isentropic"):
         return
     prev = None
     for k in sorted(bulk):
@@ -659,10 +661,11 @@ def enthalpy_rises(run, inp, bulk):
             continue
         if k > 0 and prev is not None:
             pT, pP, pH = prev
-            if T < pT and abs(P - pP) <= COOLING_BAR_PER_K * (pT - T):
+            if T != pT:
                 run.judged("leap/enthalpy-rises")
-                if H - pH > 0.1 * V * abs(P - pP) + ENTHALPY_RISE * M:
-                    run.flag("leap/enthalpy-rises", k, "H %.0f -> %.0f J on cooling %.2f -> %.2f C (%.0f -> %.0f bar)"
+                against = H - pH if T < pT else pH - H
+                if against > 0.1 * V * abs(P - pP) + ENTHALPY_RISE * M:
+                    run.flag("leap/enthalpy-rises", k, "H %.0f -> %.0f J as T %.2f -> %.2f C (%.0f -> %.0f bar)"
                              % (pH, H, pT, T, pP, P))
         prev = (T, P, H) if k > 0 else None
 

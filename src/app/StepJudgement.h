@@ -48,11 +48,12 @@ inline constexpr double AssimilatedSilicaPerDegree = 0.1;
 // does: its liquid does not grow either.
 inline constexpr double CoolingPressureMove = 10.0;
 
-// Cooled at constant pressure, a closed system gives up heat: its enthalpy
-// falls (dH = Cp dT, and Cp > 0), beside a fluid as without one. A step
-// whose enthalpy rises instead by more than this (J per g of the system;
-// the latent heat of some 3 % of it melting, well above what a buffer's
-// oxygen moves it by) has found a state on another branch.
+// Cooled, a closed system gives up heat, and heated it takes heat up: its
+// enthalpy follows its temperature (dH = Cp dT + V (1 - alpha T) dP, and
+// Cp > 0), beside a fluid as without one. A step whose enthalpy moves the
+// other way by more than the pressure's term and this (J per g of the
+// system; the latent heat of some 3 % of it melting, well above what a
+// buffer's oxygen moves it by) has found a state on another branch.
 inline constexpr double LeapEnthalpyRise = 10.0;
 
 // The phases' thresholds (J): a phase outside the assemblage this far below

@@ -232,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"does not continue the last step written, at 1022.00",
                     "cooled at constant pressure, the system's enthalpy rises from -150000.00 J to -148000.00 J "
                     "(its liquid from 37.00 g to 60.00 g of the system's 100.00 g)."}},
+        JudgedCase{"a system whose enthalpy falls as it is heated",
+                   holding(written(1100, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1110 + 273.15,
+                   [] { fluidAnd(-152000.0, 40.0); }, "", StepGrade::Leapt,
+                   {"heated at constant pressure, the system's enthalpy falls from -150000.00 J to -152000.00 J"}},
+        // A decompression of 50 bar accounts for 2 kJ at most: the liquid
+        // of a hawaiite went from 5 g to 97 g on such a step.
+        JudgedCase{"a system whose enthalpy rises as it cools and is decompressed",
+                   holding(written(749, 4.8, 59.4), -1300000.0), kBasalt, 97.0, 747 + 273.15,
+                   [] {
+                       fluidAnd(-1270000.0, 40.0);
+                       CurrentP = 950.0;
+                   },
+                   "", StepGrade::Leapt,
+                   {"cooled by 2.00 \xC2\xB0" "C as the pressure moves by -50.00 bar, the system's enthalpy rises"}},
         JudgedCase{"a system whose enthalpy falls as it cools",
                    holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1021 + 273.15,
                    [] { fluidAnd(-150500.0, 40.0); }, "", StepGrade::Sound, {}},
