@@ -29,7 +29,7 @@ BUFFER_MIN_FE = 0.2       # ... and wt% FeO + Fe2O3, for the buffer test
 NOT_DETERMINED_FE = 0.5   # wt% FeO + Fe2O3 above which log f(O2) is known
 TRIPLET_LOG = 0.05        # the offset's spread across 1, 5 and 10 °C steps
 GROWTH_SHARE = 0.01       # of the system: liquid growth on closed cooling
-ENTHALPY_RISE = 10.0      # J per g of the system: H rising on closed cooling
+SURFACE_SLACK = 0.01      # J/K per g per K: dS dT short of dV dP on closed steps
 COOLING_BAR_PER_K = 10.0  # a pressure moving less than this per K of cooling cannot make up for it
 LISTED_J = 100.0          # J, a listed phase's distance from saturation
 SIO2_JUMP = 15.0          # wt% between consecutive steps
@@ -66,7 +66,7 @@ CLASSES = [
     ("leap/liquid-grows", "leap: liquid grows > 1 % on closed cooling (P moving <= 10 bar/K)", True),
     ("leap/listed-off", "leap: listed phase > 100 J from saturation, converged", True),
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
-    ("leap/enthalpy-rises", "leap: H moves against T > 10 J/g, closed isobaric/isochoric (beyond V |dP|)", True),
+    ("leap/off-surface", "leap: dS dT < dV dP - 0.01 J/K/g/K, closed isobaric/isochoric", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
@@ -374,7 +374,7 @@ def judge_run(d):
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
     oxide_checks(run, liquid, bulk, os.path.join(d, "Solids.csv"))
     leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass)
-    enthalpy_rises(run, inp, bulk)
+    off_surface(run, inp, bulk)
     for k in blocks:
         run.judged("problem-phases")
         run.judged("unconverged")
@@ -642,32 +642,32 @@ def oxide_checks(run, liquid, bulk, solids_path):
     run.judged("oxides/solids-fraction", len(liquid) - 1 if liquid else 0)
 
 
-def enthalpy_rises(run, inp, bulk):
-    """A closed system's enthalpy follows its temperature (dH = Cp dT +
-    V (1 - alpha T) dP, Cp > 0), with a fluid or without: a written step
-    whose H moves against T beyond V |dP| and a small share per gram is on
-    another branch. Not on the isenthalpic and isentropic paths, whose H and
-    S the path sets (the path classes judge them). Bulk.csv's system H (J),
-    V (cm3 = 0.1 J/bar), T and P."""
+def off_surface(run, inp, bulk):
+    """A closed system's stable equilibria lie on one surface whose G is
+    concave in T and P: any two satisfy dS dT >= dV dP (at constant pressure
+    S follows T). A written step short of that by more than a small slack
+    per gram and kelvin is on another branch, with a fluid or without. Not
+    on the isenthalpic and isentropic paths, whose H and S the path sets
+    (the path classes judge them). Bulk.csv's S (J/K), V (cm3 = 0.1 J/bar),
+    T and P."""
     if inp["fractionate"] or inp["assimilate"] or inp["path"] in ("isenthalpic", "isentropic"):
         return
     prev = None
     for k in sorted(bulk):
         r = bulk[k]
         try:
-            T, P, H, V, M = (float(r[c]) for c in ("T(\u00b0C)", "P(bars)", "Enthalpy(J)", "Volume(cm3)", "Mass(g)"))
+            T, P, S, V, M = (float(r[c]) for c in ("T(\u00b0C)", "P(bars)", "Entropy(J/K)", "Volume(cm3)", "Mass(g)"))
         except (KeyError, TypeError, ValueError):
             prev = None
             continue
         if k > 0 and prev is not None:
-            pT, pP, pH = prev
+            pT, pP, pS, pV = prev
             if T != pT:
-                run.judged("leap/enthalpy-rises")
-                against = H - pH if T < pT else pH - H
-                if against > 0.1 * V * abs(P - pP) + ENTHALPY_RISE * M:
-                    run.flag("leap/enthalpy-rises", k, "H %.0f -> %.0f J as T %.2f -> %.2f C (%.0f -> %.0f bar)"
-                             % (pH, H, pT, T, pP, P))
-        prev = (T, P, H) if k > 0 else None
+                run.judged("leap/off-surface")
+                if (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) < -SURFACE_SLACK * M * abs(T - pT):
+                    run.flag("leap/off-surface", k, "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, "
+                             "P %.0f -> %.0f bar" % (pS, S, pV, V, pT, T, pP, P))
+        prev = (T, P, S, V) if k > 0 else None
 
 
 def leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass):

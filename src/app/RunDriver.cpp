@@ -262,7 +262,8 @@ LastWritten lastWritten(const RunState& run) {
     last.liquidMass = run.WrittenLiquidMass;
     last.liquidSilica = run.WrittenLiquidSilica;
     last.systemMass = run.WrittenSystemMass;
-    last.enthalpy = run.WrittenEnthalpy;
+    last.entropy = run.WrittenEntropy;
+    last.volume = run.WrittenVolume;
     if (AssimilateFlag) {
         last.assimilatedMass = run.AssimilatedMass;
         last.assimilatedSilica = run.AssimilatedSilica;

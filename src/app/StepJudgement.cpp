@@ -168,29 +168,26 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
     return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
-// Whether a closed system's enthalpy moved against its temperature, rising
-// as it cooled or falling as it was heated, by more than LeapEnthalpyRise
-// per gram beyond what the pressure's move accounts for (dH = Cp dT +
-// V (1 - alpha T) dP, whose second term is at most V |dP|). Only a system
-// that keeps its matter (fractionation and assimilation move the enthalpy
-// with what they take and bring), on a path that does not set H or S
-// itself (an isenthalpic or isentropic step is judged against its target).
-bool enthalpyAgainstTemperature(const LastWritten& last) {
+// Whether a closed system's step leaves the surface of its stable
+// equilibria: dS dT - dV dP short of nothing by more than LeapEntropySlack
+// per gram and kelvin. Only a system that keeps its matter (fractionation
+// and assimilation move S and V with what they take and bring), on a path
+// that does not set H or S itself (an isenthalpic or isentropic step is
+// judged against its target), and one whose temperature moved.
+bool offEquilibriumSurface(const LastWritten& last) {
     if (FractionateFlag || AssimilateFlag || IsenthalpicFlag || IsentropicFlag || CurrentT == last.T) return false;
-    const double rise = SystemEnthalpy - last.enthalpy;
-    const double against = CurrentT < last.T ? rise : -rise;
-    return against > std::fabs(SystemVolume) * std::fabs(CurrentP - last.P) + LeapEnthalpyRise * SystemMass;
+    const double dT = CurrentT - last.T;
+    const double concavity = (SystemEntropy - last.entropy) * dT - (SystemVolume - last.volume) * (CurrentP - last.P);
+    return concavity < -LeapEntropySlack * SystemMass * std::fabs(dT);
 }
 
-// How the enthalpy's message names the step's move of T and P.
+// How the message names the step's move of T and P.
 std::string temperatureMove(const LastWritten& last) {
     const std::string verb = CurrentT < last.T ? "cooled" : "heated";
     if (CurrentP == last.P) return verb + " at constant pressure";
     return verb + " by " + Format(std::fabs(CurrentT - last.T), "fixed") + " \xC2\xB0" "C as the pressure moves by " +
            Format(CurrentP - last.P, "fixed") + " bar";
 }
-
-std::string joules(double h) { return Format(h, "fixed") + " J"; }
 
 // How the messages name what the step mixed in.
 std::string assimilatedText(const LastWritten& last) {
@@ -219,10 +216,14 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
                 ", its liquid grows from " + grams(last.liquidMass) + " to " + grams(l.mass) + " of the system's " +
                 grams(SystemMass) + ".";
     else
-        text += temperatureMove(last) + ", the system's enthalpy " +
-                (SystemEnthalpy > last.enthalpy ? "rises" : "falls") + " from " + joules(last.enthalpy) + " to " +
-                joules(SystemEnthalpy) + " (its liquid from " + grams(last.liquidMass) + " to " + grams(l.mass) +
-                " of the system's " + grams(SystemMass) + ").";
+        text += temperatureMove(last) + ", the system's entropy " +
+                (SystemEntropy > last.entropy ? "rises" : "falls") + " from " + Format(last.entropy, "0.0000") +
+                " J/K to " + Format(SystemEntropy, "0.0000") + " J/K" +
+                (CurrentP != last.P ? " and its volume goes from " + Format(last.volume, "0.0000") + " J/bar to " +
+                                          Format(SystemVolume, "0.0000") + " J/bar"
+                                    : std::string()) +
+                ", which no equilibrium of the last step's system does (its liquid from " + grams(last.liquidMass) +
+                " to " + grams(l.mass) + " of the system's " + grams(SystemMass) + ").";
     return text + CRLF + NotWritten + advice();
 }
 
@@ -348,7 +349,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.message = givenBackMessage(last, l);
         return j;
     }
-    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l) || enthalpyAgainstTemperature(last))) {
+    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l) || offEquilibriumSurface(last))) {
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
         return j;

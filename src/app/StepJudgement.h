@@ -48,13 +48,15 @@ inline constexpr double AssimilatedSilicaPerDegree = 0.1;
 // does: its liquid does not grow either.
 inline constexpr double CoolingPressureMove = 10.0;
 
-// Cooled, a closed system gives up heat, and heated it takes heat up: its
-// enthalpy follows its temperature (dH = Cp dT + V (1 - alpha T) dP, and
-// Cp > 0), beside a fluid as without one. A step whose enthalpy moves the
-// other way by more than the pressure's term and this (J per g of the
-// system; the latent heat of some 3 % of it melting, well above what a
-// buffer's oxygen moves it by) has found a state on another branch.
-inline constexpr double LeapEnthalpyRise = 10.0;
+// The Gibbs energy of a closed system's stable equilibria is concave in T
+// and P (its Hessian holds -Cp/T and the compressibility), so any two of
+// them satisfy dS dT >= dV dP: at constant pressure its entropy follows
+// its temperature, and a pressure's move is paid for by its volume. A step
+// short of that by more than this (J/K per g of the system per kelvin of
+// the step: some 3 % of the system melting, well above what a buffer's
+// oxygen moves it by) is not on the last step's equilibrium surface: one of
+// the two states lies on another branch.
+inline constexpr double LeapEntropySlack = 0.01;
 
 // The phases' thresholds (J): a phase outside the assemblage this far below
 // zero was left out supersaturated (the problem-phase test's limit too); a
@@ -75,13 +77,13 @@ inline constexpr double WrittenEntropyMiss = 0.01;
 // how many the run's loop has written, its T (K) and P (bar), its liquid's
 // mass and SiO2 (g, wt%) and its system's mass (g); and what the
 // assimilation step has mixed into the system since (g, and its wt% SiO2;
-// 0 g in a run that assimilates nothing), and the system's enthalpy.
+// 0 g in a run that assimilates nothing), and the system's S and V.
 struct LastWritten {
     int steps = 0;
     double T = 0.0, P = 0.0;
     double liquidMass = 0.0, liquidSilica = 0.0, systemMass = 0.0;
     double assimilatedMass = 0.0, assimilatedSilica = 0.0;
-    double enthalpy = 0.0;  // the system's H (J)
+    double entropy = 0.0, volume = 0.0;  // the system's S (J/K) and V (J/bar)
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not

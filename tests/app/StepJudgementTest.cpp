@@ -69,18 +69,19 @@ LastWritten mixing(LastWritten last, double grams, double silica) {
 
 void assimilating() { AssimilateFlag = true; }
 
-// The same, its system's enthalpy (J) given.
-LastWritten holding(LastWritten last, double enthalpy) {
-    last.enthalpy = enthalpy;
+// The same, its system's S (J/K) and V (J/bar) given.
+LastWritten holding(LastWritten last, double entropy, double volume) {
+    last.entropy = entropy;
+    last.volume = volume;
     return last;
 }
 
-// A fluid listed beside the liquid, and the system's H (J) and V (J/bar).
-void fluidAnd(double enthalpy, double volume) {
+// A fluid listed beside the liquid, and the system's S (J/K) and V (J/bar).
+void fluidAnd(double entropy, double volume) {
     NPhases = 1;
     PhaseList(1) = GasPhase;
     PhaseAffinity(GasPhase) = 0.0;
-    SystemEnthalpy = enthalpy;
+    SystemEntropy = entropy;
     SystemVolume = volume;
 }
 
@@ -225,38 +226,42 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "", StepGrade::Sound, {}},
         // A fluid beside it lets a liquid grow on cooling, not the system's
-        // enthalpy rise: 2 kJ more in 100 g at 1 degree less.
-        JudgedCase{"a system whose enthalpy rises as it cools beside a fluid",
-                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 60.0, 1021 + 273.15,
-                   [] { fluidAnd(-148000.0, 40.0); }, "", StepGrade::Leapt,
+        // entropy rise: 2 J/K more in 100 g at 1 degree less.
+        JudgedCase{"a system whose entropy rises as it cools beside a fluid",
+                   holding(written(1022, 37.0, 50.0), 250.0, 4.0), kBasalt, 60.0, 1021 + 273.15,
+                   [] { fluidAnd(252.0, 4.0); }, "", StepGrade::Leapt,
                    {"does not continue the last step written, at 1022.00",
-                    "cooled at constant pressure, the system's enthalpy rises from -150000.00 J to -148000.00 J "
-                    "(its liquid from 37.00 g to 60.00 g of the system's 100.00 g)."}},
-        JudgedCase{"a system whose enthalpy falls as it is heated",
-                   holding(written(1100, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1110 + 273.15,
-                   [] { fluidAnd(-152000.0, 40.0); }, "", StepGrade::Leapt,
-                   {"heated at constant pressure, the system's enthalpy falls from -150000.00 J to -152000.00 J"}},
-        // A decompression of 50 bar accounts for 2 kJ at most: the liquid
-        // of a hawaiite went from 5 g to 97 g on such a step.
-        JudgedCase{"a system whose enthalpy rises as it cools and is decompressed",
-                   holding(written(749, 4.8, 59.4), -1300000.0), kBasalt, 97.0, 747 + 273.15,
+                    "cooled at constant pressure, the system's entropy rises from 250.0000 J/K to 252.0000 J/K, which "
+                    "no equilibrium of the last step's system does (its liquid from 37.00 g to 60.00 g of the system's "
+                    "100.00 g)."}},
+        JudgedCase{"a system whose entropy falls as it cools",
+                   holding(written(1022, 37.0, 50.0), 250.0, 4.0), kBasalt, 36.0, 1021 + 273.15,
+                   [] { fluidAnd(249.9, 4.0); }, "", StepGrade::Sound, {}},
+        JudgedCase{"a system whose entropy falls as it is heated",
+                   holding(written(1100, 37.0, 50.0), 250.0, 4.0), kBasalt, 36.0, 1110 + 273.15,
+                   [] { fluidAnd(248.0, 4.0); }, "", StepGrade::Leapt,
+                   {"heated at constant pressure, the system's entropy falls from 250.0000 J/K to 248.0000 J/K"}},
+        // Melting expands a magma: decompressed by 300 bar as it cools by
+        // 5 degrees, 19 g more liquid (5.5 J/K, 0.1 J/bar) lie on the
+        // equilibrium surface of the last step's system.
+        JudgedCase{"a liquid that grows as a decompression pays for it",
+                   holding(written(1270, 59.4, 50.0), 250.0, 3.6), kBasalt, 78.6, 1265 + 273.15,
                    [] {
-                       fluidAnd(-1270000.0, 40.0);
+                       fluidAnd(255.5, 3.7);
+                       CurrentP = 1000.0 - 300.5;
+                   },
+                   "", StepGrade::Sound, {}},
+        // A hawaiite decompressed by 50 bar as it cooled by 2 degrees went
+        // from 5 g of liquid to 97 g, its fluid of 22 J/bar dissolved.
+        JudgedCase{"a liquid that grows as its fluid dissolves on a decompression",
+                   holding(written(749, 4.8, 59.4), 300.0, 26.0), kBasalt, 97.0, 747 + 273.15,
+                   [] {
+                       fluidAnd(328.0, 4.0);
                        CurrentP = 950.0;
                    },
                    "", StepGrade::Leapt,
-                   {"cooled by 2.00 \xC2\xB0" "C as the pressure moves by -50.00 bar, the system's enthalpy rises"}},
-        JudgedCase{"a system whose enthalpy falls as it cools",
-                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1021 + 273.15,
-                   [] { fluidAnd(-150500.0, 40.0); }, "", StepGrade::Sound, {}},
-        // dH = Cp dT + V (1 - alpha T) dP: 40 J/bar over 10 bar more.
-        JudgedCase{"an enthalpy that rises with the pressure as the system cools",
-                   holding(written(1022, 37.0, 50.0), -150000.0), kBasalt, 36.0, 1021 + 273.15,
-                   [] {
-                       fluidAnd(-148700.0, 40.0);
-                       CurrentP = 1010.0;
-                   },
-                   "", StepGrade::Sound, {}},
+                   {"cooled by 2.00 \xC2\xB0" "C as the pressure moves by -50.00 bar, the system's entropy rises from "
+                    "300.0000 J/K to 328.0000 J/K and its volume goes from 26.0000 J/bar to 4.0000 J/bar"}},
         JudgedCase{"a listed phase 150 J off saturation",
                    written(1150, 60.0, 50.0), kBasalt, 58.0, 1145 + 273.15,
                    [] {

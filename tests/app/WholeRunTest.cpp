@@ -979,8 +979,8 @@ TEST_F(WholeRunTest, AnAlkaliBasaltKeepsItsLastGramsOfLiquidToItsStop) {
 // took turns between 0.4 g and 60 g of liquid, or stopped on a phase of
 // negative mass; then they wrote 60 g of a liquid of 85 wt% SiO2 from the
 // first step, and at 695 degrees 83 g of it beside the fluid, the system's
-// enthalpy 7 kJ above the last step's. No written step gives back liquid
-// once it is nearly used up, none gains enthalpy as it cools, and the run
+// entropy above the last step's. No written step gives back liquid once it
+// is nearly used up, none gains entropy as it cools, and the run
 // ends with a message about its liquid or one that refuses a leap and
 // quotes the last step written.
 TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusWritesNoLeap) {
@@ -993,7 +993,9 @@ TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusWritesNoLeap) {
         if (a.liquidMass < 0.10 * a.systemMass) {
             EXPECT_LE(b.liquidMass - a.liquidMass, 0.01 * b.systemMass) << "liquid regained at " << b.T;
         }
-        EXPECT_LE(b.H - a.H, LeapEnthalpyRise * b.systemMass) << "enthalpy gained on cooling to " << b.T;
+        const double dT = b.T - a.T;
+        EXPECT_GE((b.S - a.S) * dT - (b.V - a.V) * (b.P - a.P), -LeapEntropySlack * b.systemMass * std::fabs(dT))
+            << "off the last step's equilibrium surface at " << b.T;
     }
     ASSERT_FALSE(goOn.messages.empty());
     const std::string& m = goOn.messages.back().text;
