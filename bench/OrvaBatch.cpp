@@ -15,9 +15,10 @@
 // error, as wall time and as the CPU time of the run's thread (on a busy
 // machine the wall time swells with the load, the CPU time much less), and
 // so does the time after the last step written (what a run that stops spent
-// on the steps it did not write); the closing line on standard output gives the number of steps, the total time,
-// the median wall and CPU times per step and the number of steps written
-// with an equilibrium that did not converge.
+// on the steps it did not write); the closing line on standard output gives
+// the number of steps, the total time, the median wall and CPU times per
+// step and the number of steps written with an equilibrium that did not
+// converge.
 //
 // With DUMP-FILE the engine's state at every step is written there with 17
 // significant digits: T, P, the unknowns, the system's G, H, S, V, Cp and

@@ -264,10 +264,8 @@ LastWritten lastWritten(const RunState& run) {
     last.systemMass = run.WrittenSystemMass;
     last.entropy = run.WrittenEntropy;
     last.volume = run.WrittenVolume;
-    if (AssimilateFlag) {
-        last.assimilatedMass = run.AssimilatedMass;
-        last.assimilatedSilica = run.AssimilatedSilica;
-    }
+    last.assimilatedMass = run.AssimilatedMass;
+    last.assimilatedSilica = run.AssimilatedSilica;
     return last;
 }
 
@@ -292,10 +290,9 @@ void recordAssimilated(RunState& run, const BulkSilica& before) {
     const BulkSilica after = bulkSilica();
     const double kept =
         MassEruptedPerStep > 0.0 && before.mass > 0.0 ? 1.0 - div(MassEruptedPerStep, before.mass) : 1.0;
-    run.AssimilatedMass = sub(after.mass, mul(kept, before.mass));
-    run.AssimilatedSilica =
-        run.AssimilatedMass > 0.0 ? 100.0 * div(sub(after.silica, mul(kept, before.silica)), run.AssimilatedMass) : 0.0;
-    if (!(run.AssimilatedMass > 0.0)) run.AssimilatedMass = 0.0;
+    const double added = sub(after.mass, mul(kept, before.mass));
+    run.AssimilatedMass = added > 0.0 ? added : 0.0;
+    run.AssimilatedSilica = added > 0.0 ? 100.0 * div(sub(after.silica, mul(kept, before.silica)), added) : 0.0;
 }
 
 // The step the engine's tables hold, judged once for each state it holds.

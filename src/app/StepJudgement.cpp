@@ -94,10 +94,11 @@ bool cooling(const LastWritten& last) {
     return CurrentT < last.T && std::fabs(CurrentP - last.P) <= CoolingPressureMove * (last.T - CurrentT);
 }
 
-// How the messages name that cooling ("cooling ..." or "cooled ...").
+// How the messages name the step's move of T and P, after the verb that
+// names it ("cooling ...", "cooled ...", "heated ...").
 std::string coolingText(const LastWritten& last, const std::string& verb) {
     if (CurrentP == last.P) return verb + " at constant pressure";
-    return verb + " by " + Format(last.T - CurrentT, "fixed") + " \xC2\xB0" "C as the pressure moves by " +
+    return verb + " by " + Format(std::fabs(last.T - CurrentT), "fixed") + " \xC2\xB0" "C as the pressure moves by " +
            Format(CurrentP - last.P, "fixed") + " bar";
 }
 
@@ -181,14 +182,6 @@ bool offEquilibriumSurface(const LastWritten& last) {
     return concavity < -LeapEntropySlack * SystemMass * std::fabs(dT);
 }
 
-// How the message names the step's move of T and P.
-std::string temperatureMove(const LastWritten& last) {
-    const std::string verb = CurrentT < last.T ? "cooled" : "heated";
-    if (CurrentP == last.P) return verb + " at constant pressure";
-    return verb + " by " + Format(std::fabs(CurrentT - last.T), "fixed") + " \xC2\xB0" "C as the pressure moves by " +
-           Format(CurrentP - last.P, "fixed") + " bar";
-}
-
 // How the messages name what the step mixed in.
 std::string assimilatedText(const LastWritten& last) {
     return "with " + grams(last.assimilatedMass) + " of assimilant mixed in, ";
@@ -216,7 +209,7 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
                 ", its liquid grows from " + grams(last.liquidMass) + " to " + grams(l.mass) + " of the system's " +
                 grams(SystemMass) + ".";
     else
-        text += temperatureMove(last) + ", the system's entropy " +
+        text += coolingText(last, CurrentT < last.T ? "cooled" : "heated") + ", the system's entropy " +
                 (SystemEntropy > last.entropy ? "rises" : "falls") + " from " + Format(last.entropy, "0.0000") +
                 " J/K to " + Format(SystemEntropy, "0.0000") + " J/K" +
                 (CurrentP != last.P ? " and its volume goes from " + Format(last.volume, "0.0000") + " J/bar to " +
