@@ -148,6 +148,14 @@ const RepeatCase Cases[] = {
          s.HInc = -4000;
      },
      0, 22},
+    // A hydrous basalt heated at 1 bar whose third equilibrium loses entropy
+    // as it is heated, its liquid from 67 g to 9 g: the step is tried again,
+    // refused, and the run stops on its message.
+    {"HeatedOffItsEquilibriumSurface", 1027, 1115, 2,
+     [](SavedInputs& s) {
+         magmaAt(s, {45.83, 0.93, 16.63, 2.71, 0.03, 6.25, 0.16, 8.2, 10.06, 2.82, 0.55, 0.15, 2.9, 0.3, 0.0}, 1);
+     },
+     0, 2, " Calculation aborted."},
     // A trachyte under the ternary feldspar model whose two listed feldspars
     // come to one composition at 975 °C and are joined into one.
     {"TernaryFeldsparsJoined", 1000, 975, -5,
@@ -209,7 +217,10 @@ protected:
         const fs::path work = dir / "batch";
         const std::string command = "\"" + test::OrvaBatchPath() + "\" \"" + inputPath(k) + "\" \"" +
                                     work.string() + "\" > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        // orva-batch exits 0 for a run that finished, 1 for one a message
+        // stopped.
+        const bool finishes = std::string(Cases[k].status).rfind(" Finding stable assemblage... Done.", 0) == 0;
+        EXPECT_EQ(std::system(command.c_str()) == 0, finishes) << command;
         for (const char* name : ResultFiles) r[name] = test::ReadText(work / name);
         return r;
     }
