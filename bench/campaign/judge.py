@@ -30,6 +30,7 @@ NOT_DETERMINED_FE = 0.5   # wt% FeO + Fe2O3 above which log f(O2) is known
 TRIPLET_LOG = 0.05        # the offset's spread across 1, 5 and 10 °C steps
 GROWTH_SHARE = 0.01       # of the system: liquid growth on closed cooling
 SURFACE_SLACK = 0.01      # J/K per g per K: dS dT short of dV dP on closed steps
+METASTABLE_MARGIN = 100.0  # J: a written step this far above a later one carried back to it
 COOLING_BAR_PER_K = 10.0  # a pressure moving less than this per K of cooling cannot make up for it
 LISTED_J = 100.0          # J, a listed phase's distance from saturation
 SIO2_JUMP = 15.0          # wt% between consecutive steps
@@ -66,7 +67,8 @@ CLASSES = [
     ("leap/liquid-grows", "leap: liquid grows > 1 % on closed cooling (P moving <= 10 bar/K)", True),
     ("leap/listed-off", "leap: listed phase > 100 J from saturation, converged", True),
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
-    ("leap/off-surface", "leap: dS dT < dV dP - 0.01 J/K/g/K, closed isobaric/isochoric", True),
+    ("leap/off-surface", "leap: dS dT < dV dP - 0.01 J/K/g/K (or unbuffered > 100 J above the last carried on), closed isobaric/isochoric", True),
+    ("metastable", "a written step > 100 J above the next carried back, dS dT < dV dP (not in the line above)", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
@@ -649,25 +651,49 @@ def off_surface(run, inp, bulk):
     per gram and kelvin is on another branch, with a fluid or without. Not
     on the isenthalpic and isentropic paths, whose H and S the path sets
     (the path classes judge them). Bulk.csv's S (J/K), V (cm3 = 0.1 J/bar),
-    T and P."""
+    T and P.
+
+    In a run closed to oxygen the two states are compared by G too, each
+    carried to the other's T and P (G + S dT - V dP, from Bulk.csv's G, S
+    and V; the phases held as they are, which only overstates G there). A
+    step whose predecessor carried on lies more than METASTABLE_MARGIN below
+    it is a leap, whatever its entropy does; of a pair short of the
+    concavity, a later step carried back that far below the earlier one
+    makes the earlier the metastable one ("metastable"), not a leap. A
+    buffer holds the liquid's ferric iron by a relation of its own, and
+    between buffered steps H moves from T dS by hundreds of J: those are
+    judged by the concavity alone."""
     if inp["fractionate"] or inp["assimilate"] or inp["path"] in ("isenthalpic", "isentropic"):
         return
+    cols = ("T(\u00b0C)", "P(bars)", "Entropy(J/K)", "Volume(cm3)", "Mass(g)", "Freeenergy(J)")
     prev = None
     for k in sorted(bulk):
         r = bulk[k]
         try:
-            T, P, S, V, M = (float(r[c]) for c in ("T(\u00b0C)", "P(bars)", "Entropy(J/K)", "Volume(cm3)", "Mass(g)"))
+            T, P, S, V, M, G = (float(r[c]) for c in cols)
         except (KeyError, TypeError, ValueError):
             prev = None
             continue
         if k > 0 and prev is not None:
-            pT, pP, pS, pV = prev
+            pT, pP, pS, pV, pG = prev
             if T != pT:
                 run.judged("leap/off-surface")
-                if (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) < -SURFACE_SLACK * M * abs(T - pT):
-                    run.flag("leap/off-surface", k, "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, "
-                             "P %.0f -> %.0f bar" % (pS, S, pV, V, pT, T, pP, P))
-        prev = (T, P, S, V) if k > 0 else None
+                run.judged("metastable")
+                text = "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, P %.0f -> %.0f bar" % (
+                    pS, S, pV, V, pT, T, pP, P)
+                closed = inp["buffer"] == "Absent"
+                carried_back = G + S * (T - pT) - 0.1 * V * (P - pP) - pG
+                carried_on = pG - pS * (T - pT) + 0.1 * pV * (P - pP) - G
+                if closed and carried_on < -METASTABLE_MARGIN:
+                    run.flag("leap/off-surface", k, "%s; the earlier carried on lies %.0f J below" % (
+                        text, -carried_on))
+                elif (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) < -SURFACE_SLACK * M * abs(T - pT):
+                    if closed and carried_back < -METASTABLE_MARGIN:
+                        run.flag("metastable", k - 1, "%s; the later carried back lies %.0f J below" % (
+                            text, -carried_back))
+                    else:
+                        run.flag("leap/off-surface", k, text)
+        prev = (T, P, S, V, G) if k > 0 else None
 
 
 def leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass):

@@ -264,6 +264,7 @@ LastWritten lastWritten(const RunState& run) {
     last.systemMass = run.WrittenSystemMass;
     last.entropy = run.WrittenEntropy;
     last.volume = run.WrittenVolume;
+    last.enthalpy = run.WrittenEnthalpy;
     last.assimilatedMass = run.AssimilatedMass;
     last.assimilatedSilica = run.AssimilatedSilica;
     return last;

@@ -169,17 +169,53 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
     return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
+// How the step's state and the last step's stand to each other, each
+// carried to the other's T and P with its phases held as they are: G(T',
+// P') = G + S (T - T') + V (P' - P) to first order, and less to second, so
+// that an equilibrium lies at or below any state carried to it. Only a
+// system closed to oxygen is compared so: a buffer holds its liquid's
+// ferric iron by a relation of its own, not at the liquid model's oxygen
+// potential, and between two buffered steps H moves from T dS by up to
+// 400 J more than the oxygen the books say was exchanged.
+struct CarriedStates {
+    bool closed = false;
+    double back = 0.0;  // the step's state at the last step's T and P, less the last step's G (J)
+    double on = 0.0;    // the last step's state at the step's T and P, less the step's G (J)
+};
+
+CarriedStates carriedStates(const LastWritten& last) {
+    CarriedStates c;
+    c.closed = OxygenBuffer == "Absent";
+    if (!c.closed) return c;
+    const double dH = SystemEnthalpy - last.enthalpy, dS = SystemEntropy - last.entropy, dP = CurrentP - last.P;
+    c.back = dH - last.T * dS - SystemVolume * dP;
+    c.on = -dH + CurrentT * dS + last.volume * dP;
+    return c;
+}
+
 // Whether a closed system's step leaves the surface of its stable
-// equilibria: dS dT - dV dP short of nothing by more than LeapEntropySlack
-// per gram and kelvin. Only a system that keeps its matter (fractionation
-// and assimilation move S and V with what they take and bring), on a path
-// that does not set H or S itself (an isenthalpic or isentropic step is
-// judged against its target), and one whose temperature moved.
-bool offEquilibriumSurface(const LastWritten& last) {
-    if (FractionateFlag || AssimilateFlag || IsenthalpicFlag || IsentropicFlag || CurrentT == last.T) return false;
+// equilibria. Only a system that keeps its matter (fractionation and
+// assimilation move S and V with what they take and bring), on a path that
+// does not set H or S itself (an isenthalpic or isentropic step is judged
+// against its target), and one whose temperature moved. It does when the
+// last step's phases, carried to the step's T and P, lie more than
+// MetastableMargin below the step's equilibrium (a trachyte heated by 3
+// degrees along an isochore, its liquid from 11 g to 19 g, 729 J above
+// the last step's phases carried to it); or
+// when dS dT - dV dP falls short of nothing by more than LeapEntropySlack
+// per gram and kelvin, unless the step's state carried back lies that far
+// below the last step's, which was then the metastable one.
+bool concavityShort(const LastWritten& last) {
     const double dT = CurrentT - last.T;
     const double concavity = (SystemEntropy - last.entropy) * dT - (SystemVolume - last.volume) * (CurrentP - last.P);
     return concavity < -LeapEntropySlack * SystemMass * std::fabs(dT);
+}
+
+bool offEquilibriumSurface(const LastWritten& last) {
+    if (FractionateFlag || AssimilateFlag || IsenthalpicFlag || IsentropicFlag || CurrentT == last.T) return false;
+    const CarriedStates c = carriedStates(last);
+    if (c.closed && c.on < -MetastableMargin) return true;
+    return concavityShort(last) && !(c.closed && c.back < -MetastableMargin);
 }
 
 // How the messages name what the step mixed in.
@@ -208,6 +244,11 @@ std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
         text += std::string(mixed ? assimilatedText(last) : "") + coolingText(last, "cooled") +
                 ", its liquid grows from " + grams(last.liquidMass) + " to " + grams(l.mass) + " of the system's " +
                 grams(SystemMass) + ".";
+    else if (!concavityShort(last))
+        text += coolingText(last, CurrentT < last.T ? "cooled" : "heated") + ", the last step's phases held as " +
+                "they are would lie " + Format(-carriedStates(last).on, "fixed") +
+                " J below its equilibrium (its liquid from " + grams(last.liquidMass) + " to " + grams(l.mass) +
+                " of the system's " + grams(SystemMass) + ").";
     else
         text += coolingText(last, CurrentT < last.T ? "cooled" : "heated") + ", the system's entropy " +
                 (SystemEntropy > last.entropy ? "rises" : "falls") + " from " + Format(last.entropy, "0.0000") +

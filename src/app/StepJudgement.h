@@ -57,6 +57,18 @@ inline constexpr double CoolingPressureMove = 10.0;
 // oxygen moves it by) is not on the last step's equilibrium surface: one of
 // the two states lies on another branch.
 inline constexpr double LeapEntropySlack = 0.01;
+// Which of two such states is off the surface, in a system closed to
+// oxygen: the one the other lies below, carried to its T and P with its
+// phases held as they are (G + S dT - V dP, which only overstates the G
+// there), by more than this (J), the distance from saturation at which a
+// listed phase counts as off it. A step that lies above the last one
+// carried to it is a leap, whatever its entropy does. A step that lies
+// below the last one carried back is none: the last step was the
+// metastable one (a fluid at 1 bar the iterations had barred, 103 kJ
+// supersaturated, 5 kJ above the stable state), and the run goes on from
+// the stable state, where refusing it kept the run on the metastable
+// branch until no try could follow it.
+inline constexpr double MetastableMargin = 100.0;
 
 // The phases' thresholds (J): a phase outside the assemblage this far below
 // zero was left out supersaturated (the problem-phase test's limit too); a
@@ -84,6 +96,7 @@ struct LastWritten {
     double liquidMass = 0.0, liquidSilica = 0.0, systemMass = 0.0;
     double assimilatedMass = 0.0, assimilatedSilica = 0.0;
     double entropy = 0.0, volume = 0.0;  // the system's S (J/K) and V (J/bar)
+    double enthalpy = 0.0;               // the system's H (J)
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not

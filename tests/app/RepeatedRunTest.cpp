@@ -148,14 +148,19 @@ const RepeatCase Cases[] = {
          s.HInc = -4000;
      },
      0, 22},
-    // A hydrous basalt heated at 1 bar whose third equilibrium loses entropy
-    // as it is heated, its liquid from 67 g to 9 g: the step is tried again,
-    // refused, and the run stops on its message.
-    {"HeatedOffItsEquilibriumSurface", 1027, 1115, 2,
+    // A picrite on Fe-FeO with the non-ideal fluid, cooled 3 degrees a step
+    // as its pressure falls 250 bar, whose fourth equilibrium loses entropy
+    // beyond what its volume pays for: the step is tried again, refused, and
+    // the run stops on its message.
+    {"CooledOffItsEquilibriumSurface", 1368, 1317, -3,
      [](SavedInputs& s) {
-         magmaAt(s, {45.83, 0.93, 16.63, 2.71, 0.03, 6.25, 0.16, 8.2, 10.06, 2.82, 0.55, 0.15, 2.9, 0.3, 0.0}, 1);
+         magmaAt(s, {44.22, 1.89, 9.82, 1.37, 0.16, 10.12, 0.17, 18.46, 8.65, 1.77, 0.37, 0.19, 0.11, 0.58, 0.0}, 4300);
+         s.PStop = 50;
+         s.PInc = -250;
+         s.OxygenBuffer = "Fe-FeO";
+         s.IdealModel(GasPhase) = false;
      },
-     0, 2, " Calculation aborted."},
+     0, 3, " Calculation aborted."},
     // A trachyte under the ternary feldspar model whose two listed feldspars
     // come to one composition at 975 °C and are joined into one.
     {"TernaryFeldsparsJoined", 1000, 975, -5,

@@ -87,7 +87,10 @@ protected:
 
     // The stand-in engine: records the call, runs the test's script for
     // this call (1-based), and on the first call of a constrained path sets
-    // achieved sums as the minimiser does at the end of every call.
+    // achieved sums as the minimiser does at the end of every call. Its
+    // system's G moves with T and P as S and V say (G = G0 - S dT + V dP,
+    // so H = H0 + V dP while S stays), and the step judgement finds each
+    // step on the surface of the last one's equilibria.
     void engine(double& Tk, double& Pb) {
         EngineCall c{Tk, Pb, SystemEnthalpy, SystemEntropy, SystemVolume, {}, NPhases, {}, ResumeFractionalStep};
         for (int i = 1; i <= 15; ++i) {
@@ -99,6 +102,9 @@ protected:
             SystemEnthalpy = -1.5e6;
             SystemEntropy = 800.0;
             SystemVolume = 40.0;
+            firstP = Pb;
+        } else if (!IsenthalpicFlag && !IsentropicFlag) {
+            SystemEnthalpy = -1.5e6 + SystemVolume * (Pb - firstP);
         }
         LiquidEnthalpy = SystemEnthalpy;
         LiquidEntropy = SystemEntropy;
@@ -175,6 +181,7 @@ protected:
     std::function<void(int call)> script;
     std::vector<EngineCall> calls;
     std::vector<OutputCall> outputs;
+    double firstP = 0.0;  // bar, of the stand-in's first call
 };
 
 }  // namespace orva::test

@@ -69,20 +69,23 @@ LastWritten mixing(LastWritten last, double grams, double silica) {
 
 void assimilating() { AssimilateFlag = true; }
 
-// The same, its system's S (J/K) and V (J/bar) given.
-LastWritten holding(LastWritten last, double entropy, double volume) {
+// The same, its system's S (J/K), V (J/bar) and H (J) given.
+LastWritten holding(LastWritten last, double entropy, double volume, double enthalpy = 0.0) {
     last.entropy = entropy;
     last.volume = volume;
+    last.enthalpy = enthalpy;
     return last;
 }
 
-// A fluid listed beside the liquid, and the system's S (J/K) and V (J/bar).
-void fluidAnd(double entropy, double volume) {
+// A fluid listed beside the liquid, and the system's S (J/K), V (J/bar)
+// and H (J).
+void fluidAnd(double entropy, double volume, double enthalpy = 0.0) {
     NPhases = 1;
     PhaseList(1) = GasPhase;
     PhaseAffinity(GasPhase) = 0.0;
     SystemEntropy = entropy;
     SystemVolume = volume;
+    SystemEnthalpy = enthalpy;
 }
 
 class StepJudgementTest : public test::CleanState, public ::testing::WithParamInterface<JudgedCase> {
@@ -226,28 +229,56 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "", StepGrade::Sound, {}},
         // A fluid beside it lets a liquid grow on cooling, not the system's
-        // entropy rise: 2 J/K more in 100 g at 1 degree less.
+        // entropy rise: 2 J/K more in 100 g at 1 degree less, and 2.6 kJ
+        // more H, so that carried back to 1022 degrees the step lies 10 J
+        // above the last one.
         JudgedCase{"a system whose entropy rises as it cools beside a fluid",
                    holding(written(1022, 37.0, 50.0), 250.0, 4.0), kBasalt, 60.0, 1021 + 273.15,
-                   [] { fluidAnd(252.0, 4.0); }, "", StepGrade::Leapt,
+                   [] { fluidAnd(252.0, 4.0, 2600.0); }, "", StepGrade::Leapt,
                    {"does not continue the last step written, at 1022.00",
                     "cooled at constant pressure, the system's entropy rises from 250.0000 J/K to 252.0000 J/K, which "
                     "no equilibrium of the last step's system does (its liquid from 37.00 g to 60.00 g of the system's "
                     "100.00 g)."}},
         JudgedCase{"a system whose entropy falls as it cools",
                    holding(written(1022, 37.0, 50.0), 250.0, 4.0), kBasalt, 36.0, 1021 + 273.15,
-                   [] { fluidAnd(249.9, 4.0); }, "", StepGrade::Sound, {}},
+                   [] { fluidAnd(249.9, 4.0, -129.4); }, "", StepGrade::Sound, {}},
         JudgedCase{"a system whose entropy falls as it is heated",
                    holding(written(1100, 37.0, 50.0), 250.0, 4.0), kBasalt, 36.0, 1110 + 273.15,
-                   [] { fluidAnd(248.0, 4.0); }, "", StepGrade::Leapt,
+                   [] { fluidAnd(248.0, 4.0, -2740.0); }, "", StepGrade::Leapt,
                    {"heated at constant pressure, the system's entropy falls from 250.0000 J/K to 248.0000 J/K"}},
+        // A MORB heated 3 degrees back to a branch 800 J above the one its
+        // last step had reached: its entropy rises as it should, but the
+        // last step's phases held as they are lie below it.
+        JudgedCase{"a step heated back to a branch above the last step's",
+                   holding(written(1029, 20.07, 50.0), 230.3, 4.0), kBasalt, 44.5, 1032 + 273.15,
+                   [] { fluidAnd(237.1, 4.0, 9675.0); }, "", StepGrade::Leapt,
+                   {"does not continue the last step written, at 1029.00",
+                    "heated at constant pressure, the last step's phases held as they are would lie 799.98 J below "
+                    "its equilibrium (its liquid from 20.07 g to 44.50 g of the system's 100.00 g)."}},
+        // A latite at 1 bar whose first step left its fluid out, 103 kJ
+        // supersaturated: with the fluid in, the next step lies 5.7 kJ
+        // below the last one carried back to it, its entropy 3.4 J/K
+        // higher 5 degrees colder. The last step was the metastable one.
+        JudgedCase{"a step that lies below the last one, which was metastable",
+                   holding(written(1210, 96.75, 56.7), 285.367, 4.196, -1241849.3), kBasalt, 94.6, 1205 + 273.15,
+                   [] { fluidAnd(288.725, 4.196, -1242529.4); }, "", StepGrade::Sound, {}},
+        // The same on a buffer, which holds the liquid's ferric iron by a
+        // relation of its own: the states are not compared by G, and the
+        // entropy's rise is a leap.
+        JudgedCase{"a buffered step whose entropy rises as it cools, below the last one by G",
+                   holding(written(1210, 96.75, 56.7), 285.367, 4.196, -1241849.3), kBasalt, 94.6, 1205 + 273.15,
+                   [] {
+                       fluidAnd(288.725, 4.196, -1242529.4);
+                       OxygenBuffer = "Q-Fa-Mt";
+                   },
+                   "", StepGrade::Leapt, {"the system's entropy rises from 285.3670 J/K to 288.7250 J/K"}},
         // Melting expands a magma: decompressed by 300 bar as it cools by
         // 5 degrees, 19 g more liquid (5.5 J/K, 0.1 J/bar) lie on the
         // equilibrium surface of the last step's system.
         JudgedCase{"a liquid that grows as a decompression pays for it",
                    holding(written(1270, 59.4, 50.0), 250.0, 3.6), kBasalt, 78.6, 1265 + 273.15,
                    [] {
-                       fluidAnd(255.5, 3.7);
+                       fluidAnd(255.5, 3.7, 7370.0);
                        CurrentP = 1000.0 - 300.5;
                    },
                    "", StepGrade::Sound, {}},
@@ -256,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"a liquid that grows as its fluid dissolves on a decompression",
                    holding(written(749, 4.8, 59.4), 300.0, 26.0), kBasalt, 97.0, 747 + 273.15,
                    [] {
-                       fluidAnd(328.0, 4.0);
+                       fluidAnd(328.0, 4.0, 28500.0);
                        CurrentP = 950.0;
                    },
                    "", StepGrade::Leapt,
