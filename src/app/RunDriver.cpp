@@ -399,8 +399,17 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     StepGrade best = faulted ? StepGrade::Broken : judged.grade;
     // A step that did not converge, or left a phase out supersaturated, is
     // written as it is, said so in its block; one that converged with a
-    // listed phase off saturation is tried again first.
-    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff)) return best;
+    // listed phase off saturation is tried again first, and so is the
+    // run's first step where it left a phase out far supersaturated: every
+    // later step resumes its assemblage, and a fluid missing there kept a
+    // run on a metastable branch. Later steps are not tried for it: the
+    // next step's first cycle takes such a phase in again, and where a try
+    // could not (anhydrite beside an oxidised liquid, barred at every
+    // step) it doubled the run's time and settled nothing.
+    bool bestFar = !faulted && judged.phaseLeftOutFar;
+    const bool firstStepFar = bestFar && run.WrittenSteps == 0;
+    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !firstStepFar))
+        return best;
     // No try brings a target beyond the search's range within it.
     if (judged.pastStop) return best;
     const bool buffered = OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
@@ -457,10 +466,15 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
             AbortFlag = false;
             whole = false;
         }
-        const StepGrade grade = whole ? judgeStep(run).grade : StepGrade::Broken;
+        const StepJudgement tried = whole ? judgeStep(run) : StepJudgement{};
+        const StepGrade grade = whole ? tried.grade : StepGrade::Broken;
         if (grade == StepGrade::Sound) return grade;
-        if (grade < best) {
+        // Of two unsettled states, one that leaves no phase out far
+        // supersaturated is the better.
+        const bool far = whole && tried.phaseLeftOutFar;
+        if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && !far)) {
             best = grade;
+            bestFar = far;
             kept = StepState::Take();
         } else if (t.parts == AgainFromHere) {
             kept.Restore();

@@ -344,7 +344,17 @@ bool unsettled(bool listedOff) {
     return false;
 }
 
+bool anyPhaseLeftOutFar() {
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (PhaseLeftOutFar(i)) return true;
+    return false;
+}
+
 }  // namespace
+
+bool PhaseLeftOutFar(int phase) {
+    return phase != Liquid2Phase && PhaseAffinity(phase) < FarLeftOutAffinity && !PhaseExcluded(phase);
+}
 
 double PathQuantity() {
     if (IsenthalpicFlag) return SystemEnthalpy;
@@ -396,6 +406,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         return j;
     }
     j.listedPhaseOff = listedPhaseOff();
+    j.phaseLeftOutFar = anyPhaseLeftOutFar();
     j.grade = unsettled(j.listedPhaseOff) ? StepGrade::Unsettled : StepGrade::Sound;
     return j;
 }

@@ -75,6 +75,17 @@ inline constexpr double MetastableMargin = 100.0;
 // listed phase this far from zero has not settled with the liquid.
 inline constexpr double ProblemAffinity = -30.0;
 inline constexpr double ListedPhaseOffAffinity = 100.0;
+// A phase outside the assemblage this far below zero (J) was left out far
+// supersaturated: the iterations took it out and barred it for the step
+// on an evaluation that did not hold (a fluid at 1 bar whose CO2 the
+// liquid had given up to its floor, evaluated as nearly pure water and
+// undersaturated, written 103 kJ supersaturated). The run's first step is
+// tried again from where it ended, where the phase comes in at the first
+// cycle.
+// The second liquid is not such a phase: its unmixing test finds the
+// liquid's own split, which the problem phases do not list either.
+inline constexpr double FarLeftOutAffinity = -1000.0;
+bool PhaseLeftOutFar(int phase);
 
 // How far an isenthalpic or isentropic step's H (J) or S (J/K) may lie from
 // its target and still be written: the engine searches to 1 J and 1e-4 J/K,
@@ -112,6 +123,8 @@ struct StepJudgement {
     StepGrade grade = StepGrade::Sound;
     // A listed phase more than ListedPhaseOffAffinity from saturation.
     bool listedPhaseOff = false;
+    // A phase outside the assemblage beyond FarLeftOutAffinity.
+    bool phaseLeftOutFar = false;
     // For a step that is not written: the message that stops the run, with
     // its closing lines; it quotes the state it stops on.
     std::string message;

@@ -1006,6 +1006,33 @@ TEST_F(WholeRunTest, ARhyoliteBelowItsSolidusWritesNoLeap) {
 }
 
 
+// A latite at 1 bar holds 1.5 wt% H2O and 0.6 wt% CO2, most of which leave
+// it as a fluid. Its first equilibrium took the fluid in, then out again:
+// the liquid had given all its CO2 to the fluid, down to the floor the
+// iterations hold a component at, and against that liquid the fluid
+// evaluated as nearly pure water, 1.8 kJ undersaturated; barred for the
+// rest of the step, it was written 103 kJ supersaturated. The next steps
+// found the fluid again, 5.7 kJ below the first step's state carried to
+// them, and were refused as leaps until none could follow. The first step
+// now holds the fluid, and no step lies above the last one carried to it.
+TEST_F(WholeRunTest, ALatiteAtOneBarTakesItsFluidFromTheFirstStep) {
+    Run(WholeRunCase{"", {54.86, 1.07, 17.64, 3.02, 0.0, 4.03, 0.13, 3.14, 6.26, 3.96, 3.75, 0.41, 1.48, 0.62, 0.0},
+                     1.0, 1210.0, 1150.0, -5.0, "Absent"});
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GT(steps.size(), 10u);
+    EXPECT_GT(steps.front().phases.count(GasPhase), 0u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        if (k == 0) continue;
+        const StepSeen& a = steps[k - 1];
+        const double Ta = a.T + 273.15, Tb = s.T + 273.15;
+        const double carriedOn = (a.H - Ta * a.S) - a.S * (Tb - Ta) + a.V * (s.P - a.P) - (s.H - Tb * s.S);
+        EXPECT_GE(carriedOn, -MetastableMargin) << "above the last step carried to it at " << s.T;
+    }
+}
+
 // A fault the engine reports is shown once. A tonalite at 1.4 kbar with the
 // second liquid allowed and the non-ideal spinel, fractionated along an
 // isochore, meets an overflow of the liquid model while the second liquid's
