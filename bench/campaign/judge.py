@@ -376,7 +376,7 @@ def judge_run(d):
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
     oxide_checks(run, liquid, bulk, os.path.join(d, "Solids.csv"))
     leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass)
-    off_surface(run, inp, bulk)
+    off_surface(run, inp, bulk, report)
     for k in blocks:
         run.judged("problem-phases")
         run.judged("unconverged")
@@ -644,7 +644,7 @@ def oxide_checks(run, liquid, bulk, solids_path):
     run.judged("oxides/solids-fraction", len(liquid) - 1 if liquid else 0)
 
 
-def off_surface(run, inp, bulk):
+def off_surface(run, inp, bulk, report):
     """A closed system's stable equilibria lie on one surface whose G is
     concave in T and P: any two satisfy dS dT >= dV dP (at constant pressure
     S follows T). A written step short of that by more than a small slack
@@ -653,7 +653,8 @@ def off_surface(run, inp, bulk):
     (the path classes judge them). Bulk.csv's S (J/K), V (cm3 = 0.1 J/bar),
     T and P.
 
-    In a run closed to oxygen the two states are compared by G too, each
+    In a run closed to oxygen, where both steps converged, the two states
+    are compared by G too, each
     carried to the other's T and P (G + S dT - V dP, from Bulk.csv's G, S
     and V; the phases held as they are, which only overstates G there). A
     step whose predecessor carried on lies more than METASTABLE_MARGIN below
@@ -681,7 +682,8 @@ def off_surface(run, inp, bulk):
                 run.judged("metastable")
                 text = "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, P %.0f -> %.0f bar" % (
                     pS, S, pV, V, pT, T, pP, P)
-                closed = inp["buffer"] == "Absent"
+                closed = inp["buffer"] == "Absent" and all(
+                    report.get(j, {}).get("converged", False) for j in (k - 1, k))
                 carried_back = G + S * (T - pT) - 0.1 * V * (P - pP) - pG
                 carried_on = pG - pS * (T - pT) + 0.1 * pV * (P - pP) - G
                 if closed and carried_on < -METASTABLE_MARGIN:

@@ -265,6 +265,7 @@ LastWritten lastWritten(const RunState& run) {
     last.entropy = run.WrittenEntropy;
     last.volume = run.WrittenVolume;
     last.enthalpy = run.WrittenEnthalpy;
+    last.converged = run.WrittenConverged;
     last.assimilatedMass = run.AssimilatedMass;
     last.assimilatedSilica = run.AssimilatedSilica;
     return last;
@@ -591,6 +592,7 @@ void runSteps(RunState& run) {
         run.WrittenEnthalpy = SystemEnthalpy;
         run.WrittenEntropy = SystemEntropy;
         run.WrittenVolume = SystemVolume;
+        run.WrittenConverged = EquilibriumConverged;
         run.WrittenLiquidMass = LiquidMass;
         run.WrittenLiquidSilica = EquilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;

@@ -44,11 +44,13 @@ struct RunState {
     // done: every try of the step's equilibrium starts from it.
     Array1<Real, 1, NLiquidComponents> StepStartBulk;
     // The last step written: its T (K) and P (bar), the system's H, S and V
-    // it achieved, its liquid's and its system's mass (g); WrittenSteps
+    // it achieved and whether its equilibrium converged, its liquid's and
+    // its system's mass (g); WrittenSteps
     // counts the steps written in the run's loop.
     int WrittenSteps = 0;
     double WrittenT = 0.0, WrittenP = 0.0;
     double WrittenEnthalpy = 0.0, WrittenEntropy = 0.0, WrittenVolume = 0.0;
+    bool WrittenConverged = true;
     double WrittenLiquidMass = 0.0, WrittenSystemMass = 0.0;
     double WrittenLiquidSilica = 0.0;  // wt% SiO2 of the liquid written
     // Assimilation: steps made, the system's trace elements (equilibrium

@@ -176,17 +176,21 @@ bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
 // system closed to oxygen is compared so: a buffer holds its liquid's
 // ferric iron by a relation of its own, not at the liquid model's oxygen
 // potential, and between two buffered steps H moves from T dS by up to
-// 400 J more than the oxygen the books say was exchanged.
+// 400 J more than the oxygen the books say was exchanged. And only two
+// converged states: a shoshonite's unconverged state at 820 C, its
+// entropy 28 J/K above the last step's, lay so far below it that it was
+// written as the stable one, and every equilibrium after it lay 192 kJ
+// above it.
 struct CarriedStates {
-    bool closed = false;
+    bool compared = false;
     double back = 0.0;  // the step's state at the last step's T and P, less the last step's G (J)
     double on = 0.0;    // the last step's state at the step's T and P, less the step's G (J)
 };
 
 CarriedStates carriedStates(const LastWritten& last) {
     CarriedStates c;
-    c.closed = OxygenBuffer == "Absent";
-    if (!c.closed) return c;
+    c.compared = OxygenBuffer == "Absent" && EquilibriumConverged && last.converged;
+    if (!c.compared) return c;
     const double dH = SystemEnthalpy - last.enthalpy, dS = SystemEntropy - last.entropy, dP = CurrentP - last.P;
     c.back = dH - last.T * dS - SystemVolume * dP;
     c.on = -dH + CurrentT * dS + last.volume * dP;
@@ -214,8 +218,8 @@ bool concavityShort(const LastWritten& last) {
 bool offEquilibriumSurface(const LastWritten& last) {
     if (FractionateFlag || AssimilateFlag || IsenthalpicFlag || IsentropicFlag || CurrentT == last.T) return false;
     const CarriedStates c = carriedStates(last);
-    if (c.closed && c.on < -MetastableMargin) return true;
-    return concavityShort(last) && !(c.closed && c.back < -MetastableMargin);
+    if (c.compared && c.on < -MetastableMargin) return true;
+    return concavityShort(last) && !(c.compared && c.back < -MetastableMargin);
 }
 
 // How the messages name what the step mixed in.

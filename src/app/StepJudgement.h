@@ -58,7 +58,7 @@ inline constexpr double CoolingPressureMove = 10.0;
 // the two states lies on another branch.
 inline constexpr double LeapEntropySlack = 0.01;
 // Which of two such states is off the surface, in a system closed to
-// oxygen: the one the other lies below, carried to its T and P with its
+// oxygen and both converged: the one the other lies below, carried to its T and P with its
 // phases held as they are (G + S dT - V dP, which only overstates the G
 // there), by more than this (J), the distance from saturation at which a
 // listed phase counts as off it. A step that lies above the last one
@@ -108,6 +108,7 @@ struct LastWritten {
     double assimilatedMass = 0.0, assimilatedSilica = 0.0;
     double entropy = 0.0, volume = 0.0;  // the system's S (J/K) and V (J/bar)
     double enthalpy = 0.0;               // the system's H (J)
+    bool converged = true;               // its equilibrium converged
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not

@@ -262,6 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"a step that lies below the last one, which was metastable",
                    holding(written(1210, 96.75, 56.7), 285.367, 4.196, -1241849.3), kBasalt, 94.6, 1205 + 273.15,
                    [] { fluidAnd(288.725, 4.196, -1242529.4); }, "", StepGrade::Sound, {}},
+        // The same unconverged: its G says nothing of where the stable
+        // state lies, and the entropy's rise is a leap.
+        JudgedCase{"an unconverged step whose entropy rises as it cools, below the last one by G",
+                   holding(written(1210, 96.75, 56.7), 285.367, 4.196, -1241849.3), kBasalt, 94.6, 1205 + 273.15,
+                   [] {
+                       fluidAnd(288.725, 4.196, -1242529.4);
+                       EquilibriumConverged = false;
+                   },
+                   "", StepGrade::Leapt, {"the system's entropy rises from 285.3670 J/K to 288.7250 J/K"}},
         // The same on a buffer, which holds the liquid's ferric iron by a
         // relation of its own: the states are not compared by G, and the
         // entropy's rise is a leap.
