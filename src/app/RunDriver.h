@@ -45,8 +45,8 @@ struct RunState {
     Array1<Real, 1, NLiquidComponents> StepStartBulk;
     // The last step written: its T (K) and P (bar), the system's H, S and V
     // it achieved and whether its equilibrium converged, its liquid's and
-    // its system's mass (g); WrittenSteps
-    // counts the steps written in the run's loop.
+    // its system's mass (g); WrittenSteps counts the steps written in the
+    // run's loop.
     int WrittenSteps = 0;
     double WrittenT = 0.0, WrittenP = 0.0;
     double WrittenEnthalpy = 0.0, WrittenEntropy = 0.0, WrittenVolume = 0.0;

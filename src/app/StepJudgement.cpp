@@ -205,10 +205,10 @@ CarriedStates carriedStates(const LastWritten& last) {
 // last step's phases, carried to the step's T and P, lie more than
 // MetastableMargin below the step's equilibrium (a trachyte heated by 3
 // degrees along an isochore, its liquid from 11 g to 19 g, 729 J above
-// the last step's phases carried to it); or
-// when dS dT - dV dP falls short of nothing by more than LeapEntropySlack
-// per gram and kelvin, unless the step's state carried back lies that far
-// below the last step's, which was then the metastable one.
+// the last step's phases carried to it); or when dS dT - dV dP falls short
+// of nothing by more than LeapEntropySlack per gram and kelvin, unless the
+// step's state carried back lies that far below the last step's, which
+// was then the metastable one.
 bool concavityShort(const LastWritten& last) {
     const double dT = CurrentT - last.T;
     const double concavity = (SystemEntropy - last.entropy) * dT - (SystemVolume - last.volume) * (CurrentP - last.P);

@@ -58,15 +58,15 @@ inline constexpr double CoolingPressureMove = 10.0;
 // the two states lies on another branch.
 inline constexpr double LeapEntropySlack = 0.01;
 // Which of two such states is off the surface, in a system closed to
-// oxygen and both converged: the one the other lies below, carried to its T and P with its
-// phases held as they are (G + S dT - V dP, which only overstates the G
-// there), by more than this (J), the distance from saturation at which a
-// listed phase counts as off it. A step that lies above the last one
-// carried to it is a leap, whatever its entropy does. A step that lies
-// below the last one carried back is none: the last step was the
-// metastable one (a fluid at 1 bar the iterations had barred, 103 kJ
-// supersaturated, 5 kJ above the stable state), and the run goes on from
-// the stable state, where refusing it kept the run on the metastable
+// oxygen where both converged: the one the other lies below, carried to
+// its T and P with its phases held as they are (G + S dT - V dP, which
+// only overstates the G there), by more than this (J), the distance from
+// saturation at which a listed phase counts as off it. A step that lies
+// above the last one carried to it is a leap, whatever its entropy does. A
+// step that lies below the last one carried back is none: the last step
+// was the metastable one (a fluid at 1 bar the iterations had barred, 103
+// kJ supersaturated, 5 kJ above the stable state), and the run goes on
+// from the stable state, where refusing it kept the run on the metastable
 // branch until no try could follow it.
 inline constexpr double MetastableMargin = 100.0;
 
@@ -81,9 +81,9 @@ inline constexpr double ListedPhaseOffAffinity = 100.0;
 // liquid had given up to its floor, evaluated as nearly pure water and
 // undersaturated, written 103 kJ supersaturated). The run's first step is
 // tried again from where it ended, where the phase comes in at the first
-// cycle.
-// The second liquid is not such a phase: its unmixing test finds the
-// liquid's own split, which the problem phases do not list either.
+// cycle. The second liquid is not such a phase (PhaseLeftOutFar): its
+// unmixing test finds the liquid's own split, which the problem phases do
+// not list either.
 inline constexpr double FarLeftOutAffinity = -1000.0;
 bool PhaseLeftOutFar(int phase);
 
