@@ -350,15 +350,11 @@ bool unsettled(bool listedOff) {
 
 bool anyPhaseLeftOutFar() {
     for (int i = 1; i <= NPhaseTypes; ++i)
-        if (PhaseLeftOutFar(i)) return true;
+        if (i != Liquid2Phase && PhaseAffinity(i) < FarLeftOutAffinity && !PhaseExcluded(i)) return true;
     return false;
 }
 
 }  // namespace
-
-bool PhaseLeftOutFar(int phase) {
-    return phase != Liquid2Phase && PhaseAffinity(phase) < FarLeftOutAffinity && !PhaseExcluded(phase);
-}
 
 double PathQuantity() {
     if (IsenthalpicFlag) return SystemEnthalpy;

@@ -81,11 +81,9 @@ inline constexpr double ListedPhaseOffAffinity = 100.0;
 // liquid had given up to its floor, evaluated as nearly pure water and
 // undersaturated, written 103 kJ supersaturated). The run's first step is
 // tried again from where it ended, where the phase comes in at the first
-// cycle. The second liquid is not such a phase (PhaseLeftOutFar): its
-// unmixing test finds the liquid's own split, which the problem phases do
-// not list either.
+// cycle. The second liquid is not such a phase: its unmixing test finds
+// the liquid's own split, which the problem phases do not list either.
 inline constexpr double FarLeftOutAffinity = -1000.0;
-bool PhaseLeftOutFar(int phase);
 
 // How far an isenthalpic or isentropic step's H (J) or S (J/K) may lie from
 // its target and still be written: the engine searches to 1 J and 1e-4 J/K,
