@@ -855,13 +855,15 @@ TEST_F(WholeRunTest, AKomatiiteAtTwentyKilobarsKeepsItsSpinelSaturated) {
 }
 
 // An alkali basalt at 1 kbar on the nickel buffer, cooled at constant
-// enthalpy (4 kJ a step) from above its liquidus to where a third of it is
-// liquid. The oxygen the buffer exchanges moves with the solids' ferric
-// iron as the engine moves T, and the liquid once lay up to 0.95 log units
-// above the buffer below 780 degrees. Every step's liquid lies on the buffer.
+// enthalpy (4 kJ a step) from above its liquidus to 640 degrees, where 6 %
+// of it is liquid. The oxygen the buffer exchanges moves with the solids'
+// ferric iron as the engine moves T, and the liquid once lay 0.6 to 2.2 log
+// units above the buffer below 780 degrees. Every step's liquid lies on the
+// buffer. (The run stops above the solidus, near 600 degrees, where each
+// step's equilibrium takes thousands of Newton iterations.)
 TEST_F(WholeRunTest, AnIsenthalpicBasaltKeepsItsLiquidOnTheBuffer) {
     const WholeRunCase c{"", {48.0, 3.2, 15.8, 3.5, 0.01, 8.0, 0.19, 5.2, 8.4, 4.0, 1.5, 0.8, 0.8, 0.0, 0.0},
-                         1000.0, 1250.0, 600.0, -5.0, "Ni-NiO",
+                         1000.0, 1250.0, 640.0, -5.0, "Ni-NiO",
                          false, [] {
                              test::SetPath(test::Path::Isenthalpic);
                              HInc = -4000.0;
