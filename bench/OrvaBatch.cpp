@@ -15,7 +15,11 @@
 // error, as wall time and as the CPU time of the run's thread (on a busy
 // machine the wall time swells with the load, the CPU time much less), and
 // so does the time after the last step written (what a run that stops spent
-// on the steps it did not write); the closing line on standard output gives
+// on the steps it did not write), each with the work it took: Newton
+// iterations, activity-model calls, the minimiser's cycle starts and its
+// Newton cycles that ran to their iteration limit (capped: of 200 drawn
+// runs, one cycle in nine, and half of all iterations); the closing line on
+// standard output gives
 // the number of steps, the total time, the median wall and CPU times per
 // step and the number of steps written with an equilibrium that did not
 // converge.
@@ -229,10 +233,12 @@ int main(int argc, char** argv) {
         stepCpuMs.push_back(outputCpu[k] - outputCpu[k - 1]);
         std::fprintf(stderr,
                      "orva-batch: step %zu at %.2f \xC2\xB0" "C: %.3f ms, CPU %.3f ms, %llu Newton iterations, "
-                     "%llu activity calls\n",
+                     "%llu activity calls, %llu cycles, %llu capped\n",
                      k, outputT[k] - 273.15, stepMs.back(), stepCpuMs.back(),
                      static_cast<unsigned long long>(outputCalls[k].NewtonIterations - outputCalls[k - 1].NewtonIterations),
-                     static_cast<unsigned long long>(outputCalls[k].GetActivity - outputCalls[k - 1].GetActivity));
+                     static_cast<unsigned long long>(outputCalls[k].GetActivity - outputCalls[k - 1].GetActivity),
+                     static_cast<unsigned long long>(outputCalls[k].CycleStarts - outputCalls[k - 1].CycleStarts),
+                     static_cast<unsigned long long>(outputCalls[k].CappedCycles - outputCalls[k - 1].CappedCycles));
     }
     // The time after the last step written: the exit computations of a run
     // that completes, or the steps a run tried and did not write before it
@@ -240,12 +246,15 @@ int main(int argc, char** argv) {
     if (!outputTimes.empty()) {
         const orva::CallCounters& last = outputCalls.back();
         std::fprintf(stderr,
-                     "orva-batch: after step %zu: %.3f ms, CPU %.3f ms, %llu Newton iterations, %llu activity calls\n",
+                     "orva-batch: after step %zu: %.3f ms, CPU %.3f ms, %llu Newton iterations, %llu activity calls, "
+                     "%llu cycles, %llu capped\n",
                      outputTimes.size() - 1,
                      std::chrono::duration<double, std::milli>(Clock::now() - outputTimes.back()).count(),
                      threadCpuMs() - outputCpu.back(),
                      static_cast<unsigned long long>(orva::Calls.NewtonIterations - last.NewtonIterations),
-                     static_cast<unsigned long long>(orva::Calls.GetActivity - last.GetActivity));
+                     static_cast<unsigned long long>(orva::Calls.GetActivity - last.GetActivity),
+                     static_cast<unsigned long long>(orva::Calls.CycleStarts - last.CycleStarts),
+                     static_cast<unsigned long long>(orva::Calls.CappedCycles - last.CappedCycles));
     }
     if (dump) std::fclose(dump);
     const std::string done = " Finding stable assemblage... Done.";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -826,6 +827,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (w.Count == 1) {
             // Cycle start: remove or add one phase. A cycle that changes
             // nothing ends the call on an isobaric path, or makes a path step.
+            ++Calls.CycleStarts;
             CycleOutcome outcome = cycleStart(w, trial, Tk, Pb);
             if (outcome == CycleOutcome::Overflow) return;
             // A path's target is met at an equilibrium. A cycle start that

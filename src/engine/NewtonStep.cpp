@@ -172,6 +172,7 @@ void advanceCounter(MinimiserWork& w, bool mayConverge) {
         w.Count = 1;
         w.LastCycleCapped = true;
         ++UnconvergedCycles;
+        ++Calls.CappedCycles;
     }
 }
 
