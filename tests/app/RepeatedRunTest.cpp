@@ -161,6 +161,13 @@ const RepeatCase Cases[] = {
          s.IdealModel(GasPhase) = false;
      },
      0, 3, " Calculation aborted."},
+    // A latite at 1 bar whose first equilibrium leaves its fluid out 103 kJ
+    // supersaturated: that step is tried again from where it ended.
+    {"FirstStepTriedAgainForItsFluid", 1210, 1150, -5,
+     [](SavedInputs& s) {
+         magmaAt(s, {54.86, 1.07, 17.64, 3.02, 0.0, 4.03, 0.13, 3.14, 6.26, 3.96, 3.75, 0.41, 1.48, 0.62, 0.0}, 1);
+     },
+     0, 13},
     // A trachyte under the ternary feldspar model whose two listed feldspars
     // come to one composition at 975 °C and are joined into one.
     {"TernaryFeldsparsJoined", 1000, 975, -5,
