@@ -863,6 +863,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                     w.Count = 1;
                     continue;
                 }
+                if (!IsobaricFlag && w.ConstraintCount >= w.PathStepLimit && PathSearchStillClosingIn(w, Tk, Pb))
+                    GiveMorePathSteps(w);
                 if (IsobaricFlag || w.ConstraintCount >= w.PathStepLimit) {
                     finish(w, Tk, Pb);
                     return;

@@ -131,6 +131,24 @@ void TakeEveryPhaseSupersaturated(MinimiserWork& w) {
     w.Below = w.Above = false;
 }
 
+bool PathSearchStillClosingIn(const MinimiserWork& w, double Tk, double Pb) {
+    if (w.ConstraintCount == 0 || w.ConstraintCount >= MostPathSteps || w.SearchEnded || (w.Below && w.Above))
+        return false;
+    const bool volume = pathInForce() == Path::Volume;
+    const double x = volume ? Pb : Tk;
+    const double residual = ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum);
+    if (!(std::fabs(residual) > w.PathTol) || sign(residual) != sign(w.R) || !(std::fabs(residual) < std::fabs(w.R)))
+        return false;
+    const double limit = volume ? kPressureStepLimit : kTemperatureStepLimit;
+    const double lowest = volume ? PathLowestP : PathLowestT;
+    const double highest = volume ? PathHighestP : PathHighestT;
+    return std::fabs(x - w.x) >= limit * (1.0 - 1e-9) && x > lowest && x < highest;
+}
+
+void GiveMorePathSteps(MinimiserWork& w) {
+    w.PathStepLimit = std::min(w.ConstraintCount + PathStepsPerSearch, MostPathSteps);
+}
+
 bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     const Path path = pathInForce();
     const bool volume = path == Path::Volume;

@@ -41,6 +41,17 @@ bool PathJumpSuspected(const MinimiserWork& w);
 // the call, and gives the search its path steps again.
 void TakeEveryPhaseSupersaturated(MinimiserWork& w);
 
+// Whether the search that has made its path steps is still on its way to a
+// root beyond them: no residual of the other sign yet, and its last path
+// step moved by the whole step limit (10 K, 100 bar), away from the ends of
+// the range, to a residual nearer the target. A small system far off its
+// target (a fractionated liquid of 20 g cooled by 4 kJ, which takes some
+// 200 K) lies further than 14 path steps reach. Such a search is given
+// PathStepsPerSearch more, up to MostPathSteps in all.
+bool PathSearchStillClosingIn(const MinimiserWork& w, double Tk, double Pb);
+inline constexpr int MostPathSteps = 10 * PathStepsPerSearch;
+void GiveMorePathSteps(MinimiserWork& w);
+
 // One path step, made when a cycle start changed nothing. Returns true when
 // the call is to finish: the target is 0 (no constraint) or met within the
 // tolerance (w.PathSettled is then set), or it cannot be met (the root lies

@@ -64,8 +64,10 @@ struct StepSeen {
     // mass, its SiO2 and FeO + Fe2O3 (wt%), and the pressure (bar).
     bool logfO2Given = false;
     double logfO2 = 0.0, liquidMass = 0.0, silica = 0.0, iron = 0.0, P = 0.0, systemMass = 0.0;
-    // The system's enthalpy (J), entropy (J/K) and volume (J/bar).
+    // The system's enthalpy (J), entropy (J/K) and volume (J/bar), and
+    // whether the equilibrium missed the path's target.
     double H = 0.0, S = 0.0, V = 0.0;
+    bool targetMissed = false;
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -238,6 +240,7 @@ protected:
             s.H = SystemEnthalpy;
             s.S = SystemEntropy;
             s.V = SystemVolume;
+            s.targetMissed = PathTargetMissed;
             steps.push_back(s);
         };
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
@@ -447,6 +450,58 @@ INSTANTIATE_TEST_SUITE_P(PastItsStop, ConstrainedPath,
                                                             HInc = -4000.0;
                                                         }}),
                          CaseName);
+
+// Fractional runs at constant enthalpy or entropy: each step takes the
+// solids away, and the same increment then moves a smaller system further,
+// until the 14 path steps of 10 K the search made could not reach the next
+// target. A mid-ocean ridge basalt at 2900 bar cooled by 4 kJ a step needed
+// 172 K from 889.6 °C with 20 g left, one at 1 bar by 3 J/K a step 188 K
+// from 829.5 °C with 15 g left; both stopped with "The equilibrium does not
+// reach the path's ..." 140 K on. Now every step meets its target, the
+// temperature falls at every step, and the runs reach their stops.
+class FractionalConstrainedPath : public WholeRunCaseTest {};
+
+TEST_P(FractionalConstrainedPath, FollowsTheLastGramsOfLiquidToTheStop) {
+    const WholeRunCase& c = GetParam();
+    Run(c);
+    EXPECT_EQ(goOn.Questions(), 0);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 10u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_FALSE(steps[k].targetMissed) << "at " << steps[k].T;
+        if (k > 0) {
+            EXPECT_LT(steps[k].T, steps[k - 1].T);
+        }
+    }
+    // The last step is the first past 140 K below the one before it.
+    const StepSeen &last = steps.back(), &before = steps[steps.size() - 2];
+    EXPECT_GT(before.T - last.T, 150.0);
+    EXPECT_LT(last.T, c.T1 + 50.0);
+}
+
+const std::vector<double> kRidgeBasalt = {51.15, 1.84, 15.1, 1.76, 0.04, 8.5, 0.19, 7.69,
+                                          10.79, 2.61, 0.17, 0.17, 0.21, 0.0,  0.0};
+const std::vector<double> kCarbonatedRidgeBasalt = {51.38, 1.83, 14.79, 1.69, 0.04, 8.11, 0.18, 6.99,
+                                                    12.0,  2.7,  0.16,  0.16, 0.21, 0.59, 0.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fractional, FractionalConstrainedPath,
+    ::testing::Values(WholeRunCase{"IsenthalpicRidgeBasaltAt2900Bar", kRidgeBasalt, 2900.0, 1206.0, 736.0, 0.0,
+                                   "Absent", true,
+                                   [] {
+                                       IsobaricFlag = false;
+                                       IsenthalpicFlag = true;
+                                       HInc = -4000.0;
+                                   }},
+                      WholeRunCase{"IsentropicCarbonatedRidgeBasaltAt1Bar", kCarbonatedRidgeBasalt, 1.0, 1199.0,
+                                   686.0, 0.0, "Absent", true,
+                                   [] {
+                                       IsobaricFlag = false;
+                                       IsentropicFlag = true;
+                                       SInc = -3.0;
+                                   }}),
+    CaseName);
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout

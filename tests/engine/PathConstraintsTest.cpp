@@ -56,7 +56,8 @@ protected:
 
     // Runs the path step as the minimiser does, at most as many times as the
     // search may step (twice PathStepsPerSearch once a jump has been tried
-    // with every supersaturated phase), from x0 (T in K, or P in bar) toward
+    // with every supersaturated phase, more while it still closes in on a
+    // root beyond its steps), from x0 (T in K, or P in bar) toward
     // target, with f the quantity at each abscissa. f does not depend on the
     // phases the addition test takes: it models the equilibria, jump
     // included.
@@ -82,8 +83,12 @@ protected:
         bool retried = false;
         for (;;) {
             if (w.ConstraintCount >= w.PathStepLimit) {
-                if (!PathJumpSuspected(w)) break;
-                TakeEveryPhaseSupersaturated(w);
+                if (PathSearchStillClosingIn(w, Tk, Pb))
+                    GiveMorePathSteps(w);
+                else if (PathJumpSuspected(w))
+                    TakeEveryPhaseSupersaturated(w);
+                else
+                    break;
             }
             if (!retried && w.EveryPhaseSupersaturated) {
                 // The search brackets the root again from where it stands.
@@ -198,6 +203,37 @@ TEST_F(PathSearch, OxygenExchangedDropsTheBracketTakenBefore) {
     }
     EXPECT_TRUE(settled);
     EXPECT_NEAR(Tk, 1398.0, 0.01);
+}
+
+// A small system far from its target: a fractionated liquid of 5 g (5 J/K)
+// heated by 1.5 kJ, or a residue of 12 g cooled by 2.4 kJ, lies 300 K and
+// 200 K away, beyond the 140 K that 14 path steps of 10 K reach. The search
+// goes on while each step still takes it the whole 10 K nearer, and meets
+// the target, inside the range of T.
+TEST_F(PathSearch, FollowsAFarTargetBeyondItsFourteenSteps) {
+    struct Case {
+        const char* what;
+        Q q;
+        double x0, target;
+        std::function<double(double)> f;
+        double root;
+    } cases[] = {
+        {"enthalpy, a small liquid heated", Q::H, 1250.0, -60000.0 + 1500.0,
+         [](double T) { return -60000.0 + 5.0 * (T - 1250.0); }, 1550.0},
+        {"entropy, a small residue cooled", Q::S, 1100.0, 20.0 - 2.4,
+         [](double T) { return 20.0 + 12.0 * std::log(T / 1100.0); }, 1100.0 * std::exp(-2.4 / 12.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemCp = 5.0;
+        SystemMass = 5.0;
+        const Search s = Drive(c.q, c.x0, c.target, c.f);
+        EXPECT_TRUE(s.settled);
+        EXPECT_GT(s.steps, PathStepsPerSearch);
+        EXPECT_NEAR(s.x.back(), c.root, 0.01);
+        for (std::size_t k = 1; k < s.x.size(); ++k)
+            EXPECT_TRUE(s.x[k] >= PathLowestT && s.x[k] <= PathHighestT) << s.x[k];
+    }
 }
 
 // A root below the lowest temperature the path is followed to: the search
