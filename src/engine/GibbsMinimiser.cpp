@@ -705,16 +705,22 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         // hundredth of a gram (a fractional trachyte at 18 kbar), and open
         // to oxygen that part moved oxygen too (0.004 to 0.08 g); either
         // way the step was refused. So are its V, H and S in a system open
-        // to oxygen or where the liquid took the rest. A closed system keeps
-        // the V, H and S of the iterations' last point, which the path's
-        // search judged: the exit evaluation re-spreads a phase whose
-        // composition it searches (a fluid at 1 bar; 0.007 J/K in a
-        // shoshonite cooled at constant entropy), and those sums would miss
-        // the target the search had met.
+        // to oxygen or where the liquid took the rest. A closed system on a
+        // constrained path keeps the V, H and S of the iterations' last
+        // point, which the path's search judged: the exit evaluation
+        // re-spreads a phase whose composition it searches (a fluid at 1
+        // bar; 0.007 J/K in a shoshonite cooled at constant entropy), and
+        // those sums would miss the target the search had met. At constant
+        // T and P the step writes the V, H and S of the evaluation whose G
+        // it writes: a fluid whose iterations had held its potentials at
+        // another composition than its amounts' (1 bar, its CO2 at a
+        // twentieth of the amounts' fraction) gave a ridge basalt an
+        // entropy 0.09 J/K above the one of its G, and the next step, 133 J
+        // above that state carried to it, was refused as a leap.
         const double v = w.VolumeSum, s = w.EntropySum, h = w.EnthalpySum, cp = w.CpSum;
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
                 false);
-        if (!w.Exchange && !liquidMoved) {
+        if (!w.Exchange && !liquidMoved && !IsobaricFlag) {
             w.VolumeSum = v;
             w.EntropySum = s;
             w.EnthalpySum = h;

@@ -68,6 +68,7 @@ struct StepSeen {
     // whether the equilibrium missed the path's target.
     double H = 0.0, S = 0.0, V = 0.0;
     bool targetMissed = false;
+    double G = 0.0;  // J, the system's
 };
 
 // The saturated phases of a step's report text: name, mass (g) and the
@@ -241,6 +242,7 @@ protected:
             s.S = SystemEntropy;
             s.V = SystemVolume;
             s.targetMissed = PathTargetMissed;
+            s.G = SystemG;
             steps.push_back(s);
         };
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
@@ -502,6 +504,34 @@ INSTANTIATE_TEST_SUITE_P(
                                        SInc = -3.0;
                                    }}),
     CaseName);
+
+// A carbonated ridge basalt at 1 bar cooled at constant pressure, its
+// fluid nearly all H2O. Where plagioclase joins at 1200 °C the fluid's
+// iterations held its potentials at a CO2 fraction of 0.0027 against its
+// amounts' 0.046, and the step was written with the entropy of those
+// potentials, 0.09 J/K above the one of the G it wrote: the next step lay
+// 128 J above that state carried to 1195 °C, and the run stopped there as
+// though its equilibrium had leapt. Every step now writes G = H - TS, and
+// the run reaches its stop.
+class FreeEnergyOfTheStep : public WholeRunCaseTest {};
+
+TEST_P(FreeEnergyOfTheStep, IsItsEnthalpyLessTemperatureTimesEntropy) {
+    const WholeRunCase& c = GetParam();
+    Run(c);
+    EXPECT_EQ(goOn.Questions(), 0);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    for (const StepSeen& s : steps) EXPECT_NEAR(s.G, s.H - (s.T + 273.15) * s.S, 0.05) << "at " << s.T;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneBar, FreeEnergyOfTheStep,
+                         ::testing::Values(WholeRunCase{"CarbonatedRidgeBasaltWhosePlagioclaseJoinsBesideItsFluid",
+                                                        {47.99, 1.56, 14.68, 1.77, 0.04, 8.35, 0.18, 7.24, 12.42,
+                                                         2.81, 0.17, 0.19, 2.18, 0.25, 0.0},
+                                                        1.0, 1225.0, 1150.0, -5.0, "Absent"}),
+                         CaseName);
 
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
