@@ -14,6 +14,7 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
+#include "engine/EndmemberStandardStates.h"
 #include "engine/FindComponents.h"
 #include "engine/PhaseUnmixing.h"
 #include "engine/SearchVariables.h"
@@ -55,32 +56,24 @@ void clearRows(int i) { Assemblage.rows(i).ClearForEvaluation(); }
 
 bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhase; }
 
-// Standard-state G of end-member j of phase i. The pyroxene models give
-// ferrosilite no standard state of their own: its activity is that of the
-// reciprocal reaction fs = 2 hd - 2 di + cen, referred to the same
-// combination of standard states, which the model writes over the
-// database's ferrosilite until the next Gibbs call. Read from the table, the
-// first evaluation after a Gibbs call would pair the database's value (some
-// 10 kJ away) with the model's activity, and the end-member's potential
-// would jump by that much between two evaluations at the same composition.
-double endmemberG0(int i, int j) {
-    const int s = PhaseCompIndex(i, j);
-    if (s == FerrosiliteSpecies && isPyroxene(i) && PyxModel > 1)
-        return checked(mul(2.0, EndmemberG0(HedenbergiteSpecies) - EndmemberG0(DiopsideSpecies)) +
-                       EndmemberG0(ClinoenstatiteSpecies));
-    return EndmemberG0(s);
-}
+// Standard-state G of end-member j of phase i (StandardStateOf). Read from
+// the table, ferrosilite's would pair the database's value (some 10 kJ away)
+// with the pyroxene model's activity in the first evaluation after a Gibbs
+// call, until the model writes its own over it, and the end-member's
+// potential would jump by that much between two evaluations at the same
+// composition.
+double endmemberG0(int i, int j) { return StandardStateOf(i, j).g0; }
 
 // A pure (or near-pure) phase in end-member c: its standard-state
 // properties in c's own slot.
 void writePure(int i, int c) {
-    const int s = PhaseCompIndex(i, c);
+    const EndmemberStandardState ss = StandardStateOf(i, c);
     PhaseCompX(i, c) = 1.0;
-    PhaseCompMu(i, c) = endmemberG0(i, c);
-    PhaseCompH(i, c) = EndmemberH0(s);
-    PhaseCompS(i, c) = EndmemberS0(s);
-    PhaseCompV(i, c) = EndmemberV0(s);
-    PhaseCompCp(i, c) = EndmemberCp0(s);
+    PhaseCompMu(i, c) = ss.g0;
+    PhaseCompH(i, c) = ss.h0;
+    PhaseCompS(i, c) = ss.s0;
+    PhaseCompV(i, c) = ss.v0;
+    PhaseCompCp(i, c) = ss.cp0;
 }
 
 // Phases whose composition comes from the equal-affinity search.
@@ -255,17 +248,17 @@ void writeSolutionRows(int i, const Vector& X, const Vector& G0, const Vector& a
     const double RT = mul(R, Tk);
     const bool dropCut = CutEndmembersWrittenAbsent();
     for (int j = 1; j <= NComponents(i); ++j) {
-        const int s = PhaseCompIndex(i, j);
+        const EndmemberStandardState ss = StandardStateOf(i, j);
         PhaseCompX(i, j) = dropCut && !(act(j) > kNoActivity) ? 0.0 : static_cast<double>(X(j));
         if (act(j) > kNoActivity && X(j) != 0.0) {
             const double lnA = ln(act(j));
             PhaseCompMu(i, j) = checked(G0(j) + mul(RT, lnA));
-            PhaseCompS(i, j) = checked(EndmemberS0(s) - mul(R, lnA));
+            PhaseCompS(i, j) = checked(ss.s0 - mul(R, lnA));
         }
         PhaseCompG0(i, j) = G0(j);
-        PhaseCompH(i, j) = EndmemberH0(s);
-        PhaseCompV(i, j) = EndmemberV0(s);
-        PhaseCompCp(i, j) = EndmemberCp0(s);
+        PhaseCompH(i, j) = ss.h0;
+        PhaseCompV(i, j) = ss.v0;
+        PhaseCompCp(i, j) = ss.cp0;
     }
 }
 
@@ -541,6 +534,7 @@ Vector sideStart(int i, const Vector& xIn, double share) {
 // plagioclase and an alkali feldspar.
 constexpr double kCalcicStart[] = {0.8, 0.95};  // pyroxene, feldspar
 constexpr double kOtherStart[] = {0.1, 0.3};
+
 
 // The compositions of a pair of phases that share a model with a
 // miscibility gap. The unmixing test gives the second phase the composition

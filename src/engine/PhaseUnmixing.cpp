@@ -15,6 +15,7 @@
 #include "common/Flags.h"
 #include "common/RunOptions.h"
 #include "common/StandardStates.h"
+#include "engine/EndmemberStandardStates.h"
 #include "engine/FindComponents.h"
 #include "models/FeldsparModel.h"
 #include "models/LiquidModel.h"
@@ -470,20 +471,20 @@ bool writePartner(int m, Vec<Real> Yc, int NC, double Tk, double Pb, Vec<Real> G
     // end-member, instead of a logarithm of zero.
     if (!(act(c) > 0.0)) return false;
     for (int f = 1; f <= NComponents(m); ++f) {
-        const int s = PhaseCompIndex(m, f);
+        const EndmemberStandardState ss = StandardStateOf(m, f);
         if (act(f) > kNoActivity && Yc(f) != 0.0) {
             const double lnA = ln(act(f));
             PhaseCompX(m, f) = Yc(f);
             PhaseCompMu(m, f) = checked(G0(f) + mul(RT, lnA));
-            PhaseCompS(m, f) = checked(EndmemberS0(s) - mul(R, lnA));
+            PhaseCompS(m, f) = checked(ss.s0 - mul(R, lnA));
         } else {
             PhaseCompX(m, f) = 0.0;
             PhaseCompMu(m, f) = 0.0;
             PhaseCompS(m, f) = 0.0;
         }
-        PhaseCompH(m, f) = EndmemberH0(s);
-        PhaseCompV(m, f) = EndmemberV0(s);
-        PhaseCompCp(m, f) = EndmemberCp0(s);
+        PhaseCompH(m, f) = ss.h0;
+        PhaseCompV(m, f) = ss.v0;
+        PhaseCompCp(m, f) = ss.cp0;
         PhaseCompG0(m, f) = G0(f);
     }
     PhaseAffinity(m) = checked(mul(RT, ln(act(c))) + A(c));

@@ -533,6 +533,22 @@ INSTANTIATE_TEST_SUITE_P(OneBar, FreeEnergyOfTheStep,
                                                         1.0, 1225.0, 1150.0, -5.0, "Absent"}),
                          CaseName);
 
+// A ridge basalt at 2055 bar heated from 1055 °C under the quadrilateral
+// pyroxene model. Ferrosilite's potential under that model is referred to
+// the combination fs = 2 hd - 2 di + cen, and its H and S were the
+// database's own: its pyroxenes' G missed their H - TS by some 10 kJ per
+// mole of it.
+INSTANTIATE_TEST_SUITE_P(QuadrilateralPyroxenes, FreeEnergyOfTheStep,
+                         ::testing::Values(WholeRunCase{"RidgeBasaltAt2055BarHeated",
+                                                        {52.27, 1.61, 15.81, 1.52, 0.04, 9.81, 0.16, 6.84, 10.54,
+                                                         2.61, 0.15, 0.19, 0.22, 0.0, 0.14},
+                                                        2055.0, 1055.0, 1070.0, 3.0, "Absent", false,
+                                                        [] {
+                                                            PyxModel = 2;
+                                                            IdealModel(HiCaPyroxenePhase) = false;
+                                                        }}),
+                         CaseName);
+
 // The non-ideal spinel, whose composition search lowers its component count
 // from 8 to 5 and restores it when a search fails: the assemblage's layout
 // must follow, or the run stops on a subscript fault. Such runs reach their
