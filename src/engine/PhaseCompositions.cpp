@@ -62,7 +62,7 @@ bool isPyroxene(int i) { return i == LowCaPyroxenePhase || i == HiCaPyroxenePhas
 // call, until the model writes its own over it, and the end-member's
 // potential would jump by that much between two evaluations at the same
 // composition.
-double endmemberG0(int i, int j) { return StandardStateOf(i, j).g0; }
+double endmemberG0(int i, int j) { return StandardStateOf(i, j, EndmemberG0); }
 
 // A pure (or near-pure) phase in end-member c: its standard-state
 // properties in c's own slot.
@@ -535,7 +535,6 @@ Vector sideStart(int i, const Vector& xIn, double share) {
 constexpr double kCalcicStart[] = {0.8, 0.95};  // pyroxene, feldspar
 constexpr double kOtherStart[] = {0.1, 0.3};
 
-
 // Restores a listed phase's saved evaluation (defined below).
 void restoreAtTheseConditions(int q, const SavedEvaluation& saved, double Tk, double Pb, bool atExit);
 
@@ -832,7 +831,7 @@ void affinityFromActivities(int i, const SweepWork& w) {
 // holds.
 bool rowsOfOtherConditions(int i) {
     for (int j = 1; j <= NComponents(i); ++j)
-        if (PhaseCompX(i, j) != 0.0 && PhaseCompH(i, j) != StandardStateOf(i, j).h0) return true;
+        if (PhaseCompX(i, j) != 0.0 && PhaseCompH(i, j) != StandardStateOf(i, j, EndmemberH0)) return true;
     return false;
 }
 
