@@ -178,6 +178,28 @@ const RepeatCase Cases[] = {
          s.StopOnProblem = true;
      },
      0, 6},
+    // A fractional ridge basalt at 2900 bar at constant enthalpy: its last
+    // target lies 172 K below the step before, past the 14 path steps of 10
+    // K the search once made, and the search goes on to it.
+    {"FractionalIsenthalpicFarTarget", 1206, 736, 0,
+     [](SavedInputs& s) {
+         magmaAt(s, {51.15, 1.84, 15.1, 1.76, 0.04, 8.5, 0.19, 7.69, 10.79, 2.61, 0.17, 0.17, 0.21, 0, 0}, 2900);
+         s.FractionateFlag = true;
+         s.IsobaricFlag = false;
+         s.IsenthalpicFlag = true;
+         s.HInc = -4000;
+     },
+     0, 15},
+    // A ridge basalt at 2055 bar heated under the quadrilateral pyroxene
+    // model: its pyroxenes' ferrosilite written with the standard state of
+    // the combination its potential is referred to.
+    {"QuadrilateralPyroxenesHeated", 1055, 1070, 3,
+     [](SavedInputs& s) {
+         magmaAt(s, {52.27, 1.61, 15.81, 1.52, 0.04, 9.81, 0.16, 6.84, 10.54, 2.61, 0.15, 0.19, 0.22, 0, 0.14}, 2055);
+         s.PyxModel = 2;
+         s.IdealModel(HiCaPyroxenePhase) = false;
+     },
+     0, 6},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
