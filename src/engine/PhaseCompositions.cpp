@@ -535,8 +535,6 @@ Vector sideStart(int i, const Vector& xIn, double share) {
 constexpr double kCalcicStart[] = {0.8, 0.95};  // pyroxene, feldspar
 constexpr double kOtherStart[] = {0.1, 0.3};
 
-// Restores a listed phase's saved evaluation (defined below).
-void restoreAtTheseConditions(int q, const SavedEvaluation& saved, double Tk, double Pb, bool atExit);
 
 // The compositions of a pair of phases that share a model with a
 // miscibility gap. The unmixing test gives the second phase the composition
@@ -573,7 +571,7 @@ void restoreAtTheseConditions(int q, const SavedEvaluation& saved, double Tk, do
 // of phase i from the start one of them took is that search.
 void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& Xref, int nIndependent,
                 Vector& G0, Vector& A, const SavedEvaluation& before, const SavedEvaluation& partnerBefore,
-                const OwnSearch& ownSearch, bool settlePartner, bool atExit) {
+                const OwnSearch& ownSearch, bool settlePartner) {
     const bool pyroxene = isPyroxene(i);
     const int calcicPhase = pyroxene ? HiCaPyroxenePhase : PlagioclasePhase;
     const int otherPhase = pyroxene ? LowCaPyroxenePhase : AlkaliFeldsparPhase;
@@ -658,7 +656,7 @@ void settlePair(int i, int m, double Tk, double Pb, const Branch* ref, Vector& X
         } else if (outcome[side].settled) {
             writeBranch(q, dampedBranch(q, outcome[side].b, savedOf(q), Tk, Pb), Tk, Pb);
         } else if (savedOf(q).saved) {
-            restoreAtTheseConditions(q, savedOf(q), Tk, Pb, atExit);
+            restoreOrClear(q, savedOf(q));
         } else {
             clearRows(q);
             PhaseAffinity(q) = AffinityNotEvaluated;
@@ -825,55 +823,6 @@ void affinityFromActivities(int i, const SweepWork& w) {
     if (most != 0) PhaseAffinity(i) = checked(mul(w.RT, ln(w.act(most))) + w.A(most));
 }
 
-// Whether phase i's rows were written at other conditions than those of
-// the standard states now in the tables (another temperature or pressure):
-// an end-member present whose standard-state H is not the one its row
-// holds.
-bool rowsOfOtherConditions(int i) {
-    for (int j = 1; j <= NComponents(i); ++j)
-        if (PhaseCompX(i, j) != 0.0 && PhaseCompH(i, j) != StandardStateOf(i, j, EndmemberH0)) return true;
-    return false;
-}
-
-// A listed phase whose search fails keeps its last evaluation (the saved
-// one). Where that was made at other conditions (a call at another
-// temperature, kept through failed searches since) its potentials belong to
-// another state: a ridge basalt's orthopyroxene, kept so at the first step
-// of a run under every model option, was written 31 kJ/mol below the
-// potentials of its composition at the step's temperature, and the step's G
-// 3.9 kJ below its H - TS. At the exit evaluation, whose rows the step
-// writes, it keeps its composition, evaluated at the conditions of the call
-// against the liquid as it stands. (Done at every evaluation, it moved the
-// iterations' course: a phonolite that ran whole stopped on a leap.)
-void restoreAtTheseConditions(int q, const SavedEvaluation& saved, double Tk, double Pb, bool atExit) {
-    restoreOrClear(q, saved);
-    if (!atExit || !saved.saved || !rowsOfOtherConditions(q)) return;
-    SweepWork w;
-    w.Tk = Tk;
-    w.Pb = Pb;
-    w.RT = mul(R, Tk);
-    Vector X;
-    int present = 0, only = 0;
-    for (int j = 1; j <= NComponents(q); ++j) {
-        X(j) = PhaseCompX(q, j);
-        if (X(j) != 0.0) {
-            ++present;
-            only = j;
-        }
-    }
-    if (endmemberAffinities(q, w.G0, w.A, w.usable) == 0) return;
-    if (present == 1) {
-        writePure(q, only);
-        PhaseAffinity(q) = w.A(only);
-        return;
-    }
-    int flag = 0;
-    PhaseActivity(q, Tk, Pb, X, NComponents(q), w.act, flag);
-    if (flag != 0) return;
-    affinityFromActivities(q, w);
-    writeSolutionRows(q, X, w.G0, w.act, Tk);
-}
-
 // A listed phase of a pair evaluated on its own, its partner left as it
 // stands, settles from its own composition first: that is the first start
 // its pair tries, and a search from it that ends on its own side of the gap
@@ -993,14 +942,14 @@ void holdChromite(PhaseEvaluation& e, SweepWork& w) {
 Step searchFailed(PhaseEvaluation& e, SweepWork& w, bool known, const Vector& refStart) {
     const int i = e.i;
     if (!known) e.own.add(refStart, false, Branch{});
-    restoreAtTheseConditions(i, e.before, w.Tk, w.Pb, w.mode == SearchMode::KeepListed);
+    restoreOrClear(i, e.before);
     if (e.partner == 0) return Step::Done;
     if (searchesEachSide(i)) {
         settlePair(i, e.partner, w.Tk, w.Pb, nullptr, w.X, 0, w.G0, w.A, e.before, e.partnerBefore, e.own,
-                   e.settlePartner, w.mode == SearchMode::KeepListed);
+                   e.settlePartner);
         if (HaltFlag || AbortFlag) return Step::Stopped;
     } else if (e.settlePartner) {
-        restoreAtTheseConditions(e.partner, e.partnerBefore, w.Tk, w.Pb, w.mode == SearchMode::KeepListed);
+        restoreOrClear(e.partner, e.partnerBefore);
     }
     return Step::PairDone;
 }
@@ -1093,7 +1042,7 @@ Step unmixingTest(PhaseEvaluation& e, SweepWork& w, bool searched) {
         }
         const bool haveRef = ref.affinity != AffinityNotEvaluated;
         settlePair(i, e.partner, w.Tk, w.Pb, haveRef ? &ref : nullptr, w.X, nIndependent, w.G0, w.A, e.before,
-                   e.partnerBefore, e.own, e.settlePartner, w.mode == SearchMode::KeepListed);
+                   e.partnerBefore, e.own, e.settlePartner);
         if (HaltFlag || AbortFlag) return Step::Stopped;
     } else {
         double G = 0.0, Dist = 0.0;

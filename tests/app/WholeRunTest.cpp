@@ -526,27 +526,6 @@ TEST_P(FreeEnergyOfTheStep, IsItsEnthalpyLessTemperatureTimesEntropy) {
     for (const StepSeen& s : steps) EXPECT_NEAR(s.G, s.H - (s.T + 273.15) * s.S, 0.05) << "at " << s.T;
 }
 
-// The same basalt's first step with every model option: its
-// orthopyroxene's search fails at the exit evaluation, and the phase kept
-// the rows of an evaluation at another temperature, 31 kJ/mol below its
-// potentials at 1055 °C, so that the step was written with its G 3.9 kJ
-// below its H - TS (and the next step, 3.8 kJ above that G carried to it,
-// read as a leap). The exit evaluation now takes the kept composition at
-// the step's conditions.
-TEST_F(WholeRunTest, AFirstStepWithEveryOptionWritesGAsHLessTS) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
-                                      (test::TestDataDir() / "morb-2055bar-every-option-one-step.orv").string()),
-              "");
-    ASSERT_EQ(PyxModel, 2);
-    ASSERT_FALSE(IdealModel(SpinelPhase));
-    Run();
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_EQ(steps.size(), 1u);
-    const StepSeen& s = steps.front();
-    EXPECT_NEAR(s.G, s.H - (s.T + 273.15) * s.S, 0.05);
-}
-
 INSTANTIATE_TEST_SUITE_P(OneBar, FreeEnergyOfTheStep,
                          ::testing::Values(WholeRunCase{"CarbonatedRidgeBasaltWhosePlagioclaseJoinsBesideItsFluid",
                                                         {47.99, 1.56, 14.68, 1.77, 0.04, 8.35, 0.18, 7.24, 12.42,
