@@ -392,6 +392,28 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
     return true;
 }
 
+// A phase the last step written held that the step's equilibrium left out
+// far supersaturated, its liquid moved by more than DroppedPhaseLiquidShare
+// of the system for it: the step's cycles ran out of iterations, and a
+// cycle start took the phase out as one they could not settle though the
+// liquid still asks for it. (Where the liquid hardly moves, trying the step
+// again seldom brought the phase back, and cost a constrained path's
+// search each time.)
+constexpr double DroppedPhaseLiquidShare = 0.05;
+
+bool writtenPhaseLeftOutFar(const RunState& run) {
+    if (run.WrittenSteps == 0) return false;
+    if (!(std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass))
+        return false;
+    for (int i = 1; i <= NPhaseTypes; ++i) {
+        if (!run.WrittenPhases(i) || PhaseExcluded(i) || i == Liquid2Phase) continue;
+        bool listed = false;
+        for (int k = 1; k <= NPhases; ++k) listed = listed || PhaseList(k) == i;
+        if (!listed && PhaseAffinity(i) < FarLeftOutAffinity) return true;
+    }
+    return false;
+}
+
 // Returns the grade of the state it leaves. A step whose first equilibrium
 // a fault ended (faulted) holds an intermediate point, and is tried as a
 // broken one.
@@ -406,9 +428,14 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // run on a metastable branch. Later steps are not tried for it: the
     // next step's first cycle takes such a phase in again, and where a try
     // could not (anhydrite beside an oxidised liquid, barred at every
-    // step) it doubled the run's time and settled nothing.
+    // step) it doubled the run's time and settled nothing. A later step is
+    // tried where the phase left out is one the last step written held
+    // (36 g of plagioclase gone from a latite heated by 3 degrees, 7 kJ
+    // supersaturated and the liquid from 45 to 86 g; the next step took
+    // the plagioclase back, its liquid fell to 47 g as it was heated, and
+    // the run stopped on that).
     bool bestFar = !faulted && judged.phaseLeftOutFar;
-    const bool firstStepFar = bestFar && run.WrittenSteps == 0;
+    const bool firstStepFar = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
     if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !firstStepFar))
         return best;
     // No try brings a target beyond the search's range within it.
@@ -596,6 +623,8 @@ void runSteps(RunState& run) {
         run.WrittenLiquidMass = LiquidMass;
         run.WrittenLiquidSilica = EquilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
+        for (int i = 1; i <= NPhaseTypes; ++i) run.WrittenPhases(i) = false;
+        for (int k = 1; k <= NPhases; ++k) run.WrittenPhases(PhaseList(k)) = true;
         UpdateDisplay();
         if (!EquilibriumConverged) {
             // The report says so in the step's block; the status line tells

@@ -1209,5 +1209,35 @@ TEST_F(WholeRunTest, ATrachyteNearItsSolidusKeepsItsLastGramOfLiquid) {
     for (const StepSeen& s : steps) EXPECT_NEAR(s.heldMass, s.bulkMass, 1e-6 * s.bulkMass) << "at " << s.T;
 }
 
+// A latite at 1 bar on QFM-1 melted from 1000 °C in 3-degree steps under
+// the ternary feldspar model. At 1003 °C the equilibrium's cycles ran out of
+// iterations, the next cycle start took out the plagioclase (36.6 g at
+// 1000 °C) as a phase they could not settle, and the step was written with
+// it 7.3 kJ supersaturated and 86 g of liquid where the last step held 45 g;
+// at 1006 °C the plagioclase came back, the liquid fell to 47 g as the
+// system was heated, and the run stopped there. A step that leaves out far
+// supersaturated a phase the last step held is tried again: the latite melts
+// steadily to its stop, every step with its phases at saturation.
+TEST_F(WholeRunTest, AHeatedLatiteKeepsItsPlagioclase) {
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "latite-1bar-qfm-1-melting.orv").string()),
+              "");
+    Run();
+    EXPECT_EQ(goOn.Questions(), 0);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 10u);
+    EXPECT_NEAR(steps.back().T, 1030.0, 1e-9);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_TRUE(s.phases.count(PlagioclasePhase)) << "at " << s.T;
+        if (k > 0) {
+            // Heated by 3 degrees, the liquid grows, and by little.
+            EXPECT_GE(s.liquidMass, steps[k - 1].liquidMass) << "at " << s.T;
+            EXPECT_LE(s.liquidMass - steps[k - 1].liquidMass, 0.03 * s.systemMass) << "at " << s.T;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orva
