@@ -396,13 +396,15 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
 // far supersaturated, its liquid moved by more than DroppedPhaseLiquidShare
 // of the system for it: the step's cycles ran out of iterations, and a
 // cycle start took the phase out as one they could not settle though the
-// liquid still asks for it. (Where the liquid hardly moves, trying the step
-// again seldom brought the phase back, and cost a constrained path's
-// search each time.)
+// liquid still asks for it. Only on an isobaric path: where the liquid
+// hardly moves, or on a path whose search each try makes anew, the tries
+// seldom brought the phase back, and an isentropic phonolite's tries took
+// its run from 51,159 Newton iterations to 92,046 and changed none of its
+// files.
 constexpr double DroppedPhaseLiquidShare = 0.05;
 
 bool writtenPhaseLeftOutFar(const RunState& run) {
-    if (run.WrittenSteps == 0) return false;
+    if (run.WrittenSteps == 0 || !IsobaricFlag) return false;
     if (!(std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass))
         return false;
     for (int i = 1; i <= NPhaseTypes; ++i) {
@@ -435,8 +437,8 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // the plagioclase back, its liquid fell to 47 g as it was heated, and
     // the run stopped on that).
     bool bestFar = !faulted && judged.phaseLeftOutFar;
-    const bool firstStepFar = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
-    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !firstStepFar))
+    const bool phaseLeftOutTried = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
+    if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !phaseLeftOutTried))
         return best;
     // No try brings a target beyond the search's range within it.
     if (judged.pastStop) return best;
