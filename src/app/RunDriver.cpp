@@ -408,10 +408,9 @@ bool writtenPhaseLeftOutFar(const RunState& run) {
     if (!(std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass))
         return false;
     for (int i = 1; i <= NPhaseTypes; ++i) {
-        if (!run.WrittenPhases(i) || PhaseExcluded(i) || i == Liquid2Phase) continue;
-        bool listed = false;
-        for (int k = 1; k <= NPhases; ++k) listed = listed || PhaseList(k) == i;
-        if (!listed && PhaseAffinity(i) < FarLeftOutAffinity) return true;
+        if (run.WrittenPhases(i) && !PhaseExcluded(i) && i != Liquid2Phase && !PhaseListed(i) &&
+            PhaseAffinity(i) < FarLeftOutAffinity)
+            return true;
     }
     return false;
 }
@@ -625,7 +624,7 @@ void runSteps(RunState& run) {
         run.WrittenLiquidMass = LiquidMass;
         run.WrittenLiquidSilica = EquilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
-        for (int i = 1; i <= NPhaseTypes; ++i) run.WrittenPhases(i) = false;
+        run.WrittenPhases.clear();
         for (int k = 1; k <= NPhases; ++k) run.WrittenPhases(PhaseList(k)) = true;
         UpdateDisplay();
         if (!EquilibriumConverged) {

@@ -38,16 +38,10 @@ std::string lastStepWritten(const LastWritten& last) {
            " of liquid of the system's " + grams(last.systemMass) + ".";
 }
 
-bool liquid2Listed() {
-    for (int i = 1; i <= NPhases; ++i)
-        if (PhaseList(i) == Liquid2Phase) return true;
-    return false;
-}
-
 // An iterate that ran away is most often the second liquid's doing, which
 // the engine does not follow in ordinary magmas.
 std::string advice() {
-    if (liquid2Listed())
+    if (PhaseListed(Liquid2Phase))
         return std::string(CRLF) + "The second liquid (Liquid2) is in the assemblage: try excluding it " +
                "(menu Excluded Phases).";
     return std::string(CRLF) + "Try modifying input parameters.";
@@ -105,9 +99,7 @@ std::string coolingText(const LastWritten& last, const std::string& verb) {
 // Cooled so, without a fluid beside it (which a liquid's water feeds), a
 // closed system's liquid does not grow, on an isochore as on any path.
 bool closedCooling(const LastWritten& last) {
-    bool fluid = false;
-    for (int i = 1; i <= NPhases; ++i) fluid = fluid || PhaseList(i) == GasPhase;
-    return !FractionateFlag && !fluid && cooling(last);
+    return !FractionateFlag && !PhaseListed(GasPhase) && cooling(last);
 }
 
 // Once the liquid is nearly used up, an equilibrium at a lower temperature

@@ -119,6 +119,13 @@ inline Array1<Real, 1, NLiquidComponents>& LiquidMu = Assemblage.liquid.mu;
 inline Array1<Real, 1, NLiquidComponents>& LiquidPartialH = Assemblage.liquid.partialH;
 inline Array1<Real, 1, NLiquidComponents>& LiquidPartialS = Assemblage.liquid.partialS;
 
+// Whether phase p is in the assemblage's list.
+inline bool PhaseListed(int p) {
+    for (int k = 1; k <= NPhases; ++k)
+        if (PhaseList(k) == p) return true;
+    return false;
+}
+
 // One row of every phase as a (phase, slot) table: PhaseCompX(i, j) is
 // Assemblage.rows(i).x(j). Both subscripts are checked ("Subscript out of
 // range").

@@ -121,14 +121,8 @@ struct SavedEvaluation {
     PhaseRows rows;
 };
 
-bool isListed(int phase) {
-    for (int k = 1; k <= NPhases; ++k)
-        if (PhaseList(k) == phase) return true;
-    return false;
-}
-
 void save(int i, SavedEvaluation& e, SearchMode mode) {
-    e.saved = (mode == SearchMode::KeepListed || mode == SearchMode::Iterating) && isListed(i);
+    e.saved = (mode == SearchMode::KeepListed || mode == SearchMode::Iterating) && PhaseListed(i);
     if (!e.saved) return;
     e.nComponents = NComponents(i);
     e.affinity = PhaseAffinity(i);
@@ -535,7 +529,6 @@ Vector sideStart(int i, const Vector& xIn, double share) {
 constexpr double kCalcicStart[] = {0.8, 0.95};  // pyroxene, feldspar
 constexpr double kOtherStart[] = {0.1, 0.3};
 
-
 // The compositions of a pair of phases that share a model with a
 // miscibility gap. The unmixing test gives the second phase the composition
 // furthest below the tangent plane of the reference and as its affinity that
@@ -845,7 +838,7 @@ Step settleFromOwnComposition(PhaseEvaluation& e, const SweepWork& w) {
 // drawn from is then no magma's, and the failure says nothing of the
 // phase's model.
 SearchMode searchMode(const PhaseEvaluation& e, const SweepWork& w) {
-    const bool quiet = e.before.saved || isListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
+    const bool quiet = e.before.saved || PhaseListed(Liquid2Phase) || w.mode == SearchMode::Iterating;
     return quiet ? SearchMode::Quiet : SearchMode::Asking;
 }
 
@@ -1063,7 +1056,7 @@ Step evaluatePhase(int i, SweepWork& w) {
     // Evaluated on its own (the minimiser's iterations evaluate the listed
     // phases one by one), a phase of a pair settles its partner only when
     // the partner is listed too.
-    e.settlePartner = e.partner != 0 && (!w.single || isListed(e.partner));
+    e.settlePartner = e.partner != 0 && (!w.single || PhaseListed(e.partner));
 
     resetPhase(i, w);
     if (PhaseExcluded(i)) return Step::Done;
