@@ -200,6 +200,16 @@ const RepeatCase Cases[] = {
          s.IdealModel(HiCaPyroxenePhase) = false;
      },
      0, 6},
+    // A latite melted at 1 bar on QFM-1 under the ternary feldspars, whose
+    // step at 1003 °C is tried again for the plagioclase the one before held.
+    {"HeatedLatiteTriedForItsPlagioclase", 1000, 1012, 3,
+     [](SavedInputs& s) {
+         magmaAt(s, {59.07, 1.2, 15.51, 2.84, 0, 3.59, 0.12, 2.72, 5.93, 3.7, 3.67, 0.49, 1.44, 0, 0}, 1);
+         s.OxygenBuffer = "QFM-1";
+         s.IdealModel(PlagioclasePhase) = s.IdealModel(AlkaliFeldsparPhase) = false;
+         s.MeltFlag = true;
+     },
+     0, 5},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
