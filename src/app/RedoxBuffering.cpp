@@ -1,5 +1,6 @@
 #include "app/RedoxBuffering.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -23,10 +24,20 @@ constexpr double O2MolarMass = 32.0;  // g/mol
 
 }  // namespace
 
-void CarryFerricChange(double dn, double& O2Added) {
+void CarryFerricChange(double dn, double& O2Added, double LeastShare) {
     Real& B1 = BulkComponents(SiO2Liquid);  // SiO2
     Real& B4 = BulkComponents(Fe2O3Liquid);  // Fe2O3
     Real& B6 = BulkComponents(Fe2SiO4Liquid);  // Fe2SiO4
+    if (LeastShare > 0.0) {
+        // Each side keeps its share of the bulk's iron; a side already at
+        // or below it gives nothing.
+        const double least = mul(LeastShare, add(B4, B6));
+        dn = std::clamp(dn, -std::max(sub(B6, least), 0.0), std::max(sub(B4, least), 0.0));
+        if (dn == 0.0) {
+            O2Added = 0.0;
+            return;
+        }
+    }
     if (sub(B4, dn) > ExhaustedMoles && add(B6, dn) > ExhaustedMoles && sub(B1, dn) > ExhaustedMoles) {
         B4 = sub(B4, dn);
         B6 = add(B6, dn);
@@ -109,14 +120,14 @@ bool LiquidLogfO2(Vec<Real> Grams, double& LogfO2) {
     return true;
 }
 
-void ExchangeOxygen(double dn, double& O2Added) {
-    CarryFerricChange(dn, O2Added);
+void ExchangeOxygen(double dn, double& O2Added, double LeastShare) {
+    CarryFerricChange(dn, O2Added, LeastShare);
     SystemMass = add(SystemMass, mul(O2MolarMass, O2Added));
 }
 
-void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX) {
+void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX, double LeastShare) {
     if (OxygenBuffer != "Absent") {
-        ExchangeOxygen(BufferLiquid(LiquidWt, LogfO2), O2Added);
+        ExchangeOxygen(BufferLiquid(LiquidWt, LogfO2), O2Added, LeastShare);
     } else {
         LiquidLogfO2(LiquidWt, LogfO2);
     }

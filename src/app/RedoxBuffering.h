@@ -21,8 +21,9 @@ namespace orva {
 // O2Added (mol, negative when removed; 0 when unbuffered) and LogFS2; sets
 // LogfO2 when the liquid gives one (it keeps its previous value otherwise).
 // LiquidOxideX(1..15) receives the liquid's oxide mole fractions when the
-// estimate is made.
-void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX);
+// estimate is made. LeastShare: see CarryFerricChange.
+void RedoxBuffering(double& O2Added, double& LogfO2, double& LogFS2, Vec<Real> LiquidOxideX,
+                    double LeastShare = 0.0);
 
 // The liquid whose oxide grams Grams(1..15) holds, set to the buffer named
 // by OxygenBuffer at CurrentT, CurrentP: its Fe2O3 and FeO are rewritten
@@ -55,12 +56,19 @@ bool LiquidLogfO2(Vec<Real> Grams, double& LogfO2);
 // The exchange above for dn mol of Fe2O3 reduced in the liquid (negative:
 // oxidised), carried into BulkComponents as far as the system's SiO2,
 // Fe2O3 and Fe2SiO4 allow; O2Added receives the mol of O2 added to the
-// system. SystemMass is not touched.
-void CarryFerricChange(double dn, double& O2Added);
+// system. SystemMass is not touched. A positive LeastShare keeps that share
+// of the bulk's iron (mol of Fe2O3 and Fe2SiO4) on either side of the
+// exchange, the change cut back to what lies beyond it: a step whose
+// equilibrium is open to oxygen moves the bulk along the same reaction,
+// and a bulk left with none of one side has no move left (an assimilating
+// trachyte on Hm-Mt, its whole mixture buffered at the top of each step,
+// had all its Fe2SiO4 oxidised once and its liquid written 9.5 log units
+// above the buffer). With 0 the bulk gives all it holds, down to nothing.
+void CarryFerricChange(double dn, double& O2Added, double LeastShare = 0.0);
 
 // CarryFerricChange, with the oxygen's mass (32 g/mol of O2) added to
 // SystemMass.
-void ExchangeOxygen(double dn, double& O2Added);
+void ExchangeOxygen(double dn, double& O2Added, double LeastShare = 0.0);
 
 // The log fS2 estimate and its thresholds: models/SulfurFugacity.h.
 

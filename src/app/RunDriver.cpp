@@ -37,6 +37,7 @@
 #include "engine/AssemblageSnapshot.h"
 #include "engine/EngineState.h"
 #include "engine/GibbsMinimiser.h"
+#include "engine/OxygenExchange.h"
 #include "engine/PathConstraints.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
@@ -545,7 +546,17 @@ void runSteps(RunState& run) {
         // equilibrium (stepEquilibrium), booked once the step's state is
         // final.
         const double beforeRedox = bulkMass();
-        RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX);
+        // An assimilation step buffers the mixed system, its solids' iron
+        // with the liquid's, and can ask for more than the bulk's Fe2SiO4
+        // or Fe2O3 holds; the step's equilibrium, open to oxygen at the
+        // buffer, takes back what the mixture's solids need not give, and
+        // keeps both sides of the exchange to move along. (A liquid's own
+        // need exceeds what the bulk holds only beside sulfur, whose
+        // sulfide takes more ferrous iron than the buffer's relation leaves
+        // it on Hm-Mt; there the bulk gives all it holds, as before.)
+        const bool mixtureBuffered = AssimilateFlag && OxygenBuffer != "Absent" && !RunEngine.CalcStablePhases;
+        RedoxBuffering(run.O2Added, run.LogfO2, run.LogFS2, run.LiquidOxideX,
+                       mixtureBuffered ? LeastBufferedIronShare : 0.0);
         // A buffering that failed (its message said why) leaves no step to
         // compute: the equilibrium would only fail on it again.
         if (HaltFlag || AbortFlag) break;

@@ -334,9 +334,6 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
 
 namespace {
 
-// The least share of the liquid's iron the buffered liquid keeps in its
-// ferric or its ferrous component.
-constexpr double kLeastBufferedShare = 1e-3;
 // The share of the liquid's iron (mol of Fe2O3 and Fe2SiO4) beyond which
 // the ferric iron that a target's negative fluid species hold keeps the
 // bulk from following it (bulkFollowsTarget).
@@ -365,7 +362,7 @@ double oxygenPotential(MinimiserWork& w, double Tk) {
     // liquid's FeS component takes. The liquid is then held at nearly all
     // its silicate iron ferric (or, the other way, ferrous), as near the
     // buffer as its components go.
-    const double least = kLeastBufferedShare * (n4 + n6);
+    const double least = LeastBufferedIronShare * (n4 + n6);
     const double m1 = n1 - need, m4 = std::max(n4 - need, least), m6 = std::max(n6 + need, least);
     const double M = N - need;
     if (!(n1 > 0.0 && n4 > 0.0 && n6 > 0.0 && m1 > 0.0 && least > 0.0 && M > nw && N > nw)) return closed;

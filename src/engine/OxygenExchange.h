@@ -25,6 +25,14 @@ namespace orva {
 // a closed system.
 using OxygenExchange = FunctionRef<double(Vec<Real> LiquidMoles)>;
 
+// The least share of the liquid's iron (mol of Fe2O3 and Fe2SiO4) a buffered
+// liquid keeps in its ferric or its ferrous component; and of the bulk's
+// iron that the buffering at the top of an assimilation step, which works
+// on the whole mixture, leaves on either side of the reaction above: a
+// bulk with none of one side has no move left along it, and the open
+// equilibrium could not take back what the top of the step moved.
+inline constexpr double LeastBufferedIronShare = 1e-3;
+
 // A liquid alone is its own equilibrium and takes no Newton iteration: at
 // each converged cycle its bulk is moved onto the buffer directly, at most
 // this many times in a call (once is exact; a second move follows a path

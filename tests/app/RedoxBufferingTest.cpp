@@ -54,6 +54,7 @@ struct CarryCase {
     const char* what;
     double b1, b4, b6, dn;
     double b1After, b4After, b6After, o2;
+    double leastShare = 0.0;  // of the bulk's iron kept on either side
 };
 
 // Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, worked by hand.
@@ -70,6 +71,15 @@ const CarryCase kCarries[] = {
      0.4, 1.0, 2.0, 0.5, 0.4, 1.0, 2.0, 0.0},
     {"SiO2 at 1e-6 mol: a small reduction changes nothing",
      1e-6, 1.0, 2.0, 1e-9, 1e-6, 1.0, 2.0, 0.0},
+    // Keeping a thousandth of the bulk's 1.3 (2.2) mol of iron on each side.
+    {"kept share, oxidation within reach: as without it",
+     10.0, 1.0, 2.0, -0.5, 10.5, 1.5, 1.5, 0.25, 1e-3},
+    {"kept share, oxidation beyond the Fe2SiO4: cut back to leave 0.0013 mol of it",
+     10.0, 1.0, 0.3, -0.4, 10.2987, 1.2987, 0.0013, 0.14935, 1e-3},
+    {"kept share, reduction beyond the Fe2O3: cut back to leave 0.0022 mol of it",
+     10.0, 0.2, 2.0, 0.5, 9.8022, 0.0022, 2.1978, -0.0989, 1e-3},
+    {"kept share, the Fe2SiO4 already below its share: an oxidation moves nothing",
+     10.0, 1.0, 0.0005, -0.4, 10.0, 1.0, 0.0005, 0.0, 1e-3},
 };
 
 TEST_F(RedoxBufferingTest, CarriesTheFerricChangeIntoTheBulkByHand) {
@@ -77,7 +87,7 @@ TEST_F(RedoxBufferingTest, CarriesTheFerricChangeIntoTheBulkByHand) {
         SCOPED_TRACE(c.what);
         SetBulk(c.b1, c.b4, c.b6);
         double o2 = 99.0;
-        CarryFerricChange(c.dn, o2);
+        CarryFerricChange(c.dn, o2, c.leastShare);
         EXPECT_NEAR(BulkComponents(SiO2Liquid), c.b1After, 1e-14);
         EXPECT_NEAR(BulkComponents(Fe2O3Liquid), c.b4After, 1e-14);
         EXPECT_NEAR(BulkComponents(Fe2SiO4Liquid), c.b6After, 1e-14);

@@ -1239,5 +1239,30 @@ TEST_F(WholeRunTest, AHeatedLatiteKeepsItsPlagioclase) {
     }
 }
 
+// A trachyte on hematite-magnetite cooled along an isochore from 9.7 kbar
+// as it assimilates 1.76 g of limestone a step and erupts 1 g. The top of
+// each assimilation step buffers the mixed system, its spinel's and
+// pyroxene's ferrous iron with the liquid's, and so asks to oxidise nearly
+// all the bulk's Fe2SiO4, which the step's equilibrium, open to oxygen,
+// gives back. At 930 °C the top's ask came within 1e-6 mol of all of it,
+// the bulk gave all it held, the equilibrium had no ferrous iron left to
+// move, and the liquid was written with 0.02 wt% FeO, 9.5 log units above
+// the buffer. Every step's liquid lies on the buffer.
+TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
+                                      (test::TestDataDir() / "trachyte-limestone-hm-mt-isochoric.orv").string()),
+              "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 30u);
+    EXPECT_NEAR(steps.back().T, 930.0, 1e-9);
+    for (const StepSeen& s : steps) {
+        if (s.liquidMass < 0.02 * s.systemMass) continue;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2("Hm-Mt", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+    }
+}
+
 }  // namespace
 }  // namespace orva
