@@ -11,6 +11,7 @@
 #include "common/MinimiserOutcome.h"
 #include "common/RunOptions.h"
 #include "engine/PathConstraints.h"
+#include "engine/Unknowns.h"
 #include "models/CompositionConversions.h"
 
 namespace orva {
@@ -96,10 +97,33 @@ std::string coolingText(const LastWritten& last, const std::string& verb) {
            Format(CurrentP - last.P, "fixed") + " bar";
 }
 
+// The fluid's mass in the step's state (g), 0 when it is not listed.
+double fluidMass() {
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+        if (b.phase != GasPhase) continue;
+        double mass = 0.0;
+        for (int j = 1; j <= b.count; ++j) mass += PhaseCompMW(GasPhase, j) * ComponentMoles(b.Unknown(j));
+        return mass;
+    }
+    return 0.0;
+}
+
+// Whether a fluid stands beside the step's liquid. A converged
+// equilibrium that lists one is saturated with it, however little it
+// holds; an unconverged state that lists one with next to nothing in it
+// has none (a trachyte at 1 bar whose 10 g of liquid stood beside 5 g of
+// fluid became 102 g of liquid on a 10-degree cooling step, in an
+// unconverged state that listed the fluid with 0.4 mg, and was written so,
+// its liquid 7 log units above its buffer).
+bool fluidBeside() {
+    if (!PhaseListed(GasPhase)) return false;
+    return EquilibriumConverged || fluidMass() >= LeastFluidShare * SystemMass;
+}
+
 // Cooled so, without a fluid beside it (which a liquid's water feeds), a
 // closed system's liquid does not grow, on an isochore as on any path.
 bool closedCooling(const LastWritten& last) {
-    return !FractionateFlag && !PhaseListed(GasPhase) && cooling(last);
+    return !FractionateFlag && !fluidBeside() && cooling(last);
 }
 
 // Once the liquid is nearly used up, an equilibrium at a lower temperature

@@ -28,6 +28,10 @@ inline constexpr double IronOxideMeltIron = 45.0;
 inline constexpr double LiquidSilicaLeap = 15.0;
 inline constexpr double LeapLiquidShare = 0.001;
 inline constexpr double LiquidGrowthShare = 0.01;
+// The least share of the system a fluid listed in an unconverged state
+// holds to count as one beside the liquid (a hundredth of a gram in 100 g):
+// with less it has nothing to give it.
+inline constexpr double LeastFluidShare = 1e-4;
 // The share of the system by which a liquid cooled at constant pressure
 // while an assimilant is mixed in may grow beyond the assimilant's own mass.
 // A wet assimilant fluxes the magma it enters and can melt some of its

@@ -77,12 +77,20 @@ LastWritten holding(LastWritten last, double entropy, double volume, double enth
     return last;
 }
 
-// A fluid listed beside the liquid, and the system's S (J/K), V (J/bar)
-// and H (J).
-void fluidAnd(double entropy, double volume, double enthalpy = 0.0) {
+// A fluid of the given grams (of its first end-member) listed beside the
+// liquid.
+void fluidOf(double grams) {
     NPhases = 1;
     PhaseList(1) = GasPhase;
     PhaseAffinity(GasPhase) = 0.0;
+    for (int j = 1; j <= NComponents(GasPhase); ++j) ComponentMoles(NLiquidComponents + j) = 0.0;
+    ComponentMoles(NLiquidComponents + 1) = grams / PhaseCompMW(GasPhase, 1);
+}
+
+// A fluid of a gram listed beside the liquid, and the system's S (J/K), V
+// (J/bar) and H (J).
+void fluidAnd(double entropy, double volume, double enthalpy = 0.0) {
+    fluidOf(1.0);
     SystemEntropy = entropy;
     SystemVolume = volume;
     SystemEnthalpy = enthalpy;
@@ -221,13 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"a liquid below a tenth of a gram in 100 g is not judged by its SiO2",
                    written(735, 3.4, 66.5), kBasalt, 0.05, 725 + 273.15, {}, "", StepGrade::Sound, {}},
         JudgedCase{"a fluid beside a growing liquid lets it grow",
-                   written(1022, 37.0, 50.0), kBasalt, 40.0, 1017 + 273.15,
+                   written(1022, 37.0, 50.0), kBasalt, 40.0, 1017 + 273.15, [] { fluidOf(1.0); }, "",
+                   StepGrade::Sound, {}},
+        // A trachyte at 1 bar whose 10 g of liquid stood beside 5 g of
+        // fluid: an unconverged state 10 degrees colder listed the fluid
+        // with 0.4 mg and held 102 g of liquid.
+        JudgedCase{"a fluid listed with next to nothing lets no liquid grow",
+                   written(845, 10.2, 72.9), kRhyolite, 80.0, 835 + 273.15,
                    [] {
-                       NPhases = 1;
-                       PhaseList(1) = GasPhase;
-                       PhaseAffinity(GasPhase) = 0.0;
+                       fluidOf(0.0004);
+                       EquilibriumConverged = false;
                    },
-                   "", StepGrade::Sound, {}},
+                   "", StepGrade::Leapt, {"its liquid grows from 10.20 g to 80.00 g"}},
         // A fluid beside it lets a liquid grow on cooling, not the system's
         // entropy rise: 2 J/K more in 100 g at 1 degree less, and 2.6 kJ
         // more H, so that carried back to 1022 degrees the step lies 10 J
