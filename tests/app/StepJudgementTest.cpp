@@ -241,6 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                        EquilibriumConverged = false;
                    },
                    "", StepGrade::Leapt, {"its liquid grows from 10.20 g to 80.00 g"}},
+        // An andesite at 537 °C whose converged equilibrium lists calcite and
+        // a fluid of a few milligrams, its liquid 2.4 g more than 10 degrees
+        // warmer: saturated with the fluid, however little of it there is.
+        JudgedCase{"a converged equilibrium with next to nothing of its fluid lets the liquid grow",
+                   written(547, 28.5, 72.0), kRhyolite, 30.9, 537 + 273.15, [] { fluidOf(0.0004); }, "",
+                   StepGrade::Sound, {}},
         // A fluid beside it lets a liquid grow on cooling, not the system's
         // entropy rise: 2 J/K more in 100 g at 1 degree less, and 2.6 kJ
         // more H, so that carried back to 1022 degrees the step lies 10 J
