@@ -552,8 +552,15 @@ def books(run, inp, blocks, report, liquid, sys_mass, liq_mass, dump):
                     # The liquid's own components at 17 digits: an oxide
                     # the report rounds to 0.001 wt% is dropped or kept as
                     # the engine sees it.
-                    for n, mw, f in zip(moles, COMPONENT_MW, COMPONENT_PER_OXIDE):
-                        if 0.0 < n * mw / f < DROPPED_G:
+                    oxide_g = [n * mw / f for n, mw, f in zip(moles, COMPONENT_MW, COMPONENT_PER_OXIDE)]
+                    # Oxides held by another component too: MgO in MgCr2O4,
+                    # CaO in Ca3(PO4)2, Al2O3 in KAlSiO4. A liquid whose CaO
+                    # sits in its phosphate keeps its last CaSiO3.
+                    oxide_g[7] += moles[4] * 40.3044
+                    oxide_g[8] += moles[11] * 3.0 * 56.0774
+                    oxide_g[2] += moles[10] * 0.5 * 101.9612
+                    for n, mw, g in zip(moles, COMPONENT_MW, oxide_g):
+                        if 0.0 < g < DROPPED_G:
                             fractionated += n * mw
                 else:
                     comp = s.get("liq_comp") or []
