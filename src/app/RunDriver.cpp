@@ -354,7 +354,10 @@ void undoExchange(const RunState& run) {
     BulkComponents(SiO2Liquid) = add(BulkComponents(SiO2Liquid), x);
 }
 
-bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open) {
+// resumeEnded: a fractional step tried once more from where it ended
+// resumes that state, where it would otherwise start afresh from the
+// liquid as each of its equilibria does.
+bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open, bool resumeEnded = false) {
     const double T = run.StepStartT, P = run.StepStartP;
     if (parts != AgainFromHere) {
         before.Restore();
@@ -382,7 +385,7 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
         struct Resume {
             explicit Resume(bool on) { ResumeFractionalStep = on; }
             ~Resume() { ResumeFractionalStep = false; }
-        } resume(FractionateFlag && k > 1);
+        } resume(FractionateFlag && (k > 1 || resumeEnded));
         if (open)
             stepEquilibrium();
         else
@@ -449,14 +452,19 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     struct Try {
         int parts;
         bool open;
+        bool resumeEnded = false;
     };
     std::vector<Try> tries;
     tries.reserve(8);
     if (best == StepGrade::Unsettled) {
         // Once more from where it ended: a start from the liquid alone
         // finds other assemblages as often as it settles the phase, and the
-        // run would go on from another branch.
-        tries.push_back({AgainFromHere, true});
+        // run would go on from another branch. A fractional step resumes
+        // the state it ended in: started afresh from the liquid, as its
+        // first equilibrium was, it came to the same state (a latite's
+        // first step at 1 bar left its fluid out 109 kJ supersaturated
+        // again).
+        tries.push_back({AgainFromHere, true, true});
     } else if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
         // A leap, or a step off its path: once more from where it ended, in
         // two and four parts from the last step, and from the liquid alone.
@@ -489,7 +497,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // campaign, where they took 74 s (17 s of one step of a mugearite
         // at 10 kbar).
         if (best == StepGrade::Unsettled && first != StepGrade::Unsettled) break;
-        bool whole = tryStep(run, before, t.parts, t.open);
+        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded);
         if (HaltFlag) return best;
         if (AbortFlag) {
             // A fault on the way ended this try alone.

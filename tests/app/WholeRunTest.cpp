@@ -1136,6 +1136,24 @@ TEST_F(WholeRunTest, ALatiteAtOneBarTakesItsFluidFromTheFirstStep) {
     }
 }
 
+// The same at a fractional run's first step: a latite with 1.5 wt% H2O and
+// 0.9 wt% CO2 cooled at 1 bar from 1000 degrees. Its first equilibrium
+// left the fluid out 109 kJ supersaturated beside a trace of graphite, and
+// the try "once more from where it ended" started afresh from the liquid,
+// as every fractional step starts, and found the same state again: three
+// steps were written with the fluid a problem phase and a liquid of
+// 1.9 wt% H2O and 1 wt% CO2 at 1 bar. The try now resumes the state the
+// step ended in, and the first step takes its fluid.
+TEST_F(WholeRunTest, AFractionalLatiteAtOneBarTakesItsFluidFromTheFirstStep) {
+    Run(WholeRunCase{"", {55.51, 1.09, 17.54, 2.99, 0.0, 3.51, 0.12, 3.01, 5.58, 4.27, 3.91, 0.42, 1.51, 0.91, 0.0},
+                     1.0, 1000.0, 950.0, -10.0, "Absent", true});
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_GT(steps.front().phases.count(GasPhase), 0u);
+    for (const StepSeen& s : steps) EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+}
+
 // A fault the engine reports is shown once. A tonalite at 1.4 kbar with the
 // second liquid allowed and the non-ideal spinel, fractionated along an
 // isochore, meets an overflow of the liquid model while the second liquid's
