@@ -239,7 +239,8 @@ int shot(const std::string& dir, const QString& prefix) {
     if (int r = shootWindows(form, QFileInfo(prefix).path() + QStringLiteral("/dialog-"))) return r;
 
     // A short fractional run of the basalt from 1200 to 1150 °C at 1 kbar on
-    // the real engine, with a look at the window while it runs.
+    // the real engine, with a look at the window while it runs. An optimised
+    // build runs it in about 0.1 s, so the look is tried every 10 ms.
     enterBox(form, 0, QStringLiteral("1200"));
     enterBox(form, 1, QStringLiteral("1150"));
     enterBox(form, 2, QStringLiteral("-25"));
@@ -248,7 +249,7 @@ int shot(const std::string& dir, const QString& prefix) {
     QMetaObject::invokeMethod(form.findChild<QWidget*>("OptionFractionate"), "click");
     bool runningShot = false;
     auto* during = new QTimer(&form);
-    during->setInterval(100);
+    during->setInterval(10);
     QObject::connect(during, &QTimer::timeout, [&] {
         if (runningShot || !RunActive) return;
         auto* panel = form.findChild<QWidget*>("pictProgress");
