@@ -99,12 +99,8 @@ std::string coolingText(const LastWritten& last, const std::string& verb) {
 
 // The fluid's mass in the step's state (g), 0 when it is not listed.
 double fluidMass() {
-    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
-        if (b.phase != GasPhase) continue;
-        double mass = 0.0;
-        for (int j = 1; j <= b.count; ++j) mass += PhaseCompMW(GasPhase, j) * ComponentMoles(b.Unknown(j));
-        return mass;
-    }
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases))
+        if (b.phase == GasPhase) return ListedPhaseMass(b);
     return 0.0;
 }
 

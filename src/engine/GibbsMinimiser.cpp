@@ -59,8 +59,6 @@ int listIndex(int c) {
     return 0;
 }
 
-bool isListed(int c) { return listIndex(c) != 0; }
-
 // The non-ideal spinel's composition space holds the magnetite-ulvospinel
 // join, which its model describes too; Mt-Usp under its ideal model beside
 // it would be the same mineral twice, under two models whose potentials
@@ -344,7 +342,7 @@ struct Liquid2Trial {
 bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
     if (t.addedAt == 0 || w.CycleCount != t.addedAt + 1) return false;
     t.addedAt = 0;
-    if (!w.LastCycleCapped || !isListed(Liquid2Phase)) return false;
+    if (!w.LastCycleCapped || !PhaseListed(Liquid2Phase)) return false;
     const int cycles = w.CycleCount;
     FailedSearchMemory failed = w.FailedSearches;
     t.before->state.Restore();
@@ -361,19 +359,19 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
 // spinel, nor that spinel in Mt-Usp's place once removals have ended (a
 // replacement removes a phase).
 bool mayBeAdded(const MinimiserWork& w, const Liquid2Trial& trial, int c) {
-    if (PhaseExcluded(c) || w.BarredForCall(c) || isListed(c) || conflictsWithListed(c) ||
+    if (PhaseExcluded(c) || w.BarredForCall(c) || PhaseListed(c) || conflictsWithListed(c) ||
         (c == Liquid2Phase && trial.refused))
         return false;
     if (spinelsExcludeEachOther()) {
-        if (c == MtUspPhase && isListed(SpinelPhase)) return false;
-        if (c == SpinelPhase && isListed(MtUspPhase) && w.CycleCount > kRemovalCycles) return false;
+        if (c == MtUspPhase && PhaseListed(SpinelPhase)) return false;
+        if (c == SpinelPhase && PhaseListed(MtUspPhase) && w.CycleCount > kRemovalCycles) return false;
     }
     return true;
 }
 
 // Adds phase c to the assemblage (the non-ideal spinel in Mt-Usp's place).
 CycleOutcome addPhase(MinimiserWork& w, Liquid2Trial& trial, int c) {
-    if (spinelsExcludeEachOther() && c == SpinelPhase && isListed(MtUspPhase)) {
+    if (spinelsExcludeEachOther() && c == SpinelPhase && PhaseListed(MtUspPhase)) {
         // Mt-Usp then stays out for the rest of the step as a removed phase
         // does.
         int i = 1;
@@ -424,7 +422,7 @@ constexpr double kSameFeldspar = 0.01;
 int joinFeldsparsListedTwice(MinimiserWork& w) {
     if (IdealModel(PlagioclasePhase) || NComponents(PlagioclasePhase) != NComponents(AlkaliFeldsparPhase))
         return 0;
-    if (!isListed(PlagioclasePhase) || !isListed(AlkaliFeldsparPhase)) return 0;
+    if (!PhaseListed(PlagioclasePhase) || !PhaseListed(AlkaliFeldsparPhase)) return 0;
     const int n = NComponents(PlagioclasePhase);
     double distance = 0.0;
     for (int j = 1; j <= n; ++j)

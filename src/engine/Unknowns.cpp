@@ -237,4 +237,10 @@ double SystemGAt(Vec<Real> Point, Vec<int> Phases, int PhaseCount) {
     return SystemG;
 }
 
+double ListedPhaseMass(const ListedBlock& b) {
+    double mass = 0.0;
+    for (int j = 1; j <= b.count; ++j) mass += mul(PhaseCompMW(b.phase, j), ComponentMoles(b.Unknown(j)));
+    return mass;
+}
+
 }  // namespace orva

@@ -81,6 +81,10 @@ private:
     bool laidOut_ = false;
 };
 
+// The grams a listed phase holds at its block of ComponentMoles (any phase
+// but the second liquid, whose block holds liquid components).
+double ListedPhaseMass(const ListedBlock& b);
+
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,

@@ -129,9 +129,7 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
             for (int j = 1; j <= NLiquidComponents; ++j) n(j) = ComponentMoles(b.Unknown(j));
             Text += Liquid2Block(liquid2(s, n), RunHistory.Liquid2Composition);
         } else {
-            double mass = 0.0;
-            for (int j = 1; j <= b.count; ++j) mass += mul(PhaseCompMW(p, j), ComponentMoles(b.Unknown(j)));
-            PhaseMass(p) = mass;
+            PhaseMass(p) = ListedPhaseMass(b);
             PhaseTotalMass(p) = PhaseTotalMass(p) + PhaseMass(p);
         }
     }
