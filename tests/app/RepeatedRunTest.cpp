@@ -210,6 +210,14 @@ const RepeatCase Cases[] = {
          s.MeltFlag = true;
      },
      0, 5},
+    // A wet latite with CO2 fractionated at 1 bar, whose first step is tried
+    // again from the state it ended in for the fluid it left out.
+    {"FractionalLatiteTriedForItsFluid", 1000, 950, -10,
+     [](SavedInputs& s) {
+         magmaAt(s, {55.51, 1.09, 17.54, 2.99, 0, 3.51, 0.12, 3.01, 5.58, 4.27, 3.91, 0.42, 1.51, 0.91, 0}, 1);
+         s.FractionateFlag = true;
+     },
+     0, 6},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
