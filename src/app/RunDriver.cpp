@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/inputs/WindowHooks.h"
 #include "common/Assemblage.h"
 #include "common/AssimilantTables.h"
+#include "common/CallCounters.h"
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
@@ -338,11 +340,23 @@ struct StepState {
 // step that converged with a listed phase off saturation once more from
 // where it ended. A buffered step that none of these makes whole is tried
 // once more closed to oxygen, whole and from the liquid alone, as the
-// buffering at its top left the system.
+// buffering at its top left the system. A step that would still stop the
+// run is tried last in finer parts from the last step (8 and 16), and,
+// where the run does not fractionate, from the liquid in 2 and 4 parts, the
+// first part starting from the liquid at its own conditions and the rest
+// resuming it.
 // Only the step's own conditions are written; a step that finds no sound
 // state keeps the best it met, the first of its grade.
 constexpr int AgainFromHere = -1;
 constexpr int FromTheLiquid = 0;
+
+// The last tries of a step that would stop the run are not made once its
+// tries have cost this many evaluations of the solids' activity models: an alkali basalt
+// isochore whose step at 900 C took 105 million of them in 112 s
+// before it stopped ran past five minutes on them.
+constexpr std::uint64_t LastTriesEvaluations = 60'000'000;
+
+std::uint64_t modelEvaluations() { return Calls.GetActivity; }
 
 // The bulk as the step's top left it: the oxygen an earlier try exchanged
 // is taken back along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, the only way it
@@ -356,14 +370,16 @@ void undoExchange(const RunState& run) {
 
 // resumeEnded: a fractional step tried once more from where it ended
 // resumes that state, where it would otherwise start afresh from the
-// liquid as each of its equilibria does.
-bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open, bool resumeEnded = false) {
+// liquid as each of its equilibria does. liquidFirst: the first of the
+// parts starts from the liquid alone.
+bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open, bool resumeEnded = false,
+             bool liquidFirst = false) {
     const double T = run.StepStartT, P = run.StepStartP;
     if (parts != AgainFromHere) {
         before.Restore();
         undoExchange(run);
     }
-    if (parts == FromTheLiquid) {
+    if (parts == FromTheLiquid || liquidFirst) {
         NPhases = 0;
         for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
     }
@@ -453,6 +469,9 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         int parts;
         bool open;
         bool resumeEnded = false;
+        // Made only where every try before it would stop the run.
+        bool last = false;
+        bool liquidFirst = false;
     };
     std::vector<Try> tries;
     tries.reserve(8);
@@ -481,6 +500,18 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         if (resumes && !FractionateFlag) tries.push_back({1, false});
         tries.push_back({FromTheLiquid, false});
     }
+    // A state that the path reaches in finer parts, or that a start from
+    // the liquid a part of the way reaches and carries on, can continue
+    // the last step where the whole step and the liquid alone at its end
+    // leapt: a ferrobasalt cooled at constant enthalpy on QFM-3 whose step
+    // to 783.94 C grew its liquid is written at 727.49 C from a start
+    // from the liquid half way, and the run reaches its stop.
+    if (resumes)
+        for (const int parts : {8, 16})
+            if (parts != 8 || best != StepGrade::Broken) tries.push_back({parts, true, false, true});
+    if (!FractionateFlag && run.WrittenSteps > 0)
+        for (const int parts : {2, 4}) tries.push_back({parts, true, false, true, true});
+    const std::uint64_t evaluationsBefore = modelEvaluations();
     StepState kept = StepState::Take();
     struct Quiet {
         Quiet() { RetryingStep = true; }
@@ -489,7 +520,9 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     const StepGrade first = best;
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
-        if (!t.open && best != StepGrade::Broken) break;
+        if (!t.open && best != StepGrade::Broken) continue;
+        if (t.last && (best < StepGrade::OffPath || modelEvaluations() - evaluationsBefore > LastTriesEvaluations))
+            break;
         // A try that left a leap, a step off its path or a broken one
         // unsettled has made it a step to write, said so in its block, and
         // the state kept is the first of that grade: the tries after it
@@ -497,7 +530,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // campaign, where they took 74 s (17 s of one step of a mugearite
         // at 10 kbar).
         if (best == StepGrade::Unsettled && first != StepGrade::Unsettled) break;
-        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded);
+        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded, t.liquidFirst);
         if (HaltFlag) return best;
         if (AbortFlag) {
             // A fault on the way ended this try alone.

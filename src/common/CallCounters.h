@@ -1,6 +1,8 @@
 // Call counters of the expensive models, for the benchmarks and the tests
 // that look at how much work an equilibrium does. Plain increments on the
-// one computing thread; nothing in the program reads them.
+// one computing thread; the run driver reads the activity evaluations, to
+// bound the last tries of a step that would stop the run (differences of
+// them, so a count carried over from an earlier run does not matter).
 #pragma once
 
 #include <cstdint>

@@ -392,8 +392,10 @@ TEST_F(RunDriverTest, AnAbortedEquilibriumIsTriedAgainAndOtherwiseNotWritten) {
         script = nullptr;
         EXPECT_EQ(CountMessages(fault), everyTry ? 1 : 0);
         if (everyTry) {
-            // The first try, and the try from the liquid alone.
-            EXPECT_EQ(calls.size(), 3u);
+            // The first try, the try from the liquid alone, and the last
+            // tries from the liquid in two and four parts, each ended by the
+            // fault at its first part.
+            EXPECT_EQ(calls.size(), 5u);
             EXPECT_EQ(outputs.size(), 2u);  // the initial state and the first step only
             EXPECT_TRUE(AbortFlag);
             EXPECT_FALSE(Completed());
@@ -462,7 +464,9 @@ TEST_F(RunDriverTest, ABrokenEquilibriumIsNotWritten) {
             ComponentMoles(16) = c.firstEndmember;
         };
         Crystallize();
-        EXPECT_EQ(calls.size(), 3u);
+        // The step, its try from the liquid alone, and its last tries from
+        // the liquid in two and four parts, each broken at its first part.
+        EXPECT_EQ(calls.size(), 5u);
         EXPECT_EQ(outputs.size(), 2u);  // the heads and the first step only
         EXPECT_TRUE(AbortFlag);
         EXPECT_FALSE(Completed());
@@ -742,8 +746,9 @@ TEST_F(RunDriverTest, APathThatCannotMoveStops) {
 // An unbuffered isenthalpic or isentropic step whose equilibrium is off its
 // path (its H or S off the target, or, at constant pressure, T moved against
 // the increment) is tried again, once more from where it ended and from the
-// liquid alone; when no try puts it on its path it is not written, and the
-// run stops with a message that quotes the state it stops on.
+// liquid alone, and last from the liquid in two and four parts (six calls);
+// when no try puts it on its path it is not written, and the run stops with
+// a message that quotes the state it stops on.
 TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
     using test::Path;
     const std::string notWritten = "\r\nThe step is not written and the calculation stops.\r\nTry modifying input parameters.";
@@ -759,14 +764,14 @@ TEST_F(RunDriverTest, AStepOffItsPathIsTriedAgainAndNotWritten) {
          [](int call, double&, double&) {
              if (call >= 2) SystemEntropy = SystemEntropy + 0.5;
          },
-         4, 2,
+         10, 2,
          "The equilibrium does not reach the path's entropy: at 1199.00 \xC2\xB0" "C and 1000.00 bar the system's "
          "entropy is 799.5000 J/K, 0.5000 J/K above its target of 799.0000 J/K." + notWritten},
         {"temperature up on an entropy step down", Path::Isentropic, -1, 0,
          [](int call, double& Tk, double&) {
              if (call >= 2) Tk = 1475.15;
          },
-         4, 2,
+         10, 2,
          "The equilibrium that meets the path's entropy of 799.0000 J/K lies at 1202.00 \xC2\xB0" "C, above the "
          "last step's 1200.00 \xC2\xB0" "C at the same pressure, where a lower entropy needs a lower temperature." +
              notWritten},
@@ -1070,9 +1075,10 @@ TEST_F(RunDriverTest, TheBooksCatchAMixingThatLosesMass) {
             EXPECT_EQ(outputs.size(), 5u);
             continue;
         }
-        // The broken step is tried once more from the liquid alone, which
-        // the books refuse as well.
-        EXPECT_EQ(calls.size(), 4u);
+        // The broken step is tried once more from the liquid alone, and last
+        // from the liquid in two and four parts, whose first parts the books
+        // refuse as well.
+        EXPECT_EQ(calls.size(), 6u);
         EXPECT_EQ(outputs.size(), 3u);  // the heads and two steps
         EXPECT_TRUE(AbortFlag);
         EXPECT_FALSE(Completed());

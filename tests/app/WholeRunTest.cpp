@@ -1282,5 +1282,32 @@ TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
     }
 }
 
+// A trachyte fractionated at 1 bar on nickel-nickel oxide as it assimilates
+// 1 g of granitic melt and 1 g of pelite a step and erupts 1 g. Its last
+// grams of liquid reach 704.10 C beside 1.0 g of solids; the step that
+// follows, tried whole, in two and four parts and again from where it
+// ended, gave a liquid of 0.13 g with 48.6 wt% SiO2 where the last held
+// 78.9 wt%, and the run stopped on that leap. Tried in finer parts from
+// the last step, it is written with a liquid that continues the last, and
+// the run ends when the magma left is less than the eruption asks.
+TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
+    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
+                                      (test::TestDataDir() / "trachyte-pelite-nno-fractional.orv").string()),
+              "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Mass remaining is less than required eruption mass, calculation aborting...");
+    for (const auto& m : goOn.messages)
+        EXPECT_EQ(m.text.find("does not continue the last step written"), std::string::npos) << m.text;
+    ASSERT_GE(steps.size(), 39u);
+    const StepSeen& last = steps.back();
+    const StepSeen& before = steps[steps.size() - 2];
+    EXPECT_LT(last.T, 700.0);
+    EXPECT_GT(last.liquidMass, 0.0);
+    EXPECT_LT(std::fabs(last.silica - before.silica), 15.0);
+    for (std::size_t k = 1; k < steps.size(); ++k)
+        EXPECT_LE(steps[k].T, steps[k - 1].T) << "at " << steps[k].T;
+}
+
 }  // namespace
 }  // namespace orva
