@@ -503,9 +503,10 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // A state that the path reaches in finer parts, or that a start from
     // the liquid a part of the way reaches and carries on, can continue
     // the last step where the whole step and the liquid alone at its end
-    // leapt: a ferrobasalt cooled at constant enthalpy on QFM-3 whose step
-    // to 783.94 C grew its liquid is written at 727.49 C from a start
-    // from the liquid half way, and the run reaches its stop.
+    // did not: a tholeiite at 950 bar with the pyroxene model 2, cooled by
+    // 1000 J a step, missed its enthalpy by 37 J at 1136.25 C on every
+    // earlier try; from the liquid half way its step is written on the
+    // path at 1137.69 C, and the run reaches its stop.
     if (resumes)
         for (const int parts : {8, 16})
             if (parts != 8 || best != StepGrade::Broken) tries.push_back({parts, true, false, true});
