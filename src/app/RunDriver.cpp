@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -351,12 +351,11 @@ constexpr int AgainFromHere = -1;
 constexpr int FromTheLiquid = 0;
 
 // The last tries of a step that would stop the run are not made once its
-// tries have cost this many evaluations of the solids' activity models: an alkali basalt
-// isochore whose step at 900 C took 105 million of them in 112 s
-// before it stopped ran past five minutes on them.
+// tries have cost this many evaluations of the solids' activity models
+// (Calls.GetActivity): an alkali basalt isochore whose step at 900 C took
+// 105 million of them in 112 s before it stopped ran past five minutes on
+// them.
 constexpr std::uint64_t LastTriesEvaluations = 60'000'000;
-
-std::uint64_t modelEvaluations() { return Calls.GetActivity; }
 
 // The bulk as the step's top left it: the oxygen an earlier try exchanged
 // is taken back along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, the only way it
@@ -483,7 +482,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // first equilibrium was, it came to the same state (a latite's
         // first step at 1 bar left its fluid out 109 kJ supersaturated
         // again).
-        tries.push_back({AgainFromHere, true, true});
+        tries.push_back({.parts = AgainFromHere, .open = true, .resumeEnded = true});
     } else if (best == StepGrade::Leapt || best == StepGrade::OffPath) {
         // A leap, or a step off its path: once more from where it ended, in
         // two and four parts from the last step, and from the liquid alone.
@@ -509,10 +508,11 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // path at 1137.69 C, and the run reaches its stop.
     if (resumes)
         for (const int parts : {8, 16})
-            if (parts != 8 || best != StepGrade::Broken) tries.push_back({parts, true, false, true});
+            if (parts != 8 || best != StepGrade::Broken) tries.push_back({.parts = parts, .open = true, .last = true});
     if (!FractionateFlag && run.WrittenSteps > 0)
-        for (const int parts : {2, 4}) tries.push_back({parts, true, false, true, true});
-    const std::uint64_t evaluationsBefore = modelEvaluations();
+        for (const int parts : {2, 4})
+            tries.push_back({.parts = parts, .open = true, .last = true, .liquidFirst = true});
+    const std::uint64_t evaluationsBefore = Calls.GetActivity;
     StepState kept = StepState::Take();
     struct Quiet {
         Quiet() { RetryingStep = true; }
@@ -522,7 +522,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) continue;
-        if (t.last && (best < StepGrade::OffPath || modelEvaluations() - evaluationsBefore > LastTriesEvaluations))
+        if (t.last && (best < StepGrade::OffPath || Calls.GetActivity - evaluationsBefore > LastTriesEvaluations))
             break;
         // A try that left a leap, a step off its path or a broken one
         // unsettled has made it a step to write, said so in its block, and
