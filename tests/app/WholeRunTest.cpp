@@ -172,8 +172,7 @@ protected:
         dir = test::ScratchDir(std::string("orva-whole-run-") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         cwd = fs::current_path();
-        ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "basalt-1kbar-equilibrium.orv").string()),
-                  "");
+        ASSERT_EQ(StartOnTestData("basalt-1kbar-equilibrium.orv"), "");
     }
     void TearDown() override {
         RunEngine = {};
@@ -308,6 +307,12 @@ protected:
 
     test::GoOnHost goOn;
     fs::path dir, cwd;
+
+    // Starts the program on a saved-input file of the test data, as the
+    // user's Open does; "" when it reads.
+    std::string StartOnTestData(const std::string& file) const {
+        return test::StartOnSavedInput(dir.string(), (test::TestDataDir() / file).string());
+    }
     std::vector<StepSeen> steps;
 };
 
@@ -708,9 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with its books closed, no phase holding more than the system or less than
 // nothing, and its liquid never growing on cooling.
 TEST_F(WholeRunTest, TwoFeldsparsAtOneCompositionAreOne) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
-                                      (test::TestDataDir() / "trachyte-2500bar-ternary-feldspars.orv").string()),
-              "");
+    ASSERT_EQ(StartOnTestData("trachyte-2500bar-ternary-feldspars.orv"), "");
     ASSERT_FALSE(IdealModel(PlagioclasePhase));
     Run();
     // Steps whose cycles ran out of iterations are written as such, and
@@ -1215,7 +1218,7 @@ TEST_F(WholeRunTest, AFractionalTrachyteWritesTheMassItHolds) {
 // iterations: the run goes on below 600 degrees, no step melting the rock,
 // to its stop or to a message about its liquid.
 TEST_F(WholeRunTest, ATrachyteNearItsSolidusKeepsItsLastGramOfLiquid) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "trachyte-6kbar-to-535.orv").string()), "");
+    ASSERT_EQ(StartOnTestData("trachyte-6kbar-to-535.orv"), "");
     Run();
     ASSERT_FALSE(goOn.messages.empty());
     const std::string& m = goOn.messages.back().text;
@@ -1237,8 +1240,7 @@ TEST_F(WholeRunTest, ATrachyteNearItsSolidusKeepsItsLastGramOfLiquid) {
 // supersaturated a phase the last step held is tried again: the latite melts
 // steadily to its stop, every step with its phases at saturation.
 TEST_F(WholeRunTest, AHeatedLatiteKeepsItsPlagioclase) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(), (test::TestDataDir() / "latite-1bar-qfm-1-melting.orv").string()),
-              "");
+    ASSERT_EQ(StartOnTestData("latite-1bar-qfm-1-melting.orv"), "");
     Run();
     EXPECT_EQ(goOn.Questions(), 0);
     ASSERT_FALSE(goOn.messages.empty());
@@ -1267,9 +1269,7 @@ TEST_F(WholeRunTest, AHeatedLatiteKeepsItsPlagioclase) {
 // move, and the liquid was written with 0.02 wt% FeO, 9.5 log units above
 // the buffer. Every step's liquid lies on the buffer.
 TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
-                                      (test::TestDataDir() / "trachyte-limestone-hm-mt-isochoric.orv").string()),
-              "");
+    ASSERT_EQ(StartOnTestData("trachyte-limestone-hm-mt-isochoric.orv"), "");
     Run();
     ASSERT_FALSE(goOn.messages.empty());
     EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
@@ -1291,9 +1291,7 @@ TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
 // the last step, it is written with a liquid that continues the last, and
 // the run ends when the magma left is less than the eruption asks.
 TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
-    ASSERT_EQ(test::StartOnSavedInput(dir.string(),
-                                      (test::TestDataDir() / "trachyte-pelite-nno-fractional.orv").string()),
-              "");
+    ASSERT_EQ(StartOnTestData("trachyte-pelite-nno-fractional.orv"), "");
     Run();
     ASSERT_FALSE(goOn.messages.empty());
     EXPECT_EQ(goOn.messages.back().text, "Mass remaining is less than required eruption mass, calculation aborting...");
