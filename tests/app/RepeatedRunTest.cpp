@@ -68,6 +68,9 @@ struct RepeatCase {
     int steps;  // rows of Liquid.csv after the initial one
     // The status line the run ends on.
     const char* status = " Finding stable assemblage... Done.";
+    // A saved-input file of the test data that the case runs as it stands
+    // (T, change and the basalt then unused).
+    const char* file = nullptr;
 };
 void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
@@ -218,6 +221,11 @@ const RepeatCase Cases[] = {
          s.FractionateFlag = true;
      },
      0, 6},
+    // A trachyte fractionated at 1 bar on Ni-NiO as it assimilates and
+    // erupts, whose step at 685.64 °C leapt on every try but the last ones,
+    // in finer parts from the last step.
+    {"LeaptStepTriedInFinerParts", 0, 0, 0, [](SavedInputs&) {}, 0, 39, " Calculation aborted.",
+     "trachyte-pelite-nno-fractional.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
@@ -233,6 +241,10 @@ protected:
         SavedInputs base;
         CaptureSavedInputs(base);
         for (std::size_t k = 0; k < std::size(Cases); ++k) {
+            if (Cases[k].file) {
+                fs::copy_file(test::TestDataDir() / Cases[k].file, inputPath(k));
+                continue;
+            }
             SavedInputs s = base;
             s.TStart = Cases[k].T0 + 273.15;
             s.TStop = Cases[k].T1 + 273.15;
