@@ -31,7 +31,7 @@ struct MinimiserWork {
     // Number of unknowns (the liquid components, then the end-members of the
     // listed phases) and of constraint rows (NLiquidComponents + Nconstraints
     // and, in a Newton step, the rows that hold pyroxenes in their
-    // composition).
+    // composition and end-members at nothing).
     int n = NLiquidComponents;
     int m = NLiquidComponents;
 

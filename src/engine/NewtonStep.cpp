@@ -30,6 +30,9 @@ constexpr double kLeastStepFloor = 1e-7;
 constexpr double kFirstTrial = 0.3;          // first line-search abscissa, fraction of the cap
 constexpr double kPredictedChange = 1e-5;    // J
 constexpr int kAlwaysSearch = 36;            // iterations of a cycle that always search
+// A cycle counted past this many iterations without converging has stalled
+// (heldAtNothing).
+constexpr int kStalledCycle = 36;
 constexpr double kLeastCapForSearch = 0.001;
 constexpr double kSearchTolerance = 1e-6;
 constexpr double kDampingDivisor = 61.0;
@@ -80,17 +83,60 @@ int compositionRows(int p, int nc, int& r) {
     return present > 1 ? present - 1 : 0;
 }
 
-int compositionRowCount(const MinimiserWork& w) {
+// An end-member of a listed phase with nothing of it, whose last target lay
+// below nothing, is held at nothing in the next step: one row n = 0. Its
+// amount has no curvature in the step's model (the phase's second
+// derivatives leave out an end-member it does not hold) and its potential
+// is the phase's, so the step runs off along it, by moles or by a hundred
+// thousand, wherever that potential lies below what the bulk's multipliers
+// give it (a hematite the phase does not hold on Fe-FeO). The move clips it
+// back to nothing, but the step's norm, which the convergence test reads,
+// keeps the run-off: the cycle ran to its iteration limit with every other
+// unknown still, and the line search along the run-off moved the rest by a
+// billionth (a dacite with the non-ideal rhombohedral oxide, isentropic at
+// 11.5 kbar on Fe-FeO: half a second to three a step, where its
+// default-model twin takes 3 ms). Held, the step is that of the phase
+// without it; the row goes with the first target at or above nothing.
+//
+// Only in a cycle counted past kStalledCycle iterations, which a run-off
+// keeps from converging: a cycle on its way
+// meets such end-members too, and held there they took its iterations
+// elsewhere (a latite melting at 1 bar beside two feldspars converged a
+// step another way and lost its alkali feldspar, 79 J supersaturated, the
+// step after). Only beside an end-member the phase holds: a phase with
+// nothing of any (a pure phase run out) is the cycle start's to take out,
+// and held it stayed listed with nothing (a whitlockite in a komatiite at
+// 20 kbar, then left out 1.4 kJ supersaturated). Not for an end-member
+// that may count negative, nor for the pyroxenes held in their
+// composition, whose rows tie their amounts together.
+bool heldAtNothing(const MinimiserWork& w, const ListedBlock& b, int j) {
+    const int unknown = b.Unknown(j);
+    if (w.Count <= kStalledCycle || heldInComposition(b.phase) || w.NegativeAllowed(unknown)) return false;
+    if (!(w.Nhat(unknown) == 0.0 && w.NhatOld(unknown) < 0.0)) return false;
+    for (int k = 1; k <= b.count; ++k)
+        if (w.Nhat(b.Unknown(k)) > 0.0) return true;
+    return false;
+}
+
+int compositionRowCount(MinimiserWork& w) {
     int rows = 0, r = 0;
     for (int ip = 1; ip <= NPhases; ++ip)
         if (heldInComposition(PhaseList(ip))) rows += compositionRows(PhaseList(ip), w.LayoutCount(ip), r);
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount))
+        for (int j = 1; j <= b.count; ++j)
+            if (heldAtNothing(w, b, j)) ++rows;
     return rows;
 }
 
 // Fills the rows after the mass balance and the bound rows, and their
-// columns of the transpose.
+// columns of the transpose: the pyroxenes held in their composition, and
+// the end-members held at nothing.
 void addCompositionRows(MinimiserWork& w, int firstRow) {
     int row = firstRow;
+    auto entry = [&](int unknown, double value) {
+        w.MatrixC(row, unknown) = value;
+        w.MatrixCT(unknown, row) = value;
+    };
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
         const int p = b.phase;
         int r = 0;
@@ -98,12 +144,16 @@ void addCompositionRows(MinimiserWork& w, int firstRow) {
             for (int j = 1; j <= b.count; ++j) {
                 if (j == r || PhaseCompX(p, j) == 0.0) continue;
                 ++row;
-                w.MatrixC(row, b.Unknown(j)) = PhaseCompX(p, r);
-                w.MatrixC(row, b.Unknown(r)) = -PhaseCompX(p, j);
-                w.MatrixCT(b.Unknown(j), row) = PhaseCompX(p, r);
-                w.MatrixCT(b.Unknown(r), row) = -PhaseCompX(p, j);
+                entry(b.Unknown(j), PhaseCompX(p, r));
+                entry(b.Unknown(r), -PhaseCompX(p, j));
                 w.RHS(row) = 0.0;
             }
+        }
+        for (int j = 1; j <= b.count; ++j) {
+            if (!heldAtNothing(w, b, j)) continue;
+            ++row;
+            entry(b.Unknown(j), 1.0);
+            w.RHS(row) = 0.0;
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "app/inputs/RunInputs.h"
 #include "app/inputs/Startup.h"
 #include "common/Assemblage.h"
+#include "common/CallCounters.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
@@ -1305,6 +1306,28 @@ TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
     EXPECT_LT(std::fabs(last.silica - before.silica), 15.0);
     for (std::size_t k = 1; k < steps.size(); ++k)
         EXPECT_LE(steps[k].T, steps[k - 1].T) << "at " << steps[k].T;
+}
+
+// A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
+// cooled at constant entropy: beside the listed ilmenite the step's model
+// ran off along an end-member it held nothing of, by up to hundreds of
+// thousands of moles, and each step's cycles ran to their iteration limit
+// (4 to 12 a step, some 1,000 to 2,000 Newton iterations where the
+// default-model twin takes 40). The end-member is held at nothing and the
+// cycles converge.
+TEST_F(WholeRunTest, ARunOffAlongAnEndMemberHeldAtNothingLetsTheCyclesConverge) {
+    ASSERT_EQ(StartOnTestData("dacite-rhomb-oxide-fe-feo-isentropic.orv"), "");
+    Calls = CallCounters{};
+    Run();
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_EQ(steps.size(), 7u);
+    for (const StepSeen& s : steps) {
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(RhombOxidePhase), 1u) << "at " << s.T;
+    }
+    // 55 capped cycles and 9,212 iterations over the seven steps before.
+    EXPECT_LE(Calls.CappedCycles, 5u);
+    EXPECT_LE(Calls.NewtonIterations, 2000u);
 }
 
 }  // namespace
