@@ -1312,7 +1312,7 @@ TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
 // cooled at constant entropy: beside the listed ilmenite the step's model
 // ran off along an end-member it held nothing of, by up to hundreds of
 // thousands of moles, and each step's cycles ran to their iteration limit
-// (4 to 12 a step, some 1,000 to 2,000 Newton iterations where the
+// (4 to 12 a step, some 650 to 2,000 Newton iterations where the
 // default-model twin takes 40). The end-member is held at nothing and the
 // cycles converge.
 TEST_F(WholeRunTest, ARunOffAlongAnEndMemberHeldAtNothingLetsTheCyclesConverge) {
