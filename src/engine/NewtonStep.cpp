@@ -118,21 +118,34 @@ bool heldAtNothing(const MinimiserWork& w, const ListedBlock& b, int j) {
     return false;
 }
 
-int compositionRowCount(MinimiserWork& w) {
+int pyroxeneRowCount(MinimiserWork& w) {
     int rows = 0, r = 0;
     for (int ip = 1; ip <= NPhases; ++ip)
         if (heldInComposition(PhaseList(ip))) rows += compositionRows(PhaseList(ip), w.LayoutCount(ip), r);
-    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount))
-        for (int j = 1; j <= b.count; ++j)
-            if (heldAtNothing(w, b, j)) ++rows;
     return rows;
 }
+
+// The end-members held at nothing in this step: as many as heldAtNothing
+// names, but no more than leave the step as many rows as unknowns (rows
+// beyond them are dependent, and the work space of the step is sized by
+// the unknowns).
+int heldRowCount(MinimiserWork& w) {
+    int held = 0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount))
+        for (int j = 1; j <= b.count; ++j)
+            if (heldAtNothing(w, b, j)) ++held;
+    const int room = w.n - NLiquidComponents - w.Nconstraints - pyroxeneRowCount(w);
+    return std::max(0, std::min(held, room));
+}
+
+int compositionRowCount(MinimiserWork& w) { return pyroxeneRowCount(w) + heldRowCount(w); }
 
 // Fills the rows after the mass balance and the bound rows, and their
 // columns of the transpose: the pyroxenes held in their composition, and
 // the end-members held at nothing.
 void addCompositionRows(MinimiserWork& w, int firstRow) {
     int row = firstRow;
+    int heldLeft = heldRowCount(w);
     auto entry = [&](int unknown, double value) {
         w.MatrixC(row, unknown) = value;
         w.MatrixCT(unknown, row) = value;
@@ -150,7 +163,8 @@ void addCompositionRows(MinimiserWork& w, int firstRow) {
             }
         }
         for (int j = 1; j <= b.count; ++j) {
-            if (!heldAtNothing(w, b, j)) continue;
+            if (heldLeft == 0 || !heldAtNothing(w, b, j)) continue;
+            --heldLeft;
             ++row;
             entry(b.Unknown(j), 1.0);
             w.RHS(row) = 0.0;
