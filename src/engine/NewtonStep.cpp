@@ -94,16 +94,15 @@ int compositionRows(int p, int nc, int& r) {
 // keeps the run-off: the cycle ran to its iteration limit with every other
 // unknown still, and the line search along the run-off moved the rest by a
 // billionth (a dacite with the non-ideal rhombohedral oxide, isentropic at
-// 11.5 kbar on Fe-FeO: half a second to three a step, where its
-// default-model twin takes 3 ms). Held, the step is that of the phase
-// without it; the row goes with the first target at or above nothing.
+// 11.5 kbar on Fe-FeO: up to three seconds a step, where its default-model
+// twin takes 3 ms). Held, the step is that of the phase without it; the
+// row goes with the first target at or above nothing.
 //
 // Only in a cycle counted past kStalledCycle iterations, which a run-off
-// keeps from converging: a cycle on its way
-// meets such end-members too, and held there they took its iterations
-// elsewhere (a latite melting at 1 bar beside two feldspars converged a
-// step another way and lost its alkali feldspar, 79 J supersaturated, the
-// step after). Only beside an end-member the phase holds: a phase with
+// keeps from converging: a cycle on its way meets such end-members too,
+// and held there they took its iterations elsewhere (a latite melting at
+// 1 bar beside two feldspars converged a step another way and lost its
+// alkali feldspar, 79 J supersaturated, the step after). Only beside an end-member the phase holds: a phase with
 // nothing of any (a pure phase run out) is the cycle start's to take out,
 // and held it stayed listed with nothing (a whitlockite in a komatiite at
 // 20 kbar, then left out 1.4 kJ supersaturated). Not for an end-member
