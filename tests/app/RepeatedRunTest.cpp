@@ -226,6 +226,11 @@ const RepeatCase Cases[] = {
     // in finer parts from the last step.
     {"LeaptStepTriedInFinerParts", 0, 0, 0, [](SavedInputs&) {}, 0, 39, " Calculation aborted.",
      "trachyte-pelite-nno-fractional.orv"},
+    // A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
+    // cooled at constant entropy, whose stalled cycles hold end-members at
+    // nothing.
+    {"EndMembersHeldAtNothing", 0, 0, 0, [](SavedInputs&) {}, 0, 7, " Finding stable assemblage... Done.",
+     "dacite-rhomb-oxide-fe-feo-isentropic.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
