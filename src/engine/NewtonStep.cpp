@@ -102,12 +102,13 @@ int compositionRows(int p, int nc, int& r) {
 // keeps from converging: a cycle on its way meets such end-members too,
 // and held there they took its iterations elsewhere (a latite melting at
 // 1 bar beside two feldspars converged a step another way and lost its
-// alkali feldspar, 79 J supersaturated, the step after). Only beside an end-member the phase holds: a phase with
-// nothing of any (a pure phase run out) is the cycle start's to take out,
-// and held it stayed listed with nothing (a whitlockite in a komatiite at
-// 20 kbar, then left out 1.4 kJ supersaturated). Not for an end-member
-// that may count negative, nor for the pyroxenes held in their
-// composition, whose rows tie their amounts together.
+// alkali feldspar, 79 J supersaturated, the step after). Only beside an
+// end-member the phase holds: a phase with nothing of any (a pure phase
+// run out) is the cycle start's to take out, and held it stayed listed
+// with nothing (a whitlockite in a komatiite at 20 kbar, then left out
+// 1.4 kJ supersaturated). Not for an end-member that may count negative,
+// nor for the pyroxenes held in their composition, whose rows tie their
+// amounts together.
 bool heldAtNothing(const MinimiserWork& w, const ListedBlock& b, int j) {
     const int unknown = b.Unknown(j);
     if (w.Count <= kStalledCycle || heldInComposition(b.phase) || w.NegativeAllowed(unknown)) return false;
@@ -125,26 +126,31 @@ int pyroxeneRowCount(MinimiserWork& w) {
 }
 
 // The end-members held at nothing in this step: as many as heldAtNothing
-// names, but no more than leave the step as many rows as unknowns (rows
-// beyond them are dependent, and the work space of the step is sized by
-// the unknowns).
-int heldRowCount(MinimiserWork& w) {
+// names, but no more than leave the step as many rows as unknowns beside
+// the pyroxenes' rows (rows beyond them are dependent, and the work space
+// of the step is sized by the unknowns).
+int heldRowCount(MinimiserWork& w, int pyroxeneRows) {
+    if (w.Count <= kStalledCycle) return 0;
     int held = 0;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount))
         for (int j = 1; j <= b.count; ++j)
             if (heldAtNothing(w, b, j)) ++held;
-    const int room = w.n - NLiquidComponents - w.Nconstraints - pyroxeneRowCount(w);
+    const int room = w.n - NLiquidComponents - w.Nconstraints - pyroxeneRows;
     return std::max(0, std::min(held, room));
 }
 
-int compositionRowCount(MinimiserWork& w) { return pyroxeneRowCount(w) + heldRowCount(w); }
+int compositionRowCount(MinimiserWork& w) {
+    const int pyroxeneRows = pyroxeneRowCount(w);
+    return pyroxeneRows + heldRowCount(w, pyroxeneRows);
+}
 
-// Fills the rows after the mass balance and the bound rows, and their
-// columns of the transpose: the pyroxenes held in their composition, and
-// the end-members held at nothing.
+// Fills the rows after the mass balance and the bound rows (w.m rows in
+// all, as compositionRowCount counts them), and their columns of the
+// transpose: the pyroxenes held in their composition, and the end-members
+// held at nothing.
 void addCompositionRows(MinimiserWork& w, int firstRow) {
     int row = firstRow;
-    int heldLeft = heldRowCount(w);
+    int heldLeft = w.m - firstRow - pyroxeneRowCount(w);
     auto entry = [&](int unknown, double value) {
         w.MatrixC(row, unknown) = value;
         w.MatrixCT(unknown, row) = value;
