@@ -42,16 +42,6 @@ constexpr int kRemovalCycles = 20;
 // Temperature offset of the liquid's heat capacity, K.
 constexpr double kCpOffset = 0.1;
 
-// Silica, ilmenite and biotite exclude one another.
-bool conflictsWithListed(int c) {
-    if (c != SilicaPhase && c != IlmenitePhase && c != BiotitePhase) return false;
-    for (int i = 1; i <= NPhases; ++i) {
-        const int p = PhaseList(i);
-        if (p != c && (p == SilicaPhase || p == IlmenitePhase || p == BiotitePhase)) return true;
-    }
-    return false;
-}
-
 // The list index of phase c, 0 when it is not listed.
 int listIndex(int c) {
     for (int i = 1; i <= NPhases; ++i)
@@ -354,13 +344,14 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
 }
 
 // Whether the addition test may take phase c, whatever its affinity: not
-// excluded, barred for the call, listed, beside a phase it excludes, or a
-// second liquid refused; and not an ideal Mt-Usp beside the non-ideal
-// spinel, nor that spinel in Mt-Usp's place once removals have ended (a
-// replacement removes a phase).
+// excluded, barred for the call, listed, or a second liquid refused; and
+// not an ideal Mt-Usp beside the non-ideal spinel, nor that spinel in
+// Mt-Usp's place once removals have ended (a replacement removes a phase).
+// Silica, ilmenite and biotite stand beside one another: they share no
+// end-member and no reaction among them alone, and a granitic liquid
+// beside biotite saturates in quartz.
 bool mayBeAdded(const MinimiserWork& w, const Liquid2Trial& trial, int c) {
-    if (PhaseExcluded(c) || w.BarredForCall(c) || PhaseListed(c) || conflictsWithListed(c) ||
-        (c == Liquid2Phase && trial.refused))
+    if (PhaseExcluded(c) || w.BarredForCall(c) || PhaseListed(c) || (c == Liquid2Phase && trial.refused))
         return false;
     if (spinelsExcludeEachOther()) {
         if (c == MtUspPhase && PhaseListed(SpinelPhase)) return false;

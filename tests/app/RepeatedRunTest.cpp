@@ -228,8 +228,8 @@ const RepeatCase Cases[] = {
      "trachyte-pelite-nno-fractional.orv"},
     // A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
     // cooled at constant entropy, whose stalled cycles hold end-members at
-    // nothing.
-    {"EndMembersHeldAtNothing", 0, 0, 0, [](SavedInputs&) {}, 0, 7, " Finding stable assemblage... Done.",
+    // nothing; quartz crystallises beside its biotite from the fourth step.
+    {"EndMembersHeldAtNothing", 0, 0, 0, [](SavedInputs&) {}, 0, 8, " Finding stable assemblage... Done.",
      "dacite-rhomb-oxide-fe-feo-isentropic.orv"},
 };
 

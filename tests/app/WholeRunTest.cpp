@@ -1314,13 +1314,14 @@ TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
 // thousands of moles, and each step's cycles ran to their iteration limit
 // (4 to 12 a step, some 650 to 2,000 Newton iterations where the
 // default-model twin takes 40). The end-member is held at nothing and the
-// cycles converge.
+// cycles converge. Quartz crystallises beside the biotite from 865 C, and
+// the isentrope takes eight steps to its stop.
 TEST_F(WholeRunTest, ARunOffAlongAnEndMemberHeldAtNothingLetsTheCyclesConverge) {
     ASSERT_EQ(StartOnTestData("dacite-rhomb-oxide-fe-feo-isentropic.orv"), "");
     Calls = CallCounters{};
     Run();
     EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
-    ASSERT_EQ(steps.size(), 7u);
+    ASSERT_EQ(steps.size(), 8u);
     for (const StepSeen& s : steps) {
         EXPECT_TRUE(s.converged) << "at " << s.T;
         EXPECT_EQ(s.phases.count(RhombOxidePhase), 1u) << "at " << s.T;
@@ -1328,6 +1329,27 @@ TEST_F(WholeRunTest, ARunOffAlongAnEndMemberHeldAtNothingLetsTheCyclesConverge) 
     // 55 capped cycles and 9,212 iterations over the seven steps before.
     EXPECT_LE(Calls.CappedCycles, 5u);
     EXPECT_LE(Calls.NewtonIterations, 2000u);
+}
+
+// A wet rhyolite at 14.9 kbar heated at 2,000 J a step from 835 C: its
+// first steps hold quartz and biotite, which share no end-member. Were
+// silica, ilmenite and biotite kept from standing side by side, the
+// biotite would be left out beside the quartz, 1.5 kJ supersaturated, and
+// every step to 864 C written with it as a problem phase.
+TEST_F(WholeRunTest, AHeatedRhyoliteHoldsQuartzAndBiotiteSideBySide) {
+    ASSERT_EQ(StartOnTestData("rhyolite-quartz-biotite-isenthalpic.orv"), "");
+    Run();
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_EQ(steps.size(), 5u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(SilicaPhase), 1u) << "at " << s.T;
+        if (k < 3) {
+            EXPECT_EQ(s.phases.count(BiotitePhase), 1u) << "at " << s.T;
+        }
+    }
 }
 
 }  // namespace
