@@ -132,7 +132,39 @@ bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
     return IsobaricFlag && cooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
+// Why a state that gives the liquid back is no equilibrium, or "" where
+// it is one: a phase left out far supersaturated (the farthest named), a
+// listed phase far off saturation, or iterations that did not converge.
+// Past the solidus no state with liquid is an equilibrium, and the search
+// comes to such a one: a trachyte at 790 C with 4.4 g of liquid came to
+// 87 g at 785 C with its plagioclase left out 14 kJ supersaturated.
+std::string notAnEquilibrium(const WrittenLiquid& l) {
+    int far = 0;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (i != Liquid2Phase && !PhaseExcluded(i) && !PhaseListed(i) && PhaseAffinity(i) < FarLeftOutAffinity &&
+            (far == 0 || PhaseAffinity(i) < PhaseAffinity(far)))
+            far = i;
+    int off = 0;
+    for (int i = 1; i <= NPhases; ++i)
+        if (std::fabs(PhaseAffinity(PhaseList(i))) > ListedPhaseOffAffinity) off = PhaseList(i);
+    std::string why;
+    if (far != 0)
+        why = "leaves " + PhaseName(far).trimmed() + " out " + Format(-PhaseAffinity(far), "fixed") +
+              " J supersaturated";
+    else if (off != 0)
+        why = "lists " + PhaseName(off).trimmed() + " " + Format(std::fabs(PhaseAffinity(off)), "fixed") +
+              " J off saturation";
+    else if (!EquilibriumConverged)
+        why = "did not converge";
+    else
+        return {};
+    return "the state the search came to at " + CelsiusText(CurrentT) + ", with " + grams(l.mass) + " of liquid, " +
+           why;
+}
+
 std::string givenBackMessage(const LastWritten& last, const WrittenLiquid& l) {
+    const std::string why = notAnEquilibrium(l);
+    if (!why.empty()) return brokenMessage(last, why);
     return lastLiquidNearlyUsedUp(last) + "the equilibrium at " + CelsiusText(CurrentT) + " gives " + grams(l.mass) +
            " of liquid again, which " + coolingText(last, "cooling") + " does not." + CRLF + NotWritten;
 }

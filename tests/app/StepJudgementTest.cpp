@@ -168,6 +168,37 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"the liquid given back once nearly used up",
                    written(905, 4.0, 70.0), kRhyolite, 12.0, 900 + 273.15, {}, "", StepGrade::Leapt,
                    {"The liquid is nearly used up: at 905.00", "gives 12.00 g of liquid again"}},
+        // Past the solidus no state with liquid is an equilibrium: a
+        // trachyte at 790 C with 4.4 g of liquid came to 87 g at 785 C
+        // with its plagioclase left out 14 kJ supersaturated. The message
+        // names the farthest phase left out, not one nearer saturation.
+        JudgedCase{"the liquid given back in a state that leaves a phase out far supersaturated",
+                   written(790, 4.39, 70.0), kRhyolite, 86.83, 785 + 273.15,
+                   [] {
+                       PhaseAffinity(OlivinePhase) = -1500.0;
+                       PhaseAffinity(PlagioclasePhase) = -14252.8;
+                       PhaseAffinity(SilicaPhase) = -900.0;
+                   },
+                   "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 790.00 \xC2\xB0" "C only 4.39 g of the system's 100.00 g was "
+                    "liquid, and with so little liquid left the next equilibrium could not be found (the state the "
+                    "search came to at 785.00 \xC2\xB0" "C, with 86.83 g of liquid, leaves Plagioclase out 14252.80 J "
+                    "supersaturated)"}},
+        JudgedCase{"the liquid given back in a state that lists a phase far off saturation",
+                   written(807, 0.41, 70.0), kRhyolite, 3.70, 797 + 273.15,
+                   [] {
+                       NPhases = 1;
+                       PhaseList(1) = GarnetPhase;
+                       PhaseAffinity(GarnetPhase) = -3648.3;
+                   },
+                   "", StepGrade::Leapt,
+                   {"the next equilibrium could not be found (the state the search came to at 797.00 \xC2\xB0"
+                    "C, with 3.70 g of liquid, lists Garnet 3648.30 J off saturation)"}},
+        JudgedCase{"the liquid given back in a state that did not converge",
+                   written(705, 1.39, 70.0), kRhyolite, 3.27, 695 + 273.15, [] { EquilibriumConverged = false; }, "",
+                   StepGrade::Leapt,
+                   {"the next equilibrium could not be found (the state the search came to at 695.00 \xC2\xB0"
+                    "C, with 3.27 g of liquid, did not converge)"}},
         JudgedCase{"a liquid that grows on cooling at constant pressure",
                    written(1022, 37.0, 55.0), kBasalt, 94.0, 1017 + 273.15, {}, "", StepGrade::Leapt,
                    {"does not continue the last step written, at 1022.00",
