@@ -92,20 +92,51 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
     return 0.0;
 }
 
+// A liquid component at or below this (mol) is at the floor the iteration
+// holds an exhausted liquid component at (1e-8 mol).
+constexpr double kComponentAtFloor = 1.001 * LiquidComponentFloor;
+
+// The fractions of the listed fluid's species that draw on a liquid
+// component at its floor, as the fluid's amounts at the point give them
+// (MinimiserWork::HeldFluidSpecies); none held otherwise.
+HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
+    HeldFluid held;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
+        if (b.phase != GasPhase) continue;
+        double amount = 0.0;
+        for (int j = 1; j <= b.count; ++j)
+            if (point(b.Unknown(j)) > 0.0) amount += point(b.Unknown(j));
+        if (!(amount > 0.0)) return held;
+        for (int j = 1; j <= b.count; ++j) {
+            const double x = point(b.Unknown(j));
+            if (!(x > 0.0)) continue;
+            for (int l = 1; l <= NLiquidComponents; ++l) {
+                if (EndmemberStoich(GasPhase, j, l) > 0.0 && point(l) <= kComponentAtFloor) {
+                    held.fraction[j] = x / amount;
+                    held.any = true;
+                    break;
+                }
+            }
+        }
+    }
+    return held;
+}
+
 // The minimiser's evaluations: a listed phase whose composition search fails
 // keeps its last evaluation, and while the minimiser iterates a failed
 // search asks the user nothing (SearchMode::Iterating); the evaluation at
 // the exit asks (SearchMode::KeepListed).
 // The listed non-ideal spinel's chromite is held at the call's
-// HeldChromite.
+// HeldChromite, the fluid's species at its HeldFluidSpecies.
 void evaluateAllPhases(MinimiserWork& w, double Tk, double Pb, SearchMode mode = SearchMode::Iterating) {
     const int all = 0;
-    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches, w.HeldChromite);
+    PhaseCompositions(all, Tk, Pb, mode, &w.FailedSearches, w.HeldChromite, w.HeldFluidSpecies);
 }
 
 void evaluateListedPhases(MinimiserWork& w, double Tk, double Pb) {
     for (int i = 1; i <= NPhases; ++i)
-        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches, w.HeldChromite);
+        PhaseCompositions(PhaseList(i), Tk, Pb, SearchMode::Iterating, &w.FailedSearches, w.HeldChromite,
+                          w.HeldFluidSpecies);
 }
 
 // Lays out the unknowns of the listed phases (SetNhat) and records the
@@ -448,6 +479,7 @@ void takeOut(MinimiserWork& w, int p, bool heldNothing, double Tk, double Pb) {
     evaluateLiquid(w.Nhat, Tk, Pb);
     if (NPhases > 0) {
         w.HeldChromite = heldSpinelChromite(w, w.Nhat);
+        w.HeldFluidSpecies = heldFluidSpecies(w, w.Nhat);
         evaluateListedPhases(w, Tk, Pb);
         KeepLayout(w);
         Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
@@ -663,8 +695,10 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
 
     if (NPhases > 0) {
         w.HeldChromite = heldSpinelChromite(w, ComponentMoles);
+        w.HeldFluidSpecies = heldFluidSpecies(w, ComponentMoles);
         evaluateAllPhases(w, Tk, Pb, SearchMode::KeepListed);
         w.HeldChromite = 0.0;
+        w.HeldFluidSpecies = HeldFluid{};
         if (KeepLayout(w)) {
             // The amounts the results read per phase follow the new layout.
             PhaseCompMoles.clear();
@@ -802,6 +836,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
         w.HeldChromite = heldSpinelChromite(w, w.Nhat);
+        w.HeldFluidSpecies = heldFluidSpecies(w, w.Nhat);
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(w, Tk, Pb);
         else

@@ -135,6 +135,10 @@ struct MinimiserWork {
     // beside the spinel's (set before each evaluation from the point being
     // evaluated); 0 for the equal-affinity composition.
     double HeldChromite = 0.0;
+    // The listed fluid's species held at the fractions its amounts give them
+    // while the liquid components they draw on sit at their floor (set with
+    // HeldChromite).
+    HeldFluid HeldFluidSpecies;
 
     // The composition searches that failed during the call, each with its
     // start and the liquid it failed against: not made again from there at

@@ -252,7 +252,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
 
     Gibbs(Tk, Pb);
     Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
-            w.HeldChromite);
+            w.HeldChromite, w.HeldFluidSpecies);
     return false;
 }
 

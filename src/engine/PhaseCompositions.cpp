@@ -668,6 +668,7 @@ struct SweepWork {
     // chromite end-member, while the liquid's chromium is at the
     // minimiser's floor or a trace; 0 when it is not held.
     double heldChromite = 0.0;
+    const HeldFluid* heldFluid = nullptr;  // the listed fluid's held species
     Array1<int, 1, MaxPhaseComponents> usable{};
     Vector G0{}, A{}, X{}, act{}, XFree{}, X2{};
 
@@ -1046,6 +1047,45 @@ Step unmixingTest(PhaseEvaluation& e, SweepWork& w, bool searched) {
 }
 
 // The evaluation of phase i in a sweep.
+// Past the few parts per million of CO2 a liquid dissolves at low pressure
+// (and of water or sulfur where the liquid has given up nearly all of it)
+// the minimiser holds the liquid's component at its floor of 1e-8 mol,
+// above what it would keep beside the fluid, and the fluid holds the rest
+// of the bulk's. Against that floor the equal-affinity composition of the
+// fluid is richer in the species than its amounts, and every species gets
+// the affinity of that excess: a hydrous basalt at 1 bar beside a fluid of
+// 5 % CO2 had its fluid listed 73 J supersaturated at 1085 C and 15 kJ at
+// 960 C, its composition and amount frozen, and its water potential, which
+// the iterations equalise with the liquid's, taken at a composition the
+// fluid did not have. So the held species keep the fractions the fluid's
+// amounts give them, and the others share the rest at equal affinity: for
+// an ideal fluid, x_j = exp((A - A_j) / RT), the held species' A_j set to
+// give their fractions. Not when every usable species is held.
+void holdFluidSpecies(int N, SweepWork& w) {
+    const HeldFluid& held = *w.heldFluid;
+    double heldSum = 0.0, lowest = 0.0;
+    int free = 0;
+    for (int k = 1; k <= N; ++k) {
+        const int j = w.usable(k);
+        if (held.fraction[j] > 0.0) {
+            heldSum += held.fraction[j];
+        } else if (free++ == 0 || w.A(j) < lowest) {
+            lowest = w.A(j);
+        }
+    }
+    if (free == 0 || !(heldSum > 0.0 && heldSum < 1.0)) return;
+    double sum = 0.0;
+    for (int k = 1; k <= N; ++k) {
+        const int j = w.usable(k);
+        if (!(held.fraction[j] > 0.0)) sum = checked(sum + exp(div(-(w.A(j) - lowest), w.RT)));
+    }
+    const double affinity = checked(lowest + mul(w.RT, ln(1.0 - heldSum) - ln(sum)));
+    for (int k = 1; k <= N; ++k) {
+        const int j = w.usable(k);
+        if (held.fraction[j] > 0.0) w.A(j) = checked(affinity - mul(w.RT, ln(held.fraction[j])));
+    }
+}
+
 Step evaluatePhase(int i, SweepWork& w) {
     PhaseEvaluation e;
     e.i = i;
@@ -1069,6 +1109,7 @@ Step evaluatePhase(int i, SweepWork& w) {
 
     // No end-member can form: the phase stays not evaluated.
     if (N == 0) return Step::Done;
+    if (i == GasPhase && w.heldFluid && w.heldFluid->any && PhaseListed(i)) holdFluidSpecies(N, w);
 
     // Pure phase, or near-pure by the ideal estimate.
     const int pure = N == 1 ? w.usable(1) : idealEstimate(i, N, w);
@@ -1132,7 +1173,7 @@ void FailedSearchMemory::Remember(int phase, double Tk, double Pb, int nComponen
 }
 
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedSearchMemory* failed,
-                       double HeldSpinelChromite) {
+                       double HeldSpinelChromite, const HeldFluid& heldFluid) {
     int first = 1, last = NPhaseTypes;
     if (Phase >= 1 && Phase <= NPhaseTypes) first = last = Phase;
     int i = first;
@@ -1151,6 +1192,7 @@ void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode, FailedS
             w.mode = mode;
             w.failed = failed;
             w.heldChromite = HeldSpinelChromite;
+            w.heldFluid = &heldFluid;
             w.single = first == last;
             // The partner a pair's evaluation has written beside its phase:
             // it takes no evaluation of its own.

@@ -62,6 +62,14 @@ private:
     Failure failures_[2][NPhaseTypes + 1] = {};
 };
 
+// The listed fluid's species whose liquid components the minimiser holds at
+// their floor: each at the fraction of the fluid that its amounts give it
+// (0 where a species is not held).
+struct HeldFluid {
+    bool any = false;
+    double fraction[MaxPhaseComponents + 1] = {};
+};
+
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
 // K, Pb in bar. The callers test HaltFlag and AbortFlag afterwards. mode:
 // what a failed composition search does (SearchMode; the minimiser passes
@@ -85,8 +93,14 @@ private:
 // chromite (end-member 2) that the listed non-ideal spinel's amounts hold,
 // which its evaluation then gives it; 0 (the default) for the
 // equal-affinity composition.
+//
+// heldFluid, while the minimiser holds a liquid component at its floor that
+// a species of the listed fluid draws on: the fractions of those species
+// that the fluid's amounts hold, which its evaluation then gives it, the
+// other species taking the rest at equal affinity.
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
-                       FailedSearchMemory* failed = nullptr, double HeldSpinelChromite = 0.0);
+                       FailedSearchMemory* failed = nullptr, double HeldSpinelChromite = 0.0,
+                       const HeldFluid& heldFluid = {});
 
 // While the minimiser iterates: an end-member whose activity the model cuts
 // to nothing at a fraction that is not 0 is written with fraction 0 (absent)

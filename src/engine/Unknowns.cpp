@@ -155,7 +155,7 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate,
-             double HeldSpinelChromite) {
+             double HeldSpinelChromite, const HeldFluid& heldFluid) {
     TrappedReport("Make_Gv.", [&] {
         for (int i = Gv.lbound(); i <= Gv.ubound(); ++i) Gv(i) = 0.0;
         SystemMass = 0.0;
@@ -167,7 +167,7 @@ void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phase
             MoleFractions(Point, LiquidX, NLiquidComponents);
             u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
             for (int i = 1; i <= PhaseCount; ++i)
-                PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed, nullptr, HeldSpinelChromite);
+                PhaseCompositions(Phases(i), Tk, Pb, SearchMode::KeepListed, nullptr, HeldSpinelChromite, heldFluid);
         }
 
         double g = 0.0, mass = 0.0, v = 0.0, h = 0.0, s = 0.0, cp = 0.0;

@@ -13,6 +13,7 @@
 #include "common/Arrays.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
+#include "engine/PhaseCompositions.h"
 
 namespace orva {
 
@@ -124,8 +125,8 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // except the one the path holds at its target. ReEvaluate: the liquid model
 // and PhaseCompositions are run at Point first, as the minimiser's
 // evaluations (SearchMode::KeepListed: only the minimiser re-evaluates;
-// the listed non-ideal spinel's chromite held at HeldSpinelChromite, as in
-// PhaseCompositions); otherwise the potentials in the tables are used as
+// the listed non-ideal spinel's chromite held at HeldSpinelChromite and the
+// fluid's species at heldFluid, as in PhaseCompositions); otherwise the potentials in the tables are used as
 // they are.
 // LiquidHeatCapacity := 0.
 // A trapped fault (more than MaxUnknowns unknowns among them) is reported as
@@ -133,7 +134,7 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // phases.
 void Make_Gv(double Tk, double Pb, Vec<Real> Gv, Vec<Real> Point, Vec<int> Phases, int PhaseCount,
              double& VolumeSum, double& EntropySum, double& EnthalpySum, double& CpSum, bool ReEvaluate,
-             double HeldSpinelChromite = 0.0);
+             double HeldSpinelChromite = 0.0, const HeldFluid& heldFluid = {});
 
 // SystemG at Point with the potentials as they are in the tables: the sum
 // that Make_Gv without re-evaluation would give, to the last bit, and

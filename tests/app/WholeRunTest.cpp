@@ -1352,5 +1352,24 @@ TEST_F(WholeRunTest, AHeatedRhyoliteHoldsQuartzAndBiotiteSideBySide) {
     }
 }
 
+// A hydrous basalt with 0.44 wt% CO2 cooled at 1 bar on Fe-FeO: from
+// 1085 C the liquid's CO2 lies at the minimiser's floor, below which it
+// would keep a few parts per billion beside the fluid. Its fluid was listed
+// ever further from saturation (73 J at 1085 C, 1.8 kJ at 1000 C), its
+// composition and amount frozen, and 17 of the 53 steps were written
+// unconverged. The fluid's CO2 keeps the fraction its amounts give it, and
+// every step is an equilibrium with the fluid saturated.
+TEST_F(WholeRunTest, AFluidBesideALiquidWhoseCarbonDioxideIsAtItsFloorStaysSaturated) {
+    ASSERT_EQ(StartOnTestData("hydrous-basalt-fe-feo-1bar-fluid.orv"), "");
+    Run();
+    EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+    ASSERT_EQ(steps.size(), 53u);
+    for (const StepSeen& s : steps) {
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(GasPhase), 1u) << "at " << s.T;
+        EXPECT_LT(std::fabs(s.worstAffinity), 1.0) << "at " << s.T << ", phase " << s.worstPhase;
+    }
+}
+
 }  // namespace
 }  // namespace orva

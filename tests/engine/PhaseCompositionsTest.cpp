@@ -99,6 +99,57 @@ TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
     EXPECT_TRUE(hostScript.messages.empty());
 }
 
+// A listed fluid whose CO2 the minimiser holds at the liquid's floor keeps
+// the CO2 fraction its amounts give it; water and H2S share the rest at
+// equal affinity. Against the floor the equal-affinity composition would
+// be nearly all CO2 (its affinity 5 kJ below the others) and the fluid
+// 5 kJ supersaturated. Held, the free species' affinity is the phase's:
+// RT ln(1 - x_CO2) - RT ln sum exp(-A_j / RT) over the free ones. Not held
+// when the fluid is not listed, nor when every usable species is held.
+TEST_F(Saturation, AListedFluidKeepsTheFractionsItsAmountsGiveSpeciesHeldAtTheFloor) {
+    const double A[3] = {0.0, -5000.0, 2000.0};
+    for (int j = 1; j <= 3; ++j) SetEndmemberAffinity(kGas, j, A[j - 1]);
+    struct Case {
+        const char* what;
+        bool listed;
+        double held[3];
+        double X[3];
+    };
+    const double free13 = std::exp(-A[0] / RT) + std::exp(-A[2] / RT);
+    const Case cases[] = {
+        {"CO2 held", true, {0.0, 0.05, 0.0},
+         {0.95 * std::exp(-A[0] / RT) / free13, 0.05, 0.95 * std::exp(-A[2] / RT) / free13}},
+        {"not listed", false, {0.0, 0.05, 0.0}, {}},
+        {"every species held", true, {0.5, 0.3, 0.2}, {}},
+    };
+    for (const Case& c : cases) {
+        NPhases = c.listed ? 1 : 0;
+        PhaseList(1) = c.listed ? kGas : 0;
+        HeldFluid held;
+        held.any = true;
+        for (int j = 1; j <= 3; ++j) held.fraction[j] = c.held[j - 1];
+        Scribble(kGas, 99.0);
+        PhaseCompositions(kGas, Tk, Pb, SearchMode::KeepListed, nullptr, 0.0, held);
+        if (c.X[0] == 0.0) {
+            // The equal-affinity composition.
+            const double z = std::exp(-A[0] / RT) + std::exp(-A[1] / RT) + std::exp(-A[2] / RT);
+            EXPECT_NEAR(PhaseAffinity(kGas), IdealAffinity(A, 3), 1e-6) << c.what;
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_NEAR(PhaseCompX(kGas, j), std::exp(-A[j - 1] / RT) / z, 1e-12) << c.what << " X" << j;
+            continue;
+        }
+        const double affinity = RT * std::log(0.95) - RT * std::log(free13);
+        EXPECT_NEAR(PhaseAffinity(kGas), affinity, 1e-6) << c.what;
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(PhaseCompX(kGas, j), c.X[j - 1], 1e-12) << c.what << " X" << j;
+        EXPECT_NEAR(RowAffinity(kGas, 1), affinity, 1e-6) << c.what;
+        EXPECT_NEAR(RowAffinity(kGas, 3), affinity, 1e-6) << c.what;
+        // The CO2 row keeps its potential at the fraction held, below the
+        // phase's by what the floor holds the liquid above.
+        EXPECT_NEAR(RowAffinity(kGas, 2), A[1] + RT * std::log(0.05), 1e-6) << c.what;
+    }
+    EXPECT_TRUE(hostScript.messages.empty());
+}
+
 // Biotite (a = X^3) and cummingtonite (a = X^7) mix on m sites: the estimate
 // X_j ~ exp(-A_j / (m RT)) is their equilibrium composition, so both
 // end-members have the phase's affinity -m RT ln sum exp(-A_k / (m RT)).
