@@ -132,12 +132,13 @@ bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
     return IsobaricFlag && cooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
 }
 
-// Why a state that gives the liquid back is no equilibrium, or "" where
-// it is one: a phase left out far supersaturated (the farthest named), a
-// listed phase far off saturation, or iterations that did not converge.
-// Past the solidus no state with liquid is an equilibrium, and the search
-// comes to such a one: a trachyte at 790 C with 4.4 g of liquid came to
-// 87 g at 785 C with its plagioclase left out 14 kJ supersaturated.
+// Why a state that leaps beside the last grams of a liquid (gives the
+// liquid back, say) is no equilibrium, or "" where it is one: a phase left
+// out far supersaturated (the farthest named), a listed phase far off
+// saturation, or iterations that did not converge. Past the solidus no
+// state with liquid is an equilibrium, and the search comes to such a one:
+// a trachyte at 790 C with 4.4 g of liquid came to 87 g at 785 C with its
+// plagioclase left out 14 kJ supersaturated.
 std::string notAnEquilibrium(const WrittenLiquid& l) {
     int far = 0;
     for (int i = 1; i <= NPhaseTypes; ++i)
@@ -273,7 +274,14 @@ std::string assimilatedText(const LastWritten& last) {
 
 std::string leapMessage(const LastWritten& last, const WrittenLiquid& l) {
     // The last grams of a liquid nearly used up: that, and not the inputs,
-    // ended the run.
+    // ended the run. A state that is no equilibrium beside them is one the
+    // search came to for want of the next equilibrium (a latite at 830 C
+    // with 0.8 g of liquid, cooled 10 degrees as the pressure fell 224 bar,
+    // came to 81 g).
+    if (nearlyUsedUp(last) && !silicaLeapt(last, l)) {
+        const std::string why = notAnEquilibrium(l);
+        if (!why.empty()) return brokenMessage(last, why);
+    }
     const bool mixed = last.assimilatedMass > 0.0;
     const std::string withAssimilant =
         mixed ? " (" + Format(mixedSilica(last), "fixed") + " wt% with the assimilant in it)" : "";

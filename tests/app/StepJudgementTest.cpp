@@ -218,6 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "", StepGrade::Leapt,
                    {"cooled by 5.00 \xC2\xB0" "C as the pressure moves by -40.00 bar, its liquid grows from 37.00 g"}},
+        // Beside the last grams of a liquid a leap to a state that is no
+        // equilibrium is a next equilibrium not found; to one that is, a
+        // leap.
+        JudgedCase{"a nearly used-up liquid that grows on an isochore, a phase left out far supersaturated",
+                   written(830, 0.82, 50.0), kBasalt, 9.0, 825 + 273.15,
+                   [] {
+                       test::SetPath(test::Path::Isochoric);
+                       CurrentP = 1000.0 - 40.0;
+                       PhaseAffinity(PlagioclasePhase) = -9563.1;
+                   },
+                   "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 830.00 \xC2\xB0" "C only 0.82 g of the system's 100.00 g was "
+                    "liquid, and with so little liquid left the next equilibrium could not be found (the state the "
+                    "search came to at 825.00 \xC2\xB0" "C, with 9.00 g of liquid, leaves Plagioclase out 9563.10 J "
+                    "supersaturated)"}},
+        JudgedCase{"a nearly used-up liquid that grows on an isochore at an equilibrium",
+                   written(830, 0.82, 50.0), kBasalt, 9.0, 825 + 273.15,
+                   [] {
+                       test::SetPath(test::Path::Isochoric);
+                       CurrentP = 1000.0 - 40.0;
+                   },
+                   "", StepGrade::Leapt,
+                   {"The equilibrium at 825.00 \xC2\xB0" "C does not continue the last step written, at 830.00",
+                    "its liquid grows from 0.82 g to 9.00 g"}},
         // Decompression by 750 bar a degree melts a magma as it cools.
         JudgedCase{"a liquid that grows as the pressure falls far more than the cooling holds",
                    written(967, 70.5, 55.0), kBasalt, 71.7, 966 + 273.15, [] { CurrentP = 1000.0 - 750.0; }, "",
