@@ -97,8 +97,9 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 constexpr double kComponentAtFloor = 1.001 * LiquidComponentFloor;
 
 // The fractions of the listed fluid's species that draw on a liquid
-// component at its floor, as the fluid's amounts at the point give them
-// (MinimiserWork::HeldFluidSpecies); none held otherwise.
+// component the bulk holds and the point's liquid has at its floor, as the
+// fluid's amounts at the point give them (MinimiserWork::HeldFluidSpecies);
+// none held otherwise.
 HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
     HeldFluid held;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
@@ -111,7 +112,8 @@ HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
             const double x = point(b.Unknown(j));
             if (!(x > 0.0)) continue;
             for (int l = 1; l <= NLiquidComponents; ++l) {
-                if (EndmemberStoich(GasPhase, j, l) > 0.0 && point(l) <= kComponentAtFloor) {
+                if (EndmemberStoich(GasPhase, j, l) > 0.0 && BulkComponents(l) > LiquidComponentFloor &&
+                    point(l) <= kComponentAtFloor) {
                     held.fraction[j] = x / amount;
                     held.any = true;
                     break;

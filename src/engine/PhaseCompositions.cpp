@@ -1046,7 +1046,6 @@ Step unmixingTest(PhaseEvaluation& e, SweepWork& w, bool searched) {
     return Step::PairDone;
 }
 
-// The evaluation of phase i in a sweep.
 // Past the few parts per million of CO2 a liquid dissolves at low pressure
 // (and of water or sulfur where the liquid has given up nearly all of it)
 // the minimiser holds the liquid's component at its floor of 1e-8 mol,
@@ -1086,6 +1085,7 @@ void holdFluidSpecies(int N, SweepWork& w) {
     }
 }
 
+// The evaluation of phase i in a sweep.
 Step evaluatePhase(int i, SweepWork& w) {
     PhaseEvaluation e;
     e.i = i;

@@ -126,8 +126,8 @@ void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> P
 // and PhaseCompositions are run at Point first, as the minimiser's
 // evaluations (SearchMode::KeepListed: only the minimiser re-evaluates;
 // the listed non-ideal spinel's chromite held at HeldSpinelChromite and the
-// fluid's species at heldFluid, as in PhaseCompositions); otherwise the potentials in the tables are used as
-// they are.
+// fluid's species at heldFluid, as in PhaseCompositions); otherwise the
+// potentials in the tables are used as they are.
 // LiquidHeatCapacity := 0.
 // A trapped fault (more than MaxUnknowns unknowns among them) is reported as
 // "<fault> error in subroutine Make_Gv.". Phases(1..PhaseCount): the listed
