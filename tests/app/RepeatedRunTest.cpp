@@ -231,6 +231,10 @@ const RepeatCase Cases[] = {
     // nothing; quartz crystallises beside its biotite from the fourth step.
     {"EndMembersHeldAtNothing", 0, 0, 0, [](SavedInputs&) {}, 0, 8, " Finding stable assemblage... Done.",
      "dacite-rhomb-oxide-fe-feo-isentropic.orv"},
+    // A hydrous basalt at 1 bar on Fe-FeO whose fluid's CO2 is held at the
+    // fraction its amounts give it once the liquid's CO2 is at its floor.
+    {"FluidHeldAtTheFloor", 0, 0, 0, [](SavedInputs&) {}, 0, 53, " Finding stable assemblage... Done.",
+     "hydrous-basalt-fe-feo-1bar-fluid.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
