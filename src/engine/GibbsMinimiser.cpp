@@ -96,21 +96,10 @@ double heldSpinelChromite(MinimiserWork& w, Vec<Real> point) {
 // holds an exhausted liquid component at (1e-8 mol).
 constexpr double kComponentAtFloor = 1.001 * LiquidComponentFloor;
 
-// The volatile (H2O, CO2, then sulfur) a fluid species carries that the
-// bulk holds and the point's liquid has at its floor, or 0.
-int volatileAtFloor(int j, Vec<Real> point) {
-    for (const int l : {H2OLiquid, CO2Liquid, FeSLiquid})
-        if (EndmemberStoich(GasPhase, j, l) > 0.0 && BulkComponents(l) > LiquidComponentFloor &&
-            point(l) <= kComponentAtFloor)
-            return l;
-    return 0;
-}
-
-// The shares of the listed fluid that the species carrying each volatile at
-// its floor hold together, as the fluid's amounts at the point give them
-// (MinimiserWork::HeldFluidSpecies); none held otherwise. The share is held,
-// not each species' fraction: the split between CO2 and CO, or H2S and SO2,
-// is the oxygen's to set.
+// The fractions of the listed fluid's species that draw on a liquid
+// component the bulk holds and the point's liquid has at its floor, as the
+// fluid's amounts at the point give them (MinimiserWork::HeldFluidSpecies);
+// none held otherwise.
 HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
     HeldFluid held;
     for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
@@ -120,15 +109,16 @@ HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
             if (point(b.Unknown(j)) > 0.0) amount += point(b.Unknown(j));
         if (!(amount > 0.0)) return held;
         for (int j = 1; j <= b.count; ++j) {
-            const int l = volatileAtFloor(j, point);
-            if (l == 0) continue;
-            held.group[j] = l;
-            if (point(b.Unknown(j)) > 0.0) held.share[l] += point(b.Unknown(j)) / amount;
-        }
-        // A volatile the fluid holds none of leaves its species free.
-        for (int j = 1; j <= b.count; ++j) {
-            if (held.group[j] != 0 && !(held.share[held.group[j]] > 0.0)) held.group[j] = 0;
-            if (held.group[j] != 0) held.any = true;
+            const double x = point(b.Unknown(j));
+            if (!(x > 0.0)) continue;
+            for (int l = 1; l <= NLiquidComponents; ++l) {
+                if (EndmemberStoich(GasPhase, j, l) > 0.0 && BulkComponents(l) > LiquidComponentFloor &&
+                    point(l) <= kComponentAtFloor) {
+                    held.fraction[j] = x / amount;
+                    held.any = true;
+                    break;
+                }
+            }
         }
     }
     return held;

@@ -1051,58 +1051,38 @@ Step unmixingTest(PhaseEvaluation& e, SweepWork& w, bool searched) {
 // the minimiser holds the liquid's component at its floor of 1e-8 mol,
 // above what it would keep beside the fluid, and the fluid holds the rest
 // of the bulk's. Against that floor the equal-affinity composition of the
-// fluid is richer in the volatile than its amounts, and every species gets
+// fluid is richer in the species than its amounts, and every species gets
 // the affinity of that excess: a hydrous basalt at 1 bar beside a fluid of
 // 5 % CO2 had its fluid listed 73 J supersaturated at 1085 C and 15 kJ at
 // 960 C, its composition and amount frozen, and its water potential, which
 // the iterations equalise with the liquid's, taken at a composition the
-// fluid did not have. So the species that carry such a volatile hold the
-// share of the fluid its amounts give them, split among themselves at
-// equal affinity (CO2, CO and CH4 as the oxygen sets them), and the free
-// species share the rest at equal affinity: for an ideal fluid x_j =
-// exp((A - A_j) / RT), the held species' A_j set to give their fractions.
-// Not when every usable species is held.
+// fluid did not have. So the held species keep the fractions the fluid's
+// amounts give them, and the others share the rest at equal affinity: for
+// an ideal fluid, x_j = exp((A - A_j) / RT), the held species' A_j set to
+// give their fractions. Not when every usable species is held.
 void holdFluidSpecies(int N, SweepWork& w) {
     const HeldFluid& held = *w.heldFluid;
     double heldSum = 0.0, lowest = 0.0;
-    bool counted[NLiquidComponents + 1] = {};
     int free = 0;
     for (int k = 1; k <= N; ++k) {
-        const int j = w.usable(k), l = held.group[j];
-        if (l != 0) {
-            if (!counted[l]) heldSum += held.share[l];
-            counted[l] = true;
+        const int j = w.usable(k);
+        if (held.fraction[j] > 0.0) {
+            heldSum += held.fraction[j];
         } else if (free++ == 0 || w.A(j) < lowest) {
             lowest = w.A(j);
         }
     }
     if (free == 0 || !(heldSum > 0.0 && heldSum < 1.0)) return;
-    auto weights = [&](int group, double from) {
-        double sum = 0.0;
-        for (int k = 1; k <= N; ++k)
-            if (held.group[w.usable(k)] == group) sum = checked(sum + exp(div(-(w.A(w.usable(k)) - from), w.RT)));
-        return sum;
-    };
-    const double affinity = checked(lowest + mul(w.RT, ln(1.0 - heldSum) - ln(weights(0, lowest))));
-    Vector A = w.A;
-    for (int l = 1; l <= NLiquidComponents; ++l) {
-        if (!counted[l]) continue;
-        double least = 0.0;
-        bool first = true;
-        for (int k = 1; k <= N; ++k) {
-            const int j = w.usable(k);
-            if (held.group[j] == l && (first || w.A(j) < least)) least = w.A(j);
-            if (held.group[j] == l) first = false;
-        }
-        const double total = weights(l, least);
-        for (int k = 1; k <= N; ++k) {
-            const int j = w.usable(k);
-            if (held.group[j] != l) continue;
-            const double x = held.share[l] * div(exp(div(-(w.A(j) - least), w.RT)), total);
-            A(j) = checked(affinity - mul(w.RT, ln(x)));
-        }
+    double sum = 0.0;
+    for (int k = 1; k <= N; ++k) {
+        const int j = w.usable(k);
+        if (!(held.fraction[j] > 0.0)) sum = checked(sum + exp(div(-(w.A(j) - lowest), w.RT)));
     }
-    w.A = A;
+    const double affinity = checked(lowest + mul(w.RT, ln(1.0 - heldSum) - ln(sum)));
+    for (int k = 1; k <= N; ++k) {
+        const int j = w.usable(k);
+        if (held.fraction[j] > 0.0) w.A(j) = checked(affinity - mul(w.RT, ln(held.fraction[j])));
+    }
 }
 
 // The evaluation of phase i in a sweep.

@@ -62,14 +62,12 @@ private:
     Failure failures_[2][NPhaseTypes + 1] = {};
 };
 
-// The listed fluid's volatiles (H2O, CO2, sulfur) whose liquid components
-// the minimiser holds at their floor: the share of the fluid that the species
-// carrying each such volatile hold together, as its amounts give it; and,
-// per species, the volatile whose share it is held in (0 for a free one).
+// The listed fluid's species whose liquid components the minimiser holds at
+// their floor: each at the fraction of the fluid that its amounts give it
+// (0 where a species is not held).
 struct HeldFluid {
     bool any = false;
-    double share[NLiquidComponents + 1] = {};
-    int group[MaxPhaseComponents + 1] = {};
+    double fraction[MaxPhaseComponents + 1] = {};
 };
 
 // Phase 1..38 evaluates that phase; any other value all 38 in order. Tk in
@@ -96,11 +94,10 @@ struct HeldFluid {
 // which its evaluation then gives it; 0 (the default) for the
 // equal-affinity composition.
 //
-// heldFluid, while the minimiser holds a volatile of the liquid at its floor
-// and the listed fluid carries it: the share of the fluid its species hold
-// together, as the fluid's amounts give it, which its evaluation then gives
-// them, split among them at equal affinity; the other species take the rest
-// at equal affinity.
+// heldFluid, while the minimiser holds a liquid component at its floor that
+// a species of the listed fluid draws on: the fractions of those species
+// that the fluid's amounts hold, which its evaluation then gives it, the
+// other species taking the rest at equal affinity.
 void PhaseCompositions(int Phase, double Tk, double Pb, SearchMode mode = SearchMode::Asking,
                        FailedSearchMemory* failed = nullptr, double HeldSpinelChromite = 0.0,
                        const HeldFluid& heldFluid = {});

@@ -100,57 +100,52 @@ TEST_F(Saturation, IdealSolutionsTakeTheirClosedForm) {
 }
 
 // A listed fluid whose CO2 the minimiser holds at the liquid's floor keeps
-// the share of CO2 its amounts give it; water and H2S share the rest at
+// the CO2 fraction its amounts give it; water and H2S share the rest at
 // equal affinity. Against the floor the equal-affinity composition would
 // be nearly all CO2 (its affinity 5 kJ below the others) and the fluid
 // 5 kJ supersaturated. Held, the free species' affinity is the phase's:
-// RT ln(1 - share) - RT ln sum exp(-A_j / RT) over the free ones. Two
-// species that carry one volatile (water and H2S, both drawing on the
-// liquid's water) hold its share together and split it at equal affinity.
-// Not held when the fluid is not listed, nor when every usable species is.
-TEST_F(Saturation, AListedFluidKeepsTheShareItsAmountsGiveAVolatileHeldAtTheFloor) {
+// RT ln(1 - x_CO2) - RT ln sum exp(-A_j / RT) over the free ones. Not held
+// when the fluid is not listed, nor when every usable species is held.
+TEST_F(Saturation, AListedFluidKeepsTheFractionsItsAmountsGiveSpeciesHeldAtTheFloor) {
     const double A[3] = {0.0, -5000.0, 2000.0};
     for (int j = 1; j <= 3; ++j) SetEndmemberAffinity(kGas, j, A[j - 1]);
-    const double e[3] = {std::exp(-A[0] / RT), std::exp(-A[1] / RT), std::exp(-A[2] / RT)};
     struct Case {
         const char* what;
         bool listed;
-        int group[3];      // the volatile each species is held in, 0 when free
-        double share[3];   // the shares of H2O, CO2 and sulfur
-        double X[3];       // all 0: the equal-affinity composition
-        double affinity;
+        double held[3];
+        double X[3];
     };
+    const double free13 = std::exp(-A[0] / RT) + std::exp(-A[2] / RT);
     const Case cases[] = {
-        {"CO2 held", true, {0, CO2Liquid, 0}, {0.0, 0.05, 0.0},
-         {0.95 * e[0] / (e[0] + e[2]), 0.05, 0.95 * e[2] / (e[0] + e[2])},
-         RT * std::log(0.95) - RT * std::log(e[0] + e[2])},
-        {"water and H2S held as one share", true, {H2OLiquid, 0, H2OLiquid}, {0.95, 0.0, 0.0},
-         {0.95 * e[0] / (e[0] + e[2]), 0.05, 0.95 * e[2] / (e[0] + e[2])}, A[1] + RT * std::log(0.05)},
-        {"not listed", false, {0, CO2Liquid, 0}, {0.0, 0.05, 0.0}, {}, IdealAffinity(A, 3)},
-        {"every species held", true, {H2OLiquid, CO2Liquid, FeSLiquid}, {0.5, 0.3, 0.2}, {}, IdealAffinity(A, 3)},
+        {"CO2 held", true, {0.0, 0.05, 0.0},
+         {0.95 * std::exp(-A[0] / RT) / free13, 0.05, 0.95 * std::exp(-A[2] / RT) / free13}},
+        {"not listed", false, {0.0, 0.05, 0.0}, {}},
+        {"every species held", true, {0.5, 0.3, 0.2}, {}},
     };
-    const int volatiles[3] = {H2OLiquid, CO2Liquid, FeSLiquid};
     for (const Case& c : cases) {
         NPhases = c.listed ? 1 : 0;
         PhaseList(1) = c.listed ? kGas : 0;
         HeldFluid held;
         held.any = true;
-        for (int v = 0; v < 3; ++v) held.share[volatiles[v]] = c.share[v];
-        for (int j = 1; j <= 3; ++j) held.group[j] = c.group[j - 1];
+        for (int j = 1; j <= 3; ++j) held.fraction[j] = c.held[j - 1];
         Scribble(kGas, 99.0);
         PhaseCompositions(kGas, Tk, Pb, SearchMode::KeepListed, nullptr, 0.0, held);
-        EXPECT_NEAR(PhaseAffinity(kGas), c.affinity, 1e-6) << c.what;
-        const bool equal = c.X[0] == 0.0;
-        for (int j = 1; j <= 3; ++j) {
-            const double x = equal ? e[j - 1] / (e[0] + e[1] + e[2]) : c.X[j - 1];
-            EXPECT_NEAR(PhaseCompX(kGas, j), x, 1e-12) << c.what << " X" << j;
-            // Every row's potential is its own at its fraction; a free
-            // species' is the phase's.
-            EXPECT_NEAR(RowAffinity(kGas, j), A[j - 1] + RT * std::log(x), 1e-6) << c.what << " row " << j;
-            if (equal || c.group[j - 1] == 0) {
-                EXPECT_NEAR(RowAffinity(kGas, j), c.affinity, 1e-6) << c.what;
-            }
+        if (c.X[0] == 0.0) {
+            // The equal-affinity composition.
+            const double z = std::exp(-A[0] / RT) + std::exp(-A[1] / RT) + std::exp(-A[2] / RT);
+            EXPECT_NEAR(PhaseAffinity(kGas), IdealAffinity(A, 3), 1e-6) << c.what;
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_NEAR(PhaseCompX(kGas, j), std::exp(-A[j - 1] / RT) / z, 1e-12) << c.what << " X" << j;
+            continue;
         }
+        const double affinity = RT * std::log(0.95) - RT * std::log(free13);
+        EXPECT_NEAR(PhaseAffinity(kGas), affinity, 1e-6) << c.what;
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(PhaseCompX(kGas, j), c.X[j - 1], 1e-12) << c.what << " X" << j;
+        EXPECT_NEAR(RowAffinity(kGas, 1), affinity, 1e-6) << c.what;
+        EXPECT_NEAR(RowAffinity(kGas, 3), affinity, 1e-6) << c.what;
+        // The CO2 row keeps its potential at the fraction held, below the
+        // phase's by what the floor holds the liquid above.
+        EXPECT_NEAR(RowAffinity(kGas, 2), A[1] + RT * std::log(0.05), 1e-6) << c.what;
     }
     EXPECT_TRUE(hostScript.messages.empty());
 }
