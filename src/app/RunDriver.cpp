@@ -35,6 +35,7 @@
 #include "common/PlotHistories.h"
 #include "common/ResultRecords.h"
 #include "common/RunOptions.h"
+#include "common/StandardStates.h"
 #include "common/TraceTables.h"
 #include "engine/AssemblageSnapshot.h"
 #include "engine/EngineState.h"
@@ -306,14 +307,18 @@ StepJudgement judgeStep(const RunState& run) { return JudgeStep(lastWritten(run)
 // The step's state beside the engine's tables: the bulk that a buffered
 // equilibrium changes, T and P that a constrained path moves, and how the
 // equilibrium that left it ended.
+// With the share of a transition the state may stand at (its standard
+// states are the mix only at its own T and P).
 struct StepState {
     AssemblageSnapshot state;
     MinimiserOutcome outcome;
     Array1<Real, 1, NLiquidComponents> bulk;
     double T = 0.0, P = 0.0;
+    TransitionShare share;
 
     static StepState Take() {
-        return StepState{AssemblageSnapshot::Take(), EquilibriumOutcome, BulkComponents, CurrentT, CurrentP};
+        return StepState{AssemblageSnapshot::Take(), EquilibriumOutcome, BulkComponents, CurrentT, CurrentP,
+                         StandardStateShare};
     }
     void Restore() const {
         state.Restore();
@@ -321,6 +326,7 @@ struct StepState {
         BulkComponents = bulk;
         CurrentT = T;
         CurrentP = P;
+        StandardStateShare = share;
     }
 };
 

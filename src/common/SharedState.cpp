@@ -48,6 +48,7 @@ void ClearDatabaseTables() {
 
 void ClearEngineTables() {
     StandardStateValues = StandardStateTables{};
+    StandardStateShare = TransitionShare{};
 
     // The system's composition and the liquid chain before the liquid's
     // state (the entered oxides, LiquidWt, stay).

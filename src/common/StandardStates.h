@@ -59,6 +59,28 @@ struct StandardStateTables {
 
 inline StandardStateTables StandardStateValues;
 
+// A first-order transition part of the way through. Written by the path
+// search of the engine (PathConstraints), read by Gibbs; reset with the
+// tables.
+//
+// A standard state that steps in H, S and V at one temperature (nepheline
+// at 1180.15 K, a row's lambda step, quartz between its low and high forms)
+// or whose phase goes over from one polymorph to another (silica, the
+// low-Ca pyroxene's enstatite) holds both forms side by side at the
+// transition, in any proportion, at one G: there the system's H, S and V
+// take every value between the two sides'. At exactly (Tk, Pb) Gibbs gives
+// every species the mix of its standard states at the two ends of a
+// bracket a few thousandths of a degree (hundredths of a bar) wide across
+// the transition, share of it from the end (TkTo, PbTo), and a polymorph
+// that the two ends choose differently the mix of the two choices.
+struct TransitionShare {
+    bool active = false;
+    double Tk = 0.0, Pb = 0.0;
+    double share = 0.0;
+    double TkFrom = 0.0, PbFrom = 0.0, TkTo = 0.0, PbTo = 0.0;
+};
+inline TransitionShare StandardStateShare;
+
 // The tables under the names the models and the engine give them.
 inline Array1<Real, 1, NSpecies>& EndmemberG0 = StandardStateValues.endmemberG0;
 inline Array1<Real, 1, NSpecies>& EndmemberH0 = StandardStateValues.endmemberH0;

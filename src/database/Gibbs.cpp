@@ -14,6 +14,8 @@
 // Units: K, bar, J/mol, J/(mol K), J/bar.
 #include "database/Gibbs.h"
 
+#include <cmath>
+
 #include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/ErrorTrap.h"
@@ -227,10 +229,107 @@ void standardStates(double Tk, double Pb) {
     combine(EndmemberG0);
 }
 
+// The phases that take the polymorph of lowest G among three species.
+struct PolymorphGroup {
+    int a, b, c;
+};
+constexpr PolymorphGroup kPolymorphGroups[2] = {
+    {QuartzSpecies, TridymiteSpecies, CristobaliteSpecies},
+    {OrthoenstatiteSpecies, ClinoenstatiteSpecies, ProtoenstatiteSpecies}};
+
+// The lowest of a group in the tables, ties to the first (as the phases
+// choose it).
+int lowestOf(const StandardStateTables& t, const PolymorphGroup& g) {
+    const double ga = t.endmemberG0(g.a), gb = t.endmemberG0(g.b), gc = t.endmemberG0(g.c);
+    if (ga <= gb && ga <= gc) return g.a;
+    if (gb <= gc) return g.b;
+    return g.c;
+}
+
+template <class A>
+void mixInto(A& into, const A& from, const A& to, double f) {
+    for (int k = A::lbound(); k <= A::ubound(); ++k) into(k) = (1.0 - f) * double(from(k)) + f * double(to(k));
+}
+
+// The tables at the transition, share f of the way from the one end to
+// the other.
+void sharedStandardStates(const TransitionShare& t) {
+    standardStates(t.TkTo, t.PbTo);
+    const StandardStateTables to = StandardStateValues;
+    standardStates(t.TkFrom, t.PbFrom);
+    const StandardStateTables from = StandardStateValues;
+    StandardStateTables& x = StandardStateValues;
+    const double f = t.share;
+    mixInto(x.endmemberG0, from.endmemberG0, to.endmemberG0, f);
+    mixInto(x.endmemberH0, from.endmemberH0, to.endmemberH0, f);
+    mixInto(x.endmemberS0, from.endmemberS0, to.endmemberS0, f);
+    mixInto(x.endmemberV0, from.endmemberV0, to.endmemberV0, f);
+    mixInto(x.endmemberCp0, from.endmemberCp0, to.endmemberCp0, f);
+    mixInto(x.liquidG0, from.liquidG0, to.liquidG0, f);
+    mixInto(x.liquidH0, from.liquidH0, to.liquidH0, f);
+    mixInto(x.liquidS0, from.liquidS0, to.liquidS0, f);
+    mixInto(x.liquidV, from.liquidV, to.liquidV, f);
+    mixInto(x.liquidCp0, from.liquidCp0, to.liquidCp0, f);
+    x.gO2 = (1.0 - f) * double(from.gO2) + f * double(to.gO2);
+    // A phase that goes over from one polymorph to another holds the two
+    // side by side: both species carry the mix, so that it takes the mix
+    // whichever of the two it chooses.
+    for (const PolymorphGroup& g : kPolymorphGroups) {
+        const int a = lowestOf(from, g), b = lowestOf(to, g);
+        if (a == b) continue;
+        auto both = [&](Array1<Real, 1, NSpecies>& X, const Array1<Real, 1, NSpecies>& xFrom,
+                        const Array1<Real, 1, NSpecies>& xTo) {
+            const double v = (1.0 - f) * double(xFrom(a)) + f * double(xTo(b));
+            X(a) = v;
+            X(b) = v;
+        };
+        both(x.endmemberG0, from.endmemberG0, to.endmemberG0);
+        both(x.endmemberH0, from.endmemberH0, to.endmemberH0);
+        both(x.endmemberS0, from.endmemberS0, to.endmemberS0);
+        both(x.endmemberV0, from.endmemberV0, to.endmemberV0);
+        both(x.endmemberCp0, from.endmemberCp0, to.endmemberCp0);
+    }
+}
+
+// A step in H larger than the heat capacity and volume give over the
+// interval, by this factor and margin (J/mol): a transition's step is
+// 130 J/mol and more, the smooth change across a bracket of a hundredth of
+// a degree a few J/mol.
+constexpr double kStepFactor = 10.0;
+constexpr double kStepMargin = 50.0;
+
 }  // namespace
 
 void Gibbs(double Tk, double Pb) {
-    TrappedReport("Gibbs.", [&] { standardStates(Tk, Pb); });
+    TrappedReport("Gibbs.", [&] {
+        const TransitionShare& t = StandardStateShare;
+        if (t.active && Tk == t.Tk && Pb == t.Pb)
+            sharedStandardStates(t);
+        else
+            standardStates(Tk, Pb);
+    });
+}
+
+bool StandardStatesStepBetween(double Tk1, double Pb1, double Tk2, double Pb2, const std::vector<int>& species) {
+    const StandardStateTables kept = StandardStateValues;
+    bool step = false;
+    TrappedReport("Gibbs.", [&] {
+        standardStates(Tk1, Pb1);
+        const StandardStateTables one = StandardStateValues;
+        standardStates(Tk2, Pb2);
+        const StandardStateTables& two = StandardStateValues;
+        const double dT = std::fabs(Tk2 - Tk1), dP = std::fabs(Pb2 - Pb1);
+        for (const int k : species) {
+            const double smooth = 0.5 * std::fabs(double(one.endmemberCp0(k)) + double(two.endmemberCp0(k))) * dT +
+                                  std::fabs(double(one.endmemberV0(k)) + double(two.endmemberV0(k))) * dP;
+            if (std::fabs(double(two.endmemberH0(k)) - double(one.endmemberH0(k))) > kStepFactor * smooth + kStepMargin)
+                step = true;
+            for (const PolymorphGroup& g : kPolymorphGroups)
+                if ((k == g.a || k == g.b || k == g.c) && lowestOf(one, g) != lowestOf(two, g)) step = true;
+        }
+    });
+    StandardStateValues = kept;
+    return step;
 }
 
 }  // namespace orva

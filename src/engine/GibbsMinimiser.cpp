@@ -888,6 +888,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 continue;
             }
             if (outcome == CycleOutcome::Unchanged) {
+                if (!IsobaricFlag && w.ConstraintCount >= w.PathStepLimit && PathTransitionSuspected(w, Tk, Pb))
+                    GiveShareSteps(w);
                 if (!IsobaricFlag && w.ConstraintCount >= w.PathStepLimit && PathJumpSuspected(w)) {
                     // The cycle start tries the assemblage again with every
                     // supersaturated phase.

@@ -115,6 +115,15 @@ struct MinimiserWork {
     // leapt across it. PathStepLimit: the path steps the call may make.
     bool EveryPhaseSupersaturated = false;
     int PathStepLimit = 0;
+    // A jump that a first-order transition of a listed phase makes in its
+    // standard state (StandardStateShare): ShareDue once the search has run
+    // out of path steps in a bracket across one; Sharing while the search
+    // moves the share of the transition, not T or P, between the shares
+    // whose residuals fell below and above the target; ShareTried once the
+    // call has tried it.
+    bool ShareDue = false, Sharing = false, ShareTried = false;
+    int ShareSteps = 0;
+    double ShareBelow = 0.0, ShareRBelow = 0.0, ShareAbove = 1.0, ShareRAbove = 0.0;
     // The affinity the last removed phase had at the latest cycle start,
     // before the removal test barred it (J).
     double BarredAffinity = 0.0;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/Assemblage.h"
 #include "common/CheckedMath.h"
+#include "common/DatabaseTables.h"
 #include "common/RunOptions.h"
+#include "common/StandardStates.h"
 #include "database/Gibbs.h"
 #include "engine/Unknowns.h"
 
@@ -90,6 +93,69 @@ void bracket(MinimiserWork& w, double x, double R) {
     }
 }
 
+// The shares of a transition the search tries before it gives it up.
+constexpr int kShareSteps = 6;
+
+// The species of the liquid and of the listed phases.
+std::vector<int> listedSpecies() {
+    std::vector<int> species;
+    for (int k = 1; k <= NLiquidComponents; ++k) species.push_back(LiquidSpecies(k));
+    for (int i = 1; i <= NPhases; ++i) {
+        const int phase = PhaseList(i);
+        for (int j = 1; j <= NComponents(phase); ++j)
+            if (PhaseCompIndex(phase, j) != 0) species.push_back(PhaseCompIndex(phase, j));
+    }
+    return species;
+}
+
+// Whether a listed phase's standard state steps between the bracket's
+// ends: a first-order transition lies in it.
+bool transitionInBracket(const MinimiserWork& w, double Tk, double Pb) {
+    if (pathInForce() == Path::Volume) return StandardStatesStepBetween(Tk, w.xBelow, Tk, w.xAbove, listedSpecies());
+    return StandardStatesStepBetween(w.xBelow, Pb, w.xAbove, Pb, listedSpecies());
+}
+
+// Puts the system at the transition, share f of the way from the
+// bracket's end below the target to the one above: at the point that
+// divides the bracket so, its standard states the mix.
+void shareAt(const MinimiserWork& w, double f, double& Tk, double& Pb) {
+    TransitionShare t;
+    t.active = true;
+    t.share = f;
+    if (pathInForce() == Path::Volume) {
+        t.TkFrom = t.TkTo = Tk;
+        t.PbFrom = w.xBelow;
+        t.PbTo = w.xAbove;
+        Pb = w.xBelow + f * (w.xAbove - w.xBelow);
+    } else {
+        t.PbFrom = t.PbTo = Pb;
+        t.TkFrom = w.xBelow;
+        t.TkTo = w.xAbove;
+        Tk = w.xBelow + f * (w.xAbove - w.xBelow);
+    }
+    t.Tk = Tk;
+    t.Pb = Pb;
+    StandardStateShare = t;
+}
+
+// The share whose residual the linear interpolation between the shares'
+// bracket puts on the target.
+double interpolatedShare(const MinimiserWork& w) {
+    return w.ShareBelow + (w.ShareAbove - w.ShareBelow) * div(w.ShareRBelow, w.ShareRBelow - w.ShareRAbove);
+}
+
+void startSharing(MinimiserWork& w, double& Tk, double& Pb) {
+    w.ShareDue = false;
+    w.Sharing = w.ShareTried = true;
+    w.ShareSteps = 0;
+    w.ShareBelow = 0.0;
+    w.ShareRBelow = w.RBelow;
+    w.ShareAbove = 1.0;
+    w.ShareRAbove = w.RAbove;
+    shareAt(w, interpolatedShare(w), Tk, Pb);
+    w.PathStepLimit = std::max(w.PathStepLimit, w.ConstraintCount + kShareSteps + 1);
+}
+
 // Whether a jump in the bracket is tried again with every supersaturated
 // phase: once a call, in a closed system. Open to a buffer's oxygen, the
 // exchange moves the bulk between the path steps and the bracket with it,
@@ -117,10 +183,23 @@ double PathTolerance() {
 }
 
 bool PathJumpSuspected(const MinimiserWork& w) {
-    if (!triesEverySupersaturatedPhase(w) || !w.Below || !w.Above) return false;
+    if (!triesEverySupersaturatedPhase(w) || !w.Below || !w.Above || w.ShareDue || w.Sharing) return false;
     const bool volume = pathInForce() == Path::Volume;
     return std::fabs(w.xAbove - w.xBelow) <= (volume ? kJumpPressureBracket : kJumpTemperatureBracket) &&
            std::fabs(ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum)) > w.PathTol;
+}
+
+bool PathTransitionSuspected(const MinimiserWork& w, double Tk, double Pb) {
+    if (w.ShareTried || w.ShareDue || !w.Below || !w.Above) return false;
+    const bool volume = pathInForce() == Path::Volume;
+    return std::fabs(w.xAbove - w.xBelow) <= (volume ? kJumpPressureBracket : kJumpTemperatureBracket) &&
+           std::fabs(ConstraintResidual(w.EnthalpySum, w.EntropySum, w.VolumeSum)) > w.PathTol &&
+           transitionInBracket(w, Tk, Pb);
+}
+
+void GiveShareSteps(MinimiserWork& w) {
+    w.ShareDue = true;
+    w.PathStepLimit = w.ConstraintCount + kShareSteps + 2;
 }
 
 void TakeEveryPhaseSupersaturated(MinimiserWork& w) {
@@ -173,6 +252,48 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     }
     if (w.SearchEnded) return true;
 
+    if (w.Sharing) {
+        // The share moves by the interpolation between the shares whose
+        // residuals fell on each side of the target; it is given up after
+        // kShareSteps, where the jump is more than the transition's (an
+        // assemblage that changes with it), and the search goes on as
+        // for any jump.
+        const double f = StandardStateShare.share;
+        if (Residual < 0.0) {
+            w.ShareBelow = f;
+            w.ShareRBelow = Residual;
+        } else {
+            w.ShareAbove = f;
+            w.ShareRAbove = Residual;
+        }
+        ++w.ShareSteps;
+        ++w.ConstraintCount;
+        const double next = interpolatedShare(w);
+        if (w.ShareSteps < kShareSteps && std::isfinite(next) && next > 0.0 && next < 1.0 && next != f) {
+            shareAt(w, next, Tk, Pb);
+            Gibbs(Tk, Pb);
+            Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+                    true, w.HeldChromite, w.HeldFluidSpecies);
+            return false;
+        }
+        w.Sharing = false;
+        StandardStateShare.active = false;
+        if (triesEverySupersaturatedPhase(w)) {
+            TakeEveryPhaseSupersaturated(w);
+            return false;
+        }
+        w.SearchEnded = true;
+        const double nearer = std::fabs(w.RBelow) < std::fabs(w.RAbove) ? w.xBelow : w.xAbove;
+        if (volume)
+            Pb = nearer;
+        else
+            Tk = nearer;
+        Gibbs(Tk, Pb);
+        Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
+                w.HeldChromite, w.HeldFluidSpecies);
+        return false;
+    }
+
     // At equilibrium H and S rise with T (the heat capacity is positive) and
     // V falls with P (so is the compressibility): the residual has one root,
     // on the side of x that its sign gives. A residual of each sign brackets
@@ -199,8 +320,19 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     double next;
     if (w.Below && w.Above) {
         const double lo = std::min(w.xBelow, w.xAbove), hi = std::max(w.xBelow, w.xAbove);
-        if (hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
-            (!volume && div(w.RAbove - w.RBelow, hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk))) {
+        const bool jump = hi - lo <= (volume ? kNarrowestPressureBracket : kNarrowestTemperatureBracket) ||
+                          (!volume && div(w.RAbove - w.RBelow, hi - lo) > kJumpSlopeFactor * guessedSlope(path, Tk));
+        if (w.ShareDue || (jump && !w.ShareTried && transitionInBracket(w, Tk, Pb))) {
+            // A transition of a listed phase: the system is put part of
+            // the way through it.
+            startSharing(w, Tk, Pb);
+            ++w.ConstraintCount;
+            Gibbs(Tk, Pb);
+            Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
+                    true, w.HeldChromite, w.HeldFluidSpecies);
+            return false;
+        }
+        if (jump) {
             if (triesEverySupersaturatedPhase(w)) {
                 // A jump: the assemblage is tried again with every
                 // supersaturated phase (see MinimiserWork).

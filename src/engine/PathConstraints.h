@@ -37,6 +37,18 @@ inline constexpr int PathStepsPerSearch = 14;
 // threshold keeps apart, until the test takes every supersaturated phase.
 bool PathJumpSuspected(const MinimiserWork& w);
 
+// Whether the search that ran out of path steps did so inside such a
+// bracket across a first-order transition of a listed phase's standard
+// state (the quartz of a rhyolite at 1 bar going over to tridymite at
+// 866.93 C, nepheline at 1180.15 K): the system's H, S and V step there,
+// and a target inside the step is met at the transition, part of the way
+// through it (StandardStateShare). Not once the call has tried that.
+bool PathTransitionSuspected(const MinimiserWork& w, double Tk, double Pb);
+
+// Gives the search the path steps to find the share of the transition that
+// meets the target; its next path step starts there.
+void GiveShareSteps(MinimiserWork& w);
+
 // Makes the addition test take every supersaturated phase for the rest of
 // the call, and gives the search its path steps again.
 void TakeEveryPhaseSupersaturated(MinimiserWork& w);
@@ -57,9 +69,12 @@ void GiveMorePathSteps(MinimiserWork& w);
 // tolerance (w.PathSettled is then set), or it cannot be met (the root lies
 // beyond the range of T or P, or the equilibria on the two sides of a
 // bracket too narrow to split both miss it: the call then ends on the side
-// nearer the target). In a closed system such a bracket is first tried
-// again with every supersaturated phase: the step returns false where it
-// stands, the bracket dropped. Otherwise moves Tk or Pb toward
+// nearer the target). A bracket across a first-order transition of a
+// listed phase's standard state is first met at the transition: the search
+// moves the share of it (StandardStateShare) and the point that divides the
+// bracket in that proportion, for up to six path steps. In a closed system
+// a bracket that still misses is tried again with every supersaturated
+// phase: the step returns false where it stands, the bracket dropped. Otherwise moves Tk or Pb toward
 // the root (before it is bracketed by at most 10 K or 100 bar; within
 // 773.15..2000 K or 1..100000 bar), calls Gibbs and Make_Gv at w.Nhat with
 // re-evaluation of the liquid and the listed phases, and returns false.

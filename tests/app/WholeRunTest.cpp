@@ -1371,5 +1371,48 @@ TEST_F(WholeRunTest, AFluidBesideALiquidWhoseCarbonDioxideIsAtItsFloorStaysSatur
     }
 }
 
+// Cooled at constant enthalpy at 1 bar, a phonolite's nepheline goes over
+// to its low form at 1180.15 K (907 C), and a rhyolite's high quartz to
+// tridymite at 866.93 C: H steps there by the transition's heat, 237 J in
+// the phonolite's 0.1 mol of nepheline. A target inside the step is met at
+// the transition with both forms side by side; the runs stopped there,
+// their equilibria 63 J below the target on one side and 175 J above it on
+// the other.
+TEST_F(WholeRunTest, AnIsenthalpicCoolingMeetsItsTargetPartWayThroughATransition) {
+    struct Case {
+        const char* file;
+        std::size_t steps;
+        double transitionC;  // the transition at 1 bar
+        int phase;           // the phase that goes over
+    };
+    const Case cases[] = {
+        {"phonolite-nepheline-isenthalpic-1bar.orv", 24, 1180.15 - 273.15, NephelinePhase},
+        {"rhyolite-tridymite-isenthalpic-1bar.orv", 23, 866.93, SilicaPhase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        steps.clear();
+        ASSERT_EQ(StartOnTestData(c.file), "");
+        Run();
+        EXPECT_EQ(goOn.status, " Finding stable assemblage... Done.");
+        ASSERT_EQ(steps.size(), c.steps);
+        const double increment = steps[2].H - steps[1].H;
+        EXPECT_LT(increment, 0.0);
+        int atTransition = 0;
+        for (std::size_t k = 1; k < steps.size(); ++k) {
+            const StepSeen &s = steps[k], &last = steps[k - 1];
+            EXPECT_NEAR(s.H - last.H, increment, 2.0) << "at " << s.T;
+            EXPECT_LT(s.T, last.T);
+            EXPECT_FALSE(s.targetMissed) << "at " << s.T;
+            EXPECT_EQ(s.unbalanced, "") << "at " << s.T;
+            if (std::fabs(s.T - c.transitionC) < 0.01) {
+                ++atTransition;
+                EXPECT_EQ(s.phases.count(c.phase), 1u);
+            }
+        }
+        EXPECT_EQ(atTransition, 1);
+    }
+}
+
 }  // namespace
 }  // namespace orva

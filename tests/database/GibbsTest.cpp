@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "app/inputs/Startup.h"
 #include "common/Constants.h"
@@ -198,6 +199,69 @@ TEST_F(GibbsTest, NephelineStepsAtItsTransitionWithGContinuous) {
     EXPECT_NEAR(above.S[24] - at0.S[24], 2393 / 1180.15, 1e-6);
     EXPECT_NEAR(above.G[24], at0.G[24], 1e-3);
     EXPECT_NEAR(above.V[24], at0.V[24], 1e-9);
+}
+
+// A transition part of the way through: at the point the share names, each
+// array is the mix of the two ends, and a polymorph group that the ends
+// choose differently carries the mix of the two choices; anywhere else the
+// share does nothing. The check of a step between two points finds the
+// transitions of the species it is given and leaves the tables as they were.
+TEST_F(GibbsTest, ATransitionShareMixesTheTwoSidesAtItsPointOnly) {
+    // Nepheline across 1180.15 K, a quarter of the way to its high form.
+    const double from = 1180.15 - 1e-3, to = 1180.15 + 1e-3, f = 0.25;
+    const StandardStates low = at(from, 1), high = at(to, 1);
+    const double Tb = from + f * (to - from);
+    StandardStateShare = TransitionShare{true, Tb, 1.0, f, from, 1.0, to, 1.0};
+    const StandardStates mixed = at(Tb, 1);
+    const int ne = NephelineSpecies;
+    EXPECT_NEAR(mixed.H[ne], 0.75 * low.H[ne] + 0.25 * high.H[ne], 1e-6);
+    EXPECT_NEAR(mixed.H[ne] - low.H[ne], 0.25 * 2393, 0.5);
+    EXPECT_NEAR(mixed.S[ne], 0.75 * low.S[ne] + 0.25 * high.S[ne], 1e-9);
+    EXPECT_NEAR(mixed.G[ne], low.G[ne], 0.5);
+    EXPECT_NEAR(mixed.lH[1], 0.75 * low.lH[1] + 0.25 * high.lH[1], 1e-6);
+    EXPECT_NEAR(mixed.gO2, 0.75 * low.gO2 + 0.25 * high.gO2, 1e-6);
+    // A millionth of a degree away, still below the transition, the low form
+    // stands alone.
+    EXPECT_NEAR(at(Tb + 1e-6, 1).H[ne] - low.H[ne], 0.0, 0.5);
+
+    // Silica at 1 bar goes over from quartz to tridymite where their G cross.
+    auto gap = [](double T) {
+        const StandardStates s = at(T, 1);
+        return s.G[QuartzSpecies] - s.G[TridymiteSpecies];
+    };
+    double lo = 1100, hi = 1180;
+    ASSERT_LT(gap(lo), 0.0);
+    ASSERT_GT(gap(hi), 0.0);
+    while (hi - lo > 1e-3) (gap(0.5 * (lo + hi)) < 0.0 ? lo : hi) = 0.5 * (lo + hi);
+    EXPECT_NEAR(lo - 273.15, 866.93, 0.01);
+    const StandardStates quartz = at(lo, 1), tridymite = at(hi, 1);
+    StandardStateShare = TransitionShare{true, 0.5 * (lo + hi), 1.0, 0.5, lo, 1.0, hi, 1.0};
+    const StandardStates half = at(0.5 * (lo + hi), 1);
+    for (const int k : {int(QuartzSpecies), int(TridymiteSpecies)}) {
+        EXPECT_NEAR(half.H[k], 0.5 * (quartz.H[QuartzSpecies] + tridymite.H[TridymiteSpecies]), 1e-6);
+        EXPECT_NEAR(half.G[k], 0.5 * (quartz.G[QuartzSpecies] + tridymite.G[TridymiteSpecies]), 1e-6);
+    }
+    EXPECT_GT(std::fabs(tridymite.H[TridymiteSpecies] - quartz.H[QuartzSpecies]), 500.0);
+    StandardStateShare = TransitionShare{};
+
+    struct Step {
+        double T1, T2, P;
+        std::vector<int> species;
+        bool step;
+    };
+    const Step cases[] = {
+        {from, to, 1, {ne}, true},
+        {1170, 1170.01, 1, {ne}, false},
+        {from, to, 1, {int(AlbiteSpecies), int(LiquidSpecies(1))}, false},
+        {lo, hi, 1, {int(QuartzSpecies)}, true},
+        {lo - 1.0, lo - 0.99, 1, {int(QuartzSpecies), int(TridymiteSpecies)}, false},
+    };
+    const StandardStates before = at(1000, 1000);
+    for (const Step& c : cases) {
+        EXPECT_EQ(StandardStatesStepBetween(c.T1, c.P, c.T2, c.P, c.species), c.step) << c.T1 << " K";
+        const StandardStates after = snapshot();
+        for (int k = 1; k <= 91; ++k) EXPECT_TRUE(sameSpecies(before, after, k)) << k;
+    }
 }
 
 // The albite correction is taken at 1290 K and dropped just above: at 1 bar
