@@ -235,6 +235,10 @@ const RepeatCase Cases[] = {
     // fraction its amounts give it once the liquid's CO2 is at its floor.
     {"FluidHeldAtTheFloor", 0, 0, 0, [](SavedInputs&) {}, 0, 53, " Finding stable assemblage... Done.",
      "hydrous-basalt-fe-feo-1bar-fluid.orv"},
+    // A phonolite at 1 bar cooled at constant enthalpy, whose seventh step
+    // stands part of the way through its nepheline's transition.
+    {"PartWayThroughATransition", 0, 0, 0, [](SavedInputs&) {}, 0, 24, " Finding stable assemblage... Done.",
+     "phonolite-nepheline-isenthalpic-1bar.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
