@@ -3,7 +3,8 @@
 // fluid). A mixture is mapped on the reference fluid by its mixed potential
 // depth eps_m (K) and diameter sigma_m (angstrom); the reduced volume comes
 // from a one-dimensional minimisation of the residual of the reference
-// equation, and the fugacity coefficients from its integral.
+// equation, checked against the equation's other roots (the one of least
+// ln(phi) stands), and the fugacity coefficients from its integral.
 //
 // The equation works in litre bar with its own gas constant 0.08314467;
 // volumes leave it in J/bar (100 J/bar per litre). The residual enthalpy is
@@ -13,6 +14,7 @@
 // same equation.
 #include "database/FluidEquationOfState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CheckedMath.h"
@@ -43,6 +45,71 @@ constexpr int kFluidSpecies = 6;
 
 // Bracket, start and tolerance of the volume search.
 constexpr double kVrLow = 0.0, kVrHigh = 1000.0, kVrStart = 2.0, kVrTol = 1e-7;
+
+// A volume whose residual is within this share of itself (of 1 below 1) is
+// a root. The scan for roots runs over reduced volumes from kScanLow to
+// kVrHigh at kScanPoints points, evenly in log Vr.
+constexpr double kRootTol = 1e-5;
+constexpr double kScanLow = 1e-3;
+constexpr int kScanPoints = 30;
+// The reference fluid's (CH4's) critical temperature, in its reduced units
+// (K).
+constexpr double kReferenceCriticalT = 190.56;
+
+// ln(phi) of the reference fluid at reduced volume vr: its Z from the
+// volume, Phi = integral of (Z - 1)/V from vr to infinity, and Z - 1 - ln Z.
+double referenceLnPhi(double vr, double Tr, double Pr, double B, double C, double D, double E) {
+    const double invTr3 = 1.0 / (Tr * Tr * Tr);
+    const double Z = div(Pr * vr, kRL * Tr);
+    const double iv = div(1.0, vr);
+    const double iv2 = iv * iv;
+    const double iv4 = iv2 * iv2;
+    const double iv5 = iv4 * iv;
+    const double bracket = 2.0 - (2.0 + a15 * iv2) * exp(-a15 * iv2);
+    return B * iv + C * iv2 / 2.0 + D * iv4 / 4.0 + E * iv5 / 5.0 + (Z - 1.0 - ln(Z)) +
+           a13 / (2.0 * a15) * invTr3 * bracket;
+}
+
+// The root of least ln(phi) among the found volume (where it is a root)
+// and the roots that the residual's changes of sign bracket on the scan,
+// each closed in on by halving. The found volume stays unless a root lies
+// lower; where the scan brackets none, the found volume stays as it is.
+template <class Residual, class LnPhi>
+double stableRoot(double found, Residual g, LnPhi lnPhi) {
+    const bool foundIsRoot = std::fabs(g(found)) <= kRootTol * std::max(1.0, found);
+    double best = found, bestLnPhi = foundIsRoot ? lnPhi(found) : 0.0;
+    bool haveBest = foundIsRoot;
+    const double step = std::log(kVrHigh / kScanLow) / (kScanPoints - 1);
+    double lo = kScanLow, gLo = g(lo);
+    for (int k = 1; k < kScanPoints; ++k) {
+        const double hi = kScanLow * std::exp(step * k), gHi = g(hi);
+        // The found root is this interval's (a second one in it would
+        // make a pair of sign changes the scan does not see either).
+        if ((gLo < 0.0) != (gHi < 0.0) && !(foundIsRoot && found >= lo && found <= hi)) {
+            double a = lo, b = hi, ga = gLo;
+            for (int i = 0; i < 100 && b - a > kVrTol * a; ++i) {
+                const double m = 0.5 * (a + b), gm = g(m);
+                if ((gm < 0.0) == (ga < 0.0)) {
+                    a = m;
+                    ga = gm;
+                } else {
+                    b = m;
+                }
+            }
+            const double root = 0.5 * (a + b), l = lnPhi(root);
+            // Past the same root as the search's by rounding only, the
+            // search's volume stays.
+            if (!haveBest || l < bestLnPhi - 1e-9) {
+                best = root;
+                bestLnPhi = l;
+                haveBest = true;
+            }
+        }
+        lo = hi;
+        gLo = gHi;
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -77,22 +144,20 @@ void DuanFugacity(double Tk, double Pb, Vec<Real> X, double& V, Vec<Real> LnPhi,
     const double F = a13 * invTr3;
     const double idealVr = div(kRL * Tr, Pr);
 
-    // |Vr - (R Tr / Pr) Z(Vr)|: zero at the reduced volume of the fluid.
-    auto residual = [&](double vr) {
+    // Vr - (R Tr / Pr) Z(Vr): zero at the reduced volume of the fluid.
+    auto signedResidual = [&](double vr) {
         const double iv = div(1.0, vr);
         const double iv2 = iv * iv;
         const double iv4 = iv2 * iv2;
         const double iv5 = iv4 * iv;
         const double z = 1.0 + B * iv + C * iv2 + D * iv4 + E * iv5 +
                          F * iv2 * (1.0 + a15 * iv2) * exp(-a15 * iv2);
-        return std::fabs(vr - checked(idealVr * z));
+        return vr - checked(idealVr * z);
     };
+    auto residual = [&](double vr) { return std::fabs(signedResidual(vr)); };
 
     // Reverse-communication search with its own state; an exhausted search
-    // (flag -2) goes on with the best volume found. The search is local: in a
-    // cold dense fluid (H2O below about 600 K above a few hundred bar, CO2
-    // and H2S near room temperature) it can stop at a false minimum of the
-    // residual, and the volume and ln(phi) there are not the equation's.
+    // (flag -2) goes on with the best volume found.
     BrentState search;
     int flag = 0;
     double vr = kVrStart;
@@ -101,6 +166,21 @@ void DuanFugacity(double Tk, double Pb, Vec<Real> X, double& V, Vec<Real> LnPhi,
         const double fx = residual(vr);
         BrentMinimization(search, kVrLow, vr, kVrHigh, fx, kVrTol, vr, fOut, flag);
     } while (flag >= 0);
+
+    // The search is local. It can stop at a false minimum of the residual,
+    // or at the root of a far denser fluid than the one the equation gives
+    // the least G: H2O at 752 K and 13.8 bar came to 3.8 J/bar where its
+    // neighbours have 449, its G 19 kJ/mol above theirs, and one point in
+    // two thousand of the magmas' range of T and P did so (CO2 at 1148 K
+    // and 19.4 kbar 1.06 J/bar for 3.04, 171 kJ/mol above). The volume is
+    // checked against every root the residual's signs bracket, and the root
+    // of least ln(phi) stands. A fluid whose search found that root keeps it
+    // to the last bit. Only above the reference fluid's critical point,
+    // where the equation describes one fluid (for H2O above 631 K): below
+    // it a liquid and a vapour can both stand, and the search's choice
+    // between them is kept.
+    if (Tr > kReferenceCriticalT)
+        vr = stableRoot(vr, signedResidual, [&](double v) { return referenceLnPhi(v, Tr, Pr, B, C, D, E); });
 
     // Compressibility from the solved volume.
     const double Z = div(Pr * vr, kRL * Tr);

@@ -132,6 +132,53 @@ TEST_F(FluidEquationOfStateTest, IdealGasLimit) {
     }
 }
 
+// The volume search is local: at some points it stopped at a far denser
+// volume than the one the equation gives the least G (H2O at 752.15 K and
+// 13.80 bar 3.8 J/bar where its neighbours have 449, 19 kJ/mol above them;
+// CO2 at 1147.5 K and 19.4 kbar 1.06 J/bar for 3.04). Over the magmas' range
+// of T and P each pure fluid's G = RT ln(phi P) rises from one pressure to
+// the next by V dP, with no such point.
+TEST_F(FluidEquationOfStateTest, EveryPureFluidTakesItsRootOfLeastEnergy) {
+    constexpr double R = 8.3143;
+    struct Point {
+        int species;
+        double T, P, least, most;  // the volume's range (J/bar)
+    };
+    const Point points[] = {{1, 752.15, 13.80, 445.0, 455.0}, {2, 1147.5, 19422.271, 2.9, 3.2}};
+    for (const Point& p : points) {
+        double x[7] = {};
+        x[p.species] = 1.0;
+        const double V = run(x, p.T, p.P).V;
+        EXPECT_GT(V, p.least) << kNames[p.species];
+        EXPECT_LT(V, p.most) << kNames[p.species];
+    }
+    int faults = 0;
+    for (int species : {1, 2}) {
+        double x[7] = {};
+        x[species] = 1.0;
+        for (double T = 700.0; T <= 1700.0; T += 37.1) {
+            double lastG = 0.0, lastV = 0.0, lastP = 0.0;
+            for (double lp = 0.0; lp <= 4.31; lp += 0.0071) {
+                const double P = std::pow(10.0, lp);
+                const Result r = run(x, T, P);
+                const double G = R * T * (r.lnPhi[species] + std::log(P));
+                if (lastP > 0.0) {
+                    const double expected = 0.5 * (r.V + lastV) * (P - lastP);
+                    if (std::fabs(G - lastG - expected) > 20.0 + 0.1 * std::fabs(expected)) {
+                        ++faults;
+                        ADD_FAILURE() << kNames[species] << " at " << T << " K from " << lastP << " to " << P
+                                      << " bar: G moves " << G - lastG << " J, V dP " << expected;
+                    }
+                }
+                lastG = G;
+                lastV = r.V;
+                lastP = P;
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0);
+}
+
 TEST_F(FluidEquationOfStateTest, EmptyCompositionIsADivisionByZero) {
     const double x[7] = {0, 0, 0, 0, 0, 0, 0};
     try {
