@@ -297,6 +297,11 @@ void sharedStandardStates(const TransitionShare& t) {
 // a degree a few J/mol.
 constexpr double kStepFactor = 10.0;
 constexpr double kStepMargin = 50.0;
+// G is continuous at a transition (its two forms stand side by side there
+// at one G): a standard state whose G steps too (albite's ordering, dropped
+// above 1290 K with 362 J/mol at 100 kbar) is no transition to stand part
+// of the way through. Margin in J/mol beyond what S and V give.
+constexpr double kGMargin = 5.0;
 
 }  // namespace
 
@@ -322,8 +327,13 @@ bool StandardStatesStepBetween(double Tk1, double Pb1, double Tk2, double Pb2, c
         for (const int k : species) {
             const double smooth = 0.5 * std::fabs(double(one.endmemberCp0(k)) + double(two.endmemberCp0(k))) * dT +
                                   std::fabs(double(one.endmemberV0(k)) + double(two.endmemberV0(k))) * dP;
-            if (std::fabs(double(two.endmemberH0(k)) - double(one.endmemberH0(k))) > kStepFactor * smooth + kStepMargin)
-                step = true;
+            const double smoothG = 0.5 * std::fabs(double(one.endmemberS0(k)) + double(two.endmemberS0(k))) * dT +
+                                   0.5 * std::fabs(double(one.endmemberV0(k)) + double(two.endmemberV0(k))) * dP;
+            const bool hSteps = std::fabs(double(two.endmemberH0(k)) - double(one.endmemberH0(k))) >
+                                kStepFactor * smooth + kStepMargin;
+            const bool gSteps = std::fabs(double(two.endmemberG0(k)) - double(one.endmemberG0(k))) >
+                                kStepFactor * smoothG + kGMargin;
+            if (hSteps && !gSteps) step = true;
             for (const PolymorphGroup& g : kPolymorphGroups)
                 if ((k == g.a || k == g.b || k == g.c) && lowestOf(one, g) != lowestOf(two, g)) step = true;
         }

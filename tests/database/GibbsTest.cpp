@@ -255,6 +255,9 @@ TEST_F(GibbsTest, ATransitionShareMixesTheTwoSidesAtItsPointOnly) {
         {from, to, 1, {int(AlbiteSpecies), int(LiquidSpecies(1))}, false},
         {lo, hi, 1, {int(QuartzSpecies)}, true},
         {lo - 1.0, lo - 0.99, 1, {int(QuartzSpecies), int(TridymiteSpecies)}, false},
+        // Albite's ordering term, dropped above 1290 K, steps in G as well at
+        // 100 kbar: no transition whose two sides could stand together.
+        {1290 - 1e-3, 1290 + 1e-3, 100000, {int(AlbiteSpecies)}, false},
     };
     const StandardStates before = at(1000, 1000);
     for (const Step& c : cases) {
