@@ -3,7 +3,7 @@
 // fluid). A mixture is mapped on the reference fluid by its mixed potential
 // depth eps_m (K) and diameter sigma_m (angstrom); the reduced volume comes
 // from a one-dimensional minimisation of the residual of the reference
-// equation, checked against the equation's other roots (the one of least
+// equation, checked against the equation's largest root (the one of least
 // ln(phi) stands), and the fugacity coefficients from its integral.
 //
 // The equation works in litre bar with its own gas constant 0.08314467;
@@ -47,8 +47,9 @@ constexpr int kFluidSpecies = 6;
 constexpr double kVrLow = 0.0, kVrHigh = 1000.0, kVrStart = 2.0, kVrTol = 1e-7;
 
 // A volume whose residual is within this share of itself (of 1 below 1) is
-// a root. The scan for roots runs over reduced volumes from kScanLow to
-// kVrHigh at kScanPoints points, evenly in log Vr.
+// a root. The walk down to the largest root steps from kVrHigh toward
+// kScanLow in the ratio that puts kScanPoints points between them, evenly
+// in log Vr.
 constexpr double kRootTol = 1e-5;
 constexpr double kScanLow = 1e-3;
 constexpr int kScanPoints = 30;
@@ -70,45 +71,41 @@ double referenceLnPhi(double vr, double Tr, double Pr, double B, double C, doubl
            a13 / (2.0 * a15) * invTr3 * bracket;
 }
 
-// The root of least ln(phi) among the found volume (where it is a root)
-// and the roots that the residual's changes of sign bracket on the scan,
-// each closed in on by halving. The found volume stays unless a root lies
-// lower; where the scan brackets none, the found volume stays as it is.
+// The root of the fluid: the found volume, or the largest root where that
+// lies lower in ln(phi). Above the critical point the equation's other
+// roots are denser states of higher G (H2O at 752 K and 13.8 bar 3.8 J/bar
+// for 449, CO2 at 1148 K and 19.4 kbar 1.06 J/bar for 3.04), where the
+// local search can stop as at a false minimum of the residual. The largest
+// root is bracketed by walking down in the scan's ratio to the first change
+// of the residual's sign, and closed in on by halving; the found volume
+// stays where it is that root, or where the residual gives no sign above
+// it.
 template <class Residual, class LnPhi>
-double stableRoot(double found, Residual g, LnPhi lnPhi) {
+double stableRoot(double found, double idealVr, Residual g, LnPhi lnPhi) {
     const bool foundIsRoot = std::fabs(g(found)) <= kRootTol * std::max(1.0, found);
-    double best = found, bestLnPhi = foundIsRoot ? lnPhi(found) : 0.0;
-    bool haveBest = foundIsRoot;
-    const double step = std::log(kVrHigh / kScanLow) / (kScanPoints - 1);
-    double lo = kScanLow, gLo = g(lo);
-    for (int k = 1; k < kScanPoints; ++k) {
-        const double hi = kScanLow * std::exp(step * k), gHi = g(hi);
-        // The found root is this interval's (a second one in it would
-        // make a pair of sign changes the scan does not see either).
-        if ((gLo < 0.0) != (gHi < 0.0) && !(foundIsRoot && found >= lo && found <= hi)) {
-            double a = lo, b = hi, ga = gLo;
-            for (int i = 0; i < 100 && b - a > kVrTol * a; ++i) {
-                const double m = 0.5 * (a + b), gm = g(m);
-                if ((gm < 0.0) == (ga < 0.0)) {
-                    a = m;
-                    ga = gm;
-                } else {
-                    b = m;
-                }
-            }
-            const double root = 0.5 * (a + b), l = lnPhi(root);
-            // Past the same root as the search's by rounding only, the
-            // search's volume stays.
-            if (!haveBest || l < bestLnPhi - 1e-9) {
-                best = root;
-                bestLnPhi = l;
-                haveBest = true;
-            }
-        }
-        lo = hi;
-        gLo = gHi;
+    const double ratio = std::pow(kVrHigh / kScanLow, 1.0 / (kScanPoints - 1));
+    // The walk starts at twice the larger of the found and the ideal gas's
+    // volume where the residual is positive there, else at kVrHigh.
+    double hi = std::min(kVrHigh, 2.0 * std::max(found, idealVr)), lo = hi;
+    if (!(g(hi) > 0.0)) {
+        hi = kVrHigh;
+        if (!(g(hi) > 0.0)) return found;
     }
-    return best;
+    for (;;) {
+        lo = hi / ratio;
+        if (lo < kScanLow) return found;
+        if (g(lo) < 0.0) break;
+        hi = lo;
+    }
+    if (foundIsRoot && found >= lo && found <= hi) return found;
+    double a = lo, b = hi;
+    for (int i = 0; i < 100 && b - a > kVrTol * a; ++i) {
+        const double m = 0.5 * (a + b);
+        (g(m) < 0.0 ? a : b) = m;
+    }
+    const double root = 0.5 * (a + b);
+    if (!foundIsRoot || lnPhi(root) < lnPhi(found) - 1e-9) return root;
+    return found;
 }
 
 }  // namespace
@@ -173,14 +170,15 @@ void DuanFugacity(double Tk, double Pb, Vec<Real> X, double& V, Vec<Real> LnPhi,
     // neighbours have 449, its G 19 kJ/mol above theirs, and one point in
     // two thousand of the magmas' range of T and P did so (CO2 at 1148 K
     // and 19.4 kbar 1.06 J/bar for 3.04, 171 kJ/mol above). The volume is
-    // checked against every root the residual's signs bracket, and the root
+    // checked against the equation's largest root, and of the two the one
     // of least ln(phi) stands. A fluid whose search found that root keeps it
     // to the last bit. Only above the reference fluid's critical point,
     // where the equation describes one fluid (for H2O above 631 K): below
     // it a liquid and a vapour can both stand, and the search's choice
     // between them is kept.
     if (Tr > kReferenceCriticalT)
-        vr = stableRoot(vr, signedResidual, [&](double v) { return referenceLnPhi(v, Tr, Pr, B, C, D, E); });
+        vr = stableRoot(vr, idealVr, signedResidual,
+                        [&](double v) { return referenceLnPhi(v, Tr, Pr, B, C, D, E); });
 
     // Compressibility from the solved volume.
     const double Z = div(Pr * vr, kRL * Tr);
