@@ -93,6 +93,14 @@ void bracket(MinimiserWork& w, double x, double R) {
     }
 }
 
+// The standard states, the liquid and the listed phases at the search's new
+// T or P, and the sums the residual is taken from.
+void evaluateAt(MinimiserWork& w, double Tk, double Pb) {
+    Gibbs(Tk, Pb);
+    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
+            w.HeldChromite, w.HeldFluidSpecies);
+}
+
 // The shares of a transition the search tries before it gives it up.
 constexpr int kShareSteps = 6;
 
@@ -271,9 +279,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
         const double next = interpolatedShare(w);
         if (w.ShareSteps < kShareSteps && std::isfinite(next) && next > 0.0 && next < 1.0 && next != f) {
             shareAt(w, next, Tk, Pb);
-            Gibbs(Tk, Pb);
-            Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-                    true, w.HeldChromite, w.HeldFluidSpecies);
+            evaluateAt(w, Tk, Pb);
             return false;
         }
         w.Sharing = false;
@@ -288,9 +294,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
             Pb = nearer;
         else
             Tk = nearer;
-        Gibbs(Tk, Pb);
-        Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
-                w.HeldChromite, w.HeldFluidSpecies);
+        evaluateAt(w, Tk, Pb);
         return false;
     }
 
@@ -327,9 +331,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
             // the way through it.
             startSharing(w, Tk, Pb);
             ++w.ConstraintCount;
-            Gibbs(Tk, Pb);
-            Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
-                    true, w.HeldChromite, w.HeldFluidSpecies);
+            evaluateAt(w, Tk, Pb);
             return false;
         }
         if (jump) {
@@ -382,9 +384,7 @@ bool PathStep(MinimiserWork& w, double& Tk, double& Pb) {
     else
         Tk = next;
 
-    Gibbs(Tk, Pb);
-    Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum, true,
-            w.HeldChromite, w.HeldFluidSpecies);
+    evaluateAt(w, Tk, Pb);
     return false;
 }
 
