@@ -334,8 +334,14 @@ bool StandardStatesStepBetween(double Tk1, double Pb1, double Tk2, double Pb2, c
             const bool gSteps = std::fabs(double(two.endmemberG0(k)) - double(one.endmemberG0(k))) >
                                 kStepFactor * smoothG + kGMargin;
             if (hSteps && !gSteps) step = true;
-            for (const PolymorphGroup& g : kPolymorphGroups)
-                if ((k == g.a || k == g.b || k == g.c) && lowestOf(one, g) != lowestOf(two, g)) step = true;
+            // A polymorph the phase holds at one end and not at the other (a
+            // phase that keeps one polymorph whatever the others do, the
+            // low-Ca pyroxene's clinoenstatite under the pyroxene models 2
+            // and 3, does not go over).
+            for (const PolymorphGroup& g : kPolymorphGroups) {
+                const int a = lowestOf(one, g), b = lowestOf(two, g);
+                if (a != b && (k == a || k == b)) step = true;
+            }
         }
     });
     StandardStateValues = kept;

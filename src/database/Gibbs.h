@@ -13,9 +13,9 @@ void Gibbs(double Tk, double Pb);
 
 // Whether one of the species steps in its standard-state H between the two
 // points beyond what its heat capacity and volume give while its G does
-// not step, or a polymorph group that holds one of them goes over to
-// another polymorph: a first-order transition lies between them. The
-// tables are left as they were.
+// not step, or one of them is the polymorph of lowest G of its group at one
+// point and not at the other: a first-order transition lies between them.
+// The tables are left as they were.
 bool StandardStatesStepBetween(double Tk1, double Pb1, double Tk2, double Pb2, const std::vector<int>& species);
 
 }  // namespace orva

@@ -254,6 +254,8 @@ TEST_F(GibbsTest, ATransitionShareMixesTheTwoSidesAtItsPointOnly) {
         {1170, 1170.01, 1, {ne}, false},
         {from, to, 1, {int(AlbiteSpecies), int(LiquidSpecies(1))}, false},
         {lo, hi, 1, {int(QuartzSpecies)}, true},
+        // Cristobalite, of lowest G at neither point, does not go over.
+        {lo, hi, 1, {int(CristobaliteSpecies)}, false},
         {lo - 1.0, lo - 0.99, 1, {int(QuartzSpecies), int(TridymiteSpecies)}, false},
         // Albite's ordering term, dropped above 1290 K, steps in G as well at
         // 100 kbar: no transition whose two sides could stand together.
