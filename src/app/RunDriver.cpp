@@ -305,10 +305,9 @@ void recordAssimilated(RunState& run, const BulkSilica& before) {
 StepJudgement judgeStep(const RunState& run) { return JudgeStep(lastWritten(run), run.PathTarget, brokenStepFault(run)); }
 
 // The step's state beside the engine's tables: the bulk that a buffered
-// equilibrium changes, T and P that a constrained path moves, and how the
-// equilibrium that left it ended.
-// With the share of a transition the state may stand at (its standard
-// states are the mix only at its own T and P).
+// equilibrium changes, T and P that a constrained path moves, how the
+// equilibrium that left it ended, and the share of a transition it may
+// stand at (its standard states are the mix only at its own T and P).
 struct StepState {
     AssemblageSnapshot state;
     MinimiserOutcome outcome;

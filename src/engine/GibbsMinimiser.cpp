@@ -124,6 +124,13 @@ HeldFluid heldFluidSpecies(MinimiserWork& w, Vec<Real> point) {
     return held;
 }
 
+// The holds of the listed phases whose liquid components are at the floor
+// at the point: the non-ideal spinel's chromite, the fluid's species.
+void takeHolds(MinimiserWork& w, Vec<Real> point) {
+    w.HeldChromite = heldSpinelChromite(w, point);
+    w.HeldFluidSpecies = heldFluidSpecies(w, point);
+}
+
 // The minimiser's evaluations: a listed phase whose composition search fails
 // keeps its last evaluation, and while the minimiser iterates a failed
 // search asks the user nothing (SearchMode::Iterating); the evaluation at
@@ -480,8 +487,7 @@ void takeOut(MinimiserWork& w, int p, bool heldNothing, double Tk, double Pb) {
 
     evaluateLiquid(w.Nhat, Tk, Pb);
     if (NPhases > 0) {
-        w.HeldChromite = heldSpinelChromite(w, w.Nhat);
-        w.HeldFluidSpecies = heldFluidSpecies(w, w.Nhat);
+        takeHolds(w, w.Nhat);
         evaluateListedPhases(w, Tk, Pb);
         KeepLayout(w);
         Make_Gv(Tk, Pb, w.Gv, w.Nhat, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum, w.CpSum,
@@ -696,8 +702,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
     u_Liquid(0, LiquidX, LiquidMu, LiquidPartialS, LiquidPartialH, Tk, Pb);
 
     if (NPhases > 0) {
-        w.HeldChromite = heldSpinelChromite(w, ComponentMoles);
-        w.HeldFluidSpecies = heldFluidSpecies(w, ComponentMoles);
+        takeHolds(w, ComponentMoles);
         evaluateAllPhases(w, Tk, Pb, SearchMode::KeepListed);
         w.HeldChromite = 0.0;
         w.HeldFluidSpecies = HeldFluid{};
@@ -837,8 +842,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         DoEvents();
         if (HaltFlag || AbortFlag) return;
         evaluateLiquid(w.Nhat, Tk, Pb);
-        w.HeldChromite = heldSpinelChromite(w, w.Nhat);
-        w.HeldFluidSpecies = heldFluidSpecies(w, w.Nhat);
+        takeHolds(w, w.Nhat);
         if (w.Count != 1 && NPhases != 0)
             evaluateListedPhases(w, Tk, Pb);
         else
