@@ -237,7 +237,7 @@ const RepeatCase Cases[] = {
      "hydrous-basalt-fe-feo-1bar-fluid.orv"},
     // A phonolite at 1 bar cooled at constant enthalpy, whose seventh step
     // stands part of the way through its nepheline's transition.
-    {"PartWayThroughATransition", 0, 0, 0, [](SavedInputs&) {}, 0, 24, " Finding stable assemblage... Done.",
+    {"PartWayThroughATransition", 0, 0, 0, [](SavedInputs&) {}, 0, 20, " Finding stable assemblage... Done.",
      "phonolite-nepheline-isenthalpic-1bar.orv"},
 };
 

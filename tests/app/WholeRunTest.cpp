@@ -1386,7 +1386,7 @@ TEST_F(WholeRunTest, AnIsenthalpicCoolingMeetsItsTargetPartWayThroughATransition
         int phase;           // the phase that goes over
     };
     const Case cases[] = {
-        {"phonolite-nepheline-isenthalpic-1bar.orv", 24, 1180.15 - 273.15, NephelinePhase},
+        {"phonolite-nepheline-isenthalpic-1bar.orv", 20, 1180.15 - 273.15, NephelinePhase},
         {"rhyolite-tridymite-isenthalpic-1bar.orv", 23, 866.93, SilicaPhase},
     };
     for (const Case& c : cases) {
