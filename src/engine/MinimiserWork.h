@@ -156,6 +156,11 @@ struct MinimiserWork {
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;
+    // The cycles of the call that stopped so; the least step length (mol)
+    // of the cycle's whole iterations and the iteration that took it.
+    int CappedCycles = 0;
+    double CycleLeastNorm = 0.0;
+    int CycleLeastAt = 0;
     // The call resumed an assemblage beside the last grams of a liquid
     // (the run driver's KeepPhasesAfterCappedCycle): a cycle that ran out of
     // iterations leaves its listed phases wherever the iterations left

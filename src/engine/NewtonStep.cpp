@@ -37,6 +37,17 @@ constexpr double kLeastCapForSearch = 0.001;
 constexpr double kSearchTolerance = 1e-6;
 constexpr double kDampingDivisor = 61.0;
 constexpr double kConvergenceFactor = 1e-5;
+// A cycle whose step length has not fallen to kStallShare of the least it
+// has taken for kStalledIterations whole iterations is caught in a limit
+// cycle: its steps keep one length, the line search alternating between
+// nothing and the whole step, and it would run on to its iteration limit
+// (5 n, 100 to 200 iterations) where it stands. Once a call's cycles have
+// run to that limit kCappedBeforeStallEnds times, a stalled cycle ends
+// there as a capped one. Of the cycles that converge, fewer than one in
+// two hundred goes so long without halving its step.
+constexpr double kStallShare = 0.5;
+constexpr int kStalledIterations = 30;
+constexpr int kCappedBeforeStallEnds = 8;
 // Trust region of the liquid: one quadratic step may take a liquid component
 // down to no less than a tenth of its amount at the start of the segment.
 // The quadratic model linearises RT ln n; across a factor of ten (2.3 RT in
@@ -228,16 +239,37 @@ void report(MinimiserWork& w) {
                  w.LiqConstraint, w.ConstraintCount);
 }
 
+// The least step length of the cycle's whole iterations, and where it was
+// taken: the damped stretch starts the count afresh.
+void trackProgress(MinimiserWork& w, bool mayConverge) {
+    if (w.Count <= kDampedIterations + 1) {
+        w.CycleLeastNorm = std::numeric_limits<double>::infinity();
+        w.CycleLeastAt = w.Count;
+    }
+    if (mayConverge && w.Count > kDampedIterations && w.NormNmN <= kStallShare * w.CycleLeastNorm) {
+        w.CycleLeastNorm = w.NormNmN;
+        w.CycleLeastAt = w.Count;
+    }
+}
+
+bool stalled(const MinimiserWork& w) {
+    return w.CappedCycles >= kCappedBeforeStallEnds && w.Count > kDampedIterations + 1 &&
+           w.Count - w.CycleLeastAt > kStalledIterations;
+}
+
 // End of an iteration: converged (the next iteration starts a cycle), or the
-// counter advanced; a cycle that reaches 5n iterations ends unconverged.
+// counter advanced; a cycle that reaches 5n iterations, or stalls in a call
+// whose cycles keep doing so, ends unconverged.
 void advanceCounter(MinimiserWork& w, bool mayConverge) {
     if (mayConverge && ConvergenceTolerance(w.TargetNorm) >= w.NormNmN && w.Count > kDampedIterations) {
         w.Count = 1;
         w.LastCycleCapped = false;
         return;
     }
+    trackProgress(w, mayConverge);
     w.Count = AddInt16(w.Count, 1);
-    if (w.Count > 5 * w.n) {
+    if (w.Count > 5 * w.n || stalled(w)) {
+        ++w.CappedCycles;
         w.Count = 1;
         w.LastCycleCapped = true;
         ++UnconvergedCycles;
