@@ -44,7 +44,8 @@ constexpr double kConvergenceFactor = 1e-5;
 // (5 n, 100 to 200 iterations) where it stands. Once a call's cycles have
 // run to that limit kCappedBeforeStallEnds times, a stalled cycle ends
 // there as a capped one. Of the cycles that converge, fewer than one in
-// two hundred goes so long without halving its step.
+// a hundred goes so long without halving its step (59 of 8,947 in sixty
+// runs of the campaign).
 constexpr double kStallShare = 0.5;
 constexpr int kStalledIterations = 30;
 constexpr int kCappedBeforeStallEnds = 8;
