@@ -378,6 +378,9 @@ std::string offPathMessage(const LastWritten& last, double target, PathFault fau
                " at the same pressure, where a " + (up ? "lower " : "higher ") + what + " needs a " +
                (up ? "lower" : "higher") + " temperature.";
     }
+    // Beside the last grams of a liquid, as for a step that broke there,
+    // that and not the inputs ended the run.
+    if (nearlyUsedUp(last)) text = lastLiquidNearlyUsedUp(last) + "with so little liquid left t" + text.substr(1);
     return text + CRLF + NotWritten + CRLF + "Try modifying input parameters.";
 }
 

@@ -430,6 +430,33 @@ TEST_F(StepJudgementTest, AnIsenthalpicStepOffItsPathIsNotWritten) {
     EXPECT_EQ(JudgeStep(written(1150, 60.0, 50.0), -1.5e6 - 6.0, "").grade, StepGrade::OffPath);
 }
 
+// Beside the last grams of a liquid a step off its path ends the run as a
+// broken one there does: on the liquid nearly used up, quoting the last
+// step written, then what the equilibrium missed.
+TEST_F(StepJudgementTest, AStepOffItsPathBesideALiquidNearlyUsedUpSaysSo) {
+    test::SetPath(test::Path::Isentropic);
+    SInc = -2.0;
+    liquidOf(kBasalt, 0.3);
+    SystemMass = 100.0;
+    CurrentP = 1.0;
+    EquilibriumConverged = true;
+    SystemEntropy = 234.6587;
+    CurrentT = 697.15 + 273.15;
+    for (const double liquid : {0.4, 12.0}) {
+        const StepJudgement j = JudgeStep(written(717.73, liquid, 63.0), 235.2675, "");
+        EXPECT_EQ(j.grade, StepGrade::OffPath);
+        const std::string missed = "the equilibrium does not reach the path's entropy: at 697.15 \xC2\xB0" "C and 1.00 bar "
+                                   "the system's entropy is 234.6587 J/K, 0.6088 J/K below its target of 235.2675 J/K.";
+        if (liquid < 1.0)
+            EXPECT_EQ(j.message.rfind("The liquid is nearly used up: at 717.73 \xC2\xB0" "C only 0.40 g of the system's "
+                                      "100.00 g was liquid, and with so little liquid left " + missed, 0),
+                      0u)
+                << j.message;
+        else
+            EXPECT_EQ(j.message.rfind("T" + missed.substr(1), 0), 0u) << j.message;
+    }
+}
+
 // A step whose search was held at a limit of its temperature range, its
 // target beyond the limit, has crossed the run's stop when the limit lies
 // past the stop: it is not written, and ends the run with no message.
