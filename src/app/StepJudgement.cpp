@@ -363,9 +363,13 @@ bool targetPastTheStop(double target) {
 std::string offPathMessage(const LastWritten& last, double target, PathFault fault) {
     const std::string what = IsenthalpicFlag ? "enthalpy" : "entropy";
     const double q = PathQuantity();
+    // Beside the last grams of a liquid, as for a step that broke there,
+    // that and not the inputs ended the run.
+    const std::string the =
+        nearlyUsedUp(last) ? lastLiquidNearlyUsedUp(last) + "with so little liquid left the" : std::string("The");
     std::string text;
     if (fault == PathFault::Missed) {
-        text = "The equilibrium does not reach the path's " + what + ": at " + CelsiusText(CurrentT) + " and " +
+        text = the + " equilibrium does not reach the path's " + what + ": at " + CelsiusText(CurrentT) + " and " +
                Format(CurrentP, "fixed") + " bar the system's " + what + " is " + pathQuantityText(q) + ", " +
                pathQuantityText(std::fabs(q - target)) + (q > target ? " above" : " below") + " its target of " +
                pathQuantityText(target) + ".";
@@ -373,14 +377,11 @@ std::string offPathMessage(const LastWritten& last, double target, PathFault fau
             text += " The temperature is held there, at the limit of the path's range.";
     } else {
         const bool up = CurrentT > last.T;
-        text = "The equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
+        text = the + " equilibrium that meets the path's " + what + " of " + pathQuantityText(target) + " lies at " +
                CelsiusText(CurrentT) + ", " + (up ? "above" : "below") + " the last step's " + CelsiusText(last.T) +
                " at the same pressure, where a " + (up ? "lower " : "higher ") + what + " needs a " +
                (up ? "lower" : "higher") + " temperature.";
     }
-    // Beside the last grams of a liquid, as for a step that broke there,
-    // that and not the inputs ended the run.
-    if (nearlyUsedUp(last)) text = lastLiquidNearlyUsedUp(last) + "with so little liquid left t" + text.substr(1);
     return text + CRLF + NotWritten + CRLF + "Try modifying input parameters.";
 }
 
