@@ -239,6 +239,10 @@ const RepeatCase Cases[] = {
     // stands part of the way through its nepheline's transition.
     {"PartWayThroughATransition", 0, 0, 0, [](SavedInputs&) {}, 0, 20, " Finding stable assemblage... Done.",
      "phonolite-nepheline-isenthalpic-1bar.orv"},
+    // A hawaiite at 1450 bar on QFM-2 cooled to its solidus, whose last
+    // step's cycles stall once they have run to their limit eight times.
+    {"StalledCyclesEnded", 0, 0, 0, [](SavedInputs&) {}, 0, 31, " Calculation aborted.",
+     "hawaiite-qfm-2-near-solidus.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
