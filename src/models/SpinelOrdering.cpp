@@ -1,6 +1,7 @@
 #include "models/SpinelOrdering.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/CheckedMath.h"
@@ -457,6 +458,43 @@ void lowestSettledState(OrderSolve& o, double* v, bool& settled) {
     settled = true;
 }
 
+// The state whose tetrahedral site holds Mg, Fe2+, Al and Fe3+ in the
+// proportions Xmg : 1 + Xti - Xmg : XAl : Xfe3 (Cr and Ti octahedral): each
+// cation present then has a positive fraction on both kinds of site, which
+// leaves Newton's method on the exchanges, its steps kept inside, nothing to
+// cross. False where the composition has no such state (no Fe2+, or less
+// than none, less than no Al, or a spinel of Cr alone).
+bool proportionalState(const SpinelComposition& x, double sCr, double* v) {
+    const double XAl = 1.0 - x.Xcr - x.Xti - x.Xfe3;
+    const double Fe2 = 1.0 + x.Xti - x.Xmg;
+    if (!(Fe2 > 0.0 && XAl >= 0.0 && x.Xcr < 1.0 && sCr == x.Xcr)) return false;
+    const double share = 1.0 / (2.0 - x.Xcr);
+    v[0] = (2.0 * share - 1.0) * x.Xmg;
+    v[1] = (1.0 - share) * XAl;
+    v[2] = (1.0 - share) * x.Xfe3;
+    return true;
+}
+
+// Where the sweeps creep off the sites (a site fraction below 0: a spinel
+// poor in Fe2+, where the Mg-Fe2+ and Fe2+-Fe3+ exchanges' roots send Mg to
+// the tetrahedral site and past the Fe3+ there), the settled state lies
+// inside them all the same, and the sweeps, their fixed point's Newton steps
+// and the damped sweeps after them seldom come back to it: a
+// magnesioferrite-rich spinel at 1305 C crept 400 sweeps to tetrahedral Fe3+
+// of -0.08, and its activities failed, where from the proportional state
+// Newton's method settles at tetrahedral Fe3+ 0.555 and Mg 0.413, the
+// largely inverse ferrite. True when it settled the state there (v).
+bool settledFromProportionalState(OrderSolve& o, double* v) {
+    double w[3];
+    if (!proportionalState(o.x, o.sCr, w) || !o.inside(w)) return false;
+    bool active[3];
+    activeExchanges(o.x, w, o.sCr, active);
+    if (!(active[0] || active[1] || active[2])) return false;
+    if (!newtonOnExchanges(o.Tk, o.x, w, o.sCr, active) || !o.inside(w)) return false;
+    for (int i = 0; i < 3; ++i) v[i] = w[i];
+    return true;
+}
+
 }  // namespace
 
 void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s, SpinelSiteFractions& f,
@@ -497,6 +535,15 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             }
             const bool crept = !converged;
             if (!converged && general) converged = polish();
+            if (!converged && general && !o.inside(std::array<double, 3>{sMg, sAl, sFe3}.data())) {
+                double v[3];
+                if (settledFromProportionalState(o, v)) {
+                    sMg = v[0];
+                    sAl = v[1];
+                    sFe3 = v[2];
+                    converged = polished = true;
+                }
+            }
             // In a nearly Fe2+-free spinel the plain sweeps can swing
             // between two states for good; the composition search then sees
             // an activity that jumps with the last sweep, and fails. The

@@ -15,11 +15,14 @@ namespace orva {
 // At most this many plain sweeps. Newton's method on the exchange
 // equilibria takes over from the sweeps once they move little, and takes a
 // settled state on to the arithmetic's precision. A solve left unsettled
-// goes on with Newton steps on the sweep's fixed point and then with damped
-// sweeps; reaching the end of those too is not a failure: the last sweep's
-// state stands. Where the plain sweeps crept without settling, the state
-// taken is the settled one of least ordering energy that Newton's method
-// reaches from there or from starts along the sweeps' slow direction.
+// off the sites (a site fraction below 0) is settled, where it can be, by
+// Newton's method from the state that fills the tetrahedral site in the
+// proportions of the composition; one left unsettled otherwise goes on with
+// Newton steps on the sweep's fixed point and then with damped sweeps;
+// reaching the end of those too is not a failure: the last sweep's state
+// stands. Where the plain sweeps crept without settling, the state taken is
+// the settled one of least ordering energy that Newton's method reaches
+// from there or from starts along the sweeps' slow direction.
 inline constexpr int OrderSpinelSweepLimit = 101;
 
 // The eleven site fractions, tetrahedral per the one site, octahedral per

@@ -187,6 +187,7 @@ TEST_F(SpinelModelTest, WorkedCases) {
         {"no Cr: no chromites", 1300, {0.5, 0, 0.1, 0.2}, 0, Outcome::Computed, 0, {Cmt, Mgcmt}},
         {"no Ti: no titanates", 1300, {0.5, 0.2, 0, 0.2}, 0, Outcome::Computed, 0, {Usp, Mgtnt}},
         {"no Fe3+: no ferrites", 1300, {0.5, 0.2, 0.1, 0}, 0, Outcome::Computed, 0, {Mt, Mgfer}},
+        {"Fe2+-poor magnesioferrite, whose sweeps leave the sites", 1578.15, {1.04213, 0.0729136, 0.0425213, 0.772049}, 0, Outcome::Computed, 0, {}},
         {"pure Mg2TiO4 is out of bounds", 1300, {2, 0, 1, 0}, -1, Outcome::Untouched, 0, {}},
         {"negative Cr", 1300, {0.5, -0.01, 0.1, 0.2}, -1, Outcome::Untouched, 0, {}},
         {"Mg above 2", 1300, {2.01, 0, 0, 0}, -1, Outcome::Untouched, 0, {}},

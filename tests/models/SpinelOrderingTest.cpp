@@ -266,6 +266,7 @@ TEST_F(SpinelOrderingTest, TheStateFollowsTheCompositionSmoothlyAtTheSearchesSte
         {"Cr-spinel", 1473.15, {0.55, 0.45, 0.02, 0.08}},
         {"Mg-Al spinel, a little Ti and Fe3+", 1208.15, {0.9986, 0.0141, 0.0466, 0.0569}},
         {"magnetite-rich", 1300, {0.1, 0.05, 0.1, 0.5}},
+        {"magnesioferrite-rich, Fe2+-poor", 1578.15, {1.04213, 0.0729136, 0.0425213, 0.772049}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +303,12 @@ TEST_F(SpinelOrderingTest, TheExchangesAreAtEquilibriumToTheLastDigits) {
         {1333.15, {0.312, 0.0237, 0.655, 0.261}}, {1000, {0.3, 0.1, 0.2, 0.3}},
         {1600, {0.9, 0.4, 0.05, 0.05}},           {1208.15, {0.9703, 0.0917, 0.0002, 0.0416}},
         {1000, {0.7, 0.0, 0.0, 0.7}},             {1300, {0.05, 0.02, 0.5, 0.2}},
+        // Magnesioferrite-rich spinels poor in Fe2+ (1 + Xti - Xmg of 4e-4
+        // and 1e-3), whose sweeps creep off the sites, to a tetrahedral
+        // Fe3+ below 0, and stay there: their composition searches at the
+        // hematite-magnetite buffer found no activities.
+        {1578.15, {1.04213, 0.0729136, 0.0425213, 0.772049}},
+        {1473.15, {1.01648, 0.168356, 0.017403, 0.699666}},
     };
     const double R = 0.001987;
     for (const auto& c : cases) {
