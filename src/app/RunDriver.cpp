@@ -363,13 +363,15 @@ constexpr int FromTheLiquid = 0;
 constexpr std::uint64_t LastTriesEvaluations = 60'000'000;
 
 // The bulk as the step's top left it: the oxygen an earlier try exchanged
-// is taken back along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2, the only way it
-// moved the bulk, and nothing else is touched.
+// moved it along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2 alone, and the three are
+// set back to their values there, nothing else touched. Not by taking the
+// exchange back: each try's exchange and its undoing left SiO2 and Fe2SiO4
+// a few units in the last place off, and a try from the liquid then came to
+// another state than it does from the step's own bulk (a hawaiite on QFM-2
+// whose last step's try in 2 parts took 128,000 activity evaluations after
+// the tries in 8 and 16 parts and 218,000 after those in 8 alone).
 void undoExchange(const RunState& run) {
-    const double x = sub(run.StepStartBulk(Fe2O3Liquid), BulkComponents(Fe2O3Liquid));
-    BulkComponents(Fe2O3Liquid) = run.StepStartBulk(Fe2O3Liquid);
-    BulkComponents(Fe2SiO4Liquid) = sub(BulkComponents(Fe2SiO4Liquid), x);
-    BulkComponents(SiO2Liquid) = add(BulkComponents(SiO2Liquid), x);
+    for (const int i : {Fe2O3Liquid, Fe2SiO4Liquid, SiO2Liquid}) BulkComponents(i) = run.StepStartBulk(i);
 }
 
 // resumeEnded: a fractional step tried once more from where it ended

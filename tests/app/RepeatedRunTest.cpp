@@ -152,7 +152,7 @@ const RepeatCase Cases[] = {
      },
      0, 22},
     // A picrite on Fe-FeO with the non-ideal fluid, cooled 3 degrees a step
-    // as its pressure falls 250 bar, whose fifth equilibrium gains entropy
+    // as its pressure falls 250 bar, whose sixth equilibrium gains entropy
     // on cooling beyond what its volume pays for: the step is tried again,
     // refused, and the run stops on its message.
     {"CooledOffItsEquilibriumSurface", 1368, 1317, -3,
@@ -163,7 +163,7 @@ const RepeatCase Cases[] = {
          s.OxygenBuffer = "Fe-FeO";
          s.IdealModel(GasPhase) = false;
      },
-     0, 4, " Calculation aborted."},
+     0, 5, " Calculation aborted."},
     // A latite at 1 bar whose first equilibrium leaves its fluid out 103 kJ
     // supersaturated: that step is tried again from where it ended.
     {"FirstStepTriedAgainForItsFluid", 1210, 1150, -5,

@@ -606,6 +606,43 @@ TEST_F(RunDriverTest, ABrokenStepIsTriedAgainInShorterStepsFromTheLastAssemblage
     EXPECT_EQ(outputs[2].T, calls[1].T);
 }
 
+// A step's equilibrium moves the bulk along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2
+// as it exchanges oxygen with the buffer; every try of the step starts from
+// the bulk at the step's top again, to the last bit: a try from the liquid
+// came to another state when the exchanges of the tries before it, each
+// taken back, had left SiO2 and Fe2SiO4 a few units in the last place off.
+TEST_F(RunDriverTest, EveryTryOfAStepStartsFromTheBulkAtItsTop) {
+    RunEngine.StepWholeness = {};
+    script = [](int call) {
+        NPhases = 0;
+        if (call < 2) return;
+        // Exchanges on the way, as the equilibrium's iterations make them,
+        // then a phase of negative mass: every try of the second step
+        // breaks.
+        for (int k = 1; k <= 10; ++k) {
+            const double x = 1e-4 * (call + k) / 7.0;
+            BulkComponents(Fe2O3Liquid) -= x;
+            BulkComponents(SiO2Liquid) -= x;
+            BulkComponents(Fe2SiO4Liquid) += x;
+        }
+        ListOlivine(-0.01);
+    };
+    Crystallize();
+    EXPECT_FALSE(Completed());
+    ASSERT_GE(calls.size(), 5u);
+    // calls[1] is the second step's own equilibrium, handed the bulk at its
+    // top; a call handed that Fe2O3 starts a try (a later part of a try
+    // carries the parts before it).
+    const auto& top = calls[1].bulk;
+    int tries = 0;
+    for (std::size_t k = 2; k < calls.size(); ++k) {
+        if (calls[k].bulk(Fe2O3Liquid) != top(Fe2O3Liquid)) continue;
+        ++tries;
+        for (int i = 1; i <= 15; ++i) EXPECT_EQ(calls[k].bulk(i), top(i)) << "call " << k << ", component " << i;
+    }
+    EXPECT_GE(tries, 3);
+}
+
 // A leap that a try leaves unsettled (its listed phase 500 J off
 // saturation) is a step to write, said so in its block: the tries after it
 // could only count by being sound, and the state written is that try's.
@@ -1036,8 +1073,10 @@ INSTANTIATE_TEST_SUITE_P(
 // erupts: a recharge with the magma as entered (99.92 wt%) and a solid
 // assimilant of 99.5 wt%, 5 g and 3 g in and 4 g out per step, passes the
 // real check at every step; a mixing that loses a milligram (injected
-// through the engine service, which is handed the mixed bulk) is caught at
-// that step, which is not written.
+// through the engine service, which is handed the mixed bulk: each of the
+// step's equilibria, its tries too, is handed it a milligram short, as
+// every try starts from the bulk at the step's top) is caught at that step,
+// which is not written.
 TEST_F(RunDriverTest, TheBooksCatchAMixingThatLosesMass) {
     for (const double lost : {0.0, 0.001}) {
         SCOPED_TRACE(lost);
@@ -1065,7 +1104,7 @@ TEST_F(RunDriverTest, TheBooksCatchAMixingThatLosesMass) {
             for (int i = 1; i <= 15; ++i) ComponentMoles(i) = BulkComponents(i);
         };
         RunEngine.CalcStablePhases = [&](double& Tk, double& Pb) {
-            if (calls.size() == 2) BulkComponents(SiO2Liquid) = BulkComponents(SiO2Liquid) - lost / MnrlMW(SiO2Liquid);
+            if (calls.size() >= 2) BulkComponents(SiO2Liquid) = BulkComponents(SiO2Liquid) - lost / MnrlMW(SiO2Liquid);
             engine(Tk, Pb);
         };
         Crystallize();

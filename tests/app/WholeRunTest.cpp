@@ -1331,26 +1331,25 @@ TEST_F(WholeRunTest, ARunOffAlongAnEndMemberHeldAtNothingLetsTheCyclesConverge) 
     EXPECT_LE(Calls.NewtonIterations, 2000u);
 }
 
-// A hawaiite at 1450 bar on QFM-2 cooled by 10 C a step to its solidus:
-// at 675 C, with half a gram of liquid left, the step and its tries ran
-// 83 cycles to their iteration limit (17,559 Newton iterations), most of
-// them stalled, their steps one length from their thirtieth iteration to
-// their last. Once a call's cycles have run to the limit eight times, a
-// stalled cycle ends where it stands: the run ends as it did, on the same
-// message, in half the iterations.
+// A trachyte at 350 bar on QFM-3 cooled by 10 C a step to its solidus: its
+// last steps, with a few grams of liquid left, and the tries of the step
+// after them run cycles to their iteration limit, most of them stalled,
+// their steps one length from their thirtieth iteration to their last
+// (10,897 Newton iterations and 56 capped cycles over the run). Once a
+// call's cycles have run to the limit eight times, a stalled cycle ends
+// where it stands: the run ends as it did, on the same message, with the
+// same files, in 6,067 iterations.
 TEST_F(WholeRunTest, StalledCyclesEndBeforeTheirLimitOnceACallsCyclesKeepRunningToIt) {
-    ASSERT_EQ(StartOnTestData("hawaiite-qfm-2-near-solidus.orv"), "");
+    ASSERT_EQ(StartOnTestData("trachyte-qfm-3-near-solidus.orv"), "");
     Calls = CallCounters{};
     Run();
-    ASSERT_EQ(steps.size(), 32u);
-    EXPECT_DOUBLE_EQ(steps.back().T, 685.0);
-    EXPECT_LT(steps.back().liquidMass, 1.0);
+    ASSERT_EQ(steps.size(), 40u);
+    EXPECT_DOUBLE_EQ(steps.back().T, 531.0);
     ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text.rfind("The liquid is nearly used up: at 685.00 \xC2\xB0" "C only 0.52 g", 0), 0u)
+    EXPECT_EQ(goOn.messages.back().text.rfind("The liquid is nearly used up: at 531.00 \xC2\xB0" "C only 2.17 g", 0), 0u)
         << goOn.messages.back().text;
-    // 19,000 iterations and 83 capped cycles before.
-    EXPECT_LE(Calls.NewtonIterations, 11000u);
-    EXPECT_LE(Calls.CappedCycles, 50u);
+    EXPECT_LE(Calls.NewtonIterations, 8000u);
+    EXPECT_LE(Calls.CappedCycles, 45u);
 }
 
 // A wet rhyolite at 14.9 kbar heated at 2,000 J a step from 835 C: its
