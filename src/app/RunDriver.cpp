@@ -368,8 +368,9 @@ constexpr std::uint64_t LastTriesEvaluations = 60'000'000;
 // exchange back: each try's exchange and its undoing left SiO2 and Fe2SiO4
 // a few units in the last place off, and a try from the liquid then came to
 // another state than it does from the step's own bulk (a hawaiite on QFM-2
-// whose last step's try in 2 parts took 128,000 activity evaluations after
-// the tries in 8 and 16 parts and 218,000 after those in 8 alone).
+// whose last step's try from the liquid in 2 parts took 128,000 or 218,000
+// activity evaluations as the tries before it had been made in 16 parts
+// or not).
 void undoExchange(const RunState& run) {
     for (const int i : {Fe2O3Liquid, Fe2SiO4Liquid, SiO2Liquid}) BulkComponents(i) = run.StepStartBulk(i);
 }

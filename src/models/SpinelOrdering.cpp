@@ -1,7 +1,6 @@
 #include "models/SpinelOrdering.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "common/CheckedMath.h"
@@ -535,7 +534,8 @@ void OrderSpinel(double Tk, const SpinelComposition& x, SpinelOrderVariables& s,
             }
             const bool crept = !converged;
             if (!converged && general) converged = polish();
-            if (!converged && general && !o.inside(std::array<double, 3>{sMg, sAl, sFe3}.data())) {
+            const double reached[3] = {sMg, sAl, sFe3};
+            if (!converged && general && !o.inside(reached)) {
                 double v[3];
                 if (settledFromProportionalState(o, v)) {
                     sMg = v[0];
