@@ -156,8 +156,9 @@ struct MinimiserWork {
 
     // The last Newton cycle stopped at its iteration limit.
     bool LastCycleCapped = false;
-    // The cycles of the call that stopped so; the least step length (mol)
-    // of the cycle's whole iterations and the iteration that took it.
+    // The cycles of the call that stopped so; the step length (mol) at
+    // which the cycle's whole iterations last halved their step, and the
+    // iteration that took it.
     int CappedCycles = 0;
     double CycleLeastNorm = 0.0;
     int CycleLeastAt = 0;

@@ -37,11 +37,11 @@ constexpr double kLeastCapForSearch = 0.001;
 constexpr double kSearchTolerance = 1e-6;
 constexpr double kDampingDivisor = 61.0;
 constexpr double kConvergenceFactor = 1e-5;
-// A cycle whose step length has not fallen to kStallShare of the least it
-// has taken for kStalledIterations whole iterations is caught in a limit
-// cycle: its steps keep one length, the line search alternating between
-// nothing and the whole step, and it would run on to its iteration limit
-// (5 n, 100 to 200 iterations) where it stands. Once a call's cycles have
+// A cycle whose step length has not fallen to kStallShare of the length at
+// its last such fall for kStalledIterations whole iterations is caught in a
+// limit cycle: its steps keep one length, the line search alternating
+// between nothing and the whole step, and it would run on to its iteration
+// limit (5 n, 100 to 200 iterations) where it stands. Once a call's cycles have
 // run to that limit kCappedBeforeStallEnds times, a stalled cycle ends
 // there as a capped one. Of the cycles that converge, fewer than one in
 // a hundred goes so long without halving its step (59 of 8,947 in sixty
@@ -240,8 +240,8 @@ void report(MinimiserWork& w) {
                  w.LiqConstraint, w.ConstraintCount);
 }
 
-// The least step length of the cycle's whole iterations, and where it was
-// taken: the damped stretch starts the count afresh.
+// The step length at which the cycle's whole iterations last halved their
+// step, and where: the damped stretch starts the count afresh.
 void trackProgress(MinimiserWork& w, bool mayConverge) {
     if (w.Count <= kDampedIterations + 1) {
         w.CycleLeastNorm = std::numeric_limits<double>::infinity();
