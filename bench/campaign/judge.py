@@ -554,11 +554,14 @@ def books(run, inp, blocks, report, liquid, sys_mass, liq_mass, dump):
                     # the engine sees it.
                     oxide_g = [n * mw / f for n, mw, f in zip(moles, COMPONENT_MW, COMPONENT_PER_OXIDE)]
                     # Oxides held by another component too: MgO in MgCr2O4,
-                    # CaO in Ca3(PO4)2, Al2O3 in KAlSiO4. A liquid whose CaO
-                    # sits in its phosphate keeps its last CaSiO3.
+                    # CaO in Ca3(PO4)2, Al2O3 in KAlSiO4, FeO in the sulfide
+                    # (written as 3 FeO - Fe2O3 + S). A liquid whose CaO
+                    # sits in its phosphate keeps its last CaSiO3; one whose
+                    # ferrous iron sits in its sulfide keeps its last Fe2SiO4.
                     oxide_g[7] += moles[4] * 40.3044
-                    oxide_g[8] += moles[11] * 3.0 * 56.0774
+                    oxide_g[8] += moles[11] * 3.0 * 56.0794
                     oxide_g[2] += moles[10] * 0.5 * 101.9612
+                    oxide_g[5] += moles[14] * 3.0 * 71.8464
                     for n, mw, g in zip(moles, COMPONENT_MW, oxide_g):
                         if 0.0 < g < DROPPED_G:
                             fractionated += n * mw
