@@ -463,14 +463,13 @@ void lowestSettledState(OrderSolve& o, double* v, bool& settled) {
 // leaves Newton's method on the exchanges, its steps kept inside, nothing to
 // cross. False where the composition has no such state (no Fe2+, or less
 // than none, less than no Al, or a spinel of Cr alone).
-bool proportionalState(const SpinelComposition& x, double* v) {
-    const double XAl = 1.0 - x.Xcr - x.Xti - x.Xfe3;
-    const double Fe2 = 1.0 + x.Xti - x.Xmg;
-    if (!(Fe2 > 0.0 && XAl >= 0.0 && x.Xcr < 1.0)) return false;
-    const double share = 1.0 / (2.0 - x.Xcr);
-    v[0] = (2.0 * share - 1.0) * x.Xmg;
-    v[1] = (1.0 - share) * XAl;
-    v[2] = (1.0 - share) * x.Xfe3;
+bool proportionalState(const OrderSolve& o, double* v) {
+    const double Fe2 = 1.0 + o.Xti - o.Xmg;
+    if (!(Fe2 > 0.0 && o.XAl >= 0.0 && o.Xcr < 1.0)) return false;
+    const double share = 1.0 / (2.0 - o.Xcr);
+    v[0] = (2.0 * share - 1.0) * o.Xmg;
+    v[1] = (1.0 - share) * o.XAl;
+    v[2] = (1.0 - share) * o.Xfe3;
     return true;
 }
 
@@ -485,7 +484,7 @@ bool proportionalState(const SpinelComposition& x, double* v) {
 // largely inverse ferrite. True when it settled the state there (v).
 bool settledFromProportionalState(OrderSolve& o, double* v) {
     double w[3];
-    if (!proportionalState(o.x, w) || !o.inside(w)) return false;
+    if (!proportionalState(o, w) || !o.inside(w)) return false;
     bool active[3];
     activeExchanges(o.x, w, o.sCr, active);
     if (!(active[0] || active[1] || active[2])) return false;
