@@ -378,9 +378,11 @@ void undoExchange(const RunState& run) {
 // resumeEnded: a fractional step tried once more from where it ended
 // resumes that state, where it would otherwise start afresh from the
 // liquid as each of its equilibria does. liquidFirst: the first of the
-// parts starts from the liquid alone.
+// parts starts from the liquid alone. evaluationLimit (0: none): the try
+// ends, not whole, at the end of a part once the count of the solids'
+// activity evaluations (Calls.GetActivity) has passed it.
 bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool open, bool resumeEnded = false,
-             bool liquidFirst = false) {
+             bool liquidFirst = false, std::uint64_t evaluationLimit = 0) {
     const double T = run.StepStartT, P = run.StepStartP;
     if (parts != AgainFromHere) {
         before.Restore();
@@ -415,6 +417,7 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
             calcStablePhases(CurrentT, CurrentP);
         DoEvents();
         if (HaltFlag || AbortFlag || !brokenStepFault(run).empty()) return false;
+        if (k < parts && evaluationLimit != 0 && Calls.GetActivity > evaluationLimit) return false;
     }
     return true;
 }
@@ -539,7 +542,11 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // campaign, where they took 74 s (17 s of one step of a mugearite
         // at 10 kbar).
         if (best == StepGrade::Unsettled && first != StepGrade::Unsettled) break;
-        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded, t.liquidFirst);
+        // A last try is cut at the cap too, between its parts: one that
+        // began just under it ran on (an isenthalpic hawaiite's try in 8
+        // parts from 44 to 95 million evaluations, 44 s, to a leap).
+        const std::uint64_t limit = t.last ? evaluationsBefore + LastTriesEvaluations : 0;
+        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded, t.liquidFirst, limit);
         if (HaltFlag) return best;
         if (AbortFlag) {
             // A fault on the way ended this try alone.
