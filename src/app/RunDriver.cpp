@@ -523,7 +523,11 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     if (!FractionateFlag && run.WrittenSteps > 0)
         for (const int parts : {2, 4})
             tries.push_back({.parts = parts, .open = true, .last = true, .liquidFirst = true});
-    const std::uint64_t evaluationsBefore = Calls.GetActivity;
+    // The count of activity evaluations past which no last try is begun,
+    // and a last try under way ends between its parts: one that began just
+    // under it ran on (an isenthalpic hawaiite's try in 8 parts from 44 to
+    // 95 million evaluations, 44 s, to a leap).
+    const std::uint64_t lastTriesLimit = Calls.GetActivity + LastTriesEvaluations;
     StepState kept = StepState::Take();
     struct Quiet {
         Quiet() { RetryingStep = true; }
@@ -533,8 +537,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     for (const Try& t : tries) {
         // Closed to oxygen only once nothing open was whole.
         if (!t.open && best != StepGrade::Broken) continue;
-        if (t.last && (best < StepGrade::OffPath || Calls.GetActivity - evaluationsBefore > LastTriesEvaluations))
-            break;
+        if (t.last && (best < StepGrade::OffPath || Calls.GetActivity > lastTriesLimit)) break;
         // A try that left a leap, a step off its path or a broken one
         // unsettled has made it a step to write, said so in its block, and
         // the state kept is the first of that grade: the tries after it
@@ -542,11 +545,8 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // campaign, where they took 74 s (17 s of one step of a mugearite
         // at 10 kbar).
         if (best == StepGrade::Unsettled && first != StepGrade::Unsettled) break;
-        // A last try is cut at the cap too, between its parts: one that
-        // began just under it ran on (an isenthalpic hawaiite's try in 8
-        // parts from 44 to 95 million evaluations, 44 s, to a leap).
-        const std::uint64_t limit = t.last ? evaluationsBefore + LastTriesEvaluations : 0;
-        bool whole = tryStep(run, before, t.parts, t.open, t.resumeEnded, t.liquidFirst, limit);
+        bool whole =
+            tryStep(run, before, t.parts, t.open, t.resumeEnded, t.liquidFirst, t.last ? lastTriesLimit : 0);
         if (HaltFlag) return best;
         if (AbortFlag) {
             // A fault on the way ended this try alone.
