@@ -114,7 +114,12 @@ bool AssimilationStep(int& AssimStepCount, Vec<Real> SystemTrace, double& PreMix
     // assimilant poorer in silica than its bases take up, in a mass that
     // leaves the system none to spare) has been reported: the run stops.
     if (AbortFlag) return true;
-    MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
+    // On a reducing buffer the bulk's Fe2O3 can lie below nothing, what its
+    // fluid's CO and CH4 or its graphite hold beyond the rest of its ferric
+    // iron, and so can the mixture's: no liquid's mole fractions. The next
+    // step's buffering brings the mixture onto the buffer, and its
+    // equilibrium gives the liquid its own.
+    if (!(LiquidMoles(Fe2O3Liquid) < 0.0)) MoleFractions(LiquidMoles, LiquidX, NLiquidComponents);
     for (int i = 1; i <= NLiquidComponents; ++i) BulkComponents(i) = LiquidMoles(i);
 
     PreMixMass = SystemMass;

@@ -22,12 +22,33 @@ namespace {
 constexpr double ExhaustedMoles = 1e-6;
 constexpr double O2MolarMass = 32.0;  // g/mol
 
+// The Fe2O3 the listed phases' reduced carbon (the fluid's CO and CH4,
+// graphite) holds as the liquid's components count it, below nothing: each
+// takes Fe2SiO4 and gives Fe2O3 and SiO2 to the liquid. On a reducing
+// buffer it can hold more than the rest of the system's ferric iron, and
+// the bulk's Fe2O3 then lies below nothing by the difference; the exchange
+// goes as far down as that. (Taken to nothing, the bulk left the liquid no
+// Fe2O3 to hold at the next step: a picrite on iron-wustite wrote every
+// other step without its fluid's CO and its log f(O2) not determined.)
+double reducedCarbonFerricIron() {
+    double held = 0.0;
+    for (int i = 1; i <= NPhases; ++i) {
+        const int p = PhaseList(i);
+        for (int j = 1; j <= NComponents(p); ++j) {
+            const double nu = EndmemberStoich(p, j, Fe2O3Liquid);
+            if (nu < 0.0) held = add(held, mul(nu, PhaseCompMoles(p, j)));
+        }
+    }
+    return std::min(held, 0.0);
+}
+
 }  // namespace
 
 void CarryFerricChange(double dn, double& O2Added, double LeastShare) {
     Real& B1 = BulkComponents(SiO2Liquid);  // SiO2
     Real& B4 = BulkComponents(Fe2O3Liquid);  // Fe2O3
     Real& B6 = BulkComponents(Fe2SiO4Liquid);  // Fe2SiO4
+    const double reduced = reducedCarbonFerricIron();
     if (LeastShare > 0.0) {
         // Each side keeps its share of the bulk's iron; a side already at
         // or below it gives nothing.
@@ -38,7 +59,7 @@ void CarryFerricChange(double dn, double& O2Added, double LeastShare) {
             return;
         }
     }
-    if (sub(B4, dn) > ExhaustedMoles && add(B6, dn) > ExhaustedMoles && sub(B1, dn) > ExhaustedMoles) {
+    if (sub(B4, dn) > add(reduced, ExhaustedMoles) && add(B6, dn) > ExhaustedMoles && sub(B1, dn) > ExhaustedMoles) {
         B4 = sub(B4, dn);
         B6 = add(B6, dn);
         B1 = sub(B1, dn);
@@ -49,12 +70,13 @@ void CarryFerricChange(double dn, double& O2Added, double LeastShare) {
         B4 = add(B4, B6);
         O2Added = B6 / 2.0;
         B6 = 0.0;
-    } else if (sub(B4, dn) < ExhaustedMoles) {
+    } else if (sub(B4, dn) < add(reduced, ExhaustedMoles)) {
         // More reduction than the Fe2O3 can give: all of it goes over.
-        B6 = add(B6, B4);
-        B1 = sub(B1, B4);
-        O2Added = -B4 / 2.0;
-        B4 = 0.0;
+        const double all = sub(B4, reduced);
+        B6 = add(B6, all);
+        B1 = sub(B1, all);
+        O2Added = -all / 2.0;
+        B4 = reduced;
     } else {
         // The SiO2 component would run out: leave the system as it is.
         O2Added = 0.0;

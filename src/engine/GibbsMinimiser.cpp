@@ -166,6 +166,32 @@ void keepLiquidFloors(Vec<Real> point) {
     }
 }
 
+// An open system's bulk can hold Fe2O3 below nothing, where its fluid's CO
+// and CH4, or its graphite, hold more than the rest of the system's ferric
+// iron (the open Newton step's bulk). No liquid can hold such a bulk: the
+// liquid of a point that its phases leave short of the floor of Fe2O3 (a
+// liquid alone, or the rest of the bulk once the fluid is taken out) is
+// brought to the floor along Fe2SiO4 + 1/2 O2 = Fe2O3 + SiO2, the bulk with
+// it; the run books the oxygen as the buffer's.
+void liftFerricToFloor(Vec<Real> point) {
+    const double b = BulkComponents(Fe2O3Liquid);
+    const double d = LiquidComponentFloor - point(Fe2O3Liquid);
+    if (!(b < 0.0) || !(d > 0.0)) return;
+    if (!(point(Fe2SiO4Liquid) - d >= LiquidComponentFloor)) return;
+    BulkComponents(Fe2O3Liquid) = add(b, d);
+    BulkComponents(SiO2Liquid) = add(BulkComponents(SiO2Liquid), d);
+    BulkComponents(Fe2SiO4Liquid) = sub(BulkComponents(Fe2SiO4Liquid), d);
+    point(Fe2O3Liquid) = add(point(Fe2O3Liquid), d);
+    point(SiO2Liquid) = add(point(SiO2Liquid), d);
+    point(Fe2SiO4Liquid) = sub(point(Fe2SiO4Liquid), d);
+}
+
+// The bulk as a liquid alone holds it (liftFerricToFloor), in the point.
+void liquidAlone(Vec<Real> point) {
+    for (int i = 1; i <= NLiquidComponents; ++i) point(i) = BulkComponents(i);
+    liftFerricToFloor(point);
+}
+
 // Takes the i-th listed phase out of the assemblage and out of the point.
 // The other phases keep their amounts, each in its place of the new layout,
 // and the liquid takes the rest of the bulk; the point, the start of the
@@ -205,6 +231,7 @@ void removeFromPoint(MinimiserWork& w, int i) {
                 point(l) = checked(point(l) - mul(EndmemberStoich(q, j, l), point(k)));
         }
     }
+    liftFerricToFloor(point);
     keepLiquidFloors(point);
     w.n = kNew;
     for (int l = 1; l <= MaxUnknowns; ++l) {
@@ -762,7 +789,7 @@ void finish(MinimiserWork& w, double Tk, double Pb) {
         SystemCp = w.CpSum;
     } else {
         ComponentMoles.clear();
-        for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = BulkComponents(i);
+        liquidAlone(ComponentMoles);
         Make_Gv(Tk, Pb, w.Gv, ComponentMoles, PhaseList, NPhases, w.VolumeSum, w.EntropySum, w.EnthalpySum,
                 w.CpSum, true);
         SystemVolume = w.VolumeSum;
@@ -815,10 +842,10 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
         // Fractional crystallisation starts afresh from the liquid, but for
         // the later parts of a step tried again in shorter steps.
         NPhases = 0;
+        liquidAlone(w.Nhat);
         for (int i = 1; i <= NLiquidComponents; ++i) {
-            w.Nhat(i) = BulkComponents(i);
-            w.NhatOld(i) = BulkComponents(i);
-            ComponentMoles(i) = BulkComponents(i);
+            w.NhatOld(i) = w.Nhat(i);
+            ComponentMoles(i) = w.Nhat(i);
         }
         w.n = NLiquidComponents;
     } else {
@@ -933,10 +960,8 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                     w.Nhat.clear();
                     w.NhatOld.clear();
                     NPhases = 0;
-                    for (int i = 1; i <= NLiquidComponents; ++i) {
-                        w.Nhat(i) = BulkComponents(i);
-                        w.NhatOld(i) = BulkComponents(i);
-                    }
+                    liquidAlone(w.Nhat);
+                    for (int i = 1; i <= NLiquidComponents; ++i) w.NhatOld(i) = w.Nhat(i);
                     w.Count = 1;
                     continue;
                 }

@@ -198,7 +198,7 @@ void move(MinimiserWork& w, double alpha, Clip rule) {
     for (int i = 1; i <= w.n; ++i) {
         w.Nhat(i) = w.NhatOld(i) + mul(alpha, ComponentMoles(i) - w.NhatOld(i));
         if (i <= NLiquidComponents) {
-            if (BulkComponents(i) > 0.0 && w.Nhat(i) < LiquidComponentFloor)
+            if (BulkHolds(i) && w.Nhat(i) < LiquidComponentFloor)
                 w.Nhat(i) = LiquidComponentFloor;
             else if (BulkComponents(i) == 0.0)
                 w.Nhat(i) = 0.0;
@@ -307,7 +307,7 @@ bool keepLiquidInTrustRegion(MinimiserWork& w) {
     double tau = 1.0;
     for (int i = 1; i <= NLiquidComponents; ++i) {
         const double start = w.NhatOld(i), target = ComponentMoles(i);
-        if (BulkComponents(i) > 0.0 && start > 0.0 && target < kLeastLiquidShare * start)
+        if (BulkHolds(i) && start > 0.0 && target < kLeastLiquidShare * start)
             tau = std::min(tau, div((1.0 - kLeastLiquidShare) * start, start - target));
     }
     if (tau >= 1.0) return false;
@@ -420,7 +420,7 @@ double ratioTest(const MinimiserWork& w, double& stepFloor) {
     double stepCap = 1.0;
     for (int i = 1; i <= NLiquidComponents; ++i) {
         const double target = ComponentMoles(i), start = w.NhatOld(i);
-        if (target < LiquidComponentFloor && BulkComponents(i) > 0.0 && std::fabs(target - start) > kLeastLiquidChange) {
+        if (target < LiquidComponentFloor && BulkHolds(i) && std::fabs(target - start) > kLeastLiquidChange) {
             const double r = div(LiquidComponentFloor - start, target - start);
             const double rUsed = r > 0.0 ? r : kBadRatio;
             if (rUsed < stepCap) {
@@ -499,6 +499,16 @@ double ferricIronHeld(MinimiserWork& w, Vec<Real> point) {
     return held;
 }
 
+// The part of it the point's reduced carbon holds: the fluid's CO and CH4
+// and graphite count below nothing, as the Fe2O3 the liquid would get back
+// for them (they take Fe2SiO4 and give Fe2O3 and SiO2).
+double reducedCarbonFerricIron(MinimiserWork& w, Vec<Real> point) {
+    double held = 0.0;
+    for (int k = NLiquidComponents + 1; k <= w.n; ++k)
+        if (w.FerricRow(k) < 0.0) held = checked(held + mul(w.FerricRow(k), point(k)));
+    return held;
+}
+
 // The oxygen the point has given the buffer, as G: the buffer holds r mol
 // of O, r = b(Fe2O3) - Fe2O3 held, at the potential mu, so the open system
 // minimises G + mu r. Up to a constant: -mu times the Fe2O3 held.
@@ -539,22 +549,29 @@ int openMassBalance(MinimiserWork& w, int m) {
 // oxidising as Hm-Mt, beside anhydrite, the step would take more ferrous
 // iron than the system has, to a bulk with Fe2SiO4 below nothing, which the
 // bulk cannot follow. The target is cut back along the segment so that
-// none of the three falls below the liquid's floor (the start of the
-// segment is in balance with the bulk). Returns whether it cut.
+// neither SiO2 nor Fe2SiO4 falls below the liquid's floor (the start of the
+// segment is in balance with the bulk), nor the Fe2O3 of the system but its
+// reduced carbon. The bulk's Fe2O3 itself falls below nothing where the
+// fluid's CO and CH4, or graphite, hold more than the rest of the system's
+// ferric iron, as they do on reducing buffers: on iron-wustite a picrite's
+// fluid held 0.0033 mol of CO beside 0.0024 mol of Fe2O3 in its liquid.
+// Held at the floor, the bulk had the fluid's CO taken away as the bulk
+// came to it, and the liquid's ferric iron with it. Returns whether it cut.
 bool keepOpenBulkWhole(MinimiserWork& w) {
     if (!openToOxygen(w)) return false;
     const double r = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, ComponentMoles));
     const double rOld = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, w.NhatOld));
     double tau = 1.0;
-    // Component l of the bulk moves by -sign r along the segment.
-    auto bound = [&](int l, double sign) {
+    // Component l of the bulk moves by -sign r along the segment, less what
+    // the reduced carbon holds of it at either end.
+    auto bound = [&](int l, double sign, double heldAt = 0.0, double heldFrom = 0.0) {
         const double b = BulkComponents(l);
-        const double at = b - sign * r, from = b - sign * rOld;
+        const double at = b - sign * r - heldAt, from = b - sign * rOld - heldFrom;
         if (!(at < LiquidComponentFloor) || !(from > at)) return;
         tau = std::min(tau, std::max(0.0, div(from - LiquidComponentFloor, from - at)));
     };
     bound(SiO2Liquid, 1.0);
-    bound(Fe2O3Liquid, 1.0);
+    bound(Fe2O3Liquid, 1.0, reducedCarbonFerricIron(w, ComponentMoles), reducedCarbonFerricIron(w, w.NhatOld));
     bound(Fe2SiO4Liquid, -1.0);
     if (tau >= 1.0) return false;
     cutTargetBack(w, tau);
@@ -599,7 +616,9 @@ bool keepOpenFluidWhole(MinimiserWork& w) {
 // results and for the start of the next segment: the system holds what the
 // target holds, the rest of the oxygen moved went to the buffer (r mol of
 // O, along Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2). The rows the open step keeps
-// do not see such a move, so the current point still meets them.
+// do not see such a move, so the current point still meets them. The
+// bulk's Fe2O3 may so fall below nothing by what the reduced carbon holds
+// (keepOpenBulkWhole), the rest of the system keeping some.
 //
 // A target whose fluid holds a negative amount of a species that carries
 // oxygen against the liquid's iron (CH4 or CO) is no state of the
@@ -626,7 +645,7 @@ void bulkFollowsTarget(MinimiserWork& w) {
     const double held = ferricIronHeld(w, ComponentMoles);
     const double r = sub(BulkComponents(Fe2O3Liquid), held);
     const double b1 = sub(BulkComponents(SiO2Liquid), r), b6 = add(BulkComponents(Fe2SiO4Liquid), r);
-    if (!(held > 0.0 && b1 > 0.0 && b6 > 0.0)) return;
+    if (!(held - reducedCarbonFerricIron(w, ComponentMoles) > 0.0 && b1 > 0.0 && b6 > 0.0)) return;
     BulkComponents(SiO2Liquid) = b1;
     BulkComponents(Fe2O3Liquid) = held;
     BulkComponents(Fe2SiO4Liquid) = b6;

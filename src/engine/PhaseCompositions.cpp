@@ -175,6 +175,16 @@ void restoreOrClear(int i, const SavedEvaluation& e) {
 // Standard states and end-member affinities of phase i against the
 // liquid. An end-member that needs a liquid component absent from the bulk
 // cannot form: affinity 0, left out of the usable list. Returns how many can.
+// One that gives the liquid Fe2O3 does not need the bulk to hold it, only
+// to hold some or less than none of it: the fluid's CO and CH4 and graphite
+// give the liquid Fe2O3 and SiO2 as they take its Fe2SiO4 and CO2, and an
+// open system's bulk can hold Fe2O3 below nothing (its reduced carbon's,
+// its liquid holding the buffer's). A picrite on iron-wustite
+// whose fluid had taken up the bulk's Fe2O3 as CO (the open system's bulk
+// down to the floor of 1e-8 mol) had its CO and CH4 ruled out at the next
+// evaluation and their amounts handed back to the liquid, which took its
+// Fe2O3 below nothing; the fluid was removed at the cycle start and stayed
+// out, 23 kJ supersaturated, for 28 steps.
 int endmemberAffinities(int i, Vector& G0, Vector& A, Array1<int, 1, MaxPhaseComponents>& usable) {
     G0.clear();
     A.clear();
@@ -187,7 +197,9 @@ int endmemberAffinities(int i, Vector& G0, Vector& A, Array1<int, 1, MaxPhaseCom
         for (int l = 1; l <= NLiquidComponents; ++l) {
             const double nu = EndmemberStoich(i, j, l);
             if (nu == 0.0) continue;
-            if (BulkComponents(l) <= kAbsentFromBulk) {
+            const bool absent = nu < 0.0 && l == Fe2O3Liquid ? BulkComponents(l) == 0.0
+                                                             : std::fabs(BulkComponents(l)) <= kAbsentFromBulk;
+            if (absent) {
                 Aj = 0.0;
                 canForm = false;
                 break;

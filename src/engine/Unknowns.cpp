@@ -53,7 +53,7 @@ void SetNhat(int& n, Vec<Real> Nhat, Vec<int> Phases, int PhaseCount, Vec<bool> 
                             Nhat(k) -= mul(EndmemberStoich(p, j, k), Nhat(n));
                             if (BulkComponents(k) == 0.0)
                                 Nhat(k) = 0.0;
-                            else if (Nhat(k) < LiquidComponentFloor && BulkComponents(k) > 0.0)
+                            else if (Nhat(k) < LiquidComponentFloor && BulkHolds(k))
                                 Nhat(k) = LiquidComponentFloor;
                         }
                     } else {

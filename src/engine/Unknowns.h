@@ -11,11 +11,18 @@
 #pragma once
 
 #include "common/Arrays.h"
+#include "common/Assemblage.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "engine/PhaseCompositions.h"
 
 namespace orva {
+
+// Whether the bulk holds liquid component l, so that a liquid keeps at
+// least the floor of it: an open system's bulk can hold the Fe2O3 component
+// below nothing, where its fluid's CO and CH4 carry more reduced carbon than
+// the rest of the system holds ferric iron (see NewtonStep's open system).
+inline bool BulkHolds(int l) { return BulkComponents(l) != 0.0; }
 
 // One listed phase's block of a vector of unknowns: its place in the list
 // (1..PhaseCount), the phase, its count of end-members and the entry before

@@ -152,10 +152,11 @@ const RepeatCase Cases[] = {
      },
      0, 22},
     // A picrite on Fe-FeO with the non-ideal fluid, cooled 3 degrees a step
-    // as its pressure falls 250 bar, whose sixth equilibrium gains entropy
-    // on cooling beyond what its volume pays for: the step is tried again,
-    // refused, and the run stops on its message.
-    {"CooledOffItsEquilibriumSurface", 1368, 1317, -3,
+    // as its pressure falls 250 bar, whose fluid's CO holds more than its
+    // liquid's ferric iron: the bulk's Fe2O3 lies below nothing. (Held at
+    // nothing, its sixth equilibrium gained entropy on cooling and the run
+    // stopped there.)
+    {"ReducedCarbonBelowTheBulksFerricIron", 1368, 1317, -3,
      [](SavedInputs& s) {
          magmaAt(s, {44.22, 1.89, 9.82, 1.37, 0.16, 10.12, 0.17, 18.46, 8.65, 1.77, 0.37, 0.19, 0.11, 0.58, 0.0}, 4300);
          s.PStop = 50;
@@ -163,7 +164,7 @@ const RepeatCase Cases[] = {
          s.OxygenBuffer = "Fe-FeO";
          s.IdealModel(GasPhase) = false;
      },
-     0, 5, " Calculation aborted."},
+     0, 18},
     // A latite at 1 bar whose first equilibrium leaves its fluid out 103 kJ
     // supersaturated: that step is tried again from where it ended.
     {"FirstStepTriedAgainForItsFluid", 1210, 1150, -5,

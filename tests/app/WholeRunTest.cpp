@@ -935,6 +935,37 @@ INSTANTIATE_TEST_SUITE_P(
                      1675.0, 1620.0, -5.0, "QFM-3", false, [] { IdealModel(GasPhase) = false; }}),
     CaseName);
 
+// A picrite with 0.4 wt% CO2 at 1450 bar on iron-wustite with the
+// non-ideal fluid: its fluid's CO holds more than the liquid's ferric
+// iron, and the bulk's Fe2O3 lies below nothing. Held at nothing, the bulk
+// lost its fluid at every step's first cycle: the fluid stayed out, 23 kJ
+// supersaturated, for 28 steps, came in with its CO gone and its liquid's
+// log f(O2) not determined, and the run stopped on a leap at 1385 degrees.
+// Every step lists the fluid, leaves no phase out, writes the liquid's log
+// f(O2), and the run reaches its stop.
+TEST_F(WholeRunTest, APicritesCarbonMonoxideOutweighsItsLiquidsFerricIronOnIronWustite) {
+    const WholeRunCase c{"",
+                         {44.01, 1.86, 10.74, 1.5, 0.15, 9.55, 0.15, 19.79, 8.45, 1.68, 0.37, 0.2, 2.74, 0.4, 0.0},
+                         1450.0, 1445.0, 1381.0, -2.0, "Fe-FeO", false, [] { IdealModel(GasPhase) = false; }};
+    Run(c);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    ExpectEveryStepWhole();
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_TRUE(s.phases.count(GasPhase)) << "at " << s.T;
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_LE(std::fabs(s.worstAffinity), 10.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        // 2 degrees a step move iron-wustite by some 0.03 log units.
+        if (k > 0) {
+            EXPECT_LT(std::fabs(s.logfO2 - steps[k - 1].logfO2), 0.1) << "at " << s.T;
+        }
+    }
+}
+
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
 // its spinel holds nearly all the chromium, and the liquid's few 1e-7 mol of
 // it were given a curvature off by several per cent. The spinel was
@@ -1280,6 +1311,30 @@ TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
         if (s.liquidMass < 0.02 * s.systemMass) continue;
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2("Hm-Mt", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+    }
+}
+
+// A tholeiite with 0.77 wt% CO2 at 7850 bar on iron-wustite with the
+// non-ideal fluid, cooled by 3000 J a step as it assimilates 1 g of
+// granitic melt and erupts 1.31 g. Its graphite and its fluid's CO hold
+// more than the rest of its ferric iron, and the bulk's Fe2O3 lies below
+// nothing: held at nothing, the graphite was left out 9.4 kJ supersaturated
+// at every step; let below, the mixture of the first assimilation step had
+// no liquid's mole fractions and the run stopped on "Negative moles". The
+// graphite crystallises at every step and the run reaches its stop.
+TEST_F(WholeRunTest, AnAssimilatingTholeiitesGraphiteOnIronWustite) {
+    ASSERT_EQ(StartOnTestData("tholeiite-granite-fe-feo-isenthalpic.orv"), "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 29u);
+    ExpectEveryStepWhole();
+    for (const StepSeen& s : steps) {
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_TRUE(s.phases.count(GraphitePhase)) << "at " << s.T;
+        if (s.liquidMass >= 0.02 * s.systemMass) {
+            EXPECT_TRUE(s.logfO2Given) << "at " << s.T;
+        }
     }
 }
 
