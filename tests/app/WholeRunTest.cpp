@@ -966,6 +966,36 @@ TEST_F(WholeRunTest, APicritesCarbonMonoxideOutweighsItsLiquidsFerricIronOnIronW
     }
 }
 
+// A phonolite with 0.5 wt% CO2 at 4.75 kbar on QFM-3 cooled through the
+// graphite's saturation at 955 degrees. Held at nothing, the bulk's Fe2O3
+// left graphite out as a problem phase, up to 29 kJ supersaturated, on 41
+// steps; let below nothing for any amount of it, the first cycle at 950
+// degrees took the fluid's CO2 below nothing into 0.089 mol of graphite,
+// eight times the system's carbon, and its steps were written unconverged.
+// Once it saturates, graphite is listed at every step and every step
+// converges with its listed phases at saturation.
+TEST_F(WholeRunTest, APhonolitesGraphiteOnQfmMinusThreeFromItsSaturation) {
+    const WholeRunCase c{"",
+                         {56.50, 0.60, 20.50, 2.30, 0.00, 1.80, 0.18, 0.60, 1.90, 8.80, 5.40, 0.15, 1.50, 0.5, 0.0},
+                         4750.0, 1000.0, 900.0, -5.0, "QFM-3"};
+    Run(c);
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+    ExpectEveryStepWhole();
+    bool saturated = false;
+    for (const StepSeen& s : steps) {
+        saturated = saturated || s.phases.count(GraphitePhase) > 0;
+        if (saturated) {
+            EXPECT_TRUE(s.phases.count(GraphitePhase)) << "at " << s.T;
+        }
+        EXPECT_LE(std::fabs(s.worstAffinity), 10.0) << PhaseName(s.worstPhase).trimmed() << " at " << s.T;
+    }
+    EXPECT_TRUE(saturated);
+    EXPECT_GT(steps.back().mass.at(GraphitePhase), 0.05);
+}
+
 // A komatiite at 20 kbar on quartz-fayalite-magnetite, below 1330 degrees:
 // its spinel holds nearly all the chromium, and the liquid's few 1e-7 mol of
 // it were given a curvature off by several per cent. The spinel was
