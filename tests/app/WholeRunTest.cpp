@@ -248,6 +248,17 @@ protected:
         StartStopClick(IntensiveBoxText(0), IntensiveBoxText(3));
     }
 
+    // The case run to its stop: "Execution completed!", the last step at
+    // the stop temperature, every step whole.
+    void RunToItsStop(const WholeRunCase& c) {
+        Run(c);
+        ASSERT_FALSE(goOn.messages.empty());
+        EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+        ASSERT_FALSE(steps.empty());
+        EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
+        ExpectEveryStepWhole();
+    }
+
     void ExpectEveryStepWhole() {
         for (const StepSeen& s : steps) {
             EXPECT_TRUE(s.converged) << "at " << s.T;
@@ -947,12 +958,7 @@ TEST_F(WholeRunTest, APicritesCarbonMonoxideOutweighsItsLiquidsFerricIronOnIronW
     const WholeRunCase c{"",
                          {44.01, 1.86, 10.74, 1.5, 0.15, 9.55, 0.15, 19.79, 8.45, 1.68, 0.37, 0.2, 2.74, 0.4, 0.0},
                          1450.0, 1445.0, 1381.0, -2.0, "Fe-FeO", false, [] { IdealModel(GasPhase) = false; }};
-    Run(c);
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_FALSE(steps.empty());
-    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
-    ExpectEveryStepWhole();
+    RunToItsStop(c);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const StepSeen& s = steps[k];
         EXPECT_TRUE(s.phases.count(GasPhase)) << "at " << s.T;
@@ -978,12 +984,7 @@ TEST_F(WholeRunTest, APhonolitesGraphiteOnQfmMinusThreeFromItsSaturation) {
     const WholeRunCase c{"",
                          {56.50, 0.60, 20.50, 2.30, 0.00, 1.80, 0.18, 0.60, 1.90, 8.80, 5.40, 0.15, 1.50, 0.5, 0.0},
                          4750.0, 1000.0, 900.0, -5.0, "QFM-3"};
-    Run(c);
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_FALSE(steps.empty());
-    EXPECT_NEAR(steps.back().T, c.T1, 1e-9);
-    ExpectEveryStepWhole();
+    RunToItsStop(c);
     bool saturated = false;
     for (const StepSeen& s : steps) {
         saturated = saturated || s.phases.count(GraphitePhase) > 0;
