@@ -10,6 +10,7 @@
 #include "common/DatabaseTables.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
+#include "engine/Unknowns.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
 #include "models/SulfurFugacity.h"
@@ -22,24 +23,13 @@ namespace {
 constexpr double ExhaustedMoles = 1e-6;
 constexpr double O2MolarMass = 32.0;  // g/mol
 
-// The Fe2O3 the listed phases' reduced carbon (the fluid's CO and CH4,
-// graphite) holds as the liquid's components count it, below nothing: each
-// takes Fe2SiO4 and gives Fe2O3 and SiO2 to the liquid. On a reducing
-// buffer it can hold more than the rest of the system's ferric iron, and
-// the bulk's Fe2O3 then lies below nothing by the difference; the exchange
-// goes as far down as that. (Taken to nothing, the bulk left the liquid no
-// Fe2O3 to hold at the next step: a picrite on iron-wustite wrote every
-// other step without its fluid's CO and its log f(O2) not determined.)
+// The Fe2O3 the listed phases' reduced carbon holds, below nothing
+// (ReducedCarbonFerricIron), or 0. The exchange takes the bulk's Fe2O3 as
+// far down as that. (Taken to nothing, the bulk left the liquid no Fe2O3 to
+// hold at the next step: a picrite on iron-wustite wrote every other step
+// without its fluid's CO and its log f(O2) not determined.)
 double reducedCarbonFerricIron() {
-    double held = 0.0;
-    for (int i = 1; i <= NPhases; ++i) {
-        const int p = PhaseList(i);
-        for (int j = 1; j <= NComponents(p); ++j) {
-            const double nu = EndmemberStoich(p, j, Fe2O3Liquid);
-            if (nu < 0.0) held = add(held, mul(nu, PhaseCompMoles(p, j)));
-        }
-    }
-    return std::min(held, 0.0);
+    return std::min(ReducedCarbonFerricIron(ListedBlocks(PhaseList, NPhases), ComponentMoles), 0.0);
 }
 
 }  // namespace

@@ -499,25 +499,9 @@ double ferricIronHeld(MinimiserWork& w, Vec<Real> point) {
     return held;
 }
 
-// The part of it the point's reduced carbon holds: the fluid's CO and CH4
-// and graphite count below nothing, as the Fe2O3 the liquid would get back
-// for them (they take Fe2SiO4 and give Fe2O3 and SiO2). Counted for no
-// more carbon than the bulk holds: an iteration that takes the fluid's CO2
-// below nothing can give the reduced species more (a phonolite on QFM-3
-// whose first cycle at 950 C held 0.089 mol of graphite beside 0.011 mol of
-// carbon, its bulk followed to -0.18 mol of Fe2O3).
+// The part of it the point's reduced carbon holds (ReducedCarbonFerricIron).
 double reducedCarbonFerricIron(MinimiserWork& w, Vec<Real> point) {
-    double held = 0.0, carbon = 0.0;
-    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases, w.LayoutCount)) {
-        for (int j = 1; j <= b.count; ++j) {
-            const int k = b.Unknown(j);
-            if (!(w.FerricRow(k) < 0.0)) continue;
-            held = checked(held + mul(w.FerricRow(k), point(k)));
-            carbon = checked(carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), point(k)));
-        }
-    }
-    const double bulkCarbon = BulkComponents(CO2Liquid);
-    return carbon > bulkCarbon ? mul(held, div(std::max(bulkCarbon, 0.0), carbon)) : held;
+    return ReducedCarbonFerricIron(ListedBlocks(PhaseList, NPhases, w.LayoutCount), point);
 }
 
 // The oxygen the point has given the buffer, as G: the buffer holds r mol

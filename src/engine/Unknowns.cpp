@@ -1,5 +1,6 @@
 #include "engine/Unknowns.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/Assemblage.h"
@@ -121,6 +122,21 @@ bool KeepLayout(MinimiserWork& w) {
         ComponentMoles(k) = target(k);
     }
     return true;
+}
+
+double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
+    double held = 0.0, carbon = 0.0;
+    for (const ListedBlock& b : blocks) {
+        for (int j = 1; j <= b.count; ++j) {
+            const double nu = EndmemberStoich(b.phase, j, Fe2O3Liquid);
+            if (!(nu < 0.0) || PhaseCompX(b.phase, j) == 0.0) continue;
+            const double x = point(b.Unknown(j));
+            held = checked(held + mul(nu, x));
+            carbon = checked(carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), x));
+        }
+    }
+    const double bulkCarbon = BulkComponents(CO2Liquid);
+    return carbon > bulkCarbon ? mul(held, div(std::max(bulkCarbon, 0.0), carbon)) : held;
 }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,

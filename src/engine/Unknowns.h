@@ -93,6 +93,18 @@ private:
 // but the second liquid, whose block holds liquid components).
 double ListedPhaseMass(const ListedBlock& b);
 
+// The Fe2O3 (mol) that the reduced carbon of the listed phases at a point
+// holds as the liquid's components count it, below nothing: the fluid's CO
+// and CH4 and graphite take Fe2SiO4 and give Fe2O3 and SiO2. On a reducing
+// buffer it can hold more than the rest of the system's ferric iron, and an
+// open system's bulk Fe2O3 then lies below nothing by the difference
+// (BulkHolds). Counted for no more carbon than the bulk holds: an iterate
+// that takes the fluid's CO2 below nothing can give the reduced species
+// more (a phonolite on QFM-3 whose first cycle at 950 C held 0.089 mol of
+// graphite beside 0.011 mol of carbon, its bulk followed to -0.18 mol of
+// Fe2O3). End-members written absent hold nothing, as in the mass balance.
+double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point);
+
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
