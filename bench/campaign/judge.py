@@ -13,6 +13,7 @@ folder can be judged.
 """
 import csv
 import json
+import math
 import os
 import re
 import statistics
@@ -69,6 +70,7 @@ CLASSES = [
     ("leap/sio2-jump", "leap: liquid SiO2 jumps > 15 wt%", True),
     ("leap/off-surface", "leap: dS dT < dV dP - 0.01 J/K/g/K (or unbuffered > 100 J above the last carried on), closed isobaric/isochoric", True),
     ("metastable", "a written step > 100 J above the next carried back, dS dT < dV dP (not in the line above)", True),
+    ("leap/open-to-oxygen", "buffered step short of dS dT >= dV dP closed, on it with its oxygen's n(O2) dmu (reference)", True),
     ("leap/iron-oxide-liquid", "leap: iron-oxide liquid", True),
     ("problem-phases", "problem-phase steps", True),
     ("unconverged", "unconverged steps", True),
@@ -376,7 +378,7 @@ def judge_run(d):
     buffer_checks(run, inp, blocks, report, bc, liq_comp, liq_mass, sys_mass)
     oxide_checks(run, liquid, bulk, os.path.join(d, "Solids.csv"))
     leaps(run, inp, blocks, report, liq_comp, liq_mass, sys_mass)
-    off_surface(run, inp, bulk, report)
+    off_surface(run, inp, bulk, report, bc, sys_mass)
     for k in blocks:
         run.judged("problem-phases")
         run.judged("unconverged")
@@ -654,7 +656,28 @@ def oxide_checks(run, liquid, bulk, solids_path):
     run.judged("oxides/solids-fraction", len(liquid) - 1 if liquid else 0)
 
 
-def off_surface(run, inp, bulk, report):
+def o2_gibbs(t):
+    """G of O2 gas at 1 bar (J/mol) at t (K), as the engine's standard states
+    give it (H 0 and S 205.15 J/(mol K) at 298.15 K)."""
+    r = 298.15
+    h = (23.10248 * (t - r) + 1609.7752 * (math.sqrt(t) - math.sqrt(r)) - 1762835.0 * (1 / t - 1 / r)
+         - 18172.9196 * math.log(t / r) - 0.001338 * (t * t - r * r))
+    s = (205.15 + 23.10248 * math.log(t / r) - 1609.7752 * (1 / math.sqrt(t) - 1 / math.sqrt(r))
+         - 881417.5 * (1 / t ** 2 - 1 / r ** 2) + 18172.9196 * (1 / t - 1 / r) - 0.002676 * (t - r))
+    return h - t * s
+
+
+def buffer_potential(bc, k):
+    """The buffer's mu(O2) (J/mol) at step k, from buffercheck.csv's log fO2
+    of the buffer there; None where it has no row."""
+    row = bc.get(k)
+    if not row or row.get("buffer") is None or row.get("T") is None:
+        return None
+    tk = row["T"] + 273.15
+    return 8.3143 * tk * math.log(10) * row["buffer"] + o2_gibbs(tk)
+
+
+def off_surface(run, inp, bulk, report, bc=None, sys_mass=None):
     """A closed system's stable equilibria lie on one surface whose G is
     concave in T and P: any two satisfy dS dT >= dV dP (at constant pressure
     S follows T). A written step short of that by more than a small slack
@@ -673,9 +696,25 @@ def off_surface(run, inp, bulk, report):
     makes the earlier the metastable one ("metastable"), not a leap. A
     buffer holds the liquid's ferric iron by a relation of its own, and
     between buffered steps H moves from T dS by hundreds of J: those are
-    judged by the concavity alone."""
+    judged by the concavity alone. Open to the buffer's oxygen what is
+    concave is G - n(O2) mu(O2), so the oxygen a step exchanged (its change
+    of mass, from dump.txt) adds n(O2) (mu - mu_last) to dS dT - dV dP (a
+    melt heated on QFM-3 whose fluid's CO2 goes over to graphite gives off
+    its oxygen and its entropy falls with it): a buffered step short of the
+    concavity closed and on it with that term is listed apart, for
+    reference ("leap/open-to-oxygen"); the engine writes such a step only
+    where no try of it was sound."""
     if inp["fractionate"] or inp["assimilate"] or inp["path"] in ("isenthalpic", "isentropic"):
         return
+    def oxygen_term(k):
+        if inp["buffer"] == "Absent" or not bc or sys_mass is None:
+            return 0.0
+        mu, pmu = buffer_potential(bc, k), buffer_potential(bc, k - 1)
+        m, pm = sys_mass(k), sys_mass(k - 1)
+        if None in (mu, pmu, m, pm):
+            return 0.0
+        return (m - pm) / 31.9988 * (mu - pmu)
+
     cols = ("T(\u00b0C)", "P(bars)", "Entropy(J/K)", "Volume(cm3)", "Mass(g)", "Freeenergy(J)")
     prev = None
     for k in sorted(bulk):
@@ -690,6 +729,7 @@ def off_surface(run, inp, bulk, report):
             if T != pT:
                 run.judged("leap/off-surface")
                 run.judged("metastable")
+                run.judged("leap/open-to-oxygen")
                 text = "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, P %.0f -> %.0f bar" % (
                     pS, S, pV, V, pT, T, pP, P)
                 closed = inp["buffer"] == "Absent" and all(
@@ -700,7 +740,11 @@ def off_surface(run, inp, bulk, report):
                     run.flag("leap/off-surface", k, "%s; the earlier carried on lies %.0f J below" % (
                         text, -carried_on))
                 elif (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) < -SURFACE_SLACK * M * abs(T - pT):
-                    if closed and carried_back < -METASTABLE_MARGIN:
+                    open_short = (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) + oxygen_term(k) < \
+                        -SURFACE_SLACK * M * abs(T - pT)
+                    if not open_short and inp["buffer"] != "Absent":
+                        run.flag("leap/open-to-oxygen", k, "%s; O2 %+.4f g" % (text, (sys_mass(k) or 0) - (sys_mass(k - 1) or 0)))
+                    elif closed and carried_back < -METASTABLE_MARGIN:
                         run.flag("metastable", k - 1, "%s; the later carried back lies %.0f J below" % (
                             text, -carried_back))
                     else:

@@ -674,7 +674,10 @@ void runSteps(RunState& run) {
             CurrentP = run.WrittenP;
             break;
         }
-        if (judged.grade >= StepGrade::OffPath) {
+        // A buffered step that no try made sound, and that continues the
+        // last as a system open to the buffer's oxygen, is written.
+        const bool openToOxygen = judged.grade == StepGrade::Leapt && judged.continuesOpenToOxygen;
+        if (judged.grade >= StepGrade::OffPath && !openToOxygen) {
             AbortFlag = true;
             MsgBox(judged.message, MsgButtons::OK, MsgIcon::Warning);
             break;

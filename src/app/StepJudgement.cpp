@@ -13,6 +13,7 @@
 #include "engine/PathConstraints.h"
 #include "engine/Unknowns.h"
 #include "models/CompositionConversions.h"
+#include "models/Redox.h"
 
 namespace orva {
 
@@ -254,17 +255,42 @@ CarriedStates carriedStates(const LastWritten& last) {
 // of nothing by more than LeapEntropySlack per gram and kelvin, unless the
 // step's state carried back lies that far below the last step's, which
 // was then the metastable one.
-bool concavityShort(const LastWritten& last) {
+//
+// A buffered system is open to oxygen at the buffer's potential mu(T, P):
+// what is concave there is G - n(O2) mu, whose slopes carry n(O2) times
+// mu's. The oxygen a step takes up or gives off (the step's change of mass,
+// closed to all else) adds n(O2) (mu - mu_last) to dS dT - dV dP: a melt
+// heated on QFM-3 whose fluid's CO2 goes over to graphite gives off its
+// oxygen, and its entropy falls with it. The buffer holds the liquid's
+// ferric iron by a relation of its own, not at the liquid model's oxygen
+// potential, so that a step is first judged closed, its tries made, and
+// the term weighed only for the state no try made sound: a shoshonite on
+// Ni-NiO whose step took up 0.26 g of oxygen and gave it back at the next,
+// its entropy rising as it cooled, passed it, where a try finds the step
+// that continues the last.
+double oxygenExchangeTerm(const LastWritten& last) {
+    if (OxygenBuffer == "Absent" || !BufferConditionsValid(CurrentT, CurrentP) ||
+        !BufferConditionsValid(last.T, last.P))
+        return 0.0;
+    const double O2 = 2.0 * (OxideMW(Fe2O3Oxide) - 2.0 * OxideMW(FeOOxide));  // g/mol
+    const double exchanged = (SystemMass - last.systemMass) / O2;
+    if (exchanged == 0.0) return 0.0;
+    return exchanged * (BufferOxygenPotential(OxygenBuffer, CurrentT, CurrentP) -
+                        BufferOxygenPotential(OxygenBuffer, last.T, last.P));
+}
+
+bool concavityShort(const LastWritten& last, bool openToOxygen = false) {
     const double dT = CurrentT - last.T;
-    const double concavity = (SystemEntropy - last.entropy) * dT - (SystemVolume - last.volume) * (CurrentP - last.P);
+    double concavity = (SystemEntropy - last.entropy) * dT - (SystemVolume - last.volume) * (CurrentP - last.P);
+    if (openToOxygen) concavity += oxygenExchangeTerm(last);
     return concavity < -LeapEntropySlack * SystemMass * std::fabs(dT);
 }
 
-bool offEquilibriumSurface(const LastWritten& last) {
+bool offEquilibriumSurface(const LastWritten& last, bool openToOxygen = false) {
     if (FractionateFlag || AssimilateFlag || IsenthalpicFlag || IsentropicFlag || CurrentT == last.T) return false;
     const CarriedStates c = carriedStates(last);
     if (c.compared && c.on < -MetastableMargin) return true;
-    return concavityShort(last) && !(c.compared && c.back < -MetastableMargin);
+    return concavityShort(last, openToOxygen) && !(c.compared && c.back < -MetastableMargin);
 }
 
 // How the messages name what the step mixed in.
@@ -452,6 +478,12 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
     if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l) || offEquilibriumSurface(last))) {
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
+        j.continuesOpenToOxygen = !silicaLeapt(last, l) && !liquidGrew(last, l) &&
+                                  OxygenBuffer != "Absent" && !offEquilibriumSurface(last, true);
+        if (j.continuesOpenToOxygen) {
+            j.listedPhaseOff = listedPhaseOff();
+            j.phaseLeftOutFar = anyPhaseLeftOutFar();
+        }
         return j;
     }
     const PathFault fault = pathFault(last, Target);

@@ -119,7 +119,8 @@ struct LastWritten {
 // isenthalpic or isentropic step off its target, or moved against it);
 // Leapt (a liquid the model does not describe, or one that is not the
 // continuation of the last step's); Broken (the step's check failed).
-// From OffPath on a step is not written.
+// From OffPath on a step is not written, but for a buffered step Leapt
+// only as a closed system (continuesOpenToOxygen) that no try made sound.
 enum class StepGrade { Sound, Unsettled, OffPath, Leapt, Broken };
 
 struct StepJudgement {
@@ -128,6 +129,12 @@ struct StepJudgement {
     bool listedPhaseOff = false;
     // A phase outside the assemblage beyond FarLeftOutAffinity.
     bool phaseLeftOutFar = false;
+    // A buffered step Leapt only as a system closed to oxygen: with the
+    // oxygen it exchanged with the buffer its entropy and volume lie on the
+    // surface of the open system's equilibria. Written where no try of the
+    // step makes it sound (listedPhaseOff and phaseLeftOutFar then say how
+    // it stands, as for a step that is not a leap).
+    bool continuesOpenToOxygen = false;
     // For a step that is not written: the message that stops the run, with
     // its closing lines; it quotes the state it stops on.
     std::string message;

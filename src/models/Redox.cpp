@@ -77,6 +77,13 @@ double BufferLnfO2(const std::string& Buffer, double Tk, double Pb) {
     return bufferLnfO2(Buffer, Tk);
 }
 
+double BufferOxygenPotential(const std::string& Buffer, double Tk, double Pb) {
+    const StandardStateTables kept = StandardStateValues;
+    const double mu = R * Tk * BufferLnfO2(Buffer, Tk, Pb) + GO2;
+    StandardStateValues = kept;
+    return mu;
+}
+
 void SplitIronAtLnfO2(double L, double Tk, double Pb, Vec<Real> Wt, double& FeO, double& Fe2O3) {
     Array1<Real, 1, NOxides> W;
     for (int i = 1; i <= NOxides; ++i) W(i) = Wt(i);

@@ -26,6 +26,11 @@ void FeRedox(double Tk, double Pb, const std::string& Buffer, Vec<Real> Wt, doub
 // the standard states are recomputed there (Gibbs).
 double BufferLnfO2(const std::string& Buffer, double Tk, double Pb);
 
+// The chemical potential of O2 (J/mol) the buffer named Buffer holds at
+// (Tk, Pb): RT ln fO2 + the G of O2 gas at 1 bar. The standard-state tables
+// are left as they were.
+double BufferOxygenPotential(const std::string& Buffer, double Tk, double Pb);
+
 // FeRedox's division of the iron of Wt (oxides by OxideIndex, in any unit
 // of mass; only read) between FeO and Fe2O3 for ln fO2 = L at (Tk, Pb),
 // before its cut-offs (an oxide under 0.01 wt% written as nothing): FeO

@@ -389,6 +389,45 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { PhaseAffinity(PlagioclasePhase) = -40.0; }, "", StepGrade::Unsettled, {}}),
     [](const ::testing::TestParamInfo<JudgedCase>& param) { return "Case" + std::to_string(param.index); });
 
+// A mugearite heated by a degree on QFM-3 whose fluid's CO2 went over to
+// graphite: the system gave off 0.32 g of oxygen, and its entropy fell by
+// 1.39 J/K, of which the oxygen's potential, falling by 87 J/mol a degree,
+// makes up 0.87 J/K. Judged closed it is a leap, to be tried again; open to
+// the buffer's oxygen it continues the last step. Closed, or with no oxygen
+// given off, it does not.
+TEST_F(StepJudgementTest, ABufferedStepIsWeighedOpenToOxygenToo) {
+    struct Case {
+        const char* what;
+        const char* buffer;
+        double oxygenGivenOff;  // g
+        bool continues;
+    } cases[] = {
+        {"buffered, giving off its oxygen", "QFM-3", 0.32, true},
+        {"closed, its mass falling all the same", "Absent", 0.32, false},
+        {"buffered, giving off no oxygen", "QFM-3", 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LastWritten last = holding(written(996, 23.15, 72.0), 234.81, 3.657);
+        last.systemMass = 100.0 + c.oxygenGivenOff;
+        liquidOf(kRhyolite, 23.3);
+        SystemMass = 100.0;
+        CurrentT = 997.0 + 273.15;
+        CurrentP = 1000.0;
+        EquilibriumConverged = true;
+        NPhases = 0;
+        fluidAnd(233.42, 3.618);
+        OxygenBuffer = c.buffer;
+        const StepJudgement j = JudgeStep(last, 0.0, "");
+        EXPECT_EQ(j.grade, StepGrade::Leapt);
+        EXPECT_NE(j.message.find("heated at constant pressure, the system's entropy falls from 234.8100 J/K to "
+                                 "233.4200 J/K"),
+                  std::string::npos)
+            << j.message;
+        EXPECT_EQ(j.continuesOpenToOxygen, c.continues);
+    }
+}
+
 // A listed phase off saturation is said so: the run writes its step as not
 // converged.
 TEST_F(StepJudgementTest, AListedPhaseOffSaturationIsFlagged) {

@@ -1369,6 +1369,36 @@ TEST_F(WholeRunTest, AnAssimilatingTholeiitesGraphiteOnIronWustite) {
     }
 }
 
+// A mugearite with 0.55 wt% CO2 heated at 6.7 kbar on QFM-3 by a degree a
+// step from 983 C, with the ternary feldspars and the pyroxene model 3.
+// At 997 C its fluid's CO2 goes over to graphite, and the system gives off
+// the oxygen, 0.32 g of it: its entropy falls by 1.39 J/K as it is heated,
+// which the oxygen's potential, falling as T rises, makes up for a system
+// open to it. Judged as if closed, that step was refused as a leap and the
+// run stopped there. The graphite is listed at every step from then on,
+// and the liquid on its buffer, its log f(O2) rising with T.
+TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite) {
+    ASSERT_EQ(StartOnTestData("mugearite-qfm-3-graphite-heated.orv"), "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 29u);
+    EXPECT_NEAR(steps.back().T, 1011.0, 1e-9);
+    bool graphite = false;
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        if (s.T >= 997.0) {
+            EXPECT_TRUE(s.phases.count(GraphitePhase)) << "at " << s.T;
+            graphite = true;
+        }
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        if (k > 1) {
+            EXPECT_GT(s.logfO2, steps[k - 1].logfO2) << "at " << s.T;
+        }
+    }
+    EXPECT_TRUE(graphite);
+}
+
 // A trachyte fractionated at 1 bar on nickel-nickel oxide as it assimilates
 // 1 g of granitic melt and 1 g of pelite a step and erupts 1 g. Its last
 // grams of liquid reach 704.10 C beside 1.0 g of solids; the step that

@@ -155,6 +155,32 @@ TEST_F(RedoxTest, QFMUsesTheStableSilicaAndLeavesTheStandardStatesAtItsTP) {
     }
 }
 
+// The buffer's oxygen potential, RT ln fO2 + G(O2), is the G of its
+// reaction: on QFM 3 G(SiO2) + 2 G(Mt) - 3 G(Fa), the stable silica's,
+// whose slope in T is -(3 S(SiO2) + 2 S(Mt) - 3 S(Fa)); an offset of n log units adds n RT ln 10.
+// Asked at another T and P, it leaves the standard states where they were.
+TEST_F(RedoxTest, TheBuffersOxygenPotentialFollowsItsReactionAndLeavesTheStandardStates) {
+    for (const double P : {1.0, 5000.0}) {
+        SCOPED_TRACE(P);
+        const double T = 1300.0, h = 0.01;
+        Gibbs(T, P);
+        int silica = QuartzSpecies;  // the stable polymorph
+        for (const int k : {TridymiteSpecies, CristobaliteSpecies})
+            if (EndmemberG0(k) < EndmemberG0(silica)) silica = k;
+        const double reaction = -(3.0 * EndmemberS0(silica) + 2.0 * EndmemberS0(MagnetiteSpecies) -
+                                  3.0 * EndmemberS0(FayaliteSpecies));
+        Gibbs(900.0, 1.0);
+        const double g = EndmemberG0(FayaliteSpecies), gO2 = GO2;
+        const double slope =
+            (BufferOxygenPotential("Q-Fa-Mt", T + h, P) - BufferOxygenPotential("Q-Fa-Mt", T - h, P)) / (2.0 * h);
+        EXPECT_NEAR(slope, reaction, 0.01);
+        EXPECT_NEAR(BufferOxygenPotential("QFM-3", T, P) - BufferOxygenPotential("Q-Fa-Mt", T, P),
+                    -3.0 * R * T * std::log(10.0), 0.01 * R * T);
+        EXPECT_EQ(EndmemberG0(FayaliteSpecies), g);
+        EXPECT_EQ(GO2, gO2);
+    }
+}
+
 // Quartz, the stable polymorph beside fayalite and magnetite, changes form
 // at Tl(P) = 848 K + 0.0237 K/bar (P - 1); its two forms meet there, so the
 // buffer goes on without a step (over 2e-4 K it moves by some 1e-5).
