@@ -376,11 +376,17 @@ enum class CycleOutcome { Changed, Unchanged, Overflow };
 // written as whatever the liquid alone comes back to, or diverges. So the
 // state before its addition is kept, and when the cycle that follows it
 // runs out of iterations the second liquid is taken out again, that state
-// restored, and it stays out for the rest of the call.
+// restored, and it stays out for the rest of the call. Open to a buffer's
+// oxygen, the cycle on trial moves the bulk as well (the open Newton step's
+// exchange), and the state before it is the bulk's too: a boninite on QFM+2
+// whose second liquid's cycle had taken 0.04 g of oxygen went back to the
+// liquid and spinel before it with that oxygen still in the bulk, and the
+// exit handed it to the liquid, 0.47 log units above the buffer.
 struct Liquid2Trial {
     struct Before {
         AssemblageSnapshot state;
         MinimiserWork work;
+        Array1<Real, 1, NLiquidComponents> bulk;
     };
     int addedAt = 0;  // the cycle start that added it; 0: not on trial
     bool refused = false;
@@ -391,6 +397,7 @@ struct Liquid2Trial {
         if (!before) before = std::make_unique<Before>();
         before->state = AssemblageSnapshot::Take();
         before->work = w;
+        before->bulk = BulkComponents;
     }
 };
 
@@ -403,6 +410,7 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
     const int cycles = w.CycleCount;
     FailedSearchMemory failed = w.FailedSearches;
     t.before->state.Restore();
+    BulkComponents = t.before->bulk;
     w = t.before->work;
     w.CycleCount = cycles;
     w.FailedSearches = failed;

@@ -870,6 +870,7 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     if (buffer == "Q-Fa-Mt") return qfm;
     if (buffer == "QFM-1") return qfm - 1.0;
     if (buffer == "QFM+1") return qfm + 1.0;
+    if (buffer == "QFM+2") return qfm + 2.0;
     if (buffer == "QFM-3") return qfm - 3.0;
     if (buffer == "Ni-NiO") return -24930.0 / Tk + 9.36;
     // 6 Hm = 4 Mt + O2
@@ -1397,6 +1398,25 @@ TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite
         }
     }
     EXPECT_TRUE(graphite);
+}
+
+// A boninite with the second liquid allowed, cooled on QFM+2 from 1355 C as
+// its pressure falls by 17.82 bar a degree, 99.8 % liquid beside a little
+// spinel. At 1300 and 1295 C the second liquid was tried and taken out
+// again once its cycle ran away; the state before it came back without the
+// oxygen the trial's cycle had exchanged with the buffer, the exit gave
+// that to the liquid, and it was written 0.47 log units above the buffer,
+// then 0.63 below. Every step's liquid lies on its buffer.
+TEST_F(WholeRunTest, ABoninitesSecondLiquidTrialLeavesItsLiquidOnTheBuffer) {
+    ASSERT_EQ(StartOnTestData("boninite-qfm+2-second-liquid.orv"), "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_GE(steps.size(), 30u);
+    for (const StepSeen& s : steps) {
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+    }
 }
 
 // A trachyte fractionated at 1 bar on nickel-nickel oxide as it assimilates
