@@ -386,6 +386,19 @@ bool targetPastTheStop(double target) {
     return false;
 }
 
+// An isochoric step whose pressure the search held at the lowest of its
+// range, 1 bar, with the system's volume short of the path's (V falls as P
+// rises, so the isochore goes on below 1 bar), the run's pressure stop at
+// 1 bar: the isochore has reached its stop within the step. Written there,
+// a lunar basalt's 64 steps from 1195 C down held 1 bar as its volume fell
+// by 0.03 cm3 a step, no longer on its isochore. A run that assimilates ends
+// by its step count, not by its stops.
+bool isochoreHeldAtItsStop(double target) {
+    if (!IsochoricFlag || AssimilateFlag || target == 0.0) return false;
+    return CurrentP == PathLowestP && PStop <= PathLowestP && PStart > PStop &&
+           PathQuantity() < target - WrittenVolumeMiss;
+}
+
 std::string offPathMessage(const LastWritten& last, double target, PathFault fault) {
     const std::string what = IsenthalpicFlag ? "enthalpy" : "entropy";
     const double q = PathQuantity();
@@ -484,6 +497,11 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
             j.listedPhaseOff = listedPhaseOff();
             j.phaseLeftOutFar = anyPhaseLeftOutFar();
         }
+        return j;
+    }
+    if (last.steps > 0 && isochoreHeldAtItsStop(Target)) {
+        j.grade = StepGrade::OffPath;
+        j.pastStop = true;
         return j;
     }
     const PathFault fault = pathFault(last, Target);

@@ -97,6 +97,9 @@ inline constexpr double FarLeftOutAffinity = -1000.0;
 // report shows; the next step's target is taken from what was written.
 inline constexpr double WrittenEnthalpyMiss = 5.0;
 inline constexpr double WrittenEntropyMiss = 0.01;
+// The same for an isochoric step's V (J/bar, a thousandth of a cm3; the
+// engine searches to 1e-5 J/bar), where it is held at 1 bar.
+inline constexpr double WrittenVolumeMiss = 1e-4;
 
 // The last step the run wrote, as the judgement of the next one reads it:
 // how many the run's loop has written, its T (K) and P (bar), its liquid's
@@ -141,8 +144,11 @@ struct StepJudgement {
     // An isenthalpic or isentropic step whose target lies beyond the limit
     // of the temperature range the path search holds (PathLowestT,
     // PathHighestT), that limit past the run's stop: the path crosses its
-    // stop within the step. The step, off its path, is not written, and the
-    // run ends at its stop (no message).
+    // stop within the step; or an isochoric one whose pressure the search
+    // held at 1 bar (PathLowestP) short of its volume, the run's pressure
+    // stop at 1 bar: the isochore reaches its stop within the step. The
+    // step, off its path, is not written, and the run ends at its stop (no
+    // message).
     bool pastStop = false;
 };
 

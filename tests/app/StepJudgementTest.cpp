@@ -104,6 +104,16 @@ protected:
         test::SetPath(test::Path::Isobaric);
         OxygenBuffer = "Absent";
     }
+    // A converged equilibrium at Tk (K) and 1000 bar of a system of 100 g,
+    // its liquid of the given oxides (wt%) and grams, no phase listed.
+    static void equilibriumOf(const Oxides& wt, double g, double Tk) {
+        liquidOf(wt, g);
+        SystemMass = 100.0;
+        CurrentT = Tk;
+        CurrentP = 1000.0;
+        EquilibriumConverged = true;
+        NPhases = 0;
+    }
     // The liquid of the given oxides (wt%), grams of it, as the equilibrium's.
     static void liquidOf(const Oxides& wt, double g) {
         Array1<Real, 1, 15> w;
@@ -117,12 +127,7 @@ protected:
 
 TEST_P(StepJudgementTest, GradesTheStepAndQuotesTheLastStepWritten) {
     const JudgedCase& c = GetParam();
-    liquidOf(c.liquid, c.liquidGrams);
-    SystemMass = 100.0;
-    CurrentT = c.Tk;
-    CurrentP = 1000.0;
-    EquilibriumConverged = true;
-    NPhases = 0;
+    equilibriumOf(c.liquid, c.liquidGrams, c.Tk);
     if (c.setUp) c.setUp();
     const StepJudgement j = JudgeStep(c.last, 0.0, c.fault);
     EXPECT_EQ(j.grade, c.grade);
@@ -410,12 +415,7 @@ TEST_F(StepJudgementTest, ABufferedStepIsWeighedOpenToOxygenToo) {
         SCOPED_TRACE(c.what);
         LastWritten last = holding(written(996, 23.15, 72.0), 234.81, 3.657);
         last.systemMass = 100.0 + c.oxygenGivenOff;
-        liquidOf(kRhyolite, 23.3);
-        SystemMass = 100.0;
-        CurrentT = 997.0 + 273.15;
-        CurrentP = 1000.0;
-        EquilibriumConverged = true;
-        NPhases = 0;
+        equilibriumOf(kRhyolite, 23.3, 997.0 + 273.15);
         fluidAnd(233.42, 3.618);
         OxygenBuffer = c.buffer;
         const StepJudgement j = JudgeStep(last, 0.0, "");
@@ -431,11 +431,7 @@ TEST_F(StepJudgementTest, ABufferedStepIsWeighedOpenToOxygenToo) {
 // A listed phase off saturation is said so: the run writes its step as not
 // converged.
 TEST_F(StepJudgementTest, AListedPhaseOffSaturationIsFlagged) {
-    liquidOf(kBasalt, 58.0);
-    SystemMass = 100.0;
-    CurrentT = 1145 + 273.15;
-    CurrentP = 1000.0;
-    EquilibriumConverged = true;
+    equilibriumOf(kBasalt, 58.0, 1145 + 273.15);
     NPhases = 1;
     PhaseList(1) = OlivinePhase;
     for (const double a : {-150.0, 150.0, 99.0}) {

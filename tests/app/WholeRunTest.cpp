@@ -259,6 +259,16 @@ protected:
         ExpectEveryStepWhole();
     }
 
+    // The saved input of tests/data run to its end, which is "Execution
+    // completed!", with at least the given number of steps written.
+    void RunTestDataToCompletion(const std::string& file, std::size_t leastSteps) {
+        ASSERT_EQ(StartOnTestData(file), "");
+        Run();
+        ASSERT_FALSE(goOn.messages.empty());
+        EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+        ASSERT_GE(steps.size(), leastSteps);
+    }
+
     void ExpectEveryStepWhole() {
         for (const StepSeen& s : steps) {
             EXPECT_TRUE(s.converged) << "at " << s.T;
@@ -1333,11 +1343,8 @@ TEST_F(WholeRunTest, AHeatedLatiteKeepsItsPlagioclase) {
 // move, and the liquid was written with 0.02 wt% FeO, 9.5 log units above
 // the buffer. Every step's liquid lies on the buffer.
 TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
-    ASSERT_EQ(StartOnTestData("trachyte-limestone-hm-mt-isochoric.orv"), "");
-    Run();
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_GE(steps.size(), 30u);
+    RunTestDataToCompletion("trachyte-limestone-hm-mt-isochoric.orv", 30u);
+    if (HasFatalFailure()) return;
     EXPECT_NEAR(steps.back().T, 930.0, 1e-9);
     for (const StepSeen& s : steps) {
         if (s.liquidMass < 0.02 * s.systemMass) continue;
@@ -1355,11 +1362,8 @@ TEST_F(WholeRunTest, AnAssimilatingTrachyteKeepsItsLiquidOnHematiteMagnetite) {
 // no liquid's mole fractions and the run stopped on "Negative moles". The
 // graphite crystallises at every step and the run reaches its stop.
 TEST_F(WholeRunTest, AnAssimilatingTholeiitesGraphiteOnIronWustite) {
-    ASSERT_EQ(StartOnTestData("tholeiite-granite-fe-feo-isenthalpic.orv"), "");
-    Run();
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_GE(steps.size(), 29u);
+    RunTestDataToCompletion("tholeiite-granite-fe-feo-isenthalpic.orv", 29u);
+    if (HasFatalFailure()) return;
     ExpectEveryStepWhole();
     for (const StepSeen& s : steps) {
         EXPECT_FALSE(s.problemPhases) << "at " << s.T;
@@ -1379,11 +1383,8 @@ TEST_F(WholeRunTest, AnAssimilatingTholeiitesGraphiteOnIronWustite) {
 // run stopped there. The graphite is listed at every step from then on,
 // and the liquid on its buffer, its log f(O2) rising with T.
 TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite) {
-    ASSERT_EQ(StartOnTestData("mugearite-qfm-3-graphite-heated.orv"), "");
-    Run();
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_GE(steps.size(), 29u);
+    RunTestDataToCompletion("mugearite-qfm-3-graphite-heated.orv", 29u);
+    if (HasFatalFailure()) return;
     EXPECT_NEAR(steps.back().T, 1011.0, 1e-9);
     bool graphite = false;
     for (std::size_t k = 1; k < steps.size(); ++k) {
@@ -1408,15 +1409,27 @@ TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite
 // that to the liquid, and it was written 0.47 log units above the buffer,
 // then 0.63 below. Every step's liquid lies on its buffer.
 TEST_F(WholeRunTest, ABoninitesSecondLiquidTrialLeavesItsLiquidOnTheBuffer) {
-    ASSERT_EQ(StartOnTestData("boninite-qfm+2-second-liquid.orv"), "");
-    Run();
-    ASSERT_FALSE(goOn.messages.empty());
-    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
-    ASSERT_GE(steps.size(), 30u);
+    RunTestDataToCompletion("boninite-qfm+2-second-liquid.orv", 30u);
+    if (HasFatalFailure()) return;
     for (const StepSeen& s : steps) {
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
     }
+}
+
+// A dry lunar basalt cooled along its isochore from 1240 C and 1200 bar,
+// its pressure stop 1 bar: crystallising, it contracts, and its pressure
+// falls by some 140 bar a step to 92 bar at 1200 C. The search holds the
+// pressure at 1 bar from there, short of the path's volume: the isochore
+// has reached its stop. Written there, 64 more steps held 1 bar as the
+// volume fell by 0.03 cm3 a step, on no isochore. The run ends at its stop,
+// every step written on the first step's volume.
+TEST_F(WholeRunTest, ALunarBasaltsIsochoreEndsWhereItReachesOneBar) {
+    RunTestDataToCompletion("lunar-basalt-isochore-to-1-bar.orv", 5u);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(steps.back().P, 1.0);
+    EXPECT_GT(steps.back().T, 1190.0);
+    for (const StepSeen& s : steps) EXPECT_NEAR(s.V, steps.front().V, 1e-4) << "at " << s.T << " and " << s.P << " bar";
 }
 
 // A trachyte fractionated at 1 bar on nickel-nickel oxide as it assimilates
