@@ -730,6 +730,8 @@ def off_surface(run, inp, bulk, report, bc=None, sys_mass=None):
                 run.judged("leap/off-surface")
                 run.judged("metastable")
                 run.judged("leap/open-to-oxygen")
+                concavity = (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP)
+                slack = -SURFACE_SLACK * M * abs(T - pT)
                 text = "S %.3f -> %.3f J/K, V %.3f -> %.3f cm3 as T %.2f -> %.2f C, P %.0f -> %.0f bar" % (
                     pS, S, pV, V, pT, T, pP, P)
                 closed = inp["buffer"] == "Absent" and all(
@@ -739,10 +741,8 @@ def off_surface(run, inp, bulk, report, bc=None, sys_mass=None):
                 if closed and carried_on < -METASTABLE_MARGIN:
                     run.flag("leap/off-surface", k, "%s; the earlier carried on lies %.0f J below" % (
                         text, -carried_on))
-                elif (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) < -SURFACE_SLACK * M * abs(T - pT):
-                    open_short = (S - pS) * (T - pT) - 0.1 * (V - pV) * (P - pP) + oxygen_term(k) < \
-                        -SURFACE_SLACK * M * abs(T - pT)
-                    if not open_short and inp["buffer"] != "Absent":
+                elif concavity < slack:
+                    if inp["buffer"] != "Absent" and concavity + oxygen_term(k) >= slack:
                         run.flag("leap/open-to-oxygen", k, "%s; O2 %+.4f g" % (text, (sys_mass(k) or 0) - (sys_mass(k - 1) or 0)))
                     elif closed and carried_back < -METASTABLE_MARGIN:
                         run.flag("metastable", k - 1, "%s; the later carried back lies %.0f J below" % (

@@ -488,11 +488,12 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.message = givenBackMessage(last, l);
         return j;
     }
-    if (last.steps > 0 && SystemMass > 0.0 && (silicaLeapt(last, l) || liquidGrew(last, l) || offEquilibriumSurface(last))) {
+    const bool judged = last.steps > 0 && SystemMass > 0.0;
+    const bool liquidLeapt = judged && (silicaLeapt(last, l) || liquidGrew(last, l));
+    if (liquidLeapt || (judged && offEquilibriumSurface(last))) {
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
-        j.continuesOpenToOxygen = !silicaLeapt(last, l) && !liquidGrew(last, l) &&
-                                  OxygenBuffer != "Absent" && !offEquilibriumSurface(last, true);
+        j.continuesOpenToOxygen = !liquidLeapt && OxygenBuffer != "Absent" && !offEquilibriumSurface(last, true);
         if (j.continuesOpenToOxygen) {
             j.listedPhaseOff = listedPhaseOff();
             j.phaseLeftOutFar = anyPhaseLeftOutFar();
