@@ -244,6 +244,18 @@ const RepeatCase Cases[] = {
     // step's cycles stall once they have run to their limit eight times.
     {"StalledCyclesEnded", 0, 0, 0, [](SavedInputs&) {}, 0, 31, " Calculation aborted.",
      "hawaiite-qfm-2-near-solidus.orv"},
+    // A boninite on QFM+2 with the second liquid allowed, whose trials of it
+    // are refused and give back the bulk with the assemblage.
+    {"SecondLiquidTrialRefused", 0, 0, 0, [](SavedInputs&) {}, 0, 36, " Finding stable assemblage... Done.",
+     "boninite-qfm+2-second-liquid.orv"},
+    // A lunar basalt's isochore that ends where the search holds it at its
+    // 1 bar stop.
+    {"IsochoreEndsAtItsStop", 0, 0, 0, [](SavedInputs&) {}, 0, 9, " Finding stable assemblage... Done.",
+     "lunar-basalt-isochore-to-1-bar.orv"},
+    // A mugearite heated on QFM-3 whose step to graphite is written open to
+    // the buffer's oxygen once every try of it has leapt.
+    {"WrittenOpenToOxygen", 0, 0, 0, [](SavedInputs&) {}, 0, 29, " Finding stable assemblage... Done.",
+     "mugearite-qfm-3-graphite-heated.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

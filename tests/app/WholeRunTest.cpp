@@ -1394,6 +1394,8 @@ TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite
             graphite = true;
         }
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM-3", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        EXPECT_GT(s.silica, 60.0) << "a silicate liquid at " << s.T;
         if (k > 1) {
             EXPECT_GT(s.logfO2, steps[k - 1].logfO2) << "at " << s.T;
         }
@@ -1414,6 +1416,7 @@ TEST_F(WholeRunTest, ABoninitesSecondLiquidTrialLeavesItsLiquidOnTheBuffer) {
     for (const StepSeen& s : steps) {
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        EXPECT_GT(s.silica, 55.0) << "a silicate liquid at " << s.T;
     }
 }
 
