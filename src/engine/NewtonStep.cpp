@@ -538,6 +538,29 @@ int openMassBalance(MinimiserWork& w, int m) {
     return m - 1;
 }
 
+// The open system's reduced carbon stays within the bulk's carbon: a target
+// may take graphite, CO and CH4 up to all the carbon the system holds, not
+// beyond. Beside graphite and a CO2-rich fluid the open step sends the
+// fluid's CO2 over to graphite as the oxygen's potential falls to the
+// buffer's, and its Newton target, the fluid's CO2 gone below nothing, held
+// eight times the system's carbon as graphite; the bulk's bound below
+// (keepOpenBulkWhole), whose allowance for reduced carbon counts no more
+// carbon than the bulk holds, then cut each open step to 0.15 mmol of
+// graphite, one such step a cycle, and the cycles' exchanges ran out with
+// the liquid of a trachydacite at 15.65 kbar 0.58 log units above QFM-2.
+// Cut back here first, the target holds at most the bulk's carbon reduced,
+// and along the rest of the segment the bound's allowance grows with the
+// graphite as the oxygen given the buffer does. Returns whether it cut.
+bool keepReducedCarbonWithinBulk(MinimiserWork& w) {
+    if (!openToOxygen(w)) return false;
+    const ListedBlocks blocks = ListedBlocks(PhaseList, NPhases, w.LayoutCount);
+    const double bulkCarbon = std::max(double(BulkComponents(CO2Liquid)), 0.0);
+    const double at = ReducedCarbon(blocks, ComponentMoles), from = ReducedCarbon(blocks, w.NhatOld);
+    if (!(at > bulkCarbon) || !(at > from)) return false;
+    cutTargetBack(w, from < bulkCarbon ? div(bulkCarbon - from, at - from) : 0.0);
+    return true;
+}
+
 // The open system's bulk stays a bulk: the oxygen a target gives the buffer
 // or takes from it may use up at most what the bulk holds of the reaction's
 // reactants, SiO2 and Fe2O3 one way and Fe2SiO4 the other. On a buffer as
@@ -686,9 +709,10 @@ bool quadraticStep(MinimiserWork& w) {
     const bool liquidCut = keepLiquidInTrustRegion(w);
     const bool pyroxeneCut = keepPyroxenesInTrustRegion(w);
     keepEveryPhaseInTrustRegion(w);
+    const bool carbonCut = keepReducedCarbonWithinBulk(w);
     const bool bulkCut = keepOpenBulkWhole(w);
     const bool fluidCut = keepOpenFluidWhole(w);
-    if ((liquidCut || pyroxeneCut || bulkCut || fluidCut) && w.Count <= kDampedIterations)
+    if ((liquidCut || pyroxeneCut || carbonCut || bulkCut || fluidCut) && w.Count <= kDampedIterations)
         w.FarFromEquilibrium = true;
     return true;
 }

@@ -124,20 +124,37 @@ bool KeepLayout(MinimiserWork& w) {
     return true;
 }
 
-double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
-    double held = 0.0, carbon = 0.0;
+namespace {
+
+// The reduced carbon of the listed phases at a point: its Fe2O3 (below
+// nothing) and its carbon (mol), unscaled.
+struct ReducedCarbonHeld {
+    double ferric = 0.0, carbon = 0.0;
+};
+
+ReducedCarbonHeld reducedCarbonHeld(const ListedBlocks& blocks, Vec<Real> point) {
+    ReducedCarbonHeld r;
     for (const ListedBlock& b : blocks) {
         for (int j = 1; j <= b.count; ++j) {
             const double nu = EndmemberStoich(b.phase, j, Fe2O3Liquid);
             if (!(nu < 0.0) || PhaseCompX(b.phase, j) == 0.0) continue;
             const double x = point(b.Unknown(j));
-            held = checked(held + mul(nu, x));
-            carbon = checked(carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), x));
+            r.ferric = checked(r.ferric + mul(nu, x));
+            r.carbon = checked(r.carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), x));
         }
     }
-    const double bulkCarbon = BulkComponents(CO2Liquid);
-    return carbon > bulkCarbon ? mul(held, div(std::max(bulkCarbon, 0.0), carbon)) : held;
+    return r;
 }
+
+}  // namespace
+
+double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
+    const ReducedCarbonHeld r = reducedCarbonHeld(blocks, point);
+    const double bulkCarbon = BulkComponents(CO2Liquid);
+    return r.carbon > bulkCarbon ? mul(r.ferric, div(std::max(bulkCarbon, 0.0), r.carbon)) : r.ferric;
+}
+
+double ReducedCarbon(const ListedBlocks& blocks, Vec<Real> point) { return reducedCarbonHeld(blocks, point).carbon; }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,
                  int Nconstraints, Vec<int> LiqConstraint) {

@@ -105,6 +105,10 @@ double ListedPhaseMass(const ListedBlock& b);
 // Fe2O3). End-members written absent hold nothing, as in the mass balance.
 double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point);
 
+// The carbon (mol) of that reduced carbon at a point, whatever the bulk
+// holds.
+double ReducedCarbon(const ListedBlocks& blocks, Vec<Real> point);
+
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,
