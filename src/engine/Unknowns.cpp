@@ -124,15 +124,7 @@ bool KeepLayout(MinimiserWork& w) {
     return true;
 }
 
-namespace {
-
-// The reduced carbon of the listed phases at a point: its Fe2O3 (below
-// nothing) and its carbon (mol), unscaled.
-struct ReducedCarbonHeld {
-    double ferric = 0.0, carbon = 0.0;
-};
-
-ReducedCarbonHeld reducedCarbonHeld(const ListedBlocks& blocks, Vec<Real> point) {
+ReducedCarbonHeld ReducedCarbonAt(const ListedBlocks& blocks, Vec<Real> point) {
     ReducedCarbonHeld r;
     for (const ListedBlock& b : blocks) {
         for (int j = 1; j <= b.count; ++j) {
@@ -146,15 +138,11 @@ ReducedCarbonHeld reducedCarbonHeld(const ListedBlocks& blocks, Vec<Real> point)
     return r;
 }
 
-}  // namespace
-
 double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
-    const ReducedCarbonHeld r = reducedCarbonHeld(blocks, point);
+    const ReducedCarbonHeld r = ReducedCarbonAt(blocks, point);
     const double bulkCarbon = BulkComponents(CO2Liquid);
     return r.carbon > bulkCarbon ? mul(r.ferric, div(std::max(bulkCarbon, 0.0), r.carbon)) : r.ferric;
 }
-
-double ReducedCarbon(const ListedBlocks& blocks, Vec<Real> point) { return reducedCarbonHeld(blocks, point).carbon; }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,
                  int Nconstraints, Vec<int> LiqConstraint) {
