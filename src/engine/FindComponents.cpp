@@ -301,7 +301,7 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
 // non-ideal spinel in a hydrous basalt at 8.2 kbar failed its searches some
 // 2,000 times a step, each after 23 iterations on average, most of them
 // creeping, 40 % of the step's activity evaluations; none of the searches
-// that found a composition there took more than one such step in a row.
+// that found a composition there took more than three such steps in a row.
 struct AffinityNewton {
     static constexpr int kMaxIterations = 100;
     static constexpr int kMaxHalvings = 40;
