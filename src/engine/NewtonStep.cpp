@@ -582,26 +582,23 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
         return crossing(from, at);
     };
     tau = std::min(tau, bound(SiO2Liquid, 1.0));
-    const double heldAt = reducedCarbonFerricIron(w, ComponentMoles), heldFrom = reducedCarbonFerricIron(w, w.NhatOld);
-    double ferric = bound(Fe2O3Liquid, 1.0, heldAt, heldFrom);
     const ListedBlocks blocks(PhaseList, NPhases, w.LayoutCount);
+    const ReducedCarbonHeld cFrom = ReducedCarbonAt(blocks, w.NhatOld), cAt = ReducedCarbonAt(blocks, ComponentMoles);
+    const double heldAt = FerricWithinBulkCarbon(cAt), heldFrom = FerricWithinBulkCarbon(cFrom);
+    double ferric = bound(Fe2O3Liquid, 1.0, heldAt, heldFrom);
     const double bulkCarbon = BulkComponents(CO2Liquid);
-    if (ferric < 1.0) {
-        const ReducedCarbonHeld cFrom = ReducedCarbonAt(blocks, w.NhatOld);
-        const ReducedCarbonHeld cAt = ReducedCarbonAt(blocks, ComponentMoles);
-        if (cFrom.carbon < bulkCarbon && cAt.carbon > bulkCarbon) {
-            // The bound where the reduced carbon holds all the bulk's
-            // carbon, t of the way along; the line from the start to there,
-            // or from there to the target.
-            const double t = div(bulkCarbon - cFrom.carbon, cAt.carbon - cFrom.carbon);
-            const double b = BulkComponents(Fe2O3Liquid);
-            const double from = b - rOld - heldFrom, at = b - r - heldAt;
-            const double there = b - (rOld + t * (r - rOld)) - (cFrom.ferric + t * (cAt.ferric - cFrom.ferric));
-            if (there >= LiquidComponentFloor)
-                ferric = t + (1.0 - t) * crossing(there, at);
-            else
-                ferric = from > there ? t * crossing(from, there) : 0.0;
-        }
+    if (ferric < 1.0 && cFrom.carbon < bulkCarbon && cAt.carbon > bulkCarbon) {
+        // The bound where the reduced carbon holds all the bulk's carbon, t
+        // of the way along; the line from the start to there, or from there
+        // to the target.
+        const double t = div(bulkCarbon - cFrom.carbon, cAt.carbon - cFrom.carbon);
+        const double b = BulkComponents(Fe2O3Liquid);
+        const double from = b - rOld - heldFrom, at = b - r - heldAt;
+        const double there = b - (rOld + t * (r - rOld)) - (cFrom.ferric + t * (cAt.ferric - cFrom.ferric));
+        if (there >= LiquidComponentFloor)
+            ferric = t + (1.0 - t) * crossing(there, at);
+        else
+            ferric = from > there ? t * crossing(from, there) : 0.0;
     }
     tau = std::min(tau, ferric);
     tau = std::min(tau, bound(Fe2SiO4Liquid, -1.0));

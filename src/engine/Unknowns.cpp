@@ -138,10 +138,13 @@ ReducedCarbonHeld ReducedCarbonAt(const ListedBlocks& blocks, Vec<Real> point) {
     return r;
 }
 
-double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
-    const ReducedCarbonHeld r = ReducedCarbonAt(blocks, point);
+double FerricWithinBulkCarbon(const ReducedCarbonHeld& r) {
     const double bulkCarbon = BulkComponents(CO2Liquid);
     return r.carbon > bulkCarbon ? mul(r.ferric, div(std::max(bulkCarbon, 0.0), r.carbon)) : r.ferric;
+}
+
+double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
+    return FerricWithinBulkCarbon(ReducedCarbonAt(blocks, point));
 }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,

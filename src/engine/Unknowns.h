@@ -111,6 +111,9 @@ struct ReducedCarbonHeld {
     double ferric = 0.0, carbon = 0.0;
 };
 ReducedCarbonHeld ReducedCarbonAt(const ListedBlocks& blocks, Vec<Real> point);
+// Its Fe2O3 counted for no more carbon than the bulk holds
+// (ReducedCarbonFerricIron).
+double FerricWithinBulkCarbon(const ReducedCarbonHeld& r);
 
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of
