@@ -1419,6 +1419,7 @@ TEST_F(WholeRunTest, ATrachydaciteBesideGraphiteAndFluidReachesItsBuffer) {
     for (const StepSeen& s : steps) {
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM-2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        EXPECT_GT(s.silica, 60.0) << "a silicate liquid at " << s.T;
     }
 }
 
