@@ -295,22 +295,12 @@ bool fitWithScarceEndmembersHeld(int Phase, double Tk, double Pb, int NVar, Vec<
 // bounds of the variables and, for mole fractions, with a positive
 // remainder (a step goes at most nine tenths of the way to a bound), and
 // it is taken only when it lowers the sum of squared differences; the step
-// is halved until it does. A search whose steps are cut to 2^-14 of their
-// length or less four times in a row stops there, failed: it creeps along a
-// valley of the squared differences with no root at its end. A listed
-// non-ideal spinel in a hydrous basalt at 8.2 kbar failed its searches some
-// 2,000 times a step, each after 23 iterations on average, most of them
-// creeping, 40 % of the step's activity evaluations; none of the searches
-// that found a composition there took more than three such steps in a row.
+// is halved until it does.
 struct AffinityNewton {
     static constexpr int kMaxIterations = 100;
     static constexpr int kMaxHalvings = 40;
     static constexpr double kTolerance = 1e-4;  // J/mol, on every affinity difference
     static constexpr double kToBound = 0.9;     // share of the way to a bound one step may go
-    // A search whose steps are all cut to 2^-14 of their length or less,
-    // this many in a row, creeps: it has no root to come to from there.
-    static constexpr int kCreepHalvings = 14;
-    static constexpr int kCreepSteps = 4;
 
     int Phase;
     double Tk, Pb;
@@ -422,9 +412,8 @@ struct AffinityNewton {
 
     // The step along d from y: as far as the bounds allow, halved until the
     // half square of the differences falls enough. False when no halving
-    // does; otherwise y and aff move to the new point and halvings holds the
-    // halvings taken.
-    bool lineStep(const Square& J, const Vector& g, const Vector& d, Vector& y, Vector& aff, int& halvings) const {
+    // does; otherwise y and aff move to the new point.
+    bool lineStep(const Square& J, const Vector& g, const Vector& d, Vector& y, Vector& aff) const {
         double tMax = 1.0, dSum = 0.0;
         for (int i = 1; i <= nFree; ++i) {
             const int k = freeVar[i];
@@ -451,7 +440,6 @@ struct AffinityNewton {
             if (halfSquare(gt) <= phi + 1e-4 * t * std::min(slope, 0.0)) {
                 y = yt;
                 aff = afft;
-                halvings = halving;
                 return true;
             }
         }
@@ -492,7 +480,6 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
     Vector y = start, aff, g, d;
     Square J;
     if (!newton.affinities(y, aff)) return false;
-    int creeping = 0;  // line steps in a row cut to kCreepHalvings or more
     for (int it = 0; it < AffinityNewton::kMaxIterations; ++it) {
         newton.differences(aff, g);
         if (newton.converged(g)) break;
@@ -534,10 +521,7 @@ bool equalAffinityByNewton(int Phase, double Tk, double Pb, int NVar, Vec<Real> 
         }
         if (!solved) return false;
 
-        int halvings = 0;
-        if (!newton.lineStep(J, g, d, y, aff, halvings)) break;
-        creeping = halvings >= AffinityNewton::kCreepHalvings ? creeping + 1 : 0;
-        if (creeping >= AffinityNewton::kCreepSteps) break;
+        if (!newton.lineStep(J, g, d, y, aff)) break;
     }
     return newton.accepted(aff, y, P);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "SaturationFixture.h"
-#include "common/CallCounters.h"
 #include "common/ComputationGuard.h"
 #include "common/Flags.h"
 #include "common/RunOptions.h"
@@ -348,37 +347,6 @@ TEST_F(FindComponentsTest, ANearlyPureOlivineIsFitWithoutAFault) {
     EXPECT_FALSE(AbortFlag);
     EXPECT_TRUE(hostScript.messages.empty()) << hostScript.messages.front().text;
     EXPECT_NE(PhaseAffinity(OlivinePhase), AffinityNotEvaluated);
-}
-
-// A listed non-ideal spinel of a hydrous basalt at 8.2 kbar and 999 C, its
-// search from its own composition against the liquid of one iteration: no
-// stage finds a composition, and Newton's method on the affinity
-// differences, tried from two starts, creeps along a valley of the squared
-// differences with its steps cut to a millionth. It fails as before, but
-// stops creeping: the whole search took 3,101 activity evaluations where it
-// now takes 813.
-TEST_F(FindComponentsTest, ASpinelSearchThatCreepsStopsCreeping) {
-    const double T = 1272.1500000000001, P = 8200.0;
-    IdealModel(SpinelPhase) = false;
-    UpdatePhaseConstants();
-    Gibbs(T, P);
-    XStart.clear();
-    XFree.clear();
-    EndAffinity.clear();
-    const double x[] = {0.84852610726588162, 0.0061110050156020328, 0.011539642386835273, 0.12163686632638693,
-                        0.012186379005294179};
-    const double A[] = {5477.1928175901994, 113519.98608314572, 28552.249093006598, 6402.4237299733795,
-                        19511.244248583564, 484.14623102033511, -7631.6277010203339, 99485.934652152471};
-    for (int j = 1; j <= 5; ++j) XStart(j) = x[j - 1];
-    for (int j = 1; j <= 8; ++j) EndAffinity(j) = A[j - 1];
-    const auto before = Calls.GetActivity;
-    int NVar = -9;
-    FindComponents(SpinelPhase, T, P, NVar, EndAffinity, XStart, XFree, SearchMode::Quiet);
-    const auto evaluations = Calls.GetActivity - before;
-    EXPECT_EQ(PhaseAffinity(SpinelPhase), AffinityNotEvaluated);
-    EXPECT_TRUE(hostScript.messages.empty());
-    EXPECT_FALSE(AbortFlag);
-    EXPECT_LT(evaluations, 1500u);
 }
 
 TEST_F(FindComponentsTest, HaltAtTheYieldReturnsTheFirstFit) {
