@@ -551,20 +551,7 @@ int openMassBalance(MinimiserWork& w, int m) {
 // ferric iron, as they do on reducing buffers: on iron-wustite a picrite's
 // fluid held 0.0033 mol of CO beside 0.0024 mol of Fe2O3 in its liquid.
 // Held at the floor, the bulk had the fluid's CO taken away as the bulk
-// came to it, and the liquid's ferric iron with it.
-//
-// The allowance is linear along the segment only while the reduced carbon
-// stays within the bulk's carbon; past that it is counted for the bulk's
-// carbon alone. Beside graphite and a CO2-rich fluid the open step sends the
-// fluid's CO2 over to graphite as the oxygen's potential falls to the
-// buffer's, the oxygen given the buffer growing with the graphite, and its
-// Newton target, the fluid's CO2 gone below nothing, held eight times the
-// system's carbon as graphite. Taken as a line from the start to that
-// target, the bound cut each open step to 0.15 mmol of graphite, one such
-// step a cycle, and the cycles' exchanges ran out with the liquid of a
-// trachydacite at 15.65 kbar 0.58 log units above QFM-2. The bound is taken
-// on each of the two pieces: up to where the reduced carbon holds all the
-// bulk's carbon, then beyond. Returns whether it cut.
+// came to it, and the liquid's ferric iron with it. Returns whether it cut.
 bool keepOpenBulkWhole(MinimiserWork& w) {
     if (!openToOxygen(w)) return false;
     const double r = sub(BulkComponents(Fe2O3Liquid), ferricIronHeld(w, ComponentMoles));
@@ -572,36 +559,15 @@ bool keepOpenBulkWhole(MinimiserWork& w) {
     double tau = 1.0;
     // Component l of the bulk moves by -sign r along the segment, less what
     // the reduced carbon holds of it at either end.
-    auto crossing = [](double from, double at) {
-        return std::max(0.0, div(from - LiquidComponentFloor, from - at));
-    };
     auto bound = [&](int l, double sign, double heldAt = 0.0, double heldFrom = 0.0) {
         const double b = BulkComponents(l);
         const double at = b - sign * r - heldAt, from = b - sign * rOld - heldFrom;
-        if (!(at < LiquidComponentFloor) || !(from > at)) return 1.0;
-        return crossing(from, at);
+        if (!(at < LiquidComponentFloor) || !(from > at)) return;
+        tau = std::min(tau, std::max(0.0, div(from - LiquidComponentFloor, from - at)));
     };
-    tau = std::min(tau, bound(SiO2Liquid, 1.0));
-    const ListedBlocks blocks(PhaseList, NPhases, w.LayoutCount);
-    const ReducedCarbonHeld cFrom = ReducedCarbonAt(blocks, w.NhatOld), cAt = ReducedCarbonAt(blocks, ComponentMoles);
-    const double heldAt = FerricWithinBulkCarbon(cAt), heldFrom = FerricWithinBulkCarbon(cFrom);
-    double ferric = bound(Fe2O3Liquid, 1.0, heldAt, heldFrom);
-    const double bulkCarbon = BulkComponents(CO2Liquid);
-    if (ferric < 1.0 && cFrom.carbon < bulkCarbon && cAt.carbon > bulkCarbon) {
-        // The bound where the reduced carbon holds all the bulk's carbon, t
-        // of the way along; the line from the start to there, or from there
-        // to the target.
-        const double t = div(bulkCarbon - cFrom.carbon, cAt.carbon - cFrom.carbon);
-        const double b = BulkComponents(Fe2O3Liquid);
-        const double from = b - rOld - heldFrom, at = b - r - heldAt;
-        const double there = b - (rOld + t * (r - rOld)) - (cFrom.ferric + t * (cAt.ferric - cFrom.ferric));
-        if (there >= LiquidComponentFloor)
-            ferric = t + (1.0 - t) * crossing(there, at);
-        else
-            ferric = from > there ? t * crossing(from, there) : 0.0;
-    }
-    tau = std::min(tau, ferric);
-    tau = std::min(tau, bound(Fe2SiO4Liquid, -1.0));
+    bound(SiO2Liquid, 1.0);
+    bound(Fe2O3Liquid, 1.0, reducedCarbonFerricIron(w, ComponentMoles), reducedCarbonFerricIron(w, w.NhatOld));
+    bound(Fe2SiO4Liquid, -1.0);
     if (tau >= 1.0) return false;
     cutTargetBack(w, tau);
     return true;

@@ -124,27 +124,19 @@ bool KeepLayout(MinimiserWork& w) {
     return true;
 }
 
-ReducedCarbonHeld ReducedCarbonAt(const ListedBlocks& blocks, Vec<Real> point) {
-    ReducedCarbonHeld r;
+double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
+    double held = 0.0, carbon = 0.0;
     for (const ListedBlock& b : blocks) {
         for (int j = 1; j <= b.count; ++j) {
             const double nu = EndmemberStoich(b.phase, j, Fe2O3Liquid);
             if (!(nu < 0.0) || PhaseCompX(b.phase, j) == 0.0) continue;
             const double x = point(b.Unknown(j));
-            r.ferric = checked(r.ferric + mul(nu, x));
-            r.carbon = checked(r.carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), x));
+            held = checked(held + mul(nu, x));
+            carbon = checked(carbon + mul(EndmemberStoich(b.phase, j, CO2Liquid), x));
         }
     }
-    return r;
-}
-
-double FerricWithinBulkCarbon(const ReducedCarbonHeld& r) {
     const double bulkCarbon = BulkComponents(CO2Liquid);
-    return r.carbon > bulkCarbon ? mul(r.ferric, div(std::max(bulkCarbon, 0.0), r.carbon)) : r.ferric;
-}
-
-double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point) {
-    return FerricWithinBulkCarbon(ReducedCarbonAt(blocks, point));
+    return carbon > bulkCarbon ? mul(held, div(std::max(bulkCarbon, 0.0), carbon)) : held;
 }
 
 void MakeMatrixC(int m, int n, Mat<Real> MatrixC, Mat<Real> MatrixCT, Vec<int> Phases, int PhaseCount,

@@ -105,16 +105,6 @@ double ListedPhaseMass(const ListedBlock& b);
 // Fe2O3). End-members written absent hold nothing, as in the mass balance.
 double ReducedCarbonFerricIron(const ListedBlocks& blocks, Vec<Real> point);
 
-// The reduced carbon at a point as it stands, whatever the bulk holds: its
-// Fe2O3 (below nothing) and its carbon (mol).
-struct ReducedCarbonHeld {
-    double ferric = 0.0, carbon = 0.0;
-};
-ReducedCarbonHeld ReducedCarbonAt(const ListedBlocks& blocks, Vec<Real> point);
-// Its Fe2O3 counted for no more carbon than the bulk holds
-// (ReducedCarbonFerricIron).
-double FerricWithinBulkCarbon(const ReducedCarbonHeld& r);
-
 // Lays out the unknowns of the listed phases (Phases(1..PhaseCount), the
 // assemblage's PhaseList and NPhases): sets n, and entries 16..n of
 // Nhat (seed 1e-5 mol per unit mole fraction, drawn from the liquid entries,

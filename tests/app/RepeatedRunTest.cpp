@@ -256,10 +256,6 @@ const RepeatCase Cases[] = {
     // the buffer's oxygen once every try of it has leapt.
     {"WrittenOpenToOxygen", 0, 0, 0, [](SavedInputs&) {}, 0, 29, " Finding stable assemblage... Done.",
      "mugearite-qfm-3-graphite-heated.orv"},
-    // A trachydacite beside graphite and a CO2-rich fluid on QFM-2, whose
-    // open steps are cut back to the bulk's carbon.
-    {"ReducedCarbonWithinTheBulk", 0, 0, 0, [](SavedInputs&) {}, 0, 4, " Finding stable assemblage... Done.",
-     "trachydacite-qfm-2-graphite-15kbar.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

@@ -879,7 +879,6 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
                        (8.3143 * Tk) / std::log(10.0);
     if (buffer == "Q-Fa-Mt") return qfm;
     if (buffer == "QFM-1") return qfm - 1.0;
-    if (buffer == "QFM-2") return qfm - 2.0;
     if (buffer == "QFM+1") return qfm + 1.0;
     if (buffer == "QFM+2") return qfm + 2.0;
     if (buffer == "QFM-3") return qfm - 3.0;
@@ -1402,25 +1401,6 @@ TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite
         }
     }
     EXPECT_TRUE(graphite);
-}
-
-// A wet trachydacite with 0.27 wt% CO2 at 15.65 kbar on QFM-2, heated from
-// 895 C with its solids fractionated: at its first step garnet, graphite
-// and a CO2-rich fluid stand beside the liquid. Graphite pins the oxygen's
-// potential to the fluid's CO2, so the liquid reaches its buffer only once
-// the fluid has given up enough CO2 to graphite. The open Newton targets
-// held more graphite than the system has carbon, the bulk's bound cut each
-// open step to a sliver, and the exchanges ran out with the liquid 0.58 log
-// units above QFM-2. Every step's liquid lies on its buffer.
-TEST_F(WholeRunTest, ATrachydaciteBesideGraphiteAndFluidReachesItsBuffer) {
-    RunTestDataToCompletion("trachydacite-qfm-2-graphite-15kbar.orv", 4u);
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(steps.front().phases.count(GraphitePhase));
-    for (const StepSeen& s : steps) {
-        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
-        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM-2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
-        EXPECT_GT(s.silica, 60.0) << "a silicate liquid at " << s.T;
-    }
 }
 
 // A boninite with the second liquid allowed, cooled on QFM+2 from 1355 C as
