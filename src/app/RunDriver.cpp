@@ -466,6 +466,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // the plagioclase back, its liquid fell to 47 g as it was heated, and
     // the run stopped on that).
     bool bestFar = !faulted && judged.phaseLeftOutFar;
+    bool bestOpen = !faulted && judged.continuesOpenToOxygen;
     const bool phaseLeftOutTried = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
     if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !phaseLeftOutTried))
         return best;
@@ -557,11 +558,25 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         const StepGrade grade = whole ? tried.grade : StepGrade::Broken;
         if (grade == StepGrade::Sound) return grade;
         // Of two unsettled states, one that leaves no phase out far
-        // supersaturated is the better.
+        // supersaturated is the better. Of two leaps that would stop the
+        // run, so is one whose liquid has left the liquid model: with every
+        // phase at saturation that is the magma's own end, which the
+        // message then says. (A lunar basalt on QFM-2 whose first try at
+        // 1065 C left out 36 g of augite 6.4 kJ supersaturated, its liquid
+        // grown from 16 to 53 g, stopped on that "leap"; every later try,
+        // every phase at saturation, found its 7 g of liquid an iron-oxide
+        // melt.) Between other leaps the first stands: a latite's first
+        // state beside its last gram of liquid, with a phase far off, said
+        // the next equilibrium could not be found; a later try's, with
+        // none, gave 17 g of liquid back on cooling, no truer an end.
         const bool far = whole && tried.phaseLeftOutFar;
-        if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && !far)) {
+        const bool stoppingLeaps = grade == StepGrade::Leapt && best == StepGrade::Leapt &&
+                                   !tried.continuesOpenToOxygen && !bestOpen;
+        if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && !far) ||
+            (stoppingLeaps && bestFar && !far && tried.liquidOutsideModel)) {
             best = grade;
             bestFar = far;
+            bestOpen = whole && tried.continuesOpenToOxygen;
             kept = StepState::Take();
         } else if (t.parts == AgainFromHere) {
             kept.Restore();

@@ -478,14 +478,20 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         return j;
     }
     const WrittenLiquid l = EquilibriumLiquid();
+    // Every leap says whether it left a phase out far supersaturated: of
+    // two states of a step that stops the run, the tries prefer the one
+    // that does not, where its liquid has left the liquid model.
     if (notSilicateLiquid(l)) {
         j.grade = StepGrade::Leapt;
         j.message = notSilicateMessage(last, l);
+        j.phaseLeftOutFar = anyPhaseLeftOutFar();
+        j.liquidOutsideModel = true;
         return j;
     }
     if (liquidGivenBack(last, l)) {
         j.grade = StepGrade::Leapt;
         j.message = givenBackMessage(last, l);
+        j.phaseLeftOutFar = anyPhaseLeftOutFar();
         return j;
     }
     const bool judged = last.steps > 0 && SystemMass > 0.0;
@@ -494,10 +500,8 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.grade = StepGrade::Leapt;
         j.message = leapMessage(last, l);
         j.continuesOpenToOxygen = !liquidLeapt && OxygenBuffer != "Absent" && !offEquilibriumSurface(last, true);
-        if (j.continuesOpenToOxygen) {
-            j.listedPhaseOff = listedPhaseOff();
-            j.phaseLeftOutFar = anyPhaseLeftOutFar();
-        }
+        if (j.continuesOpenToOxygen) j.listedPhaseOff = listedPhaseOff();
+        j.phaseLeftOutFar = anyPhaseLeftOutFar();
         return j;
     }
     if (last.steps > 0 && isochoreHeldAtItsStop(Target)) {

@@ -130,8 +130,12 @@ struct StepJudgement {
     StepGrade grade = StepGrade::Sound;
     // A listed phase more than ListedPhaseOffAffinity from saturation.
     bool listedPhaseOff = false;
-    // A phase outside the assemblage beyond FarLeftOutAffinity.
+    // A phase outside the assemblage beyond FarLeftOutAffinity (judged for
+    // every step but a broken one or one off its path).
     bool phaseLeftOutFar = false;
+    // A leap to a liquid the liquid model does not describe (a melt of iron
+    // oxides, or one too poor in SiO2): the magma's own end.
+    bool liquidOutsideModel = false;
     // A buffered step Leapt only as a system closed to oxygen: with the
     // oxygen it exchanged with the buffer its entropy and volume lie on the
     // surface of the open system's equilibria. Written where no try of the

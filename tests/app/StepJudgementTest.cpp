@@ -440,6 +440,34 @@ TEST_F(StepJudgementTest, AListedPhaseOffSaturationIsFlagged) {
     }
 }
 
+// Every leap says whether it left a phase out far supersaturated, and
+// whether its liquid left the liquid model: of two leaps that would stop the
+// run, the tries prefer one that did without leaving a phase out far.
+TEST_F(StepJudgementTest, ALeapSaysWhetherItLeftAPhaseOutFarAndTheLiquidModel) {
+    struct Leap {
+        const char* what;
+        LastWritten last;
+        Oxides liquid;
+        double grams;
+        bool outsideModel;
+    };
+    const Leap leaps[] = {
+        {"a melt of iron oxides", written(955, 84.0, 55.0), kIronOxideMelt, 5.0, true},
+        {"the liquid given back once nearly used up", written(905, 4.0, 70.0), kRhyolite, 12.0, false},
+        {"a liquid grown on closed cooling", written(905, 40.0, 70.0), kRhyolite, 60.0, false},
+    };
+    for (const Leap& l : leaps) {
+        for (const double a : {-1500.0, -500.0}) {
+            equilibriumOf(l.liquid, l.grams, 900 + 273.15);
+            PhaseAffinity(HiCaPyroxenePhase) = a;
+            const StepJudgement j = JudgeStep(l.last, 0.0, "");
+            EXPECT_EQ(j.grade, StepGrade::Leapt) << l.what;
+            EXPECT_EQ(j.phaseLeftOutFar, a < FarLeftOutAffinity) << l.what << " at " << a << " J";
+            EXPECT_EQ(j.liquidOutsideModel, l.outsideModel) << l.what;
+        }
+    }
+}
+
 // An unbuffered isenthalpic step that misses its target by more than a
 // written step may (5 J), and one that meets it with T moved against the
 // increment, are not written; one a few J off is.

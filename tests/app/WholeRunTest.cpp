@@ -1460,6 +1460,27 @@ TEST_F(WholeRunTest, AStepThatLeaptIsTriedInFinerPartsBeforeTheRunStops) {
         EXPECT_LE(steps[k].T, steps[k - 1].T) << "at " << steps[k].T;
 }
 
+// A dry lunar basalt cooled at 1 bar on QFM-2 under the pyroxene model 2.
+// At 1065 C its first equilibrium leaves its 36 g of augite out, 6.4 kJ
+// supersaturated, and its liquid grows from 16 to 53 g; every later try
+// holds every phase at saturation and comes to 7 g of a liquid of iron
+// oxides (26 wt% SiO2) that the liquid model does not describe. The run
+// stopped on the first as a leap; it ends on the magma's own message,
+// quoting the last step written.
+TEST_F(WholeRunTest, ALunarBasaltEndsOnItsIronOxideMeltNotOnALeapThatLeftItsAugiteOut) {
+    ASSERT_EQ(StartOnTestData("lunar-basalt-qfm-2-iron-oxide-melt.orv"), "");
+    Run();
+    ASSERT_FALSE(goOn.messages.empty());
+    const std::string& last = goOn.messages.back().text;
+    EXPECT_EQ(last.rfind("The liquid has left the compositions the liquid model describes: at 1065.00 ", 0), 0u) << last;
+    EXPECT_NE(last.find("a melt of iron oxides"), std::string::npos) << last;
+    EXPECT_NE(last.find("The last step written, at 1075.00 "), std::string::npos) << last;
+    for (const auto& m : goOn.messages)
+        EXPECT_EQ(m.text.find("does not continue the last step written"), std::string::npos) << m.text;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NEAR(steps.back().T, 1075.0, 1e-9);
+}
+
 // A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
 // cooled at constant entropy: beside the listed ilmenite the step's model
 // ran off along an end-member it held nothing of, by up to hundreds of
