@@ -344,7 +344,8 @@ constexpr double kBufferedLnRatio = 0.01;
 // Fe2O3 + SiO2 = Fe2SiO4 + 1/2 O2; with phases listed the iterations hold
 // the liquid on the buffer, and this only catches one they left off it.
 bool offTheBuffer(MinimiserWork& w) {
-    if (!w.Exchange || w.Exchanges >= MaxOxygenExchanges) return false;
+    const int made = NPhases == 0 && !IsobaricFlag ? w.LiquidAloneExchanges : w.Exchanges;
+    if (!w.Exchange || made >= MaxOxygenExchanges) return false;
     const double need = w.Exchange(ComponentMoles);
     if (!std::isfinite(need)) return false;
     const double n4 = ComponentMoles(Fe2O3Liquid), n6 = ComponentMoles(Fe2SiO4Liquid);
@@ -922,6 +923,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                 // liquid held too little iron for a ratio) iterates on, open,
                 // with whole steps from the converged point.
                 ++w.Exchanges;
+                if (NPhases == 0) ++w.LiquidAloneExchanges;
                 pointFromTarget(w);
                 w.Count = NPhases == 0 ? 1 : kDampedIterations + 1;
                 continue;
@@ -970,6 +972,7 @@ void minimise(MinimiserWork& w, double& Tk, double& Pb) {
                     NPhases = 0;
                     liquidAlone(w.Nhat);
                     for (int i = 1; i <= NLiquidComponents; ++i) w.NhatOld(i) = w.Nhat(i);
+                    w.LiquidAloneExchanges = 0;
                     w.Count = 1;
                     continue;
                 }

@@ -135,6 +135,9 @@ struct MinimiserWork {
     // system is closed.
     OxygenExchange Exchange;
     int Exchanges = 0;
+    // The moves of a liquid alone since its last path step (on a path of H,
+    // S or V; the call's on the isobaric path).
+    int LiquidAloneExchanges = 0;
     double OxygenPotential = std::numeric_limits<double>::quiet_NaN();
     // The Fe2O3 row of the mass balance of the iteration's layout, while open.
     Array1<Real, 0, MaxUnknowns> FerricRow;

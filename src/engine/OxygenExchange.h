@@ -36,7 +36,12 @@ inline constexpr double LeastBufferedIronShare = 1e-3;
 // A liquid alone is its own equilibrium and takes no Newton iteration: at
 // each converged cycle its bulk is moved onto the buffer directly, at most
 // this many times in a call (once is exact; a second move follows a path
-// step's change of T or P).
+// step's change of T or P). On a path of H, S or V the count starts again
+// at each path step of a liquid alone: each of them moves T or P, and the
+// liquid with it off its buffer (a rhyolite's last 3 g of liquid, heated by
+// an entropy step of 2 J/K, took 59 path steps from 835 to 1418 C, and from
+// its thirteenth the liquid stayed where the last move left it, 0.55 log
+// units above QFM+2).
 inline constexpr int MaxOxygenExchanges = 12;
 
 }  // namespace orva

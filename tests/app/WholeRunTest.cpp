@@ -1420,6 +1420,22 @@ TEST_F(WholeRunTest, ABoninitesSecondLiquidTrialLeavesItsLiquidOnTheBuffer) {
     }
 }
 
+// A rhyolite at 7.7 kbar on QFM+2, fractionated at constant entropy by
+// 2 J/K a step from 835 C, its first step leaving 3 g of liquid alone: the
+// second step heats that liquid to 1418 C, over 59 steps of the path's
+// search. The liquid was moved onto its buffer after each of them up to the
+// call's twelfth move, and then no more, and was written 0.55 log units
+// above the buffer. Both steps' liquids lie on it.
+TEST_F(WholeRunTest, ARhyolitesLastLiquidHeatedAloneAtConstantEntropyStaysOnItsBuffer) {
+    RunTestDataToCompletion("rhyolite-qfm+2-isentropic-last-liquid.orv", 2u);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(steps.back().T, 1400.0);
+    for (const StepSeen& s : steps) {
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+    }
+}
+
 // A dry lunar basalt cooled along its isochore from 1240 C and 1200 bar,
 // its pressure stop 1 bar: crystallising, it contracts, and its pressure
 // falls by some 140 bar a step to 92 bar at 1200 C. The search holds the
