@@ -1,5 +1,6 @@
 #include "output/ResultsWriter.h"
 
+#include <cmath>
 #include <vector>
 
 #include "common/Assemblage.h"
@@ -30,6 +31,24 @@ namespace {
 // An affinity of exactly 10 is the engine's own mark; such a phase is not
 // reported as undersaturated.
 constexpr double AffinityEngineMark = 10.0;
+
+// The share of the system's moles (of its liquid components) within which an
+// amount below nothing is the rounding of the iterations' sums, not an amount.
+constexpr double RoundingShare = 1e-12;
+
+// The second liquid's amounts as its block reads them: a component the
+// iterations left below nothing by no more than rounding holds nothing. (A
+// tholeiite heated at 1 bar listed 18 micrograms of a second liquid with
+// -2.8e-17 mol of CaSiO3; its viscosity's mole fractions refused the
+// negative CaO, and the run stopped on "Negative moles in Subroutine
+// MoleFractions" as it wrote the step.) A real negative amount is left for
+// the viscosity to refuse.
+void dropRoundingBelowNothing(Array1<Real, 1, NLiquidComponents>& n) {
+    double system = 0.0;
+    for (int j = 1; j <= NLiquidComponents; ++j) system += std::fabs(static_cast<double>(BulkComponents(j)));
+    for (int j = 1; j <= NLiquidComponents; ++j)
+        if (n(j) < 0.0 && n(j) >= -RoundingShare * system) n(j) = 0.0;
+}
 
 // The second liquid of the assemblage from its 15 component amounts n: its
 // sums, its composition (RunHistory.Liquid2Composition, wt%) and its own
@@ -127,6 +146,7 @@ void phaseBlocks(const StepRecord& s, std::string& Text) {
         if (p == Liquid2Phase) {
             Array1<Real, 1, NLiquidComponents> n;
             for (int j = 1; j <= NLiquidComponents; ++j) n(j) = ComponentMoles(b.Unknown(j));
+            dropRoundingBelowNothing(n);
             Text += Liquid2Block(liquid2(s, n), RunHistory.Liquid2Composition);
         } else {
             PhaseMass(p) = ListedPhaseMass(b);

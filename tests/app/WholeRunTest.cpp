@@ -1436,6 +1436,22 @@ TEST_F(WholeRunTest, ARhyolitesLastLiquidHeatedAloneAtConstantEntropyStaysOnItsB
     }
 }
 
+// A tholeiite with 3 wt% H2O and 0.9 wt% CO2 heated at 1 bar from 1120 C
+// with the second liquid allowed. At 1400 C its step lists 18 micrograms of
+// a second liquid, one of whose components the iterations left at
+// -2.8e-17 mol; the report's viscosity of that liquid refused the negative
+// CaO, and the run stopped there on "Negative moles in Subroutine
+// MoleFractions". It reaches its stop.
+TEST_F(WholeRunTest, ATholeiitesTraceOfASecondLiquidIsWrittenAndTheRunGoesOn) {
+    RunTestDataToCompletion("tholeiite-1bar-heated-second-liquid.orv", 40u);
+    if (HasFatalFailure()) return;
+    for (const auto& m : goOn.messages) EXPECT_EQ(m.text.find("Negative moles"), std::string::npos) << m.text;
+    EXPECT_NEAR(steps.back().T, 1600.0, 1e-9);
+    bool secondLiquid = false;
+    for (const StepSeen& s : steps) secondLiquid = secondLiquid || s.phases.count(Liquid2Phase) > 0;
+    EXPECT_TRUE(secondLiquid);
+}
+
 // A dry lunar basalt cooled along its isochore from 1240 C and 1200 bar,
 // its pressure stop 1 bar: crystallising, it contracts, and its pressure
 // falls by some 140 bar a step to 92 bar at 1200 C. The search holds the
