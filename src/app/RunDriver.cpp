@@ -569,11 +569,12 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // state beside its last gram of liquid, with a phase far off, said
         // the next equilibrium could not be found; a later try's, with
         // none, gave 17 g of liquid back on cooling, no truer an end.
+        // (A liquid outside the model is never a leap written open to
+        // oxygen: only the kept state can be one.)
         const bool far = whole && tried.phaseLeftOutFar;
-        const bool stoppingLeaps = grade == StepGrade::Leapt && best == StepGrade::Leapt &&
-                                   !tried.continuesOpenToOxygen && !bestOpen;
+        const bool magmasEnd = whole && tried.liquidOutsideModel && best == StepGrade::Leapt && !bestOpen;
         if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && !far) ||
-            (stoppingLeaps && bestFar && !far && tried.liquidOutsideModel)) {
+            (magmasEnd && bestFar && !far)) {
             best = grade;
             bestFar = far;
             bestOpen = whole && tried.continuesOpenToOxygen;

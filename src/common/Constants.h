@@ -34,6 +34,12 @@ inline constexpr double Ln10Rounded = 2.303;
 // assemblage resumed beside it through cycles that run out of iterations.
 inline constexpr double NearlyNoLiquid = 0.10;
 
+// The share of the bulk's moles (of its liquid components) within which a
+// departure of an amount from the mass balance, or below nothing, is the
+// rounding of the minimiser's sums: the minimiser's liquid takes such a
+// departure, and the report reads such an amount as nothing.
+inline constexpr double BulkRoundingShare = 1e-12;
+
 // Sentinels of PhaseAffinity.
 inline constexpr double AffinityNotEvaluated = 1e6;
 inline constexpr double AffinityBarred = 100.0;

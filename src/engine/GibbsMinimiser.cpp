@@ -680,10 +680,6 @@ void judgePathAfterExit(const MinimiserWork& w) {
                   NumberText(PathResidual) + unit);
 }
 
-// Below this share of the bulk's moles a liquid component's departure from
-// the mass balance is the rounding of the sums.
-constexpr double kBalanceRounding = 1e-12;
-
 // The liquid holds what the listed phases (SolidComponents) leave of the
 // bulk. The Newton steps' targets meet the mass balance, but the
 // evaluations after the last of them re-spread a pyroxene held in its
@@ -705,7 +701,7 @@ bool liquidTakesTheRest() {
         }
         rest(i) = sub(BulkComponents(i), SolidComponents(i));
         if (!(rest(i) >= LiquidComponentFloor)) return false;
-        off = off || std::fabs(rest(i) - ComponentMoles(i)) > kBalanceRounding * total;
+        off = off || std::fabs(rest(i) - ComponentMoles(i)) > BulkRoundingShare * total;
     }
     if (!off) return false;
     for (int i = 1; i <= NLiquidComponents; ++i) ComponentMoles(i) = rest(i);

@@ -32,10 +32,6 @@ namespace {
 // reported as undersaturated.
 constexpr double AffinityEngineMark = 10.0;
 
-// The share of the system's moles (of its liquid components) within which an
-// amount below nothing is the rounding of the iterations' sums, not an amount.
-constexpr double RoundingShare = 1e-12;
-
 // The second liquid's amounts as its block reads them: a component the
 // iterations left below nothing by no more than rounding holds nothing. (A
 // tholeiite heated at 1 bar listed 18 micrograms of a second liquid with
@@ -47,7 +43,7 @@ void dropRoundingBelowNothing(Array1<Real, 1, NLiquidComponents>& n) {
     double system = 0.0;
     for (int j = 1; j <= NLiquidComponents; ++j) system += std::fabs(static_cast<double>(BulkComponents(j)));
     for (int j = 1; j <= NLiquidComponents; ++j)
-        if (n(j) < 0.0 && n(j) >= -RoundingShare * system) n(j) = 0.0;
+        if (n(j) < 0.0 && n(j) >= -BulkRoundingShare * system) n(j) = 0.0;
 }
 
 // The second liquid of the assemblage from its 15 component amounts n: its
