@@ -256,6 +256,19 @@ const RepeatCase Cases[] = {
     // the buffer's oxygen once every try of it has leapt.
     {"WrittenOpenToOxygen", 0, 0, 0, [](SavedInputs&) {}, 0, 29, " Finding stable assemblage... Done.",
      "mugearite-qfm-3-graphite-heated.orv"},
+    // A lunar basalt on QFM-2 whose last step's tries are kept for the one
+    // whose liquid is a melt of iron oxides.
+    {"StoppedOnItsIronOxideMelt", 0, 0, 0, [](SavedInputs&) {}, 0, 17, " Calculation aborted.",
+     "lunar-basalt-qfm-2-iron-oxide-melt.orv"},
+    // A rhyolite's last 3 g of liquid heated alone at constant entropy on
+    // QFM+2, moved onto its buffer after each of the path's steps.
+    {"LiquidAloneOnItsBufferAtEachPathStep", 0, 0, 0, [](SavedInputs&) {}, 0, 2,
+     " Finding stable assemblage... Done.", "rhyolite-qfm+2-isentropic-last-liquid.orv"},
+    // A tholeiite heated at 1 bar whose report writes a trace of a second
+    // liquid with a component below nothing by rounding.
+    {"TraceOfASecondLiquidWritten", 0, 0, 0, [](SavedInputs&) {}, 0, 49,
+     " Finding stable assemblage... Done. Equilibrium not converged in 1 step.",
+     "tholeiite-1bar-heated-second-liquid.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

@@ -1433,6 +1433,7 @@ TEST_F(WholeRunTest, ARhyolitesLastLiquidHeatedAloneAtConstantEntropyStaysOnItsB
     for (const StepSeen& s : steps) {
         ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
         EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        EXPECT_GT(s.silica, 70.0) << "a rhyolitic liquid at " << s.T;
     }
 }
 
