@@ -891,6 +891,16 @@ double BufferLog10fO2(const std::string& buffer, double Tk, double Pb) {
     return 0.0;
 }
 
+// Every written step's liquid has a log f(O2) within 0.05 of the buffer
+// and is a silicate liquid of more than leastSilica wt% SiO2.
+void ExpectEveryLiquidOnItsBuffer(const std::vector<StepSeen>& steps, const std::string& buffer, double leastSilica) {
+    for (const StepSeen& s : steps) {
+        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
+        EXPECT_NEAR(s.logfO2, BufferLog10fO2(buffer, s.T + 273.15, s.P), 0.05) << "at " << s.T;
+        EXPECT_GT(s.silica, leastSilica) << "a silicate liquid at " << s.T;
+    }
+}
+
 class BufferedRun : public WholeRunCaseTest {};
 
 // Every written step whose liquid holds 2 % of the system or more has a log
@@ -1413,11 +1423,7 @@ TEST_F(WholeRunTest, AMugeariteHeatedOnQfmMinusThreeAsItsFluidGoesOverToGraphite
 TEST_F(WholeRunTest, ABoninitesSecondLiquidTrialLeavesItsLiquidOnTheBuffer) {
     RunTestDataToCompletion("boninite-qfm+2-second-liquid.orv", 30u);
     if (HasFatalFailure()) return;
-    for (const StepSeen& s : steps) {
-        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
-        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
-        EXPECT_GT(s.silica, 55.0) << "a silicate liquid at " << s.T;
-    }
+    ExpectEveryLiquidOnItsBuffer(steps, "QFM+2", 55.0);
 }
 
 // A rhyolite at 7.7 kbar on QFM+2, fractionated at constant entropy by
@@ -1430,11 +1436,7 @@ TEST_F(WholeRunTest, ARhyolitesLastLiquidHeatedAloneAtConstantEntropyStaysOnItsB
     RunTestDataToCompletion("rhyolite-qfm+2-isentropic-last-liquid.orv", 2u);
     if (HasFatalFailure()) return;
     EXPECT_GT(steps.back().T, 1400.0);
-    for (const StepSeen& s : steps) {
-        ASSERT_TRUE(s.logfO2Given) << "at " << s.T;
-        EXPECT_NEAR(s.logfO2, BufferLog10fO2("QFM+2", s.T + 273.15, s.P), 0.05) << "at " << s.T;
-        EXPECT_GT(s.silica, 70.0) << "a rhyolitic liquid at " << s.T;
-    }
+    ExpectEveryLiquidOnItsBuffer(steps, "QFM+2", 70.0);
 }
 
 // A tholeiite with 3 wt% H2O and 0.9 wt% CO2 heated at 1 bar from 1120 C
