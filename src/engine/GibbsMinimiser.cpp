@@ -50,14 +50,18 @@ int listIndex(int c) {
 }
 
 // The non-ideal spinel's composition space holds the magnetite-ulvospinel
-// join, which its model describes too; Mt-Usp under its ideal model beside
-// it would be the same mineral twice, under two models whose potentials
-// differ by kilojoules. The minimiser would move matter from one to the
-// other without end (the quadratic steps put no bound on the amounts), its
-// targets running away by millions of moles. So the two do not stand side
-// by side: Mt-Usp is not added beside the non-ideal spinel, and the spinel
-// takes Mt-Usp's place when it qualifies beside it.
-bool spinelsExcludeEachOther() { return !IdealModel(SpinelPhase) && IdealModel(MtUspPhase); }
+// join, which its model describes too; Mt-Usp beside it, under either of
+// its models, would be the same mineral twice, under two models whose
+// potentials differ by kilojoules. The minimiser would move matter from one
+// to the other without end (the quadratic steps put no bound on the
+// amounts), its targets running away by millions of moles. So the two do
+// not stand side by side: Mt-Usp is not added beside the non-ideal spinel,
+// and the spinel takes Mt-Usp's place when it qualifies beside it. (With
+// both non-ideal, a shoshonite heated at 1.7 kbar listed Mt-Usp and took in
+// the spinel, 15 kJ supersaturated, at every step: each step's cycles ran
+// out of iterations six times, took out every phase one by one and put them
+// back, some 5 s a step, and wrote the spinel left out as far as before.)
+bool spinelsExcludeEachOther() { return !IdealModel(SpinelPhase); }
 
 void evaluateLiquid(Vec<Real> point, double Tk, double Pb) {
     MoleFractions(point, LiquidX, NLiquidComponents);
@@ -421,7 +425,7 @@ bool liquid2Refused(MinimiserWork& w, Liquid2Trial& t) {
 
 // Whether the addition test may take phase c, whatever its affinity: not
 // excluded, barred for the call, listed, or a second liquid refused; and
-// not an ideal Mt-Usp beside the non-ideal spinel, nor that spinel in
+// not Mt-Usp beside the non-ideal spinel, nor that spinel in
 // Mt-Usp's place once removals have ended (a replacement removes a phase).
 // Silica, ilmenite and biotite stand beside one another: they share no
 // end-member and no reaction among them alone, and a granitic liquid

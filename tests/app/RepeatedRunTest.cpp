@@ -269,6 +269,9 @@ const RepeatCase Cases[] = {
     {"TraceOfASecondLiquidWritten", 0, 0, 0, [](SavedInputs&) {}, 0, 49,
      " Finding stable assemblage... Done. Equilibrium not converged in 1 step.",
      "tholeiite-1bar-heated-second-liquid.orv"},
+    // A shoshonite whose non-ideal spinel takes the non-ideal Mt-Usp's place.
+    {"NonIdealSpinelInMtUspsPlace", 0, 0, 0, [](SavedInputs&) {}, 0, 3, " Finding stable assemblage... Done.",
+     "shoshonite-1718bar-non-ideal-spinel-and-mt-usp.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

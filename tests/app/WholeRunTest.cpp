@@ -1516,6 +1516,33 @@ TEST_F(WholeRunTest, ALunarBasaltEndsOnItsIronOxideMeltNotOnALeapThatLeftItsAugi
     EXPECT_NEAR(steps.back().T, 1075.0, 1e-9);
 }
 
+// A shoshonite heated at 1718 bar with the non-ideal spinel and the
+// non-ideal Mt-Usp: the same mineral under two models. Mt-Usp listed, the
+// spinel came in beside it 14 kJ supersaturated at every step, the cycles
+// ran out of iterations, took out every phase one by one and put them back
+// (some 3,000 Newton iterations and 5 s a step), and the steps were written
+// with the spinel left out as far as before. The spinel takes Mt-Usp's
+// place, and each step after the first converges in a few iterations.
+TEST_F(WholeRunTest, TheNonIdealSpinelTakesTheNonIdealMtUspsPlace) {
+    ASSERT_EQ(StartOnTestData("shoshonite-1718bar-non-ideal-spinel-and-mt-usp.orv"), "");
+    ASSERT_FALSE(IdealModel(SpinelPhase));
+    ASSERT_FALSE(IdealModel(MtUspPhase));
+    Calls = CallCounters{};
+    Run();
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_EQ(steps.size(), 3u);
+    for (const StepSeen& s : steps) {
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(SpinelPhase), 1u) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(MtUspPhase), 0u) << "at " << s.T;
+        EXPECT_GT(s.mass.count(SpinelPhase) ? s.mass.at(SpinelPhase) : 0.0, 1.0) << "at " << s.T;
+    }
+    // 2,604 Newton iterations over the three steps before, 17 cycles capped.
+    EXPECT_LE(Calls.NewtonIterations, 1000u);
+    EXPECT_LE(Calls.CappedCycles, 4u);
+}
+
 // A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
 // cooled at constant entropy: beside the listed ilmenite the step's model
 // ran off along an end-member it held nothing of, by up to hundreds of
