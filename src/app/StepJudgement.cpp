@@ -126,8 +126,9 @@ bool closedCooling(const LastWritten& last) {
 // Once the liquid is nearly used up, an equilibrium at a lower temperature
 // and the same pressure (or one moved too little to matter) that gives back
 // more liquid than a small share of the system has not followed the last
-// few grams: a fluid beside them does not make up such a growth, and the
-// steps after it would jump between assemblages.
+// few grams: a fluid beside them does not make up such a growth in a state
+// that leaves a phase unsettled (see settledBesideAFluid), and the steps
+// after it would jump between assemblages.
 bool liquidGivenBack(const LastWritten& last, const WrittenLiquid& l) {
     if (last.steps == 0 || AssimilateFlag || !nearlyUsedUp(last)) return false;
     return IsobaricFlag && cooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
@@ -449,6 +450,16 @@ bool anyPhaseLeftOutFar() {
     return false;
 }
 
+// A state beside a fluid with every phase at saturation, converged: the
+// liquid that grows there as it cools takes up the fluid's water and the
+// solids it dissolves, and is judged as any step beside a fluid is (its
+// SiO2, and whether it continues the last step's equilibria), not as one
+// given back. A boninite at 450 bar with 7.1 g of liquid beside quartz,
+// biotite and 1.5 g of fluid at 600 C had 8.7 g at 590 C, every try the
+// same, its entropy falling by 1.53 J/K as it had by 1.46 J/K the step
+// before; the run stopped there on the liquid given back.
+bool settledBesideAFluid() { return fluidBeside() && !unsettled(listedPhaseOff()); }
+
 }  // namespace
 
 double PathQuantity() {
@@ -488,7 +499,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.liquidOutsideModel = true;
         return j;
     }
-    if (liquidGivenBack(last, l)) {
+    if (liquidGivenBack(last, l) && !settledBesideAFluid()) {
         j.grade = StepGrade::Leapt;
         j.message = givenBackMessage(last, l);
         j.phaseLeftOutFar = anyPhaseLeftOutFar();

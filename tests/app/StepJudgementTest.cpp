@@ -204,6 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
                    StepGrade::Leapt,
                    {"the next equilibrium could not be found (the state the search came to at 695.00 \xC2\xB0"
                     "C, with 3.27 g of liquid, did not converge)"}},
+        // Beside a fluid, in a state with every phase at saturation, the
+        // liquid takes up the fluid's water and the solids it dissolves:
+        // judged as any step beside a fluid is, it is written.
+        JudgedCase{"the liquid given back beside a fluid, every phase at saturation",
+                   written(600, 7.11, 70.0), kRhyolite, 8.71, 590 + 273.15,
+                   [] {
+                       NPhases = 1;
+                       PhaseList(1) = GasPhase;
+                   },
+                   "", StepGrade::Sound, {}},
+        JudgedCase{"the liquid given back beside a fluid, a phase left out supersaturated",
+                   written(600, 7.11, 70.0), kRhyolite, 8.71, 590 + 273.15,
+                   [] {
+                       NPhases = 1;
+                       PhaseList(1) = GasPhase;
+                       PhaseAffinity(SilicaPhase) = -1500.0;
+                   },
+                   "", StepGrade::Leapt,
+                   {"The liquid is nearly used up: at 600.00 \xC2\xB0" "C only 7.11 g of the system's 100.00 g was "
+                    "liquid, and with so little liquid left the next equilibrium could not be found (the state the "
+                    "search came to at 590.00 \xC2\xB0" "C, with 8.71 g of liquid, leaves Silica out 1500.00 J "
+                    "supersaturated)"}},
         JudgedCase{"a liquid that grows on cooling at constant pressure",
                    written(1022, 37.0, 55.0), kBasalt, 94.0, 1017 + 273.15, {}, "", StepGrade::Leapt,
                    {"does not continue the last step written, at 1022.00",

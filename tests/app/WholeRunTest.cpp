@@ -1516,6 +1516,28 @@ TEST_F(WholeRunTest, ALunarBasaltEndsOnItsIronOxideMeltNotOnALeapThatLeftItsAugi
     EXPECT_NEAR(steps.back().T, 1075.0, 1e-9);
 }
 
+// A boninite at 450 bar cooled by 10 C a step near its solidus, its 6 to
+// 7 g of liquid beside quartz, biotite and 1.5 g of fluid: the liquid takes
+// up the fluid's water and the quartz as it cools (8.7 g at 590 C, 17 g at
+// 570 C), every phase at saturation, the system's entropy falling step by
+// step. The run stopped at 590 C on the liquid given back; it runs whole.
+TEST_F(WholeRunTest, ALiquidThatGrowsBesideAFluidInASettledStateIsWritten) {
+    ASSERT_EQ(StartOnTestData("boninite-450bar-liquid-grows-beside-fluid.orv"), "");
+    Run();
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_EQ(steps.size(), 5u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        EXPECT_TRUE(s.converged) << "at " << s.T;
+        EXPECT_FALSE(s.problemPhases) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(GasPhase), 1u) << "at " << s.T;
+        if (k == 0) continue;
+        EXPECT_GT(s.liquidMass, steps[k - 1].liquidMass) << "at " << s.T;
+        EXPECT_LT(s.S, steps[k - 1].S) << "at " << s.T;
+    }
+    EXPECT_NEAR(steps.back().T, 570.0, 1e-9);
+}
+
 // A shoshonite heated at 1718 bar with the non-ideal spinel and the
 // non-ideal Mt-Usp: the same mineral under two models. Mt-Usp listed, the
 // spinel came in beside it 14 kJ supersaturated at every step, the cycles
