@@ -272,6 +272,9 @@ const RepeatCase Cases[] = {
     // A shoshonite whose non-ideal spinel takes the non-ideal Mt-Usp's place.
     {"NonIdealSpinelInMtUspsPlace", 0, 0, 0, [](SavedInputs&) {}, 0, 3, " Finding stable assemblage... Done.",
      "shoshonite-1718bar-non-ideal-spinel-and-mt-usp.orv"},
+    // A boninite whose last grams of liquid grow beside its fluid as it cools.
+    {"LiquidGrowsBesideItsFluid", 0, 0, 0, [](SavedInputs&) {}, 0, 5, " Finding stable assemblage... Done.",
+     "boninite-450bar-liquid-grows-beside-fluid.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {
