@@ -42,6 +42,7 @@
 #include "engine/GibbsMinimiser.h"
 #include "engine/OxygenExchange.h"
 #include "engine/PathConstraints.h"
+#include "engine/Unknowns.h"
 #include "models/CompositionConversions.h"
 #include "models/Redox.h"
 #include "output/ResultFiles.h"
@@ -424,25 +425,46 @@ bool tryStep(RunState& run, const AssemblageSnapshot& before, int parts, bool op
 
 // A phase the last step written held that the step's equilibrium left out
 // far supersaturated, its liquid moved by more than DroppedPhaseLiquidShare
-// of the system for it: the step's cycles ran out of iterations, and a
-// cycle start took the phase out as one they could not settle though the
-// liquid still asks for it. Only on an isobaric path: where the liquid
-// hardly moves, or on a path whose search each try makes anew, the tries
-// seldom brought the phase back, and an isentropic phonolite's tries took
-// its run from 51,159 Newton iterations to 92,046 and changed none of its
-// files.
+// of the system for it, or the phase itself that much of the system: the
+// step's cycles ran out of iterations, and a cycle start took the phase out
+// as one they could not settle though the liquid still asks for it. Only on
+// an isobaric path: where the liquid hardly moves, or on a path whose
+// search each try makes anew, the tries seldom brought the phase back, and
+// an isentropic phonolite's tries took its run from 51,159 Newton
+// iterations to 92,046 and changed none of its files. (A ferrobasalt at
+// 11.7 kbar on QFM+3 lost its 20.8 g of spinel in a step, 17.5 kJ
+// supersaturated, Mt-Usp and a rhombohedral oxide in its place, its liquid
+// moved by 3.7 g; the next steps' equilibria took the spinel back with more
+// liquid on cooling, and the run stopped on that.)
 constexpr double DroppedPhaseLiquidShare = 0.05;
+
+// The phases the last step written held that the step's state leaves out
+// far supersaturated (none on the run's first step).
+Array1<bool, 1, NPhaseTypes> writtenPhasesLeftOutFar(const RunState& run) {
+    Array1<bool, 1, NPhaseTypes> lost;
+    lost.clear();
+    if (run.WrittenSteps == 0) return lost;
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        lost(i) = run.WrittenPhases(i) && !PhaseExcluded(i) && i != Liquid2Phase && !PhaseListed(i) &&
+                  PhaseAffinity(i) < FarLeftOutAffinity;
+    return lost;
+}
 
 bool writtenPhaseLeftOutFar(const RunState& run) {
     if (run.WrittenSteps == 0 || !IsobaricFlag) return false;
-    if (!(std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass))
-        return false;
-    for (int i = 1; i <= NPhaseTypes; ++i) {
-        if (run.WrittenPhases(i) && !PhaseExcluded(i) && i != Liquid2Phase && !PhaseListed(i) &&
-            PhaseAffinity(i) < FarLeftOutAffinity)
-            return true;
-    }
+    const bool liquidMoved =
+        std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass;
+    const Array1<bool, 1, NPhaseTypes> lost = writtenPhasesLeftOutFar(run);
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (lost(i) && (liquidMoved || run.WrittenPhaseMass(i) > DroppedPhaseLiquidShare * SystemMass)) return true;
     return false;
+}
+
+// Whether the step's state lists every phase in lost.
+bool listsEvery(const Array1<bool, 1, NPhaseTypes>& lost) {
+    for (int i = 1; i <= NPhaseTypes; ++i)
+        if (lost(i) && !PhaseListed(i)) return false;
+    return true;
 }
 
 // Returns the grade of the state it leaves. A step whose first equilibrium
@@ -466,6 +488,12 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // the plagioclase back, its liquid fell to 47 g as it was heated, and
     // the run stopped on that).
     bool bestFar = !faulted && judged.phaseLeftOutFar;
+    double bestFarthest = faulted ? 0.0 : judged.farthestLeftOut;
+    // The phases written at the last step that the first state leaves out
+    // far: a try that takes them all back may stand for it.
+    const Array1<bool, 1, NPhaseTypes> lost = writtenPhasesLeftOutFar(run);
+    bool anyLost = false;
+    for (int i = 1; i <= NPhaseTypes; ++i) anyLost = anyLost || lost(i);
     bool bestOpen = !faulted && judged.continuesOpenToOxygen;
     const bool phaseLeftOutTried = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
     if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !phaseLeftOutTried))
@@ -558,7 +586,13 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         const StepGrade grade = whole ? tried.grade : StepGrade::Broken;
         if (grade == StepGrade::Sound) return grade;
         // Of two unsettled states, one that leaves no phase out far
-        // supersaturated is the better. Of two leaps that would stop the
+        // supersaturated is the better, and of two that do, one that takes
+        // back the phases of the last step written that the first left out
+        // far, its own farthest nearer saturation by more than the far
+        // bound: a ferrobasalt's step that left its 20.8 g of spinel out
+        // 17.5 kJ supersaturated, tried again, kept the spinel with
+        // anhydrite 2.9 kJ supersaturated, as the step before had it. Of
+        // two leaps that would stop the
         // run, so is one whose liquid has left the liquid model: with every
         // phase at saturation that is the magma's own end, which the
         // message then says. (A lunar basalt on QFM-2 whose first try at
@@ -572,11 +606,14 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // (A liquid outside the model is never a leap written open to
         // oxygen: only the kept state can be one.)
         const bool far = whole && tried.phaseLeftOutFar;
+        const bool nearer =
+            !far || (anyLost && listsEvery(lost) && tried.farthestLeftOut > bestFarthest - FarLeftOutAffinity);
         const bool magmasEnd = whole && tried.liquidOutsideModel && best == StepGrade::Leapt && !bestOpen;
-        if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && !far) ||
+        if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && nearer) ||
             (magmasEnd && bestFar && !far)) {
             best = grade;
             bestFar = far;
+            bestFarthest = whole ? tried.farthestLeftOut : 0.0;
             bestOpen = whole && tried.continuesOpenToOxygen;
             kept = StepState::Take();
         } else if (t.parts == AgainFromHere) {
@@ -712,7 +749,10 @@ void runSteps(RunState& run) {
         run.WrittenLiquidSilica = EquilibriumLiquid().silica;
         run.WrittenSystemMass = SystemMass;
         run.WrittenPhases.clear();
+        run.WrittenPhaseMass.clear();
         for (int k = 1; k <= NPhases; ++k) run.WrittenPhases(PhaseList(k)) = true;
+        for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases))
+            run.WrittenPhaseMass(b.phase) = add(run.WrittenPhaseMass(b.phase), ListedPhaseMass(b));
         UpdateDisplay();
         if (!EquilibriumConverged) {
             // The report says so in the step's block; the status line tells

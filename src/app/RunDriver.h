@@ -53,8 +53,10 @@ struct RunState {
     bool WrittenConverged = true;
     double WrittenLiquidMass = 0.0, WrittenSystemMass = 0.0;
     double WrittenLiquidSilica = 0.0;  // wt% SiO2 of the liquid written
-    // The phases the last step written held besides the liquid.
+    // The phases the last step written held besides the liquid, and how
+    // much of each (g).
     Array1<bool, 1, NPhaseTypes> WrittenPhases;
+    Array1<double, 1, NPhaseTypes> WrittenPhaseMass;
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g); what the last
     // assimilation step mixed in (g, and its wt% SiO2).

@@ -444,10 +444,18 @@ bool unsettled(bool listedOff) {
     return false;
 }
 
-bool anyPhaseLeftOutFar() {
+// The affinity (J) of the phase outside the assemblage farthest
+// supersaturated, or 0 where none is.
+double farthestLeftOutAffinity() {
+    double farthest = 0.0;
     for (int i = 1; i <= NPhaseTypes; ++i)
-        if (i != Liquid2Phase && PhaseAffinity(i) < FarLeftOutAffinity && !PhaseExcluded(i)) return true;
-    return false;
+        if (i != Liquid2Phase && !PhaseExcluded(i)) farthest = std::min(farthest, static_cast<double>(PhaseAffinity(i)));
+    return farthest;
+}
+
+void judgeLeftOut(StepJudgement& j) {
+    j.farthestLeftOut = farthestLeftOutAffinity();
+    j.phaseLeftOutFar = j.farthestLeftOut < FarLeftOutAffinity;
 }
 
 // A state beside a fluid with every phase at saturation, converged: the
@@ -495,14 +503,14 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
     if (notSilicateLiquid(l)) {
         j.grade = StepGrade::Leapt;
         j.message = notSilicateMessage(last, l);
-        j.phaseLeftOutFar = anyPhaseLeftOutFar();
+        judgeLeftOut(j);
         j.liquidOutsideModel = true;
         return j;
     }
     if (liquidGivenBack(last, l) && !settledBesideAFluid()) {
         j.grade = StepGrade::Leapt;
         j.message = givenBackMessage(last, l);
-        j.phaseLeftOutFar = anyPhaseLeftOutFar();
+        judgeLeftOut(j);
         return j;
     }
     const bool judged = last.steps > 0 && SystemMass > 0.0;
@@ -512,7 +520,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         j.message = leapMessage(last, l);
         j.continuesOpenToOxygen = !liquidLeapt && OxygenBuffer != "Absent" && !offEquilibriumSurface(last, true);
         if (j.continuesOpenToOxygen) j.listedPhaseOff = listedPhaseOff();
-        j.phaseLeftOutFar = anyPhaseLeftOutFar();
+        judgeLeftOut(j);
         return j;
     }
     if (last.steps > 0 && isochoreHeldAtItsStop(Target)) {
@@ -528,7 +536,7 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
         return j;
     }
     j.listedPhaseOff = listedPhaseOff();
-    j.phaseLeftOutFar = anyPhaseLeftOutFar();
+    judgeLeftOut(j);
     j.grade = unsettled(j.listedPhaseOff) ? StepGrade::Unsettled : StepGrade::Sound;
     return j;
 }

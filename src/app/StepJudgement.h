@@ -133,6 +133,9 @@ struct StepJudgement {
     // A phase outside the assemblage beyond FarLeftOutAffinity (judged for
     // every step but a broken one or one off its path).
     bool phaseLeftOutFar = false;
+    // The affinity of the phase left out farthest supersaturated (J; 0
+    // where none is), judged with phaseLeftOutFar.
+    double farthestLeftOut = 0.0;
     // A leap to a liquid the liquid model does not describe (a melt of iron
     // oxides, or one too poor in SiO2): the magma's own end.
     bool liquidOutsideModel = false;

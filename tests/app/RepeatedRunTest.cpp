@@ -275,6 +275,10 @@ const RepeatCase Cases[] = {
     // A boninite whose last grams of liquid grow beside its fluid as it cools.
     {"LiquidGrowsBesideItsFluid", 0, 0, 0, [](SavedInputs&) {}, 0, 5, " Finding stable assemblage... Done.",
      "boninite-450bar-liquid-grows-beside-fluid.orv"},
+    // A ferrobasalt whose step that lost its spinel is tried again and
+    // written with the spinel kept.
+    {"SpinelLostTriedForAgain", 0, 0, 0, [](SavedInputs&) {}, 0, 5, " Finding stable assemblage... Done.",
+     "ferrobasalt-11650bar-qfm+3-spinel-kept.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

@@ -1565,6 +1565,30 @@ TEST_F(WholeRunTest, TheNonIdealSpinelTakesTheNonIdealMtUspsPlace) {
     EXPECT_LE(Calls.CappedCycles, 4u);
 }
 
+// A ferrobasalt with sulfur at 11.7 kbar on QFM+3, cooled by 5 C a step
+// from 1055 C. Its second step left its 20.8 g of spinel out, 17.5 kJ
+// supersaturated, Mt-Usp and a rhombohedral oxide in its place and the
+// liquid moved by 3.7 g (too little to try the step again); the next
+// equilibria took the spinel back with more liquid than the step written
+// held, and the run stopped at 1040 C on a liquid grown on cooling. The
+// step is tried again for the spinel lost, and of the two states, each
+// with a phase left out, the one whose phase lies nearer saturation (the
+// spinel kept, anhydrite 2.9 kJ supersaturated) is written.
+TEST_F(WholeRunTest, ASpinelLostInAStepIsTriedForAgain) {
+    ASSERT_EQ(StartOnTestData("ferrobasalt-11650bar-qfm+3-spinel-kept.orv"), "");
+    Run();
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_EQ(steps.size(), 5u);
+    double lastLiquid = 1e9;
+    for (const StepSeen& s : steps) {
+        EXPECT_EQ(s.phases.count(SpinelPhase), 1u) << "at " << s.T;
+        EXPECT_GT(s.mass.count(SpinelPhase) ? s.mass.at(SpinelPhase) : 0.0, 15.0) << "at " << s.T;
+        EXPECT_EQ(s.phases.count(MtUspPhase), 0u) << "at " << s.T;
+        EXPECT_LT(s.liquidMass, lastLiquid + 0.01) << "at " << s.T;
+        lastLiquid = s.liquidMass;
+    }
+}
+
 // A dacite at 11.5 kbar on Fe-FeO with the non-ideal rhombohedral oxide,
 // cooled at constant entropy: beside the listed ilmenite the step's model
 // ran off along an end-member it held nothing of, by up to hundreds of
