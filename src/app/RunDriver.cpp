@@ -592,10 +592,9 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // bound: a ferrobasalt's step that left its 20.8 g of spinel out
         // 17.5 kJ supersaturated, tried again, kept the spinel with
         // anhydrite 2.9 kJ supersaturated, as the step before had it. Of
-        // two leaps that would stop the
-        // run, so is one whose liquid has left the liquid model: with every
-        // phase at saturation that is the magma's own end, which the
-        // message then says. (A lunar basalt on QFM-2 whose first try at
+        // two leaps that would stop the run, so is one whose liquid has
+        // left the liquid model: with every phase at saturation that is the
+        // magma's own end, which the message then says. (A lunar basalt on QFM-2 whose first try at
         // 1065 C left out 36 g of augite 6.4 kJ supersaturated, its liquid
         // grown from 16 to 53 g, stopped on that "leap"; every later try,
         // every phase at saturation, found its 7 g of liquid an iron-oxide

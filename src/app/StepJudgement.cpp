@@ -449,7 +449,8 @@ bool unsettled(bool listedOff) {
 double farthestLeftOutAffinity() {
     double farthest = 0.0;
     for (int i = 1; i <= NPhaseTypes; ++i)
-        if (i != Liquid2Phase && !PhaseExcluded(i)) farthest = std::min(farthest, static_cast<double>(PhaseAffinity(i)));
+        if (i != Liquid2Phase && !PhaseExcluded(i))
+            farthest = std::min(farthest, static_cast<double>(PhaseAffinity(i)));
     return farthest;
 }
 
