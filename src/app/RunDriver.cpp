@@ -271,6 +271,7 @@ LastWritten lastWritten(const RunState& run) {
     last.volume = run.WrittenVolume;
     last.enthalpy = run.WrittenEnthalpy;
     last.converged = run.WrittenConverged;
+    last.fluidWater = run.WrittenSteps > 0 ? run.WrittenFluidWater : 0.0;
     last.assimilatedMass = run.AssimilatedMass;
     last.assimilatedSilica = run.AssimilatedSilica;
     return last;
@@ -752,6 +753,7 @@ void runSteps(RunState& run) {
         for (int k = 1; k <= NPhases; ++k) run.WrittenPhases(PhaseList(k)) = true;
         for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases))
             run.WrittenPhaseMass(b.phase) = add(run.WrittenPhaseMass(b.phase), ListedPhaseMass(b));
+        run.WrittenFluidWater = FluidWater();
         UpdateDisplay();
         if (!EquilibriumConverged) {
             // The report says so in the step's block; the status line tells

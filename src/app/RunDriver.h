@@ -57,6 +57,7 @@ struct RunState {
     // much of each (g).
     Array1<bool, 1, NPhaseTypes> WrittenPhases;
     Array1<double, 1, NPhaseTypes> WrittenPhaseMass;
+    double WrittenFluidWater = 0.0;  // g, as the liquid's H2O
     // Assimilation: steps made, the system's trace elements (equilibrium
     // mode) and the system's mass after the eruption (g); what the last
     // assimilation step mixed in (g, and its wt% SiO2).

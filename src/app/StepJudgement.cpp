@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Assemblage.h"
+#include "common/CheckedMath.h"
 #include "common/Constants.h"
 #include "common/DatabaseTables.h"
 #include "common/Format.h"
@@ -209,11 +210,29 @@ bool silicaLeapt(const LastWritten& last, const WrittenLiquid& l) {
 // assimilant's mass (a phonolite whose 1.3 g of liquid became 95 g as 3 g
 // of pelite cooled it by 9 degrees, and went back to 3 g three steps on,
 // had leapt to another branch of the liquid model and back).
+//
+// The water of a fluid the last step written held that the step's state
+// has used up went into the liquid, and the liquid it makes at the
+// liquid's own water content (its water with the solids it dissolves) is
+// growth that a fluid beside the liquid accounts for (its CO2 and sulfur
+// make none): a trachydacite at 2.3 kbar with 1.1 g of fluid at 475 C had
+// none at 465 C, its liquid from 27.0 to 31.2 g of a liquid of 10.3 wt%
+// H2O, the system's entropy falling as before. A fluid the state leaves
+// out supersaturated was not used up but dropped (a latite at 250 bar
+// whose 1.6 g of fluid was left out 11 kJ supersaturated, its liquid
+// grown on cooling): it accounts for nothing.
+double liquidTheFluidMade(const LastWritten& last, const WrittenLiquid& l) {
+    const double usedUp = last.fluidWater - FluidWater();
+    if (!(usedUp > 0.0 && l.water > 0.0) || PhaseAffinity(GasPhase) < ProblemAffinity) return 0.0;
+    return usedUp * 100.0 / l.water;
+}
+
 bool liquidGrew(const LastWritten& last, const WrittenLiquid& l) {
     if (AssimilateFlag)
         return IsobaricFlag && cooling(last) &&
                l.mass - last.liquidMass - last.assimilatedMass > AssimilatedGrowthShare * SystemMass;
-    return closedCooling(last) && l.mass - last.liquidMass > LiquidGrowthShare * SystemMass;
+    return closedCooling(last) &&
+           l.mass - last.liquidMass > LiquidGrowthShare * SystemMass + liquidTheFluidMade(last, l);
 }
 
 // How the step's state and the last step's stand to each other, each
@@ -478,6 +497,17 @@ double PathQuantity() {
     return 0.0;
 }
 
+double FluidWater() {
+    double water = 0.0;
+    for (const ListedBlock& b : ListedBlocks(PhaseList, NPhases)) {
+        if (b.phase != GasPhase) continue;
+        for (int j = 1; j <= b.count; ++j)
+            water = add(water, mul(mul(ComponentMoles(b.Unknown(j)), EndmemberStoich(GasPhase, j, H2OLiquid)),
+                                   MnrlMW(H2OLiquid)));
+    }
+    return water;
+}
+
 WrittenLiquid EquilibriumLiquid() {
     Array1<Real, 1, NOxides> oxides;
     ComponentsToOxideWt(ComponentMoles, oxides);
@@ -486,6 +516,7 @@ WrittenLiquid EquilibriumLiquid() {
     if (l.mass > 0.0) {
         l.silica = 100.0 * oxides(SiO2Oxide) / l.mass;
         l.iron = 100.0 * (oxides(FeOOxide) + oxides(Fe2O3Oxide)) / l.mass;
+        l.water = 100.0 * oxides(H2OOxide) / l.mass;
     }
     return l;
 }

@@ -114,6 +114,7 @@ struct LastWritten {
     double entropy = 0.0, volume = 0.0;  // the system's S (J/K) and V (J/bar)
     double enthalpy = 0.0;               // the system's H (J)
     bool converged = true;               // its equilibrium converged
+    double fluidWater = 0.0;             // the water its fluid held (g)
 };
 
 // How good a state the step holds, best first. Sound; Unsettled (not
@@ -169,10 +170,14 @@ StepJudgement JudgeStep(const LastWritten& last, double Target, const std::strin
 double PathQuantity();
 
 // The equilibrium's liquid as the step would write it: its mass (g) and its
-// SiO2 and FeO + Fe2O3 (wt%).
+// SiO2, FeO + Fe2O3 and H2O (wt%).
 struct WrittenLiquid {
-    double mass = 0.0, silica = 0.0, iron = 0.0;
+    double mass = 0.0, silica = 0.0, iron = 0.0, water = 0.0;
 };
 WrittenLiquid EquilibriumLiquid();
+
+// The water (g, as the liquid's H2O) of the fluid the step's state lists;
+// 0 without one.
+double FluidWater();
 
 }  // namespace orva

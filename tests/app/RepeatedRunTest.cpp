@@ -279,6 +279,9 @@ const RepeatCase Cases[] = {
     // written with the spinel kept.
     {"SpinelLostTriedForAgain", 0, 0, 0, [](SavedInputs&) {}, 0, 5, " Finding stable assemblage... Done.",
      "ferrobasalt-11650bar-qfm+3-spinel-kept.orv"},
+    // A trachydacite whose liquid grows as it takes up the last step's fluid.
+    {"LiquidGrowsByTheFluidUsedUp", 0, 0, 0, [](SavedInputs&) {}, 0, 9, " Finding stable assemblage... Done.",
+     "trachydacite-2316bar-hm-mt-fluid-used-up.orv"},
 };
 
 class RepeatedRunTest : public test::CleanState, public ::testing::WithParamInterface<RepeatCase> {

@@ -29,6 +29,7 @@ using Oxides = std::array<double, 15>;
 const Oxides kBasalt = {50.0, 1.5, 15.0, 1.1, 0.0, 9.0, 0.2, 8.0, 11.0, 2.5, 0.2, 0.1, 0.5, 0.0, 0.0};
 const Oxides kIronOxideMelt = {25.0, 2.0, 3.0, 30.0, 0.0, 35.0, 0.5, 1.0, 2.0, 0.5, 0.1, 0.1, 0.5, 0.0, 0.0};
 const Oxides kRhyolite = {75.0, 0.1, 12.5, 0.5, 0.0, 0.8, 0.05, 0.1, 0.6, 3.8, 4.7, 0.02, 1.5, 0.0, 0.0};
+const Oxides kWetRhyolite = {67.5, 0.1, 11.5, 0.5, 0.0, 0.7, 0.05, 0.1, 0.6, 3.5, 4.3, 0.02, 10.0, 0.0, 0.0};
 
 // One case: the last step written, the step's equilibrium (its liquid of
 // the given oxides and mass in a system of 100 g, T, listed phases and
@@ -68,6 +69,12 @@ LastWritten mixing(LastWritten last, double grams, double silica) {
 }
 
 void assimilating() { AssimilateFlag = true; }
+
+// The same, its fluid holding the given grams of water.
+LastWritten besideFluid(LastWritten last, double grams) {
+    last.fluidWater = grams;
+    return last;
+}
 
 // The same, its system's S (J/K), V (J/bar) and H (J) given.
 LastWritten holding(LastWritten last, double entropy, double volume, double enthalpy = 0.0) {
@@ -313,6 +320,21 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"a fluid beside a growing liquid lets it grow",
                    written(1022, 37.0, 50.0), kBasalt, 40.0, 1017 + 273.15, [] { fluidOf(1.0); }, "",
                    StepGrade::Sound, {}},
+        // The last step's fluid used up: its 1.1 g of water makes some 11 g
+        // of a liquid of 10 wt% H2O, and no more.
+        JudgedCase{"a fluid the last step held, used up, lets the liquid grow by what its water makes",
+                   besideFluid(written(475, 27.0, 75.0), 1.1), kWetRhyolite, 31.2, 465 + 273.15, {}, "",
+                   StepGrade::Sound, {}},
+        JudgedCase{"a liquid that grows beyond what the last step's fluid makes",
+                   besideFluid(written(475, 27.0, 75.0), 1.1), kWetRhyolite, 45.0, 465 + 273.15, {}, "",
+                   StepGrade::Leapt, {"its liquid grows from 27.00 g to 45.00 g"}},
+        JudgedCase{"a fluid left out supersaturated, dropped and not used up, lets no liquid grow",
+                   besideFluid(written(475, 27.0, 75.0), 1.1), kWetRhyolite, 31.2, 465 + 273.15,
+                   [] { PhaseAffinity(GasPhase) = -11000.0; }, "", StepGrade::Leapt,
+                   {"its liquid grows from 27.00 g to 31.20 g"}},
+        JudgedCase{"a liquid that grows where the last step held no fluid",
+                   written(475, 27.0, 75.0), kWetRhyolite, 31.2, 465 + 273.15, {}, "", StepGrade::Leapt,
+                   {"its liquid grows from 27.00 g to 31.20 g"}},
         // A trachyte at 1 bar whose 10 g of liquid stood beside 5 g of
         // fluid: an unconverged state 10 degrees colder listed the fluid
         // with 0.4 mg and held 102 g of liquid.

@@ -1538,6 +1538,35 @@ TEST_F(WholeRunTest, ALiquidThatGrowsBesideAFluidInASettledStateIsWritten) {
     EXPECT_NEAR(steps.back().T, 570.0, 1e-9);
 }
 
+// A trachydacite at 2.3 kbar on Hm-Mt cooled by 10 C a step from 535 C.
+// Below 485 C its fluid goes into the liquid: 1.9 g at 485 C, 1.1 g at
+// 475 C, none at 465 C, and the liquid grows as it takes up the water and
+// the feldspar it dissolves, from 27.0 to 31.2 g in the step that used the
+// fluid up. With no fluid in that step's state the run stopped there on a
+// liquid grown on closed cooling; the growth is what the fluid's water
+// makes, and the run goes on to its stop.
+TEST_F(WholeRunTest, ALiquidGrowsByTheFluidTheStepUsedUp) {
+    ASSERT_EQ(StartOnTestData("trachydacite-2316bar-hm-mt-fluid-used-up.orv"), "");
+    Run();
+    EXPECT_EQ(goOn.messages.back().text, "Execution completed!");
+    ASSERT_EQ(steps.size(), 9u);
+    int usedUp = 0;
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        const StepSeen& s = steps[k];
+        const StepSeen& last = steps[k - 1];
+        EXPECT_LT(s.S, last.S) << "at " << s.T;
+        if (last.phases.count(GasPhase) && !s.phases.count(GasPhase)) {
+            ++usedUp;
+            EXPECT_NEAR(s.T, 465.0, 1e-9);
+            EXPECT_GT(s.liquidMass - last.liquidMass, 0.01 * s.systemMass);
+            // At most what the fluid's water makes of a liquid of some
+            // 10 wt% H2O.
+            EXPECT_LT(s.liquidMass - last.liquidMass, last.mass.at(GasPhase) / 0.1);
+        }
+    }
+    EXPECT_EQ(usedUp, 1);
+}
+
 // A shoshonite heated at 1718 bar with the non-ideal spinel and the
 // non-ideal Mt-Usp: the same mineral under two models. Mt-Usp listed, the
 // spinel came in beside it 14 kJ supersaturated at every step, the cycles
