@@ -451,21 +451,27 @@ Array1<bool, 1, NPhaseTypes> writtenPhasesLeftOutFar(const RunState& run) {
     return lost;
 }
 
-bool writtenPhaseLeftOutFar(const RunState& run) {
+// Whether one of the phases lost (writtenPhasesLeftOutFar) asks for the
+// step to be tried again.
+bool writtenPhaseLeftOutFar(const RunState& run, const Array1<bool, 1, NPhaseTypes>& lost) {
     if (run.WrittenSteps == 0 || !IsobaricFlag) return false;
     const bool liquidMoved =
         std::fabs(EquilibriumLiquid().mass - run.WrittenLiquidMass) > DroppedPhaseLiquidShare * SystemMass;
-    const Array1<bool, 1, NPhaseTypes> lost = writtenPhasesLeftOutFar(run);
     for (int i = 1; i <= NPhaseTypes; ++i)
         if (lost(i) && (liquidMoved || run.WrittenPhaseMass(i) > DroppedPhaseLiquidShare * SystemMass)) return true;
     return false;
 }
 
-// Whether the step's state lists every phase in lost.
-bool listsEvery(const Array1<bool, 1, NPhaseTypes>& lost) {
-    for (int i = 1; i <= NPhaseTypes; ++i)
-        if (lost(i) && !PhaseListed(i)) return false;
-    return true;
+// Whether the step's state lists again every phase in lost, and lost holds
+// one.
+bool takesBackEvery(const Array1<bool, 1, NPhaseTypes>& lost) {
+    bool any = false;
+    for (int i = 1; i <= NPhaseTypes; ++i) {
+        if (!lost(i)) continue;
+        if (!PhaseListed(i)) return false;
+        any = true;
+    }
+    return any;
 }
 
 // Returns the grade of the state it leaves. A step whose first equilibrium
@@ -493,10 +499,8 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
     // The phases written at the last step that the first state leaves out
     // far: a try that takes them all back may stand for it.
     const Array1<bool, 1, NPhaseTypes> lost = writtenPhasesLeftOutFar(run);
-    bool anyLost = false;
-    for (int i = 1; i <= NPhaseTypes; ++i) anyLost = anyLost || lost(i);
     bool bestOpen = !faulted && judged.continuesOpenToOxygen;
-    const bool phaseLeftOutTried = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run));
+    const bool phaseLeftOutTried = bestFar && (run.WrittenSteps == 0 || writtenPhaseLeftOutFar(run, lost));
     if (best == StepGrade::Sound || (best == StepGrade::Unsettled && !judged.listedPhaseOff && !phaseLeftOutTried))
         return best;
     // No try brings a target beyond the search's range within it.
@@ -595,11 +599,11 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // anhydrite 2.9 kJ supersaturated, as the step before had it. Of
         // two leaps that would stop the run, so is one whose liquid has
         // left the liquid model: with every phase at saturation that is the
-        // magma's own end, which the message then says. (A lunar basalt on QFM-2 whose first try at
-        // 1065 C left out 36 g of augite 6.4 kJ supersaturated, its liquid
-        // grown from 16 to 53 g, stopped on that "leap"; every later try,
-        // every phase at saturation, found its 7 g of liquid an iron-oxide
-        // melt.) Between other leaps the first stands: a latite's first
+        // magma's own end, which the message then says. (A lunar basalt on
+        // QFM-2 whose first try at 1065 C left out 36 g of augite 6.4 kJ
+        // supersaturated, its liquid grown from 16 to 53 g, stopped on that
+        // "leap"; every later try, every phase at saturation, found its 7 g
+        // of liquid an iron-oxide melt.) Between other leaps the first stands: a latite's first
         // state beside its last gram of liquid, with a phase far off, said
         // the next equilibrium could not be found; a later try's, with
         // none, gave 17 g of liquid back on cooling, no truer an end.
@@ -607,7 +611,7 @@ StepGrade retryUnsoundStep(RunState& run, const AssemblageSnapshot& before, bool
         // oxygen: only the kept state can be one.)
         const bool far = whole && tried.phaseLeftOutFar;
         const bool nearer =
-            !far || (anyLost && listsEvery(lost) && tried.farthestLeftOut > bestFarthest - FarLeftOutAffinity);
+            !far || (takesBackEvery(lost) && tried.farthestLeftOut > bestFarthest - FarLeftOutAffinity);
         const bool magmasEnd = whole && tried.liquidOutsideModel && best == StepGrade::Leapt && !bestOpen;
         if (grade < best || (grade == StepGrade::Unsettled && best == StepGrade::Unsettled && bestFar && nearer) ||
             (magmasEnd && bestFar && !far)) {
